@@ -1,18 +1,20 @@
 # ac_library(NAME DIR...): a static library of every .cpp directly in the
-# given folders. A folder without sources yet still yields a usable target.
+# given folders.
 function(ac_library name)
   set(sources "")
   foreach(dir IN LISTS ARGN)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
-  if(sources)
-    add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  else()
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+  if(NOT sources)
+    # A layer with no sources yet: an empty translation unit keeps it a
+    # normal static library that others can link against.
+    set(empty ${CMAKE_BINARY_DIR}/empty/${name}.cpp)
+    file(WRITE ${empty} "// ${name} has no sources yet\n")
+    set(sources ${empty})
   endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
 endfunction()
 
 # Libraries every test and benchmark links: the whole game on the headless

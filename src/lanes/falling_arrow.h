@@ -1,0 +1,65 @@
+#pragma once
+// A falling arrow: one note on its way from the spawn marker to its lane's
+// receptor, moved on every fixed step in the lane controller's local frame.
+// A hold note also draws its trail, eaten away at the receptor while held.
+// The arrow reports on its own only what happens when it is late: it mutes
+// its side's vocals past 1.1 and a plain arrow scores a miss past 1.5.
+
+#include "core/chart.h"
+#include "lanes/side.h"
+#include "platform/behaviour.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+
+#include <limits>
+
+namespace ac {
+
+class Animator;
+class LineRenderer;
+
+template <class Side>
+class FallingArrowT : public BehaviourOf<typename Side::Arrow> {
+public:
+    using Lanes = typename Side::Lanes;
+
+    NoteType Type = NoteType::Normal;  // from the template, never set at creation
+    Ref<Animator> Anim;                // may be absent; gets "Speed" every step
+    Ref<LineRenderer> Trail;           // two points; hold notes only
+    Ref<Lanes> CurrentChart;           // the owner
+    Direction direction = Direction::Right;
+    float NormalizedPosition = 0.0f;   // 0 at the spawn point, 1 at the receptor
+    Vec2 LocalStartPosition;           // in the owner's local frame
+    Vec2 LocalEndPosition;
+    float ChartSpeed = 5.0f;   // progress per second
+    float TrailLenght = 0.5f;  // in units of progress
+    bool TrailBeingConsumed = false;
+
+    // One fixed step. Called once by the lane controller right after creation.
+    void Advance();
+
+    void OnStart() override;
+    void OnFixedUpdate() override;
+
+    // True once this arrow has removed itself or been removed by the judge.
+    // The removal takes effect at the end of the frame; until then the arrow
+    // must not be judged or given up a second time by a later fixed step.
+    bool removed() const { return removed_; }
+    void Remove();
+
+    // The song time of the note this arrow belongs to, for the timing report;
+    // NaN when not known.
+    float noteTime = std::numeric_limits<float>::quiet_NaN();
+
+private:
+    Vec3 LanePoint(float progress) const;
+
+    Vec3 TrailEnd;
+    Vec3 TrailWorldEnd;
+    bool removed_ = false;
+};
+
+class FallingArrow final : public FallingArrowT<LeftSide> {};
+class FallingArrowRight final : public FallingArrowT<RightSide> {};
+
+}  // namespace ac

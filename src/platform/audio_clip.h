@@ -1,0 +1,96 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ac {
+
+struct AudioFileFormat;
+
+enum class AudioDataLoadState { Unloaded, Loading, Loaded, Failed };
+
+// A sound: decoded interleaved float samples plus their format. A clip made
+// from a file knows its format and length at once (only the header is read);
+// the samples are decoded on LoadAudioData, on a worker thread after
+// PreloadAsync, or when a source first plays it.
+//
+// Once loaded, the sample data never changes, so the mixer reads it from the
+// audio thread without locking. Thread-safe: any thread may ask for the data.
+class AudioClip {
+ public:
+  // Ogg Vorbis (.ogg) or WAV (PCM 8/16/24/32-bit integer, 32/64-bit float).
+  // The format is told by the file's first bytes, not its extension.
+  // Returns nullptr, with a log line, when the file is missing or its header
+  // cannot be read. A file that breaks off or fails later, while decoding,
+  // gives a clip whose undecodable rest is silence and whose loadState is
+  // Failed (also logged); its length stays what the header said.
+  static std::shared_ptr<AudioClip> FromFile(const std::filesystem::path& file, std::string name);
+
+  // A clip over samples made in code (tests, generated sounds). `interleaved`
+  // holds frames * channels values; a trailing partial frame is dropped.
+  // Returns nullptr, with a log line, for channels < 1 or frequency < 1.
+  static std::shared_ptr<AudioClip> FromSamples(std::string name, int channels, int frequency,
+                                                std::vector<float> interleaved);
+
+  ~AudioClip();
+  AudioClip(const AudioClip&) = delete;
+  AudioClip& operator=(const AudioClip&) = delete;
+
+  const std::string& name() const { return name_; }
+  int channels() const { return channels_; }
+  // Sample rate in frames per second.
+  int frequency() const { return frequency_; }
+  // Length in sample frames (one frame = one value per channel).
+  std::int64_t samples() const { return frames_; }
+  // Length in seconds.
+  float length() const;
+  AudioDataLoadState loadState() const { return state_.load(std::memory_order_acquire); }
+
+  // Decodes the samples now unless they are already there; waits for a
+  // preload in flight instead of decoding twice. True when every sample
+  // decoded; a Failed clip still plays, its undecodable part silent.
+  bool LoadAudioData();
+
+  // Starts decoding on a worker thread and returns at once. Does nothing when
+  // the data is loaded or loading.
+  void PreloadAsync();
+
+  // The interleaved samples, samples() * channels() values. Loads them first
+  // if needed (blocking).
+  std::span<const float> data();
+
+  // Copies interleaved samples starting at frame `offsetFrames` into `out`
+  // (out.size() values; values past the end are 0). False when the offset is
+  // outside the clip.
+  bool GetData(std::span<float> out, std::int64_t offsetFrames);
+
+ private:
+  AudioClip(std::string name, int channels, int frequency, std::int64_t frames);
+
+  void DecodeAndStore();
+
+  std::string name_;
+  int channels_ = 1;
+  int frequency_ = 48000;
+  std::int64_t frames_ = 0;
+
+  // Where the samples come from when they are not given at creation.
+  std::unique_ptr<const AudioFileFormat> format_;
+  std::filesystem::path file_;
+
+  std::atomic<AudioDataLoadState> state_{AudioDataLoadState::Unloaded};
+  std::mutex mutex_;
+  std::condition_variable loaded_;
+  std::vector<float> data_;  // written once, before state_ becomes Loaded/Failed
+  std::thread worker_;
+};
+
+}  // namespace ac

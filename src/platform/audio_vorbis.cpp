@@ -1,0 +1,92 @@
+// Ogg Vorbis reader over libvorbisfile. Opening a file reads its headers and
+// seeks to the last page for the total length; no audio is decoded until
+// DecodeVorbis.
+
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+
+#include "platform/audio_decode.h"
+
+namespace ac {
+namespace {
+
+// Owns an open OggVorbis_File.
+class VorbisFile {
+ public:
+  explicit VorbisFile(const std::filesystem::path& file) { open_ = ov_fopen(file.c_str(), &vf_) == 0; }
+  ~VorbisFile() {
+    if (open_) ov_clear(&vf_);
+  }
+  VorbisFile(const VorbisFile&) = delete;
+  VorbisFile& operator=(const VorbisFile&) = delete;
+
+  bool open() const { return open_; }
+  OggVorbis_File* get() { return &vf_; }
+
+ private:
+  OggVorbis_File vf_{};
+  bool open_ = false;
+};
+
+}  // namespace
+
+std::optional<AudioFileFormat> ReadVorbisHeader(const std::filesystem::path& file, std::string& error) {
+  VorbisFile vf(file);
+  if (!vf.open()) {
+    error = "not a readable Ogg Vorbis stream";
+    return std::nullopt;
+  }
+  const vorbis_info* info = ov_info(vf.get(), -1);
+  const ogg_int64_t total = ov_pcm_total(vf.get(), -1);
+  if (info == nullptr || info->channels < 1 || info->rate < 1 || total < 0) {
+    error = "Ogg Vorbis stream without a usable format or length";
+    return std::nullopt;
+  }
+  AudioFileFormat format;
+  format.codec = AudioCodec::Vorbis;
+  format.channels = info->channels;
+  format.frequency = static_cast<int>(info->rate);
+  format.frames = static_cast<std::int64_t>(total);
+  return format;
+}
+
+bool DecodeVorbis(const std::filesystem::path& file, const AudioFileFormat& format, std::vector<float>& out,
+                  std::string& error) {
+  const std::size_t channels = static_cast<std::size_t>(format.channels);
+  out.assign(static_cast<std::size_t>(format.frames) * channels, 0.0f);
+  VorbisFile vf(file);
+  if (!vf.open()) {
+    error = "cannot reopen the Ogg Vorbis stream";
+    return false;
+  }
+  std::int64_t frame = 0;
+  int section = 0;
+  while (frame < format.frames) {
+    float** pcm = nullptr;
+    const int want = static_cast<int>(std::min<std::int64_t>(4096, format.frames - frame));
+    const long got = ov_read_float(vf.get(), &pcm, want, &section);
+    if (got == OV_HOLE) continue;  // a gap in the page sequence; decoding resumes after it
+    if (got < 0) {
+      error = "Ogg Vorbis decoding failed at frame " + std::to_string(frame);
+      return false;
+    }
+    if (got == 0) {
+      error = "Ogg Vorbis stream ends early at frame " + std::to_string(frame);
+      return false;
+    }
+    const vorbis_info* info = ov_info(vf.get(), section);
+    if (info == nullptr || info->channels != format.channels || info->rate != format.frequency) {
+      error = "Ogg Vorbis stream changes its format midway";
+      return false;
+    }
+    float* dst = out.data() + static_cast<std::size_t>(frame) * channels;
+    for (long i = 0; i < got; ++i) {
+      for (std::size_t c = 0; c < channels; ++c) *dst++ = pcm[c][i];
+    }
+    frame += got;
+  }
+  return true;
+}
+
+}  // namespace ac

@@ -1,0 +1,142 @@
+#include "platform/log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <system_error>
+
+#include "platform/paths.h"
+
+namespace ac {
+namespace {
+
+// Lines logged before the file opens, written to it when it does.
+constexpr std::size_t kEarlyLineLimit = 256;
+
+struct LogState {
+  std::mutex mutex;
+  std::ofstream file;
+  bool fileOpen = false;
+  std::deque<std::string> early;
+  LogSink sink;
+};
+
+LogState& State() {
+  static LogState* state = new LogState;  // never destroyed: lines may come during static teardown
+  return *state;
+}
+
+void WriteToFile(LogState& s, std::string_view text) {
+  s.file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  s.file.put('\n');
+  s.file.flush();
+}
+
+}  // namespace
+
+void LogLine(std::string_view text) {
+  LogState& s = State();
+  LogSink sink;
+  {
+    std::lock_guard lock(s.mutex);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+    if (s.fileOpen) {
+      WriteToFile(s, text);
+    } else {
+      if (s.early.size() == kEarlyLineLimit) s.early.pop_front();
+      s.early.emplace_back(text);
+    }
+    sink = s.sink;
+  }
+  // Outside the lock, so a sink may log or install another sink.
+  if (sink) sink(text);
+}
+
+bool OpenLogFile(const std::filesystem::path& dataFolder) {
+  EnsureFolder(dataFolder);
+  const std::filesystem::path file = dataFolder / "log.txt";
+  std::error_code ec;
+  if (std::filesystem::file_size(file, ec) > kLogRotateBytes && !ec) {
+    std::filesystem::rename(file, dataFolder / "log.old.txt", ec);
+  }
+
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.fileOpen) s.file.close();
+  s.file.clear();
+  s.file.open(file, std::ios::out | std::ios::app | std::ios::binary);
+  s.fileOpen = s.file.is_open();
+  if (!s.fileOpen) {
+    std::string line = "Cannot open the log file " + file.string();
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+    return false;
+  }
+  for (const std::string& line : s.early) WriteToFile(s, line);
+  s.early.clear();
+  return true;
+}
+
+void CloseLogFile() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.fileOpen) s.file.close();
+  s.fileOpen = false;
+}
+
+LogSink SetLogSink(LogSink sink) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  std::swap(s.sink, sink);
+  return sink;
+}
+
+struct LogCapture::Shared {
+  mutable std::mutex mutex;
+  std::vector<std::string> lines;
+  LogSink next;  // the sink this capture replaced; every line is passed on to it
+};
+
+LogCapture::LogCapture() : shared_(std::make_shared<Shared>()) {
+  // The sink holds the shared part, so a line arriving while the capture is
+  // being torn down still finds live storage.
+  previous_ = SetLogSink([shared = shared_](std::string_view text) {
+    LogSink next;
+    {
+      std::lock_guard lock(shared->mutex);
+      shared->lines.emplace_back(text);
+      next = shared->next;
+    }
+    if (next) next(text);
+  });
+  std::lock_guard lock(shared_->mutex);
+  shared_->next = previous_;
+}
+
+LogCapture::~LogCapture() { SetLogSink(std::move(previous_)); }
+
+std::vector<std::string> LogCapture::lines() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->lines;
+}
+
+bool LogCapture::Contains(std::string_view fragment) const {
+  std::lock_guard lock(shared_->mutex);
+  return std::any_of(shared_->lines.begin(), shared_->lines.end(),
+                     [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
+}
+
+std::size_t LogCapture::size() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->lines.size();
+}
+
+void LogCapture::Clear() {
+  std::lock_guard lock(shared_->mutex);
+  shared_->lines.clear();
+}
+
+}  // namespace ac

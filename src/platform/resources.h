@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace ac {
+
+class AudioClip;
+
+// The resource store: assets addressed by a path without extension, such as
+// "Songs/Warmup/Warmup-Inst". dataFolder/Resources/ is searched first (charts
+// the editor saved), then the shipped assets folder.
+//
+// A resource path is relative, uses '/' between its parts, and no part is
+// empty, "." or ".."; backslashes and NUL bytes are not allowed. Any other path
+// (absolute, climbing out, empty) is refused: the result is absent, exactly as
+// for a missing asset, and nothing is logged (a missing chart loads as
+// nothing). IsSafeResourcePath tells the two apart for callers that care.
+class Resources {
+ public:
+  Resources(std::filesystem::path dataFolder, std::filesystem::path assetsFolder);
+
+  // The file of `path` + "." + ext (ext without the dot, e.g. "bytes") in the
+  // first folder that has it as a regular file.
+  std::optional<std::filesystem::path> Resolve(std::string_view path, std::string_view ext) const;
+
+  // The raw bytes of P.bytes. Files above kMaxBytesSize are refused (logged).
+  std::optional<std::vector<std::uint8_t>> LoadBytes(std::string_view path) const;
+
+  // The clip of P.ogg, else P.wav (in each folder in turn), named after the path's last part; nullptr
+  // when neither exists (or the file is not a readable sound, logged).
+  std::shared_ptr<AudioClip> LoadClip(std::string_view path) const;
+
+  // P.png, for the renderer.
+  std::optional<std::filesystem::path> ResolveImage(std::string_view path) const;
+
+  // Where to write `name` + "." + ext inside dataFolder/Resources/ (so that a
+  // later Resolve of `name` finds it first). Creates the folders leading to
+  // it. Refuses the same names Resolve refuses.
+  std::optional<std::filesystem::path> WritablePath(std::string_view name, std::string_view ext) const;
+
+  const std::filesystem::path& dataFolder() const { return dataFolder_; }
+  const std::filesystem::path& assetsFolder() const { return assetsFolder_; }
+  // dataFolder/Resources
+  std::filesystem::path userResourcesFolder() const { return dataFolder_ / "Resources"; }
+
+  static constexpr std::uintmax_t kMaxBytesSize = 64u << 20;
+
+ private:
+  std::optional<std::filesystem::path> ResolveFirst(std::string_view path,
+                                                    std::initializer_list<std::string_view> exts) const;
+
+  std::filesystem::path dataFolder_;
+  std::filesystem::path assetsFolder_;
+};
+
+// True for a relative '/'-separated path whose parts are all non-empty and
+// none is "." or "..", without backslashes or NUL bytes.
+bool IsSafeResourcePath(std::string_view path);
+
+}  // namespace ac

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace ac::sdl {
+
+// Textures of art images, loaded once per resource path with SDL_image and
+// kept until the renderer goes. A path that cannot be resolved or decoded is
+// remembered as missing (logged once) so a broken sprite costs nothing per
+// frame and draws as an untextured quad in its tint.
+class TextureCache {
+ public:
+  using Resolver = std::function<std::optional<std::filesystem::path>(std::string_view)>;
+
+  TextureCache(SDL_Renderer* renderer, Resolver resolve);
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  // The texture of resource path `image` (P of assets/P.png), or nullptr.
+  SDL_Texture* Get(const std::string& image);
+  // A 1x1 opaque white texture: untextured geometry is drawn with it so that
+  // every draw call takes the same path through the renderer.
+  SDL_Texture* White();
+
+  void Clear();
+  std::size_t size() const { return textures_.size(); }
+
+ private:
+  SDL_Renderer* renderer_;
+  Resolver resolve_;
+  std::unordered_map<std::string, SDL_Texture*> textures_;
+  SDL_Texture* white_ = nullptr;
+};
+
+}  // namespace ac::sdl

@@ -1,0 +1,123 @@
+#pragma once
+// The chart spawners: one per side. At the chart start a spawner loads its
+// chart, schedules the side's audio tracks on the audio clock and starts one
+// timed routine per note (which hands the note to the side's lane controller)
+// and, with beat calls on, one per beat time of each of the five beat rates.
+// Nothing looks at the chart again after the start: the routines count game
+// time, the music runs on the audio clock.
+
+#include "core/chart.h"
+#include "core/chart_ops.h"
+#include "lanes/side.h"
+#include "platform/audio_source.h"
+#include "platform/behaviour.h"
+#include "platform/event.h"
+#include "platform/object.h"
+#include "platform/ref.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ac {
+
+class PauseUI;
+class VersusBar;
+class Text;
+
+template <class Side>
+class ChartSpawnerT : public BehaviourOf<typename Side::Spawner>, public ChartFileOps {
+public:
+    using Self = typename Side::Spawner;
+    using Lanes = typename Side::Lanes;
+
+    // Class-level members; each side has its own set.
+    static inline Ref<Self> instance;
+    static inline float CurrentOffset = 0.0f;      // Offset at the last start with beat calls on
+    static inline float CurrentNotesSpeed = 0.0f;  // Player.NotesSpeed at that moment
+    static inline Event<> Beat;
+    static inline Event<> BeatQuarter;
+    static inline Event<> BeatHalf;
+    static inline Event<> BeatDouble;
+    static inline Event<> BeatQuadruple;
+    static inline Event<> ChartStart;
+
+    // Resource path of the chart to play; checkChart replaces it.
+    std::string FilePath = "/ChartTest.bytes";
+    // One chart resource path per song index 0..19.
+    std::vector<std::string> ChartFile;
+    Ref<Lanes> Player;
+    // The chart being played; empty when it could not be loaded.
+    std::optional<Chart> chart;
+    bool SendBeatCalls = false;
+    float Offset = 1.0f;         // numerator of the lead-in Offset / Player.NotesSpeed (seconds)
+    float BeatsModifier = 1.0f;  // multiplies the chart's beat spacing
+    Ref<AudioSource> Vox;          // vocal track; its clip's length bounds the beat events
+    Ref<AudioSource> Instruments;  // instrumental track
+    std::vector<RoutineHandle> NotesQueue;  // note routines of the current start
+    std::vector<RoutineHandle> Beats;       // beat routines of the current start
+
+    // Called by the count-in.
+    void playGame();
+    // The argument is not consulted: the chart always comes from FilePath.
+    void StartChart(const std::string& filepath);
+    // FilePath from the song index (stored "play").
+    void checkChart();
+
+    bool playing() const { return Playing; }
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroy() override;
+
+protected:
+    // Hooks the left spawner uses for the match end; no-ops here.
+    void BeforeRegister() {}
+    void BeforeCheckChart() {}
+
+    bool Playing = false;  // from the chart start until the match ends
+
+private:
+    Self& self() { return static_cast<Self&>(*this); }
+
+    Routine SpawnNotesInTime(Note note);
+    Routine BeatAfter(float t, Event<>& event);
+    Routine BeatBeatQuater(float t) { return BeatAfter(t, BeatQuarter); }
+    Routine BeatBeatHalf(float t) { return BeatAfter(t, BeatHalf); }
+    Routine BeatBeat(float t) { return BeatAfter(t, Beat); }
+    Routine BeatBeatDouble(float t) { return BeatAfter(t, BeatDouble); }
+    Routine BeatBeatQuadruple(float t) { return BeatAfter(t, BeatQuadruple); }
+    void ScheduleBeats(float spacing);
+};
+
+// The opponent's spawner: feeds PlayerChart, fires the beat events the stage
+// listens to, and ends the match.
+class ChartSpawner final : public ChartSpawnerT<LeftSide> {
+public:
+    // Match end (results panels, best score, unlock, rate panel).
+    bool isOver = false;
+    Ref<GameObject> PauseBtn;
+    bool CheckIfComplete = false;
+    Ref<PauseUI> PauseScript;
+    Ref<VersusBar> Bar;
+    Ref<PlayerScoreRight> PlayerScore;  // the human side's score keeper
+    Ref<GameObject> EnemyWinner;
+    Ref<GameObject> PlayerWinner;
+    Ref<GameObject> NewVersionPanel;
+    Ref<Text> ScoreWinner;
+    Ref<Text> ScoreLoser;
+    std::vector<Ref<AudioSource>> MusicAndVoxSources;
+
+private:
+    friend class ChartSpawnerT<LeftSide>;
+    void BeforeRegister();    // hides both winner panels
+    void BeforeCheckChart();  // hides the rate panel
+
+    std::string linkGame = ARROWCLASH_STORE_LINK;
+};
+
+// The player's spawner: feeds PlayerChartRight. Its class-level events and
+// floats are its own; nothing subscribes to them.
+class ChartSpawnerRight final : public ChartSpawnerT<RightSide> {};
+
+}  // namespace ac
