@@ -4,11 +4,15 @@
 
 #include "core/chart.h"
 
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace ac {
+
+class Resources;
 
 // Raised by Save for a refused name or a failure to write. The previous file,
 // if any, is left untouched.
@@ -31,5 +35,12 @@ struct ChartFileOps {
     // "..". Throws ChartSaveError on any failure.
     static void Save(const Chart& chart, std::string filepath);
 };
+
+// The same two operations over explicit services; ChartFileOps hands them the
+// engine's resource store and data folder.
+std::optional<Chart> LoadChart(const Resources& resources, std::string_view filepath);
+// Returns the full path written.
+std::filesystem::path SaveChart(const Chart& chart, const std::filesystem::path& dataFolder,
+                                std::string_view filepath);
 
 }  // namespace ac

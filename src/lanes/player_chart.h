@@ -108,12 +108,16 @@ public:
     static float HitAccuracy(float p);
 
     const LaneStats& stats() const { return stats_; }
-    LaneStats& stats() { return stats_; }
+    // Called by an arrow in the fixed step in which its progress reaches 1;
+    // `before` is its progress at the start of that step.
+    void ArrowArrived(const Arrow& arrow, float before);
 
     void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;
     void OnFixedUpdate() override;
+    void OnLateUpdate() override;
+    void OnDestroy() override;
 
 protected:
     // The lane's held-note field.
@@ -132,7 +136,7 @@ private:
     void SweepDestroyed(std::vector<Ref<Arrow>>& list);
     void BotPlay();
     void HoldButton(Direction dir);
-    float StepTime() const;
+    void WriteReport();
 
     Ref<Arrow> right;
     Ref<Arrow> left;
@@ -141,8 +145,8 @@ private:
     std::array<Vec3, 4> ArrowScales{};  // rest scales: Right, Up, Down, Left receptors
     float HoldingFxCounter = 0.0f;      // one hold-tick timer for all four lanes
     bool Done = false;                  // the current press has hit its arrow
-    bool inFixedStep_ = false;          // whether the current call came from a fixed step
     LaneStats stats_;
+    bool reportDirty_ = false;
 };
 
 // The opponent's lanes: one plain and one hold template for all lanes, arrows

@@ -219,6 +219,7 @@ class ParticleSystem : public BehaviourOf<ParticleSystem> {
   // scaled frame time).
   void Simulate(float dt);
 
+ protected:
   void OnStart() override;
   void OnUpdate() override;
 
@@ -283,6 +284,7 @@ class Animator : public BehaviourOf<Animator> {
   // the pose. The frame hook calls it with the scaled frame time.
   void Step(float dt);
 
+ protected:
   void OnStart() override;
   void OnLateUpdate() override;
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <ctime>
@@ -159,7 +160,9 @@ OpenResult TryOpen(const std::filesystem::path& file, Values& values) {
     const char* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
     if (verdict == nullptr || std::string_view(verdict) != "ok") {
       result.outcome = OpenOutcome::kBroken;
-      result.reason = std::string("integrity check failed: ") + (verdict == nullptr ? "no answer" : verdict);
+      std::string_view first = verdict == nullptr ? "no answer" : verdict;
+      first = first.substr(0, std::min(first.find('\n'), std::size_t{200}));
+      result.reason = "integrity check failed: " + std::string(first);
       sqlite3_close_v2(db);
       return result;
     }

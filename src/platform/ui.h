@@ -102,7 +102,6 @@ class Image : public BehaviourOf<Image> {
   std::string sprite;
   Color color{1.0f, 1.0f, 1.0f, 1.0f};
   bool raycastTarget = true;
-  bool preserveAspect = false;
   std::shared_ptr<Material> material;
 };
 
@@ -248,8 +247,8 @@ class UISystem {
  public:
   // Pointer events of this frame (from the Input model) go to their objects:
   // down, then up and click, in the order they happened; then the selected
-  // input field takes this frame's typed text and editing keys; then the
-  // selected object gets OnUpdateSelected.
+  // input field takes this frame's typed text (Input::inputString) and
+  // editing keys; then the selected object gets OnUpdateSelected.
   void ProcessFrame(Input& input);
 
   Ref<GameObject> selectedObject() const { return selected_; }
@@ -261,27 +260,43 @@ class UISystem {
   // Every raycast target under the point, topmost first.
   std::vector<Ref<GameObject>> RaycastAll(Vec2 point) const;
 
-  // Typed text (UTF-8) for the selected input field, consumed in the next
-  // ProcessFrame. Backends call it from their event pump.
-  void SubmitText(const std::string& utf8);
+  // For the state tints: a pointer is down on the object / the mouse was
+  // over it when this frame's pointer events were handled.
+  bool IsPressed(const GameObject& object) const;
+  bool IsHovered(const GameObject& object) const;
+  // The dropdown whose list is open, if any (at most one at a time).
+  Ref<Dropdown> openDropdown() const { return open_; }
 
   // Forget every pointer and the selection (scene change).
   void Reset();
 
  private:
+  friend class Dropdown;
   struct PointerState {
     int id = 0;
     Vec2 position;
     Vec2 pressPosition;
     bool down = false;
     Ref<GameObject> press;
-    Ref<GameObject> clickTarget;
   };
   PointerState& Pointer(int id);
+  void PointerDown(PointerState& pointer);
+  void PointerUp(PointerState& pointer);
+  bool DropdownTakes(PointerState& pointer);
+  void EditSelected(Input& input);
 
   std::vector<PointerState> pointers_;
   Ref<GameObject> selected_;
-  std::string typed_;
+  Ref<Dropdown> open_;
+  Ref<GameObject> hover_;  // what the mouse points at, found once per frame
+  Vec2 mouse_{-1.0f, -1.0f};
 };
+
+// UI objects (active, with a UIRect and something to show or hit) of every
+// loaded scene in draw order: by canvas order, then hierarchy order.
+std::vector<GameObject*> UIObjectsInDrawOrder();
+// Whether a reference point lies inside the object's UIRect, rotation and
+// scale included (false without a UIRect).
+bool UIContains(const GameObject& object, Vec2 point);
 
 }  // namespace ac

@@ -1,0 +1,47 @@
+#include "core/chart_ops.h"
+
+#include "core/atomic_file.h"
+#include "core/chart_file.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+
+#include <system_error>
+
+namespace ac {
+
+Note ChartFileOps::NewNote(float t, Direction dir, NoteType type, float mod) {
+    return Note{t, dir, type, mod};
+}
+
+std::optional<Chart> LoadChart(const Resources& resources, std::string_view filepath) {
+    const std::optional<std::vector<std::uint8_t>> bytes = resources.LoadBytes(filepath);
+    if (!bytes) return std::nullopt;
+    return ReadChartFile(*bytes);
+}
+
+std::filesystem::path SaveChart(const Chart& chart, const std::filesystem::path& dataFolder,
+                                std::string_view filepath) {
+    // The same names the resource store accepts, so that a saved chart loads
+    // back under its name; anything else could write outside Resources/.
+    if (!IsSafeResourcePath(filepath))
+        throw ChartSaveError("Chart not saved: \\"" + std::string(filepath) +
+                             "\\" is not a relative name inside Resources/");
+
+    std::string full = dataFolder.string();
+    full += "/Resources/";
+    full += filepath;
+    full += ".bytes";
+    LogLine("Saved To: " + full);
+
+    const std::filesystem::path target(full);
+    std::error_code ec;
+    std::filesystem::create_directories(target.parent_path(), ec);
+    if (ec) throw ChartSaveError("Chart not saved: cannot create " + target.parent_path().string() + ": " + ec.message());
+
+    const std::vector<std::uint8_t> bytes = WriteChartFile(chart);
+    if (std::optional<std::string> error = WriteFileAtomically(target, bytes))
+        throw ChartSaveError("Chart not saved: " + *error);
+    return target;
+}
+
+}  // namespace ac

@@ -1,0 +1,76 @@
+#pragma once
+// Resource paths of the shipped content, as the content generator writes it
+// (tools/content) and the scenes name it. A resource path has no extension:
+// audio is <path>.ogg, charts <path>.bytes, images <path>.png under the
+// shipped assets folder.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace ac::content {
+
+inline constexpr int kSongCount = 20;
+// Song indices 20 to 29 exist only in the camera chart list (the song list's
+// extra items write them); they reuse song 0's camera chart.
+inline constexpr int kCameraChartCount = 30;
+
+// Folder (= stem) of each song, case as shipped.
+inline constexpr std::array<std::string_view, kSongCount> kSongFolders = {
+    "warmup",    "chalkdust", "homeroom",   "recess",      "circuit",    "marble",      "nightglass",
+    "orbit",     "tidewater", "Lantern",    "Gravel",      "Copperline", "Juniper",     "hollow-road",
+    "brightwire", "zenith-drive", "pebble", "quartz",      "lattice",    "drizzle"};
+
+// Opponent group 0..6 of a song index 0..19; -1 outside.
+constexpr int OpponentGroup(int song) {
+    if (song < 0 || song >= kSongCount) return -1;
+    if (song == 0) return 0;
+    if (song <= 2) return 1;
+    if (song == 3) return 2;
+    if (song <= 8) return 3;
+    if (song <= 12) return 4;
+    if (song <= 15) return 5;
+    return 6;
+}
+
+// Whether the song ships a vocal clip (song 0 loads the empty path, songs 9
+// to 12 load none: their melody is played inside the instrumental).
+constexpr bool HasVocalClip(int song) {
+    return song >= 1 && song < kSongCount && OpponentGroup(song) != 4;
+}
+
+inline std::string SongFolder(int song) { return std::string(kSongFolders.at(static_cast<std::size_t>(song))); }
+// "<folder>/<folder>-Inst"
+inline std::string InstrumentalPath(int song) { return SongFolder(song) + "/" + SongFolder(song) + "-Inst"; }
+// "<folder>/<folder>-Voices"; only songs with HasVocalClip ship this file.
+inline std::string VoicesPath(int song) { return SongFolder(song) + "/" + SongFolder(song) + "-Voices"; }
+
+// Note charts of both sides, for the spawners' ChartFile lists.
+inline std::string LeftChartPath(int song) { return "charts/" + SongFolder(song) + "-left"; }
+inline std::string RightChartPath(int song) { return "charts/" + SongFolder(song) + "-right"; }
+// Camera chart of a camera-list slot 0..29 (20..29 -> song 0's chart).
+inline std::string CameraChartPath(int slot) {
+    return "charts/" + SongFolder(slot >= 0 && slot < kSongCount ? slot : 0) + "-camera";
+}
+
+// Camera positions the camera charts aim at (Positions[] of the camera mover):
+// 0 resting view (until the first camera note), 1 on the opponent, 2 wide
+// centre (intro, breaks, outro), 3 close centre (drops), 4 on the player.
+inline constexpr int kCameraRest = 0, kCameraOpponent = 1, kCameraWide = 2, kCameraClose = 3, kCameraPlayer = 4;
+
+// Sounds.
+inline constexpr std::string_view kCountIn3 = "sounds/countin/_3";
+inline constexpr std::string_view kCountIn2 = "sounds/countin/_2";
+inline constexpr std::string_view kCountIn1 = "sounds/countin/_1";
+inline constexpr std::string_view kCountInGo = "sounds/countin/_go";
+inline constexpr std::string_view kCountInClass = "sounds/countin/aud_cls";
+inline constexpr std::string_view kCountInStarts = "sounds/countin/aud_strts";
+inline constexpr std::string_view kCountInNow = "sounds/countin/aud_nw";
+inline constexpr std::string_view kMenuSelect = "sounds/menu/Select";
+inline constexpr std::string_view kMenuBack = "sounds/menu/Back";
+
+// Fonts (files, with extension, under the assets folder).
+inline constexpr std::string_view kFontRegular = "fonts/DejaVuSans.ttf";
+inline constexpr std::string_view kFontBold = "fonts/DejaVuSans-Bold.ttf";
+
+}  // namespace ac::content

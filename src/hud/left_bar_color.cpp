@@ -1,0 +1,17 @@
+#include "hud/left_bar_color.h"
+
+#include "platform/ui.h"
+#include "stage/song_catalogue.h"
+
+namespace ac {
+
+void LeftBarColor::checkBarColor() {
+    const std::optional<int> group = OpponentGroup(StoredSongIndex());
+    if (!group || !LBar) return;
+    const auto k = static_cast<std::size_t>(StageOfGroup(*group).leftBarColour);
+    if (k < LeftBarColour.size()) LBar->color = LeftBarColour[k];
+}
+
+void LeftBarColor::OnStart() { checkBarColor(); }
+
+}  // namespace ac

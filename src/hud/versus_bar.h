@@ -1,0 +1,54 @@
+#pragma once
+// The versus bar: one number, BarPosition, shows which side is ahead (0.5 is
+// even; above it the side with a nonzero ID leads). Hits and misses of both
+// lane controllers move it through SetBar; the two halves are sized from it
+// and the two icons ride on their inner ends.
+
+#include "lanes/side.h"
+#include "platform/behaviour.h"
+#include "platform/ref.h"
+
+#include <string>
+#include <vector>
+
+namespace ac {
+
+class Image;
+class UIRect;
+
+class VersusBar final : public BehaviourOf<VersusBar> {
+public:
+    // The bar the lane controllers report to; set before the bar's first frame.
+    static inline Ref<VersusBar> CurrentBar;
+
+    std::vector<Ref<PlayerChart>> PlayerCharts;            // scroll flags counted at start
+    std::vector<Ref<PlayerChartRight>> PlayerChartsRight;  // likewise
+    Ref<Image> RightSprite;  // icon on the inner end of RightBar
+    Ref<UIRect> RightBar;    // BarMaxSize x clamp01(BarPosition) wide
+    Ref<Image> LeftSprite;   // icon on the inner end of LeftBar
+    Ref<UIRect> LeftBar;     // BarMaxSize x (1 - clamp01(BarPosition)) wide
+    Ref<UIRect> DownscrollBarPosition;  // may be empty: where the bar goes in down scroll
+    // Icon images of each side (resource paths); the icons keep the images the
+    // scene gives them.
+    std::string RightLosing, RightMiddle, RightWinning;
+    std::string LeftLosing, LeftMiddle, LeftWinning;
+    float IconsPositionMultiplier = 0.1f;  // icon offset per unit of half width (times the bar's x scale)
+    float BarMaxSize = 250.0f;             // full width of one half
+    float BarPosition = 0.0f;              // the state; not clamped
+
+    // Moves the bar by `value` for the lane controller with `ID` (0 moves it
+    // down, any other up), weighted down while it stands in the reporter's
+    // favour, and lays the halves and icons out again.
+    void SetBar(float value, int ID);
+
+    float leftSize() const { return BarLSize; }
+    float rightSize() const { return BarRSize; }
+
+    void OnStart() override;
+
+private:
+    float BarLSize = 0.0f;
+    float BarRSize = 0.0f;
+};
+
+}  // namespace ac

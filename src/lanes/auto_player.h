@@ -1,0 +1,48 @@
+#pragma once
+// A scripted perfect player for the right-hand lanes (--autoplay). It plays
+// through the keyboard's own path: after each frame's updates it looks at the
+// arrows in flight and queues arrow-key events into the engine's input, so the
+// next frame's input phase sees them exactly as if a player had pressed.
+//
+// Each plain arrow (and each hold note's head) is pressed in the frame whose
+// fixed steps bring it nearest to its receptor (progress 1); a tapped key goes
+// up again in the following frame. A hold note's key stays down until the
+// hold note has ended by itself.
+
+#include "lanes/player_chart.h"
+#include "platform/behaviour.h"
+#include "platform/input.h"
+#include "platform/ref.h"
+
+#include <array>
+#include <vector>
+
+namespace ac {
+
+class AutoPlayer final : public BehaviourOf<AutoPlayer> {
+public:
+    // The lanes to play; when absent at start, the registered right-hand lanes.
+    Ref<PlayerChartRight> Lanes;
+
+    // The keys pressed for the lanes Up, Down, Left, Right (the named
+    // buttons' default keys).
+    std::array<Key, 4> LaneKeys{Key::UpArrow, Key::DownArrow, Key::LeftArrow, Key::RightArrow};
+
+    void OnStart() override;
+    void OnLateUpdate() override;
+
+private:
+    struct LaneState {
+        bool down = false;                // our key is down
+        bool releaseNext = false;         // a tap: let go in the next frame
+        Ref<FallingArrowRight> holding;   // the hold note kept held
+    };
+
+    void SetKey(std::size_t lane, bool down);
+    Ref<FallingArrowRight> HoldNoteOf(const FallingArrowRight& head) const;
+
+    std::array<LaneState, 4> lanes_{};
+    std::vector<Ref<FallingArrowRight>> pressed_;  // arrows already pressed for, still in flight
+};
+
+}  // namespace ac

@@ -1,0 +1,80 @@
+#include "lanes/falling_arrow.h"
+
+#include "hud/player_score.h"
+#include "lanes/player_chart.h"
+#include "platform/engine.h"
+#include "platform/object.h"
+#include "platform/render.h"
+#include "platform/transform.h"
+
+namespace ac {
+
+template <class Side>
+Vec3 FallingArrowT<Side>::LanePoint(float progress) const {
+    const Vec2 p = LocalStartPosition + (LocalEndPosition - LocalStartPosition) * progress;
+    return Vec3(p.x, p.y, 0.0f);
+}
+
+template <class Side>
+void FallingArrowT<Side>::OnStart() {
+    if (Type == NoteType::Trail && Trail) Trail->SetEnabled(true);
+}
+
+template <class Side>
+void FallingArrowT<Side>::OnFixedUpdate() {
+    // Removed earlier in this frame (by a previous fixed step or the judge):
+    // the object goes at the end of the frame and must not act again.
+    if (removed_) return;
+    Advance();
+}
+
+template <class Side>
+void FallingArrowT<Side>::Remove() {
+    if (removed_) return;
+    removed_ = true;
+    Destroy(this->gameObject());
+}
+
+template <class Side>
+void FallingArrowT<Side>::Advance() {
+    const float before = NormalizedPosition;
+    NormalizedPosition += ChartSpeed * time().fixedDeltaTime();
+    Transform& own = this->transform();
+    own.SetLocalPosition(LanePoint(NormalizedPosition));
+    Lanes& owner = *CurrentChart;
+
+    if (before < 1.0f && NormalizedPosition >= 1.0f) owner.ArrowArrived(static_cast<const typename Side::Arrow&>(*this), before);
+
+    if (Type == NoteType::Trail) {
+        const Transform& frame = owner.transform();
+        TrailEnd = LanePoint(NormalizedPosition - TrailLenght);
+        TrailWorldEnd = frame.TransformPoint(TrailEnd);
+        own.SetRotation(Quat{});
+        if (TrailBeingConsumed) {
+            Trail->SetPosition(0, frame.TransformPoint(Vec3(LocalEndPosition.x, LocalEndPosition.y, 0.0f)));
+            Trail->SetPosition(1, TrailWorldEnd);
+            if (NormalizedPosition > TrailLenght + 1.0f) Remove();
+        } else {
+            Trail->SetEnabled(true);
+            Trail->SetPosition(0, own.position());
+            Trail->SetPosition(1, TrailWorldEnd);
+            if (NormalizedPosition > 1.1f) {
+                owner.VoxVolume = 0.0f;
+                Remove();
+            }
+        }
+    } else {
+        if (NormalizedPosition > 1.1f) owner.VoxVolume = 0.0f;
+        if (NormalizedPosition > 1.5f && !removed_) {
+            Side::Score::AddScore(owner.ID, owner, 0, 0.0f, 1, 0.0f);
+            Remove();
+        }
+    }
+
+    if (Anim) Anim->SetFloat("Speed", ChartSpeed);
+}
+
+template class FallingArrowT<LeftSide>;
+template class FallingArrowT<RightSide>;
+
+}  // namespace ac

@@ -1,0 +1,487 @@
+#include "lanes/player_chart.h"
+
+#include "hud/player_score.h"
+#include "hud/versus_bar.h"
+#include "lanes/falling_arrow.h"
+#include "platform/audio_source.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "playback/chart_spawner.h"
+#include "stage/character_sprite_data.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ac {
+
+namespace {
+
+constexpr float kBotPressPoint = 0.98f;  // progress at which the bot presses
+constexpr float kHoldTickSeconds = 0.1f;
+
+// Rotation about z of an arrow in each lane, by Direction.
+constexpr float kLaneAngle[4] = {90.0f, -90.0f, 180.0f, 0.0f};
+
+// The named buttons in the order the lanes poll them.
+struct ButtonLane {
+    const char* button;
+    Direction lane;
+};
+constexpr ButtonLane kPollOrder[4] = {
+    {"Right", Direction::Right},
+    {"Left", Direction::Left},
+    {"Down", Direction::Down},
+    {"Up", Direction::Up},
+};
+
+bool ValidType(NoteType type) { return type == NoteType::Normal || type == NoteType::Trail; }
+
+}  // namespace
+
+// An arrow counts as gone once it has been removed, even before its object
+// goes at the end of the frame: a removed arrow is never judged, held or
+// released again.
+template <class Side>
+static bool Live(const Ref<typename Side::Arrow>& arrow) {
+    return arrow && !arrow->removed();
+}
+
+template <class Side>
+float PlayerChartT<Side>::Remap(float value, float start1, float stop1, float start2, float stop2) {
+    return start2 + (value - start1) / (stop1 - start1) * (stop2 - start2);
+}
+
+template <class Side>
+float PlayerChartT<Side>::HitAccuracy(float p) {
+    const float folded = p <= 1.0f ? p : 1.0f - (p - 1.0f);
+    return Clamp01(Remap(folded, 0.8f, 1.0f, 0.0f, 1.0f) + 0.1f);
+}
+
+template <class Side>
+bool PlayerChartT<Side>::InWindow(float p) const {
+    return 1.0f - InputLeaniency <= p && p <= InputLeaniency + 1.0f;
+}
+
+template <class Side>
+Ref<GameObject>& PlayerChartT<Side>::Receptor(Direction dir) {
+    switch (dir) {
+        case Direction::Up: return DownArrow;
+        case Direction::Down: return UpArrow;
+        case Direction::Left: return LeftArrow;
+        default: return RightArrow;
+    }
+}
+
+template <class Side>
+Ref<ParticleSystem>& PlayerChartT<Side>::Particle(Direction dir) {
+    switch (dir) {
+        case Direction::Up: return DownArrowParticle;
+        case Direction::Down: return UpArrowParticle;
+        case Direction::Left: return LeftArrowParticle;
+        default: return RightArrowParticle;
+    }
+}
+
+template <class Side>
+Ref<typename Side::Arrow>& PlayerChartT<Side>::HeldNote(Direction dir) {
+    switch (dir) {
+        case Direction::Up: return up;
+        case Direction::Down: return down;
+        case Direction::Left: return left;
+        default: return right;
+    }
+}
+
+// ArrowScales: 0 RightArrow, 1 UpArrow (lane Down), 2 DownArrow (lane Up), 3 LeftArrow.
+template <class Side>
+int PlayerChartT<Side>::ScaleIndex(Direction dir) const {
+    switch (dir) {
+        case Direction::Up: return 2;
+        case Direction::Down: return 1;
+        case Direction::Left: return 3;
+        default: return 0;
+    }
+}
+
+// --- lifecycle --------------------------------------------------------------
+
+template <class Side>
+void PlayerChartT<Side>::OnCreate() {
+    if (!instance) instance = Ref<Self>(&self());
+}
+
+template <class Side>
+void PlayerChartT<Side>::OnStart() {
+    DownScroll = store().GetInt("scrll") != 1;
+
+    const ControlList& second = MainUIAndSettings::Player2ControlType;
+    if (ID == 1 && second && !second->empty()) Control = second;
+
+    self().ColourParticles();
+
+    const Ref<GameObject>* receptors[4] = {&RightArrow, &UpArrow, &DownArrow, &LeftArrow};
+    for (int i = 0; i < 4; ++i) {
+        if (*receptors[i]) ArrowScales[static_cast<std::size_t>(i)] = (*receptors[i])->transform().localScale();
+    }
+
+    Bot = Side::kIsLeft;
+
+    if (DownScroll) {
+        Transform& frame = this->transform();
+        Vec3 scale = frame.localScale();
+        scale.y = -scale.y;
+        frame.SetLocalScale(scale);
+        const Quat halfTurn = Quat::FromEuler(Vec3(0.0f, 180.0f, 0.0f));
+        for (Ref<GameObject>* receptor : {&UpArrow, &DownArrow}) {
+            if (!*receptor) continue;
+            Transform& t = (*receptor)->transform();
+            t.SetLocalRotation(t.localRotation() * halfTurn);
+        }
+    }
+}
+
+template <class Side>
+void PlayerChartT<Side>::OnUpdate() {
+    if (!Bot) HoldCheck();
+
+    const ControlList control = Control;  // a handler may not swap it under us
+    if (control) {
+        const Input& keys = input();
+        for (ControlType entry : *control) {
+            if (Bot) break;
+            if (entry != ControlType::Keys) continue;
+            for (const ButtonLane& b : kPollOrder) {
+                if (keys.GetButtonDown(b.button)) PressCheck(b.lane, false);
+            }
+        }
+    }
+
+    if (Spawner && Spawner->Vox) {
+        AudioSource& vox = *Spawner->Vox;
+        vox.volume = Lerp(vox.volume, VoxVolume, std::min(1.0f, 50.0f * time().deltaTime()));
+    }
+}
+
+template <class Side>
+void PlayerChartT<Side>::OnFixedUpdate() {
+    if (Bot) BotPlay();
+}
+
+template <class Side>
+void PlayerChartT<Side>::OnLateUpdate() {
+    if (reportDirty_) WriteReport();
+}
+
+template <class Side>
+void PlayerChartT<Side>::OnDestroy() {
+    WriteReport();
+}
+
+// --- arrow creation ---------------------------------------------------------
+
+template <class Side>
+void PlayerChartT<Side>::CreateFallingArrow(Direction dir, NoteType type, float modifier) {
+    if (!IsLane(dir) || !ValidType(type)) return;
+    SpawnArrow(dir, type, modifier);
+}
+
+template <class Side>
+Ref<typename Side::Arrow> PlayerChartT<Side>::SpawnArrow(Direction dir, NoteType type, float modifier) {
+    const Ref<GameObject>& receptor = Receptor(dir);
+    const Ref<GameObject> templ = type == NoteType::Normal ? self().PlainTemplate(dir) : self().HoldTemplate(dir);
+    if (!receptor || !SpawnPosition || !templ) {
+        LogLine("Lanes \"" + this->name() + "\": no receptor, spawn marker or template for a note; note dropped");
+        return {};
+    }
+    const Color tint = self().Tint(dir);
+    const Vec3 receptorAt = receptor->transform().localPosition();
+    const Vec2 start{receptorAt.x, SpawnPosition->transform().localPosition().y};
+    const Vec2 end{receptorAt.x, receptorAt.y};
+
+    const Ref<GameObject> clone = Instantiate(*templ, &this->gameObject());
+    Ref<Arrow> arrow = clone->template GetBehaviour<Arrow>();
+    if (!arrow) {
+        LogLine("Lanes \"" + this->name() + "\": arrow template \"" + templ->name() + "\" has no arrow behaviour");
+        Destroy(clone);
+        return {};
+    }
+    if (type == NoteType::Normal) {
+        Arrows.push_back(arrow);
+    } else {
+        SpawnArrow(dir, NoteType::Normal, 0.0f);  // the head, placed and tinted first
+        if (arrow->Trail) {
+            Gradient solid;
+            solid.SetKeys({{tint, 0.0f}, {tint, 1.0f}}, {{1.0f, 0.0f}, {1.0f, 1.0f}});
+            arrow->Trail->colorGradient = solid;
+        }
+        arrow->TrailLenght = modifier;
+        HoldNotes.push_back(arrow);
+    }
+
+    arrow->direction = dir;
+    arrow->CurrentChart = Ref<Self>(&self());
+    arrow->LocalStartPosition = start;
+    arrow->ChartSpeed = NotesSpeed;
+    arrow->LocalEndPosition = end;
+    clone->transform().SetEulerAngles(this->transform().eulerAngles() + Vec3(0.0f, 0.0f, kLaneAngle[LaneIndex(dir)]));
+    arrow->Advance();
+    Ref<SpriteRenderer> sprite = clone->template GetBehaviour<SpriteRenderer>();
+    if (!sprite) sprite = clone->template GetBehaviourInChildren<SpriteRenderer>(true);
+    if (sprite) sprite->color = tint;
+
+    ++stats_.arrows;
+    reportDirty_ = true;
+    return arrow;
+}
+
+// --- judging ----------------------------------------------------------------
+
+template <class Side>
+void PlayerChartT<Side>::PressCheck(Direction dir, bool /*isBot: has no effect*/) {
+    Done = false;
+    SweepDestroyed(Arrows);
+    for (std::size_t i = 0; i < Arrows.size(); ++i) {
+        const Ref<Arrow> arrow = Arrows[i];
+        if (arrow->direction == dir && !Done) CheckAccuracy(arrow->NormalizedPosition, arrow, dir);
+    }
+}
+
+template <class Side>
+float PlayerChartT<Side>::CheckAccuracy(float value, const Ref<Arrow>& arrow, Direction dir) {
+    VersusBar* bar = VersusBar::CurrentBar ? VersusBar::CurrentBar.get() : nullptr;
+    if (InWindow(value)) {
+        arrow->Remove();
+        Done = true;
+        if (Ref<ParticleSystem>& fx = Particle(dir)) fx->Play();
+        const float accuracy = HitAccuracy(value);
+        VoxVolume = 1.0f;
+        Side::Score::AddScore(ID, self(), 1, ScorePerNote, 0, accuracy);
+        ReactCharacters(dir, true);
+        if (bar) bar->SetBar(Bot ? accuracy * 0.25f * BarGainPerHit : accuracy * BarGainPerHit, ID);
+        ++stats_.hits;
+        reportDirty_ = true;
+        return accuracy;
+    }
+    if (Bot) return 1.0f;  // the bot's misses cost nothing
+    VoxVolume = 0.0f;
+    Side::Score::AddScore(ID, self(), 0, 0.0f, 1, 0.0f);
+    if (bar) bar->SetBar(-BarLossPerMiss, ID);
+    ReactCharacters(dir, false);
+    return 0.0f;
+}
+
+template <class Side>
+void PlayerChartT<Side>::HoldCheck() {
+    SweepDestroyed(HoldNotes);
+    for (const Ref<Arrow>& note : HoldNotes) {
+        if (InWindow(note->NormalizedPosition)) HeldNote(note->direction) = note;
+    }
+    EaseReceptors(time().deltaTime());
+
+    if (Bot) {
+        Holding(right, Direction::Right);
+        Holding(left, Direction::Left);
+        Holding(down, Direction::Down);
+        Holding(up, Direction::Up);
+        return;
+    }
+    const ControlList control = Control;
+    if (!control) return;
+    const Input& keys = input();
+    for (ControlType entry : *control) {
+        if (entry != ControlType::Keys) continue;
+        for (const ButtonLane& b : kPollOrder) {
+            if (keys.GetButton(b.button)) {
+                Holding(HeldNote(b.lane), b.lane);
+                ShrinkReceptor(b.lane);
+            } else if (keys.GetButtonUp(b.button)) {
+                Release(HeldNote(b.lane));
+            }
+        }
+    }
+}
+
+template <class Side>
+void PlayerChartT<Side>::Holding(const Ref<Arrow>& arrow, Direction dir) {
+    if (!Live<Side>(arrow)) return;
+    // The frame time, or the fixed step length when called from a fixed step.
+    HoldingFxCounter += time().deltaTime();
+    if (HoldingFxCounter >= kHoldTickSeconds) {
+        ReactCharacters(dir, true);
+        HoldingFxCounter = 0.0f;
+        if (Ref<ParticleSystem>& fx = Particle(dir)) fx->Play();
+        Side::Score::AddScore(ID, self(), 0, HoldingScore * 0.05f, 0, 0.0f);
+        VoxVolume = 1.0f;
+    }
+    arrow->TrailBeingConsumed = true;
+}
+
+template <class Side>
+void PlayerChartT<Side>::Release(const Ref<Arrow>& arrow) {
+    if (!Live<Side>(arrow)) return;
+    if (arrow->NormalizedPosition < arrow->TrailLenght / ReleaseCountsAsMissThreshold + 1.0f) {
+        Side::Score::AddScore(ID, self(), 0, 0.0f, 1, 0.0f);
+    }
+    arrow->Remove();
+}
+
+template <class Side>
+void PlayerChartT<Side>::BotPlay() {
+    for (std::size_t i = 0; i < Arrows.size(); ++i) {
+        const Ref<Arrow> arrow = Arrows[i];  // PressCheck's sweep may shift the list
+        if (arrow->NormalizedPosition >= kBotPressPoint) PressCheck(arrow->direction, false);
+    }
+    HoldCheck();
+}
+
+template <class Side>
+void PlayerChartT<Side>::SweepDestroyed(std::vector<Ref<Arrow>>& list) {
+    for (std::size_t i = list.size(); i-- > 0;) {
+        if (!Live<Side>(list[i])) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+template <class Side>
+void PlayerChartT<Side>::ReactCharacters(Direction dir, bool hit) {
+    for (std::size_t i = 0; i < Characters.size(); ++i) {
+        if (!self().CharacterReacts(i) || !Characters[i]) continue;
+        Characters[i]->PlayHitAnimation(dir, hit);
+    }
+}
+
+// --- receptors ----------------------------------------------------------------
+
+template <class Side>
+void PlayerChartT<Side>::ShrinkReceptor(Direction dir) {
+    if (Ref<GameObject>& receptor = Receptor(dir)) {
+        receptor->transform().SetLocalScale(ArrowScales[static_cast<std::size_t>(ScaleIndex(dir))] * ArrowShrinkOnPress);
+    }
+}
+
+template <class Side>
+void PlayerChartT<Side>::EaseReceptors(float dt) {
+    const float k = std::min(1.0f, 40.0f * dt);
+    Ref<GameObject>* receptors[4] = {&RightArrow, &UpArrow, &DownArrow, &LeftArrow};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!*receptors[i]) continue;
+        Transform& t = (*receptors[i])->transform();
+        const Vec3 s = t.localScale();
+        t.SetLocalScale(s + (ArrowScales[i] - s) * k);
+    }
+}
+
+// --- button handlers ----------------------------------------------------------
+
+template <class Side> void PlayerChartT<Side>::PressLeft() { PressCheck(Direction::Left, false); }
+template <class Side> void PlayerChartT<Side>::PressDown() { PressCheck(Direction::Down, false); }
+template <class Side> void PlayerChartT<Side>::PressUp() { PressCheck(Direction::Up, false); }
+template <class Side> void PlayerChartT<Side>::PressRight() { PressCheck(Direction::Right, false); }
+
+template <class Side> void PlayerChartT<Side>::HoldButton(Direction dir) {
+    Holding(HeldNote(dir), dir);
+    ShrinkReceptor(dir);
+}
+template <class Side> void PlayerChartT<Side>::holdLeftKey() { HoldButton(Direction::Left); }
+template <class Side> void PlayerChartT<Side>::holdDownKey() { HoldButton(Direction::Down); }
+template <class Side> void PlayerChartT<Side>::holdUpKey() { HoldButton(Direction::Up); }
+template <class Side> void PlayerChartT<Side>::holdRightKey() { HoldButton(Direction::Right); }
+
+template <class Side> void PlayerChartT<Side>::releaseLeftKey() { Release(left); }
+template <class Side> void PlayerChartT<Side>::releaseDownKey() { Release(down); }
+template <class Side> void PlayerChartT<Side>::releaseUpKey() { Release(up); }
+template <class Side> void PlayerChartT<Side>::releaseRightKey() { Release(right); }
+
+// --- timing report --------------------------------------------------------------
+
+template <class Side>
+void PlayerChartT<Side>::ArrowArrived(const Arrow& arrow, float before) {
+    if (!time().inFixedStep() || std::isnan(arrow.noteTime)) return;
+    if (!Spawner || !Spawner->Instruments) return;
+    const AudioSource& music = *Spawner->Instruments;
+    if (!music.isPlaying()) return;
+    // Where within this step the arrow crossed 1, as a time offset from the
+    // step's end (the moment its new position stands for).
+    const float moved = arrow.NormalizedPosition - before;
+    const double dt = time().fixedDeltaTime();
+    const double fromEnd = moved > 0.0f ? dt * static_cast<double>((arrow.NormalizedPosition - 1.0f) / moved) : 0.0;
+    const double arrival = time().fixedTime() - fromEnd;
+    // The music's position at that moment: the audio clock runs with game
+    // time, so carry the position read now over to the arrival time.
+    const double musicAt = static_cast<double>(music.time()) + (arrival - time().time());
+    stats_.syncMs.push_back(std::fabs(musicAt - static_cast<double>(arrow.noteTime)) * 1000.0);
+    reportDirty_ = true;
+}
+
+template <class Side>
+void PlayerChartT<Side>::WriteReport() {
+    reportDirty_ = false;
+    nlohmann::json& side = Engine::Current().report()[Side::kIsLeft ? "left" : "right"];
+    side["arrows"] = stats_.arrows;
+    side["hits"] = stats_.hits;
+    if (Spawner) side["FilePath"] = Spawner->FilePath;
+    if (!Side::kIsLeft && !stats_.syncMs.empty()) {
+        std::vector<double> ms = stats_.syncMs;
+        const auto mid = ms.begin() + static_cast<std::ptrdiff_t>(ms.size() / 2);
+        std::nth_element(ms.begin(), mid, ms.end());
+        double median = *mid;
+        if (ms.size() % 2 == 0) median = (median + *std::max_element(ms.begin(), mid)) / 2.0;
+        side["sync_ms_max"] = *std::max_element(ms.begin(), ms.end());
+        side["sync_ms_median"] = median;
+    }
+}
+
+template class PlayerChartT<LeftSide>;
+template class PlayerChartT<RightSide>;
+
+// --- the two sides --------------------------------------------------------------
+
+Color PlayerChart::Tint(Direction dir) const {
+    switch (dir) {
+        case Direction::Up: return DownArrowColor;
+        case Direction::Down: return UpArrowColor;
+        case Direction::Left: return LeftArrowColor;
+        default: return RightArrowColor;
+    }
+}
+
+bool PlayerChart::CharacterReacts(std::size_t i) const {
+    return i < ActiveChar.size() && ActiveChar[i] && ActiveChar[i]->activeInHierarchy();
+}
+
+void PlayerChart::ColourParticles() {
+    if (RightArrowParticle) RightArrowParticle->startColor = RightArrowColor;
+    if (UpArrowParticle) UpArrowParticle->startColor = UpArrowColor;
+    if (DownArrowParticle) DownArrowParticle->startColor = DownArrowColor;
+    if (LeftArrowParticle) LeftArrowParticle->startColor = LeftArrowColor;
+}
+
+Ref<GameObject> PlayerChartRight::PlainTemplate(Direction dir) const {
+    switch (dir) {
+        case Direction::Up: return UpArrowTemplate;
+        case Direction::Down: return DownArrowTemplate;
+        case Direction::Left: return LeftArrowTemplate;
+        default: return RightArrowTemplate;
+    }
+}
+
+Ref<GameObject> PlayerChartRight::HoldTemplate(Direction dir) const {
+    switch (dir) {
+        case Direction::Up: return UpHoldNoteTemplate;
+        case Direction::Down: return DownHoldNoteTemplate;
+        case Direction::Left: return LeftHoldNoteTemplate;
+        default: return RightHoldNoteTemplate;
+    }
+}
+
+void PlayerChartRight::ColourParticles() {
+    if (RightArrowParticle) RightArrowParticle->startColor = RightArrowColor;
+    if (UpArrowParticle) UpArrowParticle->startColor = DownArrowColor;
+    if (DownArrowParticle) DownArrowParticle->startColor = UpArrowColor;
+    if (LeftArrowParticle) LeftArrowParticle->startColor = LeftArrowColor;
+}
+
+}  // namespace ac

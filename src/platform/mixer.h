@@ -1,0 +1,240 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "platform/audio_queue.h"
+
+namespace ac {
+
+class AudioClip;
+
+// Names one voice of a Mixer. Checked by generation: once its voice has been
+// released the handle is refused, so a stale handle never reaches a voice
+// that was reused for another sound.
+struct VoiceHandle {
+  std::uint32_t index = 0;
+  std::uint32_t generation = 0;  // 0: no voice
+
+  explicit operator bool() const { return generation != 0; }
+  friend bool operator==(VoiceHandle, VoiceHandle) = default;
+};
+
+// How a new voice starts.
+struct VoiceStart {
+  // Audio-clock time in seconds at which the voice's first sample sounds;
+  // negative: at the start of the next mixed buffer.
+  double dspTime = -1.0;
+  double position = 0.0;  // seconds into the clip, clamped to [0, length]
+  float volume = 1.0f;    // linear gain (0 for a muted source)
+  bool loop = false;
+  bool startPaused = false;
+  // The voice frees itself when it ends or is stopped (one-shots nobody
+  // follows). Until then its handle works like any other.
+  bool releaseWhenDone = false;
+};
+
+enum class VoiceState {
+  None,     // no such voice (empty, stale or released handle)
+  Playing,  // sounding, or scheduled to start
+  Paused,
+  Ended,    // reached the end of a clip that does not loop
+};
+
+// The software mixer behind both backends: sums the playing voices into
+// stereo float frames at a fixed rate. The SDL audio callback pulls from
+// Mix on the audio thread; the headless backend calls Mix itself, in
+// lockstep with simulated time.
+//
+// Threads. Mix runs on one audio thread at a time. Everything else may be
+// called from any other thread; those calls are serialised by a lock that
+// the audio thread never takes. Control calls reach the audio thread through
+// a lock-free command queue; volumes, loop flags, positions and the clock
+// travel in atomics. Mix never allocates, never does I/O and never waits.
+//
+// What a control call changes is seen at once by the queries (IsPlaying,
+// Position) and sounds from the next mixed buffer on.
+class Mixer {
+ public:
+  static constexpr int kDefaultSampleRate = 48000;
+  static constexpr int kOutputChannels = 2;
+  static constexpr int kMaxVoices = 128;
+  // Frames over which a volume change is ramped.
+  static constexpr int kRampFrames = 128;
+  // Master volume at or below this many decibels is silence.
+  static constexpr float kSilenceDb = -80.0f;
+  // The exposed float parameter holding the master volume in decibels.
+  static constexpr std::string_view kMainVolume = "MainVolume";
+
+  explicit Mixer(int sampleRate = kDefaultSampleRate);
+  ~Mixer();
+  Mixer(const Mixer&) = delete;
+  Mixer& operator=(const Mixer&) = delete;
+
+  int sampleRate() const { return rate_; }
+
+  // The audio clock: frames mixed so far / sample rate, in seconds. Any thread.
+  double dspTime() const;
+  std::int64_t framesMixed() const { return framesMixedShared_.load(std::memory_order_acquire); }
+
+  // Audio thread: writes `frames` interleaved stereo frames (left, right) to
+  // `out` and advances the clock by as many frames.
+  void Mix(float* out, int frames);
+
+  // Starts a voice over `clip`, decoding the clip first if it is not loaded
+  // (this waits for a preload in flight). Returns an empty handle for a null
+  // clip or when every voice is taken (logged).
+  VoiceHandle Play(std::shared_ptr<AudioClip> clip, const VoiceStart& start);
+
+  // Pausing a voice that waits for its scheduled start holds the rest of its
+  // wait: resumed, it starts that much later.
+  void Pause(VoiceHandle voice);
+  void Resume(VoiceHandle voice);
+  // Stops the voice and releases it; the handle is stale afterwards.
+  void Stop(VoiceHandle voice);
+  // Moves to `seconds` of the clip (clamped to [0, length]). A voice that has
+  // ended stays ended.
+  void Seek(VoiceHandle voice, double seconds);
+  // Linear gain; changes are ramped over a few milliseconds against clicks.
+  void SetVolume(VoiceHandle voice, float gain);
+  void SetLoop(VoiceHandle voice, bool loop);
+
+  VoiceState State(VoiceHandle voice) const;
+  bool IsPlaying(VoiceHandle voice) const { return State(voice) == VoiceState::Playing; }
+  // Position in seconds of the clip: the start position while a scheduled
+  // voice waits, the clip's length once it has ended, 0 for no voice.
+  double Position(VoiceHandle voice) const;
+  std::shared_ptr<AudioClip> Clip(VoiceHandle voice) const;
+
+  // Exposed float parameters of the master group, in decibels. Only
+  // kMainVolume exists; unknown names are refused (false). Values at or below
+  // kSilenceDb (e.g. -999) silence the output.
+  bool SetFloat(std::string_view name, float value);
+  bool GetFloat(std::string_view name, float& value) const;
+
+  // Main thread, once a frame (optional): hands on commands that did not fit
+  // the queue and frees the voices the audio thread has let go of. Control
+  // calls do the same on their way.
+  void Update();
+
+  // Voices held (playing, paused, ended, or released but not yet let go by
+  // the audio thread).
+  int voicesInUse() const;
+
+ private:
+  enum class Op : std::uint8_t { Start, Pause, Resume, Seek, Release };
+
+  struct Command {
+    Op op = Op::Start;
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;
+    // Start
+    const float* data = nullptr;
+    std::int64_t frames = 0;
+    int channels = 0;
+    int clipRate = 0;
+    std::int64_t startFrame = -1;  // output frame; -1 as soon as possible
+    bool startPaused = false;
+    bool releaseWhenDone = false;
+    // Start and Seek: clip position as a whole frame plus rem / rate_ of one.
+    std::int64_t clipFrame = 0;
+    std::int64_t clipRem = 0;
+    std::uint32_t serial = 0;
+  };
+
+  // Written by the control side, read by the audio thread, or the reverse.
+  struct VoiceShared {
+    std::atomic<float> gain{0.0f};                 // control -> audio
+    std::atomic<bool> loop{false};                 // control -> audio
+    std::atomic<std::int64_t> positionTicks{0};    // audio -> control; rate_ ticks per clip frame
+    std::atomic<std::uint32_t> appliedSerial{0};   // audio -> control; last Start/Seek applied
+    std::atomic<bool> ended{false};                // audio -> control
+    std::atomic<bool> letGo{true};                 // audio -> control; the audio thread dropped the voice
+  };
+
+  // A linear gain that moves to a new target over kRampFrames frames.
+  struct Gain {
+    float value = 1.0f;
+    float target = 1.0f;
+    float step = 0.0f;
+    int left = 0;
+    void Retarget(float t);
+    void Snap(float t) { value = target = t, step = 0.0f, left = 0; }
+    float Next();
+  };
+
+  // Audio thread only.
+  struct Voice {
+    enum class State : std::uint8_t { Idle, Scheduled, Playing, Paused, Ended };
+    State state = State::Idle;
+    bool pausedWhileScheduled = false;
+    bool releaseWhenDone = false;
+    std::uint32_t generation = 0;
+    const float* data = nullptr;
+    std::int64_t frames = 0;
+    int channels = 0;
+    // Position: clip frame `frame` plus `rem` / rate_ of a frame. Each output
+    // frame advances by clipRate / rate_ frames, split into a whole part and
+    // a remainder, so the position is exact at any rate.
+    std::int64_t frame = 0;
+    std::int64_t rem = 0;
+    std::int64_t stepWhole = 1;
+    std::int64_t stepRem = 0;
+    std::int64_t startFrame = 0;
+    std::int64_t delayLeft = 0;
+    Gain gain;
+  };
+
+  // Control side only.
+  struct Slot {
+    std::uint32_t generation = 0;
+    bool held = false;        // handed out and not yet released by the control side
+    bool releaseWhenDone = false;
+    bool paused = false;
+    std::uint32_t serial = 0;  // of the last Start/Seek sent
+    double pendingSeconds = 0.0;
+    std::shared_ptr<AudioClip> clip;
+  };
+
+  void Send(const Command& command);
+  void FlushBacklog();
+  void Reclaim();
+  Slot* Find(VoiceHandle voice);
+  const Slot* Find(VoiceHandle voice) const;
+  bool Live(const Slot& slot, std::size_t index) const;
+  void SplitPosition(const Slot& slot, double seconds, Command& command) const;
+
+  // Audio thread.
+  void Apply(const Command& command, std::int64_t bufferStart);
+  void Render(Voice& voice, VoiceShared& shared, float* out, int begin, int end);
+  void Finish(Voice& voice, VoiceShared& shared);
+
+  const int rate_;
+
+  mutable std::mutex control_;  // never taken by the audio thread
+  std::array<Slot, kMaxVoices> slots_;
+  std::deque<Command> backlog_;  // commands waiting for room in the queue
+  float mainVolumeDb_ = 0.0f;
+  bool warnedFull_ = false;
+
+  SpscQueue<Command, 1024> queue_;
+  std::array<VoiceShared, kMaxVoices> shared_;
+  std::atomic<float> masterGain_{1.0f};
+  std::atomic<std::int64_t> framesMixedShared_{0};
+
+  std::array<Voice, kMaxVoices> voices_;  // audio thread
+  Gain master_;                           // audio thread
+  bool wasSounding_ = false;              // audio thread: a voice played in the last buffer
+  std::int64_t framesMixed_ = 0;          // audio thread
+};
+
+// Decibels to linear gain; at or below Mixer::kSilenceDb, 0.
+float DecibelsToGain(float db);
+
+}  // namespace ac

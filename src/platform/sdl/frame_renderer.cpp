@@ -1,0 +1,118 @@
+#include "platform/sdl/frame_renderer.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+namespace ac::sdl {
+
+namespace {
+
+// Byte offset of the first code point after `count` code points of `utf8`.
+std::size_t CodePointOffset(const std::string& utf8, int count) {
+  std::size_t i = 0;
+  for (int n = 0; n < count && i < utf8.size(); ++n) {
+    ++i;
+    while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) ++i;
+  }
+  return i;
+}
+
+}  // namespace
+
+FrameRenderer::FrameRenderer(SDL_Renderer* renderer, TextureCache& textures, TextRenderer& text)
+    : renderer_(renderer), textures_(textures), text_(text) {}
+
+void FrameRenderer::Draw(const DrawList& list) {
+  drawCalls_ = 0;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const LayoutViewport& vp = list.viewport;
+  SDL_Rect layout{static_cast<int>(std::lround(vp.offsetX)), static_cast<int>(std::lround(vp.offsetY)),
+                  static_cast<int>(std::lround(1280.0f * vp.scale)), static_cast<int>(std::lround(720.0f * vp.scale))};
+  SDL_SetRenderDrawColor(renderer_, ColorByte(list.clearColor.r), ColorByte(list.clearColor.g),
+                         ColorByte(list.clearColor.b), 255);
+  SDL_RenderFillRect(renderer_, &layout);
+  // Nothing of the stage or the UI spills into the letterbox bars.
+  SDL_RenderSetClipRect(renderer_, &layout);
+  for (const DrawCommand& command : list.commands) {
+    if (command.kind == DrawCommand::Kind::Triangles) {
+      DrawTriangles(list, command);
+    } else if (command.text < list.texts.size()) {
+      DrawTextBox(list.texts[command.text]);
+    }
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  text_.EndFrame();
+}
+
+void FrameRenderer::DrawTriangles(const DrawList& list, const DrawCommand& command) {
+  if (command.indexCount == 0 || list.vertices.empty()) return;
+  SDL_Texture* texture = command.texture.empty() ? nullptr : textures_.Get(command.texture);
+  if (!texture) texture = textures_.White();
+  const DrawVertex* v = list.vertices.data();
+  SDL_RenderGeometryRaw(renderer_, texture, &v->x, sizeof(DrawVertex), reinterpret_cast<const SDL_Color*>(&v->r),
+                        sizeof(DrawVertex), &v->u, sizeof(DrawVertex), static_cast<int>(list.vertices.size()),
+                        list.indices.data() + command.firstIndex, static_cast<int>(command.indexCount), 4);
+  ++drawCalls_;
+}
+
+void FrameRenderer::DrawTextBox(const DrawText& t) {
+  const int pixelSize = std::max(1, static_cast<int>(std::lround(t.pixelSize)));
+  TextStyle style;
+  style.pixelSize = pixelSize;
+  style.bold = t.bold;
+  style.wrapWidth = t.wrap ? std::max(1, static_cast<int>(std::floor(t.width))) : 0;
+  style.align = t.hAlign == TextHAlignment::Center  ? TextHAlign::Center
+                : t.hAlign == TextHAlignment::Right ? TextHAlign::Right
+                                                    : TextHAlign::Left;
+  const TextRenderer::Rendered r = text_.Render(t.text, style);
+  const float w = static_cast<float>(r.width), h = r.texture ? static_cast<float>(r.height)
+                                                             : static_cast<float>(text_.LineHeight(pixelSize, t.bold));
+  float x = t.x, y = t.y;
+  if (t.hAlign == TextHAlignment::Center) x += (t.width - w) * 0.5f;
+  if (t.hAlign == TextHAlignment::Right) x += t.width - w;
+  if (t.vAlign == TextVAlignment::Middle) y += (t.height - h) * 0.5f;
+  if (t.vAlign == TextVAlignment::Bottom) y += t.height - h;
+  x = std::round(x);
+  y = std::round(y);
+
+  const float cx = t.x + t.width * 0.5f, cy = t.y + t.height * 0.5f;
+  const float rad = t.rotation * 3.14159265f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
+  auto place = [&](float px, float py, float u, float v) {
+    DrawVertex out;
+    const float dx = px - cx, dy = py - cy;
+    out.x = cx + dx * cs - dy * sn;
+    out.y = cy + dx * sn + dy * cs;
+    out.r = ColorByte(t.color.r);
+    out.g = ColorByte(t.color.g);
+    out.b = ColorByte(t.color.b);
+    out.a = ColorByte(t.color.a);
+    out.u = u;
+    out.v = v;
+    return out;
+  };
+  static const int quad[6] = {0, 1, 2, 0, 2, 3};
+  if (r.texture) {
+    const DrawVertex v[4] = {place(x, y, 0, 0), place(x + w, y, 1, 0), place(x + w, y + h, 1, 1), place(x, y + h, 0, 1)};
+    SDL_RenderGeometryRaw(renderer_, r.texture, &v->x, sizeof(DrawVertex), reinterpret_cast<const SDL_Color*>(&v->r),
+                          sizeof(DrawVertex), &v->u, sizeof(DrawVertex), 4, quad, 6, 4);
+    ++drawCalls_;
+  }
+  if (t.caret >= 0) {
+    const std::size_t end = CodePointOffset(t.text, t.caret);
+    const float cxPos = x + static_cast<float>(text_.MeasureWidth(std::string_view(t.text).substr(0, end), pixelSize, t.bold));
+    const float lineH = static_cast<float>(text_.LineHeight(pixelSize, t.bold));
+    const float top = r.texture ? y : t.y + (t.height - lineH) * 0.5f;
+    const float width = std::max(1.0f, t.pixelSize / 12.0f);
+    const DrawVertex v[4] = {place(cxPos, top, 0, 0), place(cxPos + width, top, 1, 0),
+                             place(cxPos + width, top + lineH, 1, 1), place(cxPos, top + lineH, 0, 1)};
+    SDL_RenderGeometryRaw(renderer_, textures_.White(), &v->x, sizeof(DrawVertex),
+                          reinterpret_cast<const SDL_Color*>(&v->r), sizeof(DrawVertex), &v->u, sizeof(DrawVertex), 4,
+                          quad, 6, 4);
+    ++drawCalls_;
+  }
+}
+
+}  // namespace ac::sdl

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/render_frame.h"
+#include "platform/sdl/text_renderer.h"
+#include "platform/sdl/texture_cache.h"
+
+struct SDL_Renderer;
+
+namespace ac::sdl {
+
+// Draws a DrawList with SDL_RenderGeometry: every sprite, line, particle and
+// UI image is textured triangles, so the software renderer draws the same
+// frame as a GPU one. Texts go through the TextRenderer's cached textures.
+class FrameRenderer {
+ public:
+  FrameRenderer(SDL_Renderer* renderer, TextureCache& textures, TextRenderer& text);
+
+  // Clears the window (letterbox bars black, the layout in the list's clear
+  // colour) and draws the list. Does not present.
+  void Draw(const DrawList& list);
+
+  int drawCalls() const { return drawCalls_; }
+
+ private:
+  void DrawTriangles(const DrawList& list, const DrawCommand& command);
+  void DrawTextBox(const DrawText& text);
+
+  SDL_Renderer* renderer_;
+  TextureCache& textures_;
+  TextRenderer& text_;
+  int drawCalls_ = 0;
+};
+
+}  // namespace ac::sdl

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/input.h"
+
+namespace ac::sdl {
+
+// SDL key codes (layout-aware: a letter key is the letter printed on it) to
+// the engine's keys; Key::None for keys the game has no name for.
+Key KeyFromSdl(std::int32_t sdlKeycode);
+// SDL game controller buttons to the engine's pad keys (Key::None if unused).
+Key KeyFromPadButton(int sdlButton);
+
+}  // namespace ac::sdl

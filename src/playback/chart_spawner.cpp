@@ -1,0 +1,147 @@
+#include "playback/chart_spawner.h"
+
+#include "lanes/player_chart.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/ui.h"
+
+#include <string>
+
+namespace ac {
+
+template <class Side>
+void ChartSpawnerT<Side>::OnCreate() {
+    self().BeforeRegister();
+    if (!instance) instance = Ref<Self>(&self());
+}
+
+template <class Side>
+void ChartSpawnerT<Side>::OnStart() {
+    self().BeforeCheckChart();
+    checkChart();
+    // Decoding starts now, well before the count-in ends and the tracks are
+    // scheduled; a clip that fails to decode just plays silence.
+    if (Vox && Vox->clip) Vox->clip->PreloadAsync();
+    if (Instruments && Instruments->clip) Instruments->clip->PreloadAsync();
+}
+
+template <class Side>
+void ChartSpawnerT<Side>::OnDestroy() {
+    this->StopAllRoutines();
+}
+
+template <class Side>
+void ChartSpawnerT<Side>::checkChart() {
+    const int song = store().GetInt("play");
+    if (song >= 0 && song < 20 && static_cast<std::size_t>(song) < ChartFile.size()) {
+        FilePath = ChartFile[static_cast<std::size_t>(song)];
+    } else if (!ChartFile.empty()) {
+        FilePath = ChartFile[0];
+    } else {
+        FilePath.clear();  // no chart list: this side plays nothing
+    }
+}
+
+template <class Side>
+void ChartSpawnerT<Side>::playGame() {
+    StartChart(FilePath);
+}
+
+template <class Side>
+void ChartSpawnerT<Side>::StartChart(const std::string& /*filepath*/) {
+    this->StopAllRoutines();
+    Beats.clear();
+    NotesQueue.clear();
+
+    chart = Load(FilePath);
+
+    const float notesSpeed = Player ? Player->NotesSpeed : 0.0f;
+    const float leadIn = Offset / notesSpeed;
+    if (Vox) Vox->PlayScheduled(audio().dspTime() + static_cast<double>(leadIn));
+    if (Instruments) Instruments->PlayScheduled(audio().dspTime() + static_cast<double>(leadIn));
+
+    Playing = true;
+
+    if (chart) {
+        int skipped = 0;
+        for (const Note& note : chart->Notes) {
+            if (!IsLane(note.Dir) || (note.Type != NoteType::Normal && note.Type != NoteType::Trail)) {
+                ++skipped;
+                continue;
+            }
+            NotesQueue.push_back(this->StartRoutine(SpawnNotesInTime(note)));
+        }
+        if (skipped > 0) {
+            LogLine("Chart \"" + FilePath + "\": skipped " + std::to_string(skipped) +
+                    " note(s) with an unknown lane or type");
+        }
+    } else {
+        LogLine("Chart \"" + FilePath + "\" could not be loaded; this side plays no notes");
+    }
+
+    if (!SendBeatCalls) return;
+
+    CurrentOffset = Offset;
+    CurrentNotesSpeed = notesSpeed;
+    ChartStart.Fire();
+
+    // Without a chart there is no beat spacing, so no beat events either.
+    if (chart) ScheduleBeats(chart->BPS * BeatsModifier);
+}
+
+template <class Side>
+void ChartSpawnerT<Side>::ScheduleBeats(float spacing) {
+    // A spacing that is not positive (or NaN) would never reach the clip's end.
+    if (!(spacing > 0.0f)) return;
+    // The clip's length bounds the beat times; it is read again at every test.
+    auto clipLength = [this]() -> float {
+        return (Vox && Vox->clip) ? Vox->clip->length() : 0.0f;
+    };
+    using Starter = Routine (ChartSpawnerT::*)(float);
+    struct Rate {
+        Starter start;
+        float factor;
+    };
+    static constexpr Rate kRates[] = {
+        {&ChartSpawnerT::BeatBeatQuater, 0.25f}, {&ChartSpawnerT::BeatBeatHalf, 0.5f},
+        {&ChartSpawnerT::BeatBeat, 1.0f},        {&ChartSpawnerT::BeatBeatDouble, 2.0f},
+        {&ChartSpawnerT::BeatBeatQuadruple, 4.0f},
+    };
+    for (const Rate& rate : kRates) {
+        const float step = spacing * rate.factor;
+        for (float t = 0.0f; t < clipLength();) {
+            Beats.push_back(this->StartRoutine((this->*rate.start)(t)));
+            const float next = t + step;
+            if (!(next > t)) break;  // the step vanished below float precision
+            t = next;
+        }
+    }
+}
+
+template <class Side>
+Routine ChartSpawnerT<Side>::SpawnNotesInTime(Note note) {
+    co_await Wait(note.SpawnTime);
+    if (Player) Player->CreateFallingArrow(note.Dir, note.Type, note.TrailLenght);
+}
+
+template <class Side>
+Routine ChartSpawnerT<Side>::BeatAfter(float t, Event<>& event) {
+    const float notesSpeed = Player ? Player->NotesSpeed : 0.0f;
+    const float wait = t + Offset / notesSpeed;
+    co_await Wait(wait);
+    event.Fire();
+}
+
+template class ChartSpawnerT<LeftSide>;
+template class ChartSpawnerT<RightSide>;
+
+void ChartSpawner::BeforeRegister() {
+    if (EnemyWinner) EnemyWinner->SetActive(false);
+    if (PlayerWinner) PlayerWinner->SetActive(false);
+}
+
+void ChartSpawner::BeforeCheckChart() {
+    if (NewVersionPanel) NewVersionPanel->SetActive(false);
+}
+
+}  // namespace ac

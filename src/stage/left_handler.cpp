@@ -1,0 +1,19 @@
+#include "stage/left_handler.h"
+
+#include "platform/object.h"
+#include "stage/song_catalogue.h"
+
+namespace ac {
+
+void LeftHandler::checkHandler() {
+    const std::optional<int> group = OpponentGroup(StoredSongIndex());
+    if (!group) return;
+    const int shown = StageOfGroup(*group).leftHandler;
+    for (int i = 0; i < kLeftHandlersUsed && static_cast<std::size_t>(i) < Lhandler.size(); ++i) {
+        if (Lhandler[static_cast<std::size_t>(i)]) Lhandler[static_cast<std::size_t>(i)]->SetActive(i == shown);
+    }
+}
+
+void LeftHandler::OnStart() { checkHandler(); }
+
+}  // namespace ac

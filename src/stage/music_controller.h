@@ -1,0 +1,29 @@
+#pragma once
+// Puts the song's instrumental clip into the music source (never plays it:
+// the chart spawners do).
+
+#include "platform/behaviour.h"
+#include "platform/ref.h"
+
+#include <memory>
+
+namespace ac {
+
+class AudioClip;
+class AudioSource;
+
+class MusicController final : public BehaviourOf<MusicController> {
+public:
+    static inline Ref<MusicController> instance;  // the first one created
+
+    std::shared_ptr<AudioClip> myclip;
+    Ref<AudioSource> mysourcesong;
+
+    // Songs 0..19: loads the instrumental and gives it to the source.
+    void checkMusic();
+
+    void OnCreate() override;
+    void OnStart() override;
+};
+
+}  // namespace ac

@@ -1,0 +1,15 @@
+#include "stage/right_handler.h"
+
+#include "platform/object.h"
+#include "stage/song_catalogue.h"
+
+namespace ac {
+
+void RightHandler::checkHandler() {
+    if (!IsCatalogueSong(StoredSongIndex()) || Rhandler.empty() || !Rhandler[0]) return;
+    Rhandler[0]->SetActive(true);
+}
+
+void RightHandler::OnStart() { checkHandler(); }
+
+}  // namespace ac

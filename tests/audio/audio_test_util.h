@@ -1,0 +1,174 @@
+#pragma once
+
+// Small helpers shared by the audio tests: clips with recognisable samples,
+// stepping a mixer in buffers of a chosen size, WAV writing and a private
+// temporary folder per test.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio_clip.h"
+#include "platform/mixer.h"
+
+namespace ac::testing {
+
+// A mono clip whose every sample is `value`.
+inline std::shared_ptr<AudioClip> ConstantClip(float value, std::int64_t frames, int rate = 48000) {
+  return AudioClip::FromSamples("constant", 1, rate, std::vector<float>(static_cast<std::size_t>(frames), value));
+}
+
+// A mono clip whose sample i is (i + 1) / frames: every position has its own value.
+inline std::shared_ptr<AudioClip> RampClip(std::int64_t frames, int rate = 48000) {
+  std::vector<float> samples(static_cast<std::size_t>(frames));
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>(i + 1) / static_cast<float>(frames);
+  return AudioClip::FromSamples("ramp", 1, rate, std::move(samples));
+}
+
+// Mixes `frames` frames in buffers of `bufferSize` (the last one shorter) and
+// returns the interleaved stereo output.
+inline std::vector<float> MixFrames(Mixer& mixer, int frames, int bufferSize) {
+  std::vector<float> out(static_cast<std::size_t>(frames) * 2);
+  for (int done = 0; done < frames;) {
+    const int n = std::min(bufferSize, frames - done);
+    mixer.Mix(out.data() + static_cast<std::size_t>(done) * 2, n);
+    done += n;
+  }
+  return out;
+}
+
+inline float Left(const std::vector<float>& out, std::size_t frame) { return out[frame * 2]; }
+inline float Right(const std::vector<float>& out, std::size_t frame) { return out[frame * 2 + 1]; }
+
+// Index of the first frame with a non-zero sample on either side, or -1.
+inline long FirstSound(const std::vector<float>& out) {
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] != 0.0f) return static_cast<long>(i / 2);
+  }
+  return -1;
+}
+
+// Number of frames with a non-zero sample on either side.
+inline long SoundingFrames(const std::vector<float>& out) {
+  long n = 0;
+  for (std::size_t i = 0; i + 1 < out.size(); i += 2) n += (out[i] != 0.0f || out[i + 1] != 0.0f) ? 1 : 0;
+  return n;
+}
+
+// A folder of its own for the running test, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    path_ = std::filesystem::temp_directory_path() / ("ac_audio_" + std::to_string(::getpid()) + "_" + name);
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Writes a RIFF WAVE file. `formatTag` 1 (integer PCM) or 3 (float);
+// `samples` are interleaved values in [-1, 1]. `extraChunk` (id and bytes)
+// is written between "fmt " and "data" when given, odd sizes padded.
+struct WavSpec {
+  int formatTag = 1;
+  int bits = 16;
+  int channels = 1;
+  int rate = 48000;
+  bool extensible = false;
+  std::string extraChunkId{};
+  std::string extraChunkBytes{};
+};
+
+inline void PutLe(std::string& s, std::uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+inline std::string EncodeSample(float x, const WavSpec& spec) {
+  std::string s;
+  if (spec.formatTag == 3 && spec.bits == 32) {
+    std::uint32_t u;
+    std::memcpy(&u, &x, 4);
+    PutLe(s, u, 4);
+  } else if (spec.formatTag == 3) {
+    const double d = x;
+    std::uint64_t u;
+    std::memcpy(&u, &d, 8);
+    PutLe(s, u, 8);
+  } else if (spec.bits == 8) {
+    PutLe(s, static_cast<std::uint8_t>(std::lround(x * 127.0f) + 128), 1);
+  } else {
+    const double scale = static_cast<double>((std::int64_t{1} << (spec.bits - 1)) - 1);
+    const auto v = static_cast<std::int64_t>(std::llround(x * scale));
+    PutLe(s, static_cast<std::uint64_t>(v), spec.bits / 8);
+  }
+  return s;
+}
+
+inline std::string WavFileBytes(const WavSpec& spec, const std::vector<float>& samples) {
+  std::string data;
+  for (float x : samples) data += EncodeSample(x, spec);
+  const int blockAlign = spec.channels * spec.bits / 8;
+  std::string fmt;
+  PutLe(fmt, spec.extensible ? 0xFFFE : static_cast<std::uint64_t>(spec.formatTag), 2);
+  PutLe(fmt, static_cast<std::uint64_t>(spec.channels), 2);
+  PutLe(fmt, static_cast<std::uint64_t>(spec.rate), 4);
+  PutLe(fmt, static_cast<std::uint64_t>(spec.rate * blockAlign), 4);
+  PutLe(fmt, static_cast<std::uint64_t>(blockAlign), 2);
+  PutLe(fmt, static_cast<std::uint64_t>(spec.bits), 2);
+  if (spec.extensible) {
+    PutLe(fmt, 22, 2);
+    PutLe(fmt, static_cast<std::uint64_t>(spec.bits), 2);
+    PutLe(fmt, 0, 4);  // channel mask
+    PutLe(fmt, static_cast<std::uint64_t>(spec.formatTag), 2);
+    fmt += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+  }
+  std::string body = "WAVE";
+  body += "fmt ";
+  PutLe(body, fmt.size(), 4);
+  body += fmt;
+  if (!spec.extraChunkId.empty()) {
+    body += spec.extraChunkId;
+    PutLe(body, spec.extraChunkBytes.size(), 4);
+    body += spec.extraChunkBytes;
+    if (spec.extraChunkBytes.size() % 2 == 1) body.push_back('\0');
+  }
+  body += "data";
+  PutLe(body, data.size(), 4);
+  body += data;
+  std::string file_bytes = "RIFF";
+  PutLe(file_bytes, body.size(), 4);
+  file_bytes += body;
+  return file_bytes;
+}
+
+inline void WriteWav(const std::filesystem::path& file, const WavSpec& spec, const std::vector<float>& samples) {
+  const std::string bytes = WavFileBytes(spec, samples);
+  std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace ac::testing

@@ -1,0 +1,122 @@
+#include "platform/log.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "store/temp_folder.h"
+
+namespace ac {
+namespace {
+
+using test::ReadFile;
+using test::TempFolder;
+using test::WriteFile;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Closes the log file when a test ends, so later tests do not write into a
+// removed temp folder.
+struct LogFileGuard {
+  ~LogFileGuard() { CloseLogFile(); }
+};
+
+TEST(Log, CapturesNestAndEndWithTheirScope) {
+  LogCapture outer;
+  LogLine("one");
+  {
+    LogCapture inner;
+    LogLine("two");
+    EXPECT_EQ(inner.lines(), std::vector<std::string>{"two"});
+  }
+  LogLine("three");
+  EXPECT_EQ(outer.lines(), (std::vector<std::string>{"one", "two", "three"}));
+  EXPECT_TRUE(outer.Contains("hre"));
+  EXPECT_FALSE(outer.Contains("four"));
+  outer.Clear();
+  EXPECT_EQ(outer.size(), 0u);
+}
+
+TEST(Log, LinesGoToTheFileIncludingThoseLoggedBeforeItOpened) {
+  TempFolder folder;
+  LogFileGuard guard;
+  CloseLogFile();
+  LogLine("before the file opened");
+  ASSERT_TRUE(OpenLogFile(folder.path() / "nested" / "data"));
+  LogLine("after");
+  LogLine("Saved To: /some/where/Resources/x.bytes");
+  const std::vector<std::string> lines = Lines(ReadFile(folder.path() / "nested" / "data" / "log.txt"));
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "before the file opened"), lines.end());
+  EXPECT_EQ(lines[lines.size() - 2], "after");
+  EXPECT_EQ(lines.back(), "Saved To: /some/where/Resources/x.bytes");
+
+  // A later run appends.
+  CloseLogFile();
+  LogLine("not in the file");
+  CloseLogFile();
+  ASSERT_TRUE(OpenLogFile(folder.path() / "nested" / "data"));
+  LogLine("second run");
+  const std::string text = ReadFile(folder.path() / "nested" / "data" / "log.txt");
+  EXPECT_NE(text.find("after\n"), std::string::npos);
+  EXPECT_NE(text.find("second run\n"), std::string::npos);
+}
+
+TEST(Log, ABigLogIsSetAsideAtOpen) {
+  TempFolder folder;
+  LogFileGuard guard;
+  const std::string old(kLogRotateBytes + 10, 'o');
+  WriteFile(folder.path() / "log.txt", old);
+  ASSERT_TRUE(OpenLogFile(folder.path()));
+  LogLine("fresh");
+  EXPECT_EQ(ReadFile(folder.path() / "log.old.txt"), old);
+  EXPECT_EQ(ReadFile(folder.path() / "log.txt").find('o'), std::string::npos);
+}
+
+TEST(Log, LinesFromManyThreadsStayWhole) {
+  TempFolder folder;
+  LogFileGuard guard;
+  ASSERT_TRUE(OpenLogFile(folder.path()));
+  LogCapture capture;
+  constexpr int kThreads = 8, kLines = 300;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < kLines; ++i) LogLine("thread " + std::to_string(t) + " line " + std::to_string(i) + " end");
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+
+  std::set<std::string> expected;
+  for (int t = 0; t < kThreads; ++t)
+    for (int i = 0; i < kLines; ++i) expected.insert("thread " + std::to_string(t) + " line " + std::to_string(i) + " end");
+  std::set<std::string> inFile;
+  for (const std::string& line : Lines(ReadFile(folder.path() / "log.txt"))) {
+    if (line.rfind("thread ", 0) == 0) inFile.insert(line);
+  }
+  EXPECT_EQ(inFile, expected);
+  EXPECT_EQ(capture.size(), static_cast<std::size_t>(kThreads * kLines));
+}
+
+TEST(Log, AnUnopenableFileLeavesStderrLogging) {
+  TempFolder folder;
+  LogFileGuard guard;
+  std::filesystem::create_directories(folder.path() / "log.txt");  // a folder in the file's place
+  EXPECT_FALSE(OpenLogFile(folder.path()));
+  LogCapture capture;
+  LogLine("still logged");
+  EXPECT_TRUE(capture.Contains("still logged"));
+}
+
+}  // namespace
+}  // namespace ac

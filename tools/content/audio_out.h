@@ -1,0 +1,22 @@
+#pragma once
+// Writing clips: Ogg Vorbis for the game, WAV for listening checks.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+namespace ac::gen {
+
+// Planar channels of equal length. The stream's serial number is fixed so the
+// same samples give the same bytes on every run.
+std::vector<std::uint8_t> EncodeVorbis(const std::vector<std::span<const float>>& channels, int sampleRate,
+                                       float quality, int serial);
+
+// 16-bit PCM.
+std::vector<std::uint8_t> EncodeWav(const std::vector<std::span<const float>>& channels, int sampleRate);
+
+// Writes through a temporary file and a rename, so a reader never sees half a file.
+void WriteFile(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
+
+}  // namespace ac::gen

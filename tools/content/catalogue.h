@@ -1,0 +1,14 @@
+#pragma once
+// The twenty songs and the seven opponent groups' styles.
+
+#include "score.h"
+
+#include <vector>
+
+namespace ac::gen {
+
+std::vector<SongSpec> SongCatalogue();
+const GroupStyle& StyleOfGroup(int group);
+const VoiceStyle& PlayerVoice();
+
+}  // namespace ac::gen

@@ -1,0 +1,515 @@
+#include "compose.h"
+
+#include "catalogue.h"
+#include "rng.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace ac::gen {
+
+namespace {
+
+constexpr std::array<int, 7> kMajor = {0, 2, 4, 5, 7, 9, 11};
+constexpr std::array<int, 7> kMinor = {0, 2, 3, 5, 7, 8, 10};
+
+struct Chord {
+    int root = 0;  // semitones above the key
+    bool minor = false;
+    std::array<int, 3> PitchClasses(int key) const {
+        int r = (key + root) % 12;
+        return {r, (r + (minor ? 3 : 4)) % 12, (r + 7) % 12};
+    }
+};
+
+Chord ChordOf(int code) { return Chord{code % 100, code >= 100}; }
+
+double Lerp(double a, double b, double t) { return a + (b - a) * t; }
+
+// Context shared by the part writers.
+struct Writer {
+    const SongSpec& spec;
+    const GroupStyle& style;
+    Score& score;
+    double spb, u16, bar;
+    std::vector<Chord> barChords;  // chord of every bar of the song
+
+    double SlotTime(int bar0, int slot) const {
+        // Off-beat eighths are swung late by the style's swing.
+        double t = (bar0 * 16 + slot) * u16;
+        if (slot % 4 == 2) t += style.swing * u16;
+        return t;
+    }
+    const std::array<int, 7>& Scale() const { return style.minor ? kMinor : kMajor; }
+    int DegreeMidi(int tonic, int degree) const {
+        int oct = degree >= 0 ? degree / 7 : -((6 - degree) / 7);
+        int d = degree - oct * 7;
+        return tonic + oct * 12 + Scale()[static_cast<std::size_t>(d)];
+    }
+};
+
+// ---------------------------------------------------------------- form
+
+struct Block {
+    SectionKind kind;
+    int bars;
+};
+
+void WriteForm(Writer& w, Rng& rng) {
+    const double target = w.spec.targetSeconds;
+    const int phraseBars = w.spec.bpm < 130 ? 2 : 4;
+    const int exchangeBars = phraseBars * 2;
+    const int introBars = w.bar < 2.0 ? 4 : 2;
+    const int outroBars = w.bar < 2.0 ? 4 : 2;
+    std::vector<Block> blocks{{SectionKind::Intro, introBars}};
+    static const std::array<SectionKind, 10> cycle = {SectionKind::Verse, SectionKind::Chorus, SectionKind::Break,
+                                                      SectionKind::Verse, SectionKind::Chorus, SectionKind::Chorus,
+                                                      SectionKind::Break, SectionKind::Verse, SectionKind::Chorus,
+                                                      SectionKind::Chorus};
+    int bars = introBars;
+    for (std::size_t c = 0;; ++c) {
+        SectionKind k = cycle[c % cycle.size()];
+        int b = k == SectionKind::Break ? 4 : exchangeBars * 2;
+        double after = (bars + b + outroBars) * w.bar;
+        if (after > target + 6.0 && blocks.size() > 2) break;
+        if (k == SectionKind::Break && (bars + b + outroBars) * w.bar > target - 4.0) continue;  // no break just before the end
+        blocks.push_back({k, b});
+        bars += b;
+        if (after >= target - 4.0) break;
+    }
+    blocks.push_back({SectionKind::Outro, outroBars});
+
+    int bar0 = 0;
+    for (const Block& b : blocks) {
+        Section s;
+        s.kind = b.kind;
+        s.bar0 = bar0;
+        s.bars = b.bars;
+        s.start = bar0 * w.bar;
+        s.end = (bar0 + b.bars) * w.bar;
+        w.score.sections.push_back(s);
+        bar0 += b.bars;
+    }
+    const int totalBars = bar0;
+    // A tail for the last chord and the reverb to ring out.
+    w.score.length = totalBars * w.bar + 2.5;
+
+    // Harmony: one chord per bar from the section's progression.
+    const auto& progs = w.style.progressions;
+    std::size_t verseProg = static_cast<std::size_t>(rng.Int(0, static_cast<int>(progs.size()) - 1));
+    std::size_t chorusProg = (verseProg + 1) % progs.size();
+    std::size_t breakProg = (verseProg + 2) % progs.size();
+    w.barChords.assign(static_cast<std::size_t>(totalBars), Chord{});
+    for (const Section& s : w.score.sections) {
+        std::size_t p = s.kind == SectionKind::Chorus ? chorusProg : s.kind == SectionKind::Break ? breakProg : verseProg;
+        for (int b = 0; b < s.bars; ++b) {
+            int code = progs[p][static_cast<std::size_t>(b) % progs[p].size()];
+            if (s.kind == SectionKind::Outro || s.kind == SectionKind::Intro) code = progs[verseProg][static_cast<std::size_t>(b) % 4];
+            if (s.kind == SectionKind::Outro && b == s.bars - 1) code = progs[verseProg][0];
+            w.barChords[static_cast<std::size_t>(s.bar0 + b)] = ChordOf(code);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- melody
+
+struct RhythmNote {
+    int slot = 0;  // sixteenth inside the phrase
+    int len = 4;   // sixteenths until the next event
+};
+
+// A phrase rhythm on the sixteenth grid. Harder songs use shorter values,
+// fewer rests and more syncopation; no onset comes sooner than minIoi seconds
+// after the one before.
+std::vector<RhythmNote> WriteRhythm(Rng& rng, double d, int phraseSlots, double u16) {
+    const double minIoi = Lerp(0.30, 0.125, d);
+    struct Option {
+        std::vector<int> lens;
+        double weight;
+    };
+    std::vector<Option> options = {
+        {{4}, 1.6 - 1.0 * d},
+        {{2, 2}, 1.0 + 1.2 * d},
+        {{8}, 0.45 - 0.25 * d},
+        {{6, 2}, 0.35 + 0.35 * d},
+        {{3, 3, 2}, d > 0.25 ? 0.9 * d : 0.0},
+        {{3, 1}, d > 0.35 ? 0.8 * d : 0.0},
+        {{2, 1, 1}, d > 0.5 ? 1.4 * (d - 0.3) : 0.0},
+        {{1, 1, 2}, d > 0.55 ? 1.2 * (d - 0.35) : 0.0},
+        {{1, 1, 1, 1}, d > 0.75 ? 1.5 * (d - 0.6) : 0.0},
+    };
+    std::vector<double> weights;
+    for (auto& o : options) {
+        bool ok = o.weight > 0;
+        for (int l : o.lens) ok = ok && l * u16 >= minIoi;
+        weights.push_back(ok ? o.weight : 0.0);
+    }
+    const int usable = phraseSlots - (d < 0.5 ? 4 : 3);
+    std::vector<RhythmNote> out;
+    int pos = rng.Chance(0.25) ? 2 : 0;
+    while (pos < usable - 1) {
+        if (!out.empty() && rng.Chance(0.16 - 0.1 * d)) {  // a breath
+            pos += rng.Chance(0.5) ? 2 : 4;
+            continue;
+        }
+        const Option& o = options[rng.Weighted(weights)];
+        for (int l : o.lens) {
+            if (pos >= usable - 1) break;
+            out.push_back({pos, std::min(l, usable - pos)});
+            pos += l;
+        }
+    }
+    // Let the last note ring to the end of the phrase's usable part.
+    if (!out.empty()) out.back().len = std::max(out.back().len, usable - out.back().slot);
+    return out;
+}
+
+// Variation of a rhythm: keeps its first half, rewrites the rest.
+std::vector<RhythmNote> VaryRhythm(Rng& rng, const std::vector<RhythmNote>& base, double d, int phraseSlots, double u16) {
+    std::vector<RhythmNote> fresh = WriteRhythm(rng, d, phraseSlots, u16);
+    std::vector<RhythmNote> out;
+    const int half = phraseSlots / 2;
+    for (const auto& n : base)
+        if (n.slot < half) out.push_back(n);
+    if (!out.empty() && out.back().slot + out.back().len > half) out.back().len = half - out.back().slot;
+    for (const auto& n : fresh)
+        if (n.slot >= half) out.push_back(n);
+    if (out.size() < 2) return base;
+    return out;
+}
+
+struct PhrasePitch {
+    int tonic;   // midi of the singer's tonic
+    int maxDeg;  // highest degree inside the singer's range
+};
+
+PhrasePitch SingerRange(const Writer& w, const VoiceStyle& v) {
+    int tonic = v.lowMidi;
+    while ((tonic - w.spec.key) % 12 != 0) ++tonic;
+    if (tonic - v.lowMidi > 5) tonic -= 12;  // allow a few steps below the tonic
+    int maxDeg = 0;
+    while (w.DegreeMidi(tonic, maxDeg + 1) <= v.highMidi) ++maxDeg;
+    return {tonic, maxDeg};
+}
+
+// Degrees for a rhythm: chord tones on strong beats, steps between, a contour
+// that wanders inside [lo, hi]; the last note resolves to a chord tone.
+std::vector<int> WritePitches(const Writer& w, Rng& rng, const std::vector<RhythmNote>& rhythm, int phraseBar0,
+                              const PhrasePitch& range, int lo, int hi, int startDeg, double d) {
+    std::vector<int> degs;
+    int cur = std::clamp(startDeg, lo, hi);
+    int momentum = rng.Chance(0.5) ? 1 : -1;
+    for (std::size_t i = 0; i < rhythm.size(); ++i) {
+        const auto& n = rhythm[i];
+        int bar = phraseBar0 + n.slot / 16;
+        const Chord& c = w.barChords[static_cast<std::size_t>(std::min<int>(bar, static_cast<int>(w.barChords.size()) - 1))];
+        auto pcs = c.PitchClasses(w.spec.key);
+        bool strong = n.slot % 4 == 0 || i + 1 == rhythm.size() || n.len >= 6;
+        int step = rng.Chance(0.25 + 0.25 * d) ? 2 : 1;
+        if (rng.Chance(0.3)) momentum = -momentum;
+        int target = cur + (i == 0 ? 0 : momentum * step);
+        if (target > hi) { target = hi - 1; momentum = -1; }
+        if (target < lo) { target = lo + 1; momentum = 1; }
+        if (strong) {
+            // nearest chord tone to the target
+            int best = target, bestDist = 99;
+            for (int dg = lo; dg <= hi; ++dg) {
+                int pc = ((w.DegreeMidi(range.tonic, dg) % 12) + 12) % 12;
+                if (pc != pcs[0] && pc != pcs[1] && pc != pcs[2]) continue;
+                int dist = std::abs(dg - target) * 2 + (dg == cur ? 1 : 0);
+                if (dist < bestDist) { bestDist = dist; best = dg; }
+            }
+            target = best;
+        }
+        // Quick repeats of one pitch would make fast same-lane jacks: step instead.
+        if (target == cur && i > 0 && rhythm[i - 1].len * w.u16 < 0.24) target = cur + (cur < hi ? 1 : -1);
+        target = std::clamp(target, lo, hi);
+        degs.push_back(target);
+        cur = target;
+    }
+    return degs;
+}
+
+void WriteMelody(Writer& w, Rng& rng) {
+    const double d = w.spec.difficulty;
+    const int phraseBars = w.spec.bpm < 130 ? 2 : 4;
+    const int phraseSlots = phraseBars * 16;
+    const VoiceStyle& oppVoice = w.style.opponentVoice;
+    const VoiceStyle& plyVoice = w.score.playerVoice;
+    PhrasePitch oppRange = SingerRange(w, oppVoice);
+    PhrasePitch plyRange = SingerRange(w, plyVoice);
+    const double holdP = 0.06 + 0.42 * d;
+    const double finalHoldP = 0.45 + 0.4 * d;
+
+    int phraseIndex = 0;
+    for (std::size_t si = 0; si < w.score.sections.size(); ++si) {
+        const Section& s = w.score.sections[si];
+        if (s.kind != SectionKind::Verse && s.kind != SectionKind::Chorus) continue;
+        const bool chorus = s.kind == SectionKind::Chorus;
+        const int exchanges = s.bars / (phraseBars * 2);
+        std::vector<RhythmNote> motif = WriteRhythm(rng, std::min(1.0, d + (chorus ? 0.08 : 0.0)), phraseSlots, w.u16);
+        int contourStart = rng.Int(1, 3) + (chorus ? 2 : 0);
+        for (int e = 0; e < exchanges; ++e) {
+            std::vector<RhythmNote> rhythm = e == 0 ? motif : VaryRhythm(rng, motif, d, phraseSlots, w.u16);
+            for (int sideIdx = 0; sideIdx < 2; ++sideIdx) {
+                const Side side = sideIdx == 0 ? Side::Opponent : Side::Player;
+                const VoiceStyle& voice = sideIdx == 0 ? oppVoice : plyVoice;
+                const PhrasePitch& range = sideIdx == 0 ? oppRange : plyRange;
+                const int bar0 = s.bar0 + (e * 2 + sideIdx) * phraseBars;
+                Phrase ph;
+                ph.side = side;
+                ph.start = bar0 * w.bar;
+                ph.end = (bar0 + phraseBars) * w.bar;
+                ph.section = static_cast<int>(si);
+                w.score.phrases.push_back(ph);
+
+                int lo = chorus ? 2 : 0;
+                int hi = std::min(range.maxDeg, lo + 8);
+                // The answer echoes the call's rhythm with its own notes.
+                std::vector<int> degs = WritePitches(w, rng, rhythm, bar0, range, lo, hi, contourStart + sideIdx, d);
+                for (std::size_t i = 0; i < rhythm.size(); ++i) {
+                    const RhythmNote& rn = rhythm[i];
+                    SungNote n;
+                    n.side = side;
+                    n.phrase = phraseIndex;
+                    n.degree = degs[i];
+                    n.midi = w.DegreeMidi(range.tonic, degs[i]);
+                    n.onset = w.SlotTime(bar0, rn.slot);
+                    double next = i + 1 < rhythm.size() ? w.SlotTime(bar0, rhythm[i + 1].slot)
+                                                        : w.SlotTime(bar0, rn.slot + rn.len);
+                    double ioi = next - n.onset;
+                    const bool last = i + 1 == rhythm.size();
+                    double gap = std::clamp(0.18 * ioi, 0.05, 0.12);
+                    bool canHold = ioi - gap >= kHoldMinSeconds + 0.04;
+                    n.hold = canHold && rng.Chance(last ? finalHoldP : holdP);
+                    if (n.hold) {
+                        n.length = ioi - gap;
+                    } else {
+                        n.length = std::min(ioi - std::max(0.045, 0.22 * ioi), 0.2 + 0.08 * (1.0 - d));
+                        n.length = std::max(n.length, 0.06);
+                    }
+                    if (!voice.syllables.empty()) n.syllable = voice.syllables[rng.Next() % voice.syllables.size()];
+                    w.score.melody.push_back(n);
+                }
+                ++phraseIndex;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- accompaniment
+
+void AddTone(Writer& w, double t, double dur, int midi, float vel, Part part) {
+    w.score.tones.push_back(ToneNote{t, dur, midi, vel, part});
+}
+
+int NearestAbove(int pc, int low) {
+    int m = low;
+    while (((m % 12) + 12) % 12 != pc) ++m;
+    return m;
+}
+
+void WriteDrumsAndParts(Writer& w, Rng& rng) {
+    const Kit kit = w.style.kit;
+    // Sixteen-step grooves: one string per drum, 'X' accent, 'x' normal, 'o' ghost.
+    struct Groove {
+        Drum drum;
+        const char* steps;
+    };
+    std::vector<Groove> main, light;
+    switch (kit) {
+        case Kit::Soft:
+            main = {{Drum::Kick, "X.....x.X......."}, {Drum::Rim, "....X.......X..."},
+                    {Drum::HatClosed, "x.o.x.o.x.o.x.o."}, {Drum::Shaker, "..x...x...x...x."}};
+            light = {{Drum::Kick, "X.......X......."}, {Drum::HatClosed, "x...x...x...x..."}};
+            break;
+        case Kit::Chip:
+            main = {{Drum::Kick, "X.....x.X.....x."}, {Drum::Snare, "....X.......X..."},
+                    {Drum::HatClosed, "x.x.x.x.x.x.x.x."}};
+            light = {{Drum::Kick, "X.......X......."}, {Drum::HatClosed, "x...x...x...x..."}};
+            break;
+        case Kit::Electro:
+            main = {{Drum::Kick, "X...X...X...X..."}, {Drum::Clap, "....X.......X..."},
+                    {Drum::HatClosed, "oxoxoxoxoxoxoxox"}, {Drum::HatOpen, "..x...x...x...x."}};
+            light = {{Drum::Kick, "X...X...X...X..."}, {Drum::HatClosed, "..x...x...x...x."}};
+            break;
+        case Kit::Folk:
+            main = {{Drum::Kick, "X.......x.....x."}, {Drum::Rim, "....X..o....X..o"},
+                    {Drum::Shaker, "xoxoxoxoxoxoxoxo"}, {Drum::TomLow, "..............o."}};
+            light = {{Drum::Kick, "X.......X......."}, {Drum::Shaker, "x.x.x.x.x.x.x.x."}};
+            break;
+        case Kit::Rock:
+            main = {{Drum::Kick, "X.....x.X.x....."}, {Drum::Snare, "....X.......X..."},
+                    {Drum::HatClosed, "x.x.x.x.x.x.x.x."}};
+            light = {{Drum::Kick, "X.......X......."}, {Drum::HatClosed, "x.x.x.x.x.x.x.x."}};
+            break;
+        case Kit::Breaks:
+            main = {{Drum::Kick, "X.........X....."}, {Drum::Snare, "....X..o.o..X..o"},
+                    {Drum::HatClosed, "x.xox.xox.xox.xo"}, {Drum::Shaker, "oxoxoxoxoxoxoxox"}};
+            light = {{Drum::Kick, "X.........X....."}, {Drum::HatClosed, "x.x.x.x.x.x.x.x."}};
+            break;
+    }
+    auto play = [&](const std::vector<Groove>& g, int bar, float scale) {
+        for (const auto& gr : g)
+            for (int st = 0; st < 16; ++st) {
+                char c = gr.steps[st];
+                if (c == '.') continue;
+                float v = c == 'X' ? 1.0f : c == 'x' ? 0.75f : 0.35f;
+                v *= scale * static_cast<float>(0.94 + 0.06 * rng.Uniform());
+                w.score.drums.push_back({w.SlotTime(bar, st), gr.drum, v});
+            }
+    };
+    auto fill = [&](int bar) {
+        // the last beat of a section: a snare or tom run into the next one
+        for (int st = 12; st < 16; ++st) {
+            Drum dr = kit == Kit::Folk || kit == Kit::Soft ? (st < 14 ? Drum::TomHigh : Drum::TomLow) : Drum::Snare;
+            w.score.drums.push_back({w.SlotTime(bar, st), dr, 0.5f + 0.12f * static_cast<float>(st - 12)});
+        }
+    };
+
+    for (const Section& s : w.score.sections) {
+        const bool chorus = s.kind == SectionKind::Chorus;
+        for (int b = 0; b < s.bars; ++b) {
+            const int bar = s.bar0 + b;
+            const Chord& c = w.barChords[static_cast<std::size_t>(bar)];
+            auto pcs = c.PitchClasses(w.spec.key);
+            const double t0 = bar * w.bar;
+            // ---- drums
+            switch (s.kind) {
+                case SectionKind::Intro:
+                    play(b < s.bars / 2 ? std::vector<Groove>{light[1]} : light, bar, 0.8f);
+                    break;
+                case SectionKind::Verse: play(main, bar, 0.9f); break;
+                case SectionKind::Chorus: play(main, bar, 1.0f); break;
+                case SectionKind::Break: play({light[1]}, bar, 0.7f); break;
+                case SectionKind::Outro:
+                    if (b == 0) play(light, bar, 0.8f);
+                    break;
+            }
+            if (b == 0 && (chorus || s.kind == SectionKind::Outro || (s.kind == SectionKind::Verse && s.bar0 > 0)))
+                w.score.drums.push_back({t0, Drum::Crash, chorus ? 1.0f : 0.8f});
+            if (chorus && (kit == Kit::Rock || kit == Kit::Breaks))
+                for (int st = 0; st < 16; st += 4) w.score.drums.push_back({w.SlotTime(bar, st), Drum::Ride, 0.45f});
+            if (b == s.bars - 1 && s.kind != SectionKind::Outro && s.kind != SectionKind::Break) fill(bar);
+
+            // ---- bass
+            const int bassRoot = NearestAbove(pcs[0], 33);  // A1 and up
+            const int fifth = bassRoot + 7;
+            const bool outroTail = s.kind == SectionKind::Outro && b == s.bars - 1;
+            auto bass = [&](int st, int len, int midi, float vel) {
+                AddTone(w, w.SlotTime(bar, st), len * w.u16, midi, vel, Part::Bass);
+            };
+            if (outroTail) {
+                bass(0, 16, bassRoot, 0.9f);
+            } else if (s.kind == SectionKind::Break) {
+                bass(0, 8, bassRoot, 0.6f);
+            } else if (s.kind != SectionKind::Intro || b >= s.bars / 2) {
+                switch (kit) {
+                    case Kit::Soft: bass(0, 6, bassRoot, 0.9f); bass(6, 2, fifth, 0.6f); bass(8, 6, bassRoot, 0.8f); bass(14, 2, bassRoot + 12, 0.5f); break;
+                    case Kit::Chip: for (int st = 0; st < 16; st += 2) bass(st, 2, st % 4 == 0 ? bassRoot : bassRoot + 12, 0.8f); break;
+                    case Kit::Electro: bass(0, 1, bassRoot, 0.7f); for (int st = 2; st < 16; st += 4) bass(st, 2, bassRoot + (st == 14 && chorus ? 12 : 0), 0.9f); break;
+                    case Kit::Folk: bass(0, 4, bassRoot, 0.9f); bass(4, 4, fifth, 0.7f); bass(8, 4, bassRoot, 0.85f); bass(12, 4, fifth - 12 >= 28 ? fifth - 12 : fifth, 0.7f); break;
+                    case Kit::Rock: for (int st = 0; st < 16; st += 2) bass(st, 2, bassRoot, st % 4 == 0 ? 0.95f : 0.75f); break;
+                    case Kit::Breaks: bass(0, 10, bassRoot, 1.0f); bass(10, 6, chorus ? bassRoot + 12 : bassRoot, 0.85f); break;
+                }
+            }
+
+            // ---- chords
+            const int v0 = NearestAbove(pcs[0], 52), v1 = NearestAbove(pcs[1], v0), v2 = NearestAbove(pcs[2], v1);
+            std::array<int, 3> voicing = {v0, v1, v2};
+            auto chord = [&](double t, double dur, float vel, Part part) {
+                // a strummed guitar sounds its strings one after another
+                const double strum = kit == Kit::Folk ? 0.011 : 0.0;
+                for (std::size_t k = 0; k < voicing.size(); ++k) AddTone(w, t + strum * k, dur, voicing[k], vel, part);
+            };
+            const bool quiet = s.kind == SectionKind::Intro || s.kind == SectionKind::Break || s.kind == SectionKind::Outro;
+            switch (kit) {
+                case Kit::Soft:
+                    if (outroTail) chord(t0, w.bar * 1.5, 0.8f, Part::Stab);
+                    else { chord(w.SlotTime(bar, 0), 6 * w.u16, 0.8f, Part::Stab); chord(w.SlotTime(bar, 6), 2 * w.u16, 0.5f, Part::Stab); chord(w.SlotTime(bar, 8), 8 * w.u16, 0.7f, Part::Stab); }
+                    break;
+                case Kit::Chip:
+                    chord(t0, w.bar, quiet ? 0.5f : 0.6f, Part::Pad);
+                    break;
+                case Kit::Electro:
+                case Kit::Breaks:
+                    chord(t0, w.bar, quiet ? 0.7f : 0.6f, Part::Pad);
+                    break;
+                case Kit::Folk: {
+                    static const int strums[] = {0, 4, 6, 8, 12, 14};
+                    if (outroTail) chord(t0, w.bar, 0.9f, Part::Stab);
+                    else for (int st : strums) chord(w.SlotTime(bar, st), 2 * w.u16, st % 4 == 0 ? 0.85f : 0.55f, Part::Stab);
+                    break;
+                }
+                case Kit::Rock: {
+                    // power chords: root, fifth, octave
+                    int r = NearestAbove(pcs[0], 40);
+                    voicing = {r, r + 7, r + 12};
+                    if (chorus || outroTail || quiet) chord(t0, w.bar, 0.8f, Part::Stab);
+                    else for (int st = 0; st < 16; st += 2) chord(w.SlotTime(bar, st), 1.6 * w.u16, st % 4 == 0 ? 0.85f : 0.6f, Part::Stab);
+                    break;
+                }
+            }
+
+            // ---- arpeggios
+            if (outroTail) continue;
+            const std::array<int, 4> arpNotes = {v0 + 12, v1 + 12, v2 + 12, v0 + 24};
+            switch (kit) {
+                case Kit::Chip:
+                    if (s.kind != SectionKind::Intro || b >= s.bars / 2)
+                        for (int st = 0; st < 16; st += (chorus ? 1 : 2))
+                            AddTone(w, w.SlotTime(bar, st), 0.9 * w.u16, arpNotes[static_cast<std::size_t>((st / (chorus ? 1 : 2)) % 4)], 0.5f, Part::Arp);
+                    break;
+                case Kit::Electro:
+                    for (int st = 0; st < 16; ++st)
+                        AddTone(w, w.SlotTime(bar, st), 0.8 * w.u16, arpNotes[static_cast<std::size_t>((st * 3) % 4)], st % 4 == 0 ? 0.7f : 0.45f, Part::Arp);
+                    break;
+                case Kit::Breaks:
+                    for (int st = 2; st < 16; st += 4)
+                        AddTone(w, w.SlotTime(bar, st), 2.5 * w.u16, arpNotes[static_cast<std::size_t>((st / 4 + b) % 4)], 0.55f, Part::Arp);
+                    break;
+                case Kit::Soft:
+                    if (chorus)
+                        for (int st = 0; st < 16; st += 4)
+                            AddTone(w, w.SlotTime(bar, st + 2), 2 * w.u16, arpNotes[static_cast<std::size_t>((st / 4) % 4)] + 12, 0.35f, Part::Arp);
+                    break;
+                case Kit::Folk:
+                    if (s.kind == SectionKind::Break || chorus)
+                        for (int st = 0; st < 16; st += 2)
+                            AddTone(w, w.SlotTime(bar, st), 2 * w.u16, arpNotes[static_cast<std::size_t>((st / 2) % 4)], 0.45f, Part::Arp);
+                    break;
+                case Kit::Rock:
+                    if (s.kind == SectionKind::Break)
+                        for (int st = 0; st < 16; st += 2)
+                            AddTone(w, w.SlotTime(bar, st), 2 * w.u16, arpNotes[static_cast<std::size_t>((st / 2) % 4)] - 12, 0.5f, Part::Arp);
+                    break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+Score Compose(const SongSpec& spec) {
+    Score score;
+    score.spec = spec;
+    score.style = StyleOfGroup(spec.group);
+    score.playerVoice = PlayerVoice();
+    score.spb = 60.0 / spec.bpm;
+    Writer w{spec, score.style, score, score.spb, score.spb / 4.0, score.spb * 4.0, {}};
+    Rng rng(spec.seed);
+    Rng formRng = rng.Fork(1), melodyRng = rng.Fork(2), partRng = rng.Fork(3);
+    WriteForm(w, formRng);
+    WriteMelody(w, melodyRng);
+    WriteDrumsAndParts(w, partRng);
+    if (!spec.vocalClip) {
+        // Without a vocal clip the melody is played in the instrumental.
+        for (const SungNote& n : score.melody)
+            score.tones.push_back(ToneNote{n.onset, n.length, n.midi, 0.9f,
+                                           n.side == Side::Opponent ? Part::LeadOpponent : Part::LeadPlayer});
+    }
+    return score;
+}
+
+}  // namespace ac::gen

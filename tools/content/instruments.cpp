@@ -1,0 +1,446 @@
+#include "instruments.h"
+
+#include "rng.h"
+
+#include <array>
+#include <cmath>
+
+namespace ac::gen {
+
+namespace {
+
+std::size_t Start(double t, double sr) { return static_cast<std::size_t>(std::llround(std::max(0.0, t) * sr)); }
+
+// A gate envelope: linear attack, hold, linear release after `dur`.
+double Gate(double t, double dur, double attack, double release) {
+    if (t < attack) return t / attack;
+    if (t < dur) return 1.0;
+    return std::max(0.0, 1.0 - (t - dur) / release);
+}
+
+double NotePan(int midi) { return std::clamp((midi - 64) / 30.0, -0.5, 0.5); }
+
+// Plucked string (Karplus-Strong): a noise burst circulating in a damped delay line.
+void Pluck(Stereo& bus, double sr, double t0, double dur, int midi, double vel, double brightness, double decay,
+           double pan, std::uint32_t seed) {
+    const double hz = MidiHz(midi);
+    const std::size_t n = std::max<std::size_t>(2, static_cast<std::size_t>(std::lround(sr / hz)));
+    std::vector<float> line(n);
+    Noise noise(seed);
+    OnePole colour;
+    colour.Set(800 + 6000 * brightness, sr);
+    for (auto& v : line) v = static_cast<float>(colour.Low(noise.Next()));
+    const std::size_t begin = Start(t0, sr);
+    const double total = dur + decay * 1.5;
+    const std::size_t frames = static_cast<std::size_t>(total * sr);
+    // Per-period loss so the string falls by 1/e in `decay` seconds.
+    const double loss = std::pow(std::exp(-1.0 / (decay * hz)), 1.0);
+    std::size_t pos = 0;
+    float prev = 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        float cur = line[pos];
+        float next = 0.5f * (cur + prev) * static_cast<float>(loss);
+        prev = cur;
+        line[pos] = next;
+        pos = (pos + 1) % n;
+        double t = i / sr;
+        double env = t < dur ? 1.0 : std::exp(-(t - dur) / 0.08);
+        if (env < 1e-4) break;
+        bus.Add(begin + i, cur * vel * env, pan);
+    }
+}
+
+void Fm(Stereo& bus, double sr, double t0, double dur, int midi, double vel, double ratio, double index,
+        double indexDecay, double ampDecay, double release, double pan) {
+    const double hz = MidiHz(midi);
+    const std::size_t begin = Start(t0, sr);
+    const std::size_t frames = static_cast<std::size_t>((dur + release * 4) * sr);
+    const double ampK = DecayCoef(ampDecay, sr), idxK = DecayCoef(indexDecay, sr);
+    double amp = 1, idx = index, pc = 0, pm = 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        double t = i / sr;
+        double env = amp * std::min(1.0, t / 0.002);
+        if (t > dur) env *= std::exp(-(t - dur) / release);
+        if (t > dur && env < 1e-4) break;
+        double v = std::sin(2 * kPi * pc + idx * std::sin(2 * kPi * pm));
+        pc += hz / sr;
+        pm += hz * ratio / sr;
+        if (pc > 1) pc -= 1;
+        if (pm > 1) pm -= 1;
+        amp *= ampK;
+        idx *= idxK;
+        bus.Add(begin + i, v * env * vel, pan);
+    }
+}
+
+// Detuned saws through a low-pass: pads, reese bass, guitars.
+struct SawStackParams {
+    std::vector<double> detuneCents;
+    double cutoff = 2000, cutoffEnv = 0, cutoffDecay = 0.1, q = 0.7;
+    double attack = 0.01, release = 0.2, decay = 0;  // decay 0: sustain at 1
+    double drive = 0, sub = 0;
+    double lfoHz = 0, lfoDepth = 0;  // cutoff wobble
+    double spread = 0.0;            // stereo spread of the saws
+    double pan = 0, gain = 1;
+    double highpass = 0;
+};
+
+void SawStack(Stereo& bus, double sr, double t0, double dur, int midi, double vel, const SawStackParams& p,
+              std::uint32_t seed) {
+    const double hz = MidiHz(midi);
+    const std::size_t begin = Start(t0, sr);
+    const std::size_t frames = static_cast<std::size_t>((dur + p.release) * sr);
+    Rng rng(seed);
+    std::vector<Saw> saws(p.detuneCents.size());
+    std::vector<double> incs(saws.size());
+    for (std::size_t k = 0; k < saws.size(); ++k) {
+        saws[k].phase = rng.Uniform();
+        incs[k] = hz * std::pow(2.0, p.detuneCents[k] / 1200.0) / sr;
+    }
+    Svf fl, fr;
+    OnePole hpl, hpr;
+    hpl.Set(std::max(p.highpass, 1.0), sr);
+    hpr.Set(std::max(p.highpass, 1.0), sr);
+    Sine sub;
+    const double decK = p.decay > 0 ? DecayCoef(p.decay, sr) : 1.0;
+    double dec = 1;
+    const double norm = 1.0 / std::sqrt(static_cast<double>(saws.size()));
+    for (std::size_t i = 0; i < frames; ++i) {
+        double t = i / sr;
+        if (i % 8 == 0) {
+            double c = p.cutoff + p.cutoffEnv * std::exp(-t / p.cutoffDecay);
+            if (p.lfoHz > 0) c *= std::pow(2.0, p.lfoDepth * std::sin(2 * kPi * p.lfoHz * (t0 + t)));
+            fl.Set(c, p.q, sr);
+            fr.Set(c, p.q, sr);
+        }
+        double l = 0, r = 0;
+        for (std::size_t k = 0; k < saws.size(); ++k) {
+            double v = saws[k].Next(incs[k]);
+            double side = saws.size() > 1 ? (static_cast<double>(k) / (saws.size() - 1) * 2 - 1) * p.spread : 0.0;
+            l += v * (1 - side);
+            r += v * (1 + side);
+        }
+        l *= norm;
+        r *= norm;
+        if (p.sub > 0) {
+            double s = sub.Next(hz / sr) * p.sub;
+            l += s;
+            r += s;
+        }
+        l = fl.Low(l);
+        r = fr.Low(r);
+        if (p.drive > 0) {
+            l = std::tanh(l * p.drive) / std::tanh(p.drive);
+            r = std::tanh(r * p.drive) / std::tanh(p.drive);
+        }
+        if (p.highpass > 0) {
+            l = hpl.High(l);
+            r = hpr.High(r);
+        }
+        double env = Gate(t, dur, p.attack, p.release) * dec * vel * p.gain;
+        dec *= decK;
+        double a = (p.pan + 1.0) * 0.25 * kPi;
+        std::size_t at = begin + i;
+        if (at >= bus.size()) break;
+        bus.l[at] += static_cast<float>(l * env * std::cos(a) * 1.41421356);
+        bus.r[at] += static_cast<float>(r * env * std::sin(a) * 1.41421356);
+    }
+}
+
+void PulseTone(Stereo& bus, double sr, double t0, double dur, int midi, double vel, double duty, double attack,
+               double release, double decay, double cutoff, double pan, double vibrato) {
+    const double hz = MidiHz(midi);
+    const std::size_t begin = Start(t0, sr);
+    const std::size_t frames = static_cast<std::size_t>((dur + release) * sr);
+    Pulse p;
+    Svf f;
+    f.Set(cutoff, 0.7, sr);
+    const double decK = decay > 0 ? DecayCoef(decay, sr) : 1.0;
+    double dec = 1;
+    for (std::size_t i = 0; i < frames; ++i) {
+        double t = i / sr;
+        double vib = vibrato > 0 ? std::pow(2.0, vibrato * std::clamp((t - 0.2) / 0.2, 0.0, 1.0) * std::sin(2 * kPi * 5.6 * t) / 12.0) : 1.0;
+        double v = f.Low(p.Next(hz * vib / sr, duty));
+        bus.Add(begin + i, v * Gate(t, dur, attack, release) * dec * vel, pan);
+        dec *= decK;
+    }
+}
+
+// Sustained melody instruments for the songs that carry their melody in the instrumental.
+void Lead(Stereo& bus, double sr, const ToneNote& n, LeadTimbre timbre, double pan, std::uint32_t seed) {
+    const double hz0 = MidiHz(n.midi);
+    const std::size_t begin = Start(n.t, sr);
+    const double release = std::min(0.03, n.dur * 0.3);
+    const std::size_t frames = static_cast<std::size_t>(n.dur * sr);
+    Noise noise(seed);
+    Svf breathF, body1, body2;
+    breathF.Set(hz0 * 2, 1.5, sr);
+    body1.Set(1300, 3, sr);
+    body2.Set(2700, 4, sr);
+    Saw saw;
+    Pulse pulse;
+    double ph = 0;
+    double hz = hz0 * std::pow(2.0, -0.5 / 12);
+    const double glide = 1.0 - std::exp(-1.0 / (0.02 * sr));
+    for (std::size_t i = 0; i < frames; ++i) {
+        double t = i / sr;
+        hz += (hz0 - hz) * glide;
+        double vib = std::pow(2.0, 0.22 * std::clamp((t - 0.2) / 0.25, 0.0, 1.0) * std::sin(2 * kPi * 5.4 * t) / 12.0);
+        double inc = hz * vib / sr;
+        double env = std::min(1.0, t / 0.006);
+        if (t > n.dur - release) env *= std::max(0.0, (n.dur - t) / release);
+        double v = 0;
+        switch (timbre) {
+            case LeadTimbre::Flute: {
+                ph += inc;
+                if (ph > 1) ph -= 1;
+                v = std::sin(2 * kPi * ph) + 0.18 * std::sin(4 * kPi * ph) + 0.25 * breathF.Band(noise.Next()) * std::exp(-t / 0.08) + 0.04 * noise.Next();
+                break;
+            }
+            case LeadTimbre::Square: v = 0.55 * pulse.Next(inc, 0.5); break;
+            case LeadTimbre::Reed: {
+                double s = saw.Next(inc);
+                v = 0.35 * s + 0.9 * body1.Band(s) + 0.5 * body2.Band(s);
+                break;
+            }
+            case LeadTimbre::Whistle: {
+                ph += inc;
+                if (ph > 1) ph -= 1;
+                v = std::sin(2 * kPi * ph) + 0.05 * noise.Next();
+                break;
+            }
+        }
+        bus.Add(begin + i, v * env * n.vel * 0.5, pan);
+    }
+}
+
+}  // namespace
+
+void PlayTone(Stereo& bus, int sampleRate, const ToneNote& n, Kit kit, const GroupStyle& style, std::uint32_t seed) {
+    const double sr = sampleRate;
+    const double v = n.vel;
+    const double pan = NotePan(n.midi);
+    switch (n.part) {
+        case Part::LeadOpponent: Lead(bus, sr, n, style.opponentLead, -0.15, seed); return;
+        case Part::LeadPlayer: Lead(bus, sr, n, style.playerLead, 0.15, seed); return;
+        default: break;
+    }
+    switch (kit) {
+        case Kit::Soft:
+            if (n.part == Part::Bass) Fm(bus, sr, n.t, n.dur, n.midi, v * 0.55, 1.0, 0.8, 0.15, 0.9, 0.06, 0);
+            else if (n.part == Part::Stab) Fm(bus, sr, n.t, n.dur, n.midi, v * 0.16, 1.0, 1.8, 0.35, 1.4, 0.25, pan);
+            else Fm(bus, sr, n.t, n.dur, n.midi, v * 0.12, 4.0, 1.2, 0.1, 0.5, 0.3, -pan);
+            return;
+        case Kit::Chip:
+            if (n.part == Part::Bass) PulseTone(bus, sr, n.t, n.dur * 0.85, n.midi, v * 0.3, 0.25, 0.002, 0.02, 0, 3000, 0, 0);
+            else if (n.part == Part::Pad) PulseTone(bus, sr, n.t, n.dur, n.midi, v * 0.06, 0.5, 0.03, 0.08, 0, 2200, pan, 0.1);
+            else PulseTone(bus, sr, n.t, n.dur, n.midi, v * 0.09, 0.125, 0.001, 0.02, 0.09, 5000, (n.midi % 2) ? 0.35 : -0.35, 0);
+            return;
+        case Kit::Electro: {
+            if (n.part == Part::Bass) {
+                SawStackParams p{{0.0, 7.0}, 260, 1400, 0.09, 1.2, 0.003, 0.03, 0, 1.5, 0.6, 0, 0, 0, 0, 0.5};
+                SawStack(bus, sr, n.t, n.dur, n.midi, v, p, seed);
+            } else if (n.part == Part::Pad) {
+                SawStackParams p{{-18, -9, 0, 9, 18}, 1700, 0, 0.1, 0.7, 0.12, 0.35, 0, 0, 0, 0.12, 0.3, 0.8, 0, 0.07};
+                SawStack(bus, sr, n.t, n.dur, n.midi, v, p, seed);
+            } else {
+                SawStackParams p{{0.0, 5.0}, 500, 4500, 0.05, 1.0, 0.002, 0.04, 0.12, 0, 0, 0, 0, 0.3, (n.midi % 3 == 0) ? 0.45 : -0.45, 0.09};
+                SawStack(bus, sr, n.t, n.dur, n.midi, v, p, seed);
+            }
+            return;
+        }
+        case Kit::Folk:
+            if (n.part == Part::Bass) Pluck(bus, sr, n.t, n.dur, n.midi, v * 0.75, 0.15, 0.5, 0, seed);
+            else if (n.part == Part::Stab) Pluck(bus, sr, n.t, n.dur, n.midi, v * 0.22, 0.55, 0.9, pan * 1.4, seed);
+            else Pluck(bus, sr, n.t, n.dur, n.midi, v * 0.18, 0.8, 0.5, -pan - 0.2, seed);
+            return;
+        case Kit::Rock: {
+            if (n.part == Part::Bass) {
+                SawStackParams p{{0.0}, 700, 900, 0.06, 0.8, 0.003, 0.04, 0, 1.8, 0.4, 0, 0, 0, 0, 0.45};
+                SawStack(bus, sr, n.t, n.dur, n.midi, v, p, seed);
+            } else {
+                // double-tracked distorted guitar, left and right
+                const bool muted = n.dur < 0.2;
+                for (int side = 0; side < 2; ++side) {
+                    SawStackParams p{{side ? 6.0 : -6.0, side ? -3.0 : 3.0}, muted ? 1300.0 : 3200.0, 0, 0.1, 0.8, 0.003,
+                                     muted ? 0.03 : 0.12, muted ? 0.09 : 0.0, 5.0, 0, 0, 0, 0.2, side ? 0.65 : -0.65,
+                                     0.07, 110};
+                    SawStack(bus, sr, n.t + side * 0.004, n.dur, n.midi, v, p, seed + static_cast<std::uint32_t>(side));
+                }
+            }
+            return;
+        }
+        case Kit::Breaks: {
+            if (n.part == Part::Bass) {
+                SawStackParams p{{-14, 14}, 420, 300, 0.2, 1.1, 0.01, 0.08, 0, 2.2, 0.8, 0.35, 0.7, 0.2, 0, 0.45};
+                SawStack(bus, sr, n.t, n.dur, n.midi, v, p, seed);
+            } else if (n.part == Part::Pad) {
+                SawStackParams p{{-12, 0, 12}, 850, 0, 0.1, 0.8, 0.35, 0.6, 0, 0, 0, 0.1, 0.3, 0.7, 0, 0.06};
+                SawStack(bus, sr, n.t, n.dur, n.midi, v, p, seed);
+            } else {
+                Fm(bus, sr, n.t, n.dur, n.midi, v * 0.13, 3.5, 2.5, 0.25, 0.7, 0.4, (n.midi % 2) ? 0.4 : -0.4);
+            }
+            return;
+        }
+    }
+}
+
+void PlayDrum(Stereo& bus, int sampleRate, const DrumHit& hit, Kit kit, std::uint32_t seed) {
+    const double sr = sampleRate;
+    const std::size_t begin = Start(hit.t, sr);
+    const double v = hit.vel;
+    Noise noise(seed);
+    const bool chip = kit == Kit::Chip;
+    auto noiseHit = [&](double decay, double hz, double q, bool highpass, double gain, double pan, double length) {
+        Svf f;
+        f.Set(hz, q, sr);
+        const std::size_t frames = static_cast<std::size_t>(length * sr);
+        const double k = DecayCoef(decay, sr);
+        double env = 1;
+        float held = 0;
+        for (std::size_t i = 0; i < frames; ++i) {
+            float n = noise.Next();
+            if (chip) {  // coarse sample-and-hold noise, like an old sound chip
+                if (i % 3 == 0) held = n > 0 ? 1.0f : -1.0f;
+                n = held;
+            }
+            double y = highpass ? f.High(n) : f.Band(n) * f.k;
+            bus.Add(begin + i, y * env * gain * v * std::min(1.0, i / (0.0008 * sr)), pan);
+            env *= k;
+        }
+    };
+    auto tone = [&](double f0, double f1, double sweep, double decay, double gain, double pan, bool square) {
+        const std::size_t frames = static_cast<std::size_t>(decay * 6 * sr);
+        double ph = 0, env = 1;
+        const double k = DecayCoef(decay, sr);
+        for (std::size_t i = 0; i < frames; ++i) {
+            double t = i / sr;
+            double hz = f1 + (f0 - f1) * std::exp(-t / sweep);
+            ph += hz / sr;
+            if (ph > 1) ph -= 1;
+            double s = square ? (ph < 0.5 ? 0.7 : -0.7) : std::sin(2 * kPi * ph);
+            bus.Add(begin + i, s * env * gain * v, pan);
+            env *= k;
+        }
+    };
+    switch (hit.drum) {
+        case Drum::Kick:
+            if (chip) tone(220, 45, 0.03, 0.09, 0.55, 0, true);
+            else {
+                double dec = kit == Kit::Soft || kit == Kit::Folk ? 0.18 : kit == Kit::Breaks ? 0.2 : 0.3;
+                tone(kit == Kit::Rock ? 140 : 160, 48, 0.035, dec, 0.95, 0, false);
+                noiseHit(0.003, 3000, 0.7, false, 0.25, 0, 0.01);
+            }
+            break;
+        case Drum::Snare:
+            if (chip) noiseHit(0.07, 4000, 0.6, false, 0.45, 0.05, 0.3);
+            else {
+                tone(240, 185, 0.02, 0.06, 0.35, 0.05, false);
+                noiseHit(kit == Kit::Rock ? 0.16 : 0.12, 1500, 0.7, true, 0.42, 0.05, 0.6);
+            }
+            break;
+        case Drum::Clap:
+            {
+                Svf f;
+                f.Set(1300, 1.2, sr);
+                const std::size_t frames = static_cast<std::size_t>(0.35 * sr);
+                for (std::size_t i = 0; i < frames; ++i) {
+                    double t = i / sr;
+                    double env = 0;
+                    for (int b = 0; b < 3; ++b) {
+                        double tb = t - b * 0.011;
+                        if (tb >= 0) env = std::max(env, std::exp(-tb / 0.006));
+                    }
+                    if (t > 0.022) env = std::max(env, 0.55 * std::exp(-(t - 0.022) / 0.09));
+                    bus.Add(begin + i, f.Band(noise.Next()) * f.k * env * 0.7 * v, -0.05);
+                }
+            }
+            break;
+        case Drum::HatClosed: noiseHit(chip ? 0.02 : 0.035, 8000, 0.7, true, 0.22, 0.3, 0.2); break;
+        case Drum::HatOpen: noiseHit(0.18, 7500, 0.7, true, 0.18, 0.3, 0.9); break;
+        case Drum::Crash: noiseHit(1.1, 4500, 0.6, true, 0.22, -0.35, 4.0); break;
+        case Drum::Ride: {
+            const std::size_t frames = static_cast<std::size_t>(1.6 * sr);
+            static constexpr std::array<double, 6> freqs = {205.3, 369.6, 304.4, 522.7, 540.0, 800.0};
+            std::array<double, 6> ph{};
+            Svf f;
+            f.Set(6000, 0.7, sr);
+            const double k = DecayCoef(0.45, sr);
+            double env = 1;
+            for (std::size_t i = 0; i < frames; ++i) {
+                double s = 0;
+                for (std::size_t j = 0; j < 6; ++j) {
+                    ph[j] += freqs[j] * 1.7 / sr;
+                    if (ph[j] > 1) ph[j] -= 1;
+                    s += ph[j] < 0.5 ? 1 : -1;
+                }
+                bus.Add(begin + i, f.High(s * 0.15 + noise.Next() * 0.3) * env * 0.2 * v, 0.35);
+                env *= k;
+            }
+            break;
+        }
+        case Drum::TomLow: tone(150, 95, 0.08, 0.22, 0.5, 0.25, chip); break;
+        case Drum::TomHigh: tone(220, 145, 0.07, 0.18, 0.45, -0.25, chip); break;
+        case Drum::Shaker: {
+            Svf f;
+            f.Set(6500, 1.5, sr);
+            const std::size_t frames = static_cast<std::size_t>(0.12 * sr);
+            for (std::size_t i = 0; i < frames; ++i) {
+                double t = i / sr;
+                double env = std::min(1.0, t / 0.008) * std::exp(-std::max(0.0, t - 0.008) / 0.03);
+                bus.Add(begin + i, f.Band(noise.Next()) * f.k * env * 0.28 * v, -0.35);
+            }
+            break;
+        }
+        case Drum::Rim:
+            noiseHit(0.012, 1800, 2.0, false, 0.55, 0.1, 0.08);
+            tone(820, 800, 0.01, 0.015, 0.25, 0.1, false);
+            break;
+    }
+}
+
+// ---------------------------------------------------------------- reverb
+
+Reverb::Reverb(int sampleRate, double size, double damping) : feedback_(0.7 + 0.28 * size), damp_(damping) {
+    static constexpr std::array<int, 8> combs = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
+    static constexpr std::array<int, 4> aps = {556, 441, 341, 225};
+    const double scale = sampleRate / 44100.0;
+    for (int c : combs) {
+        combsL_.push_back({std::vector<float>(static_cast<std::size_t>(c * scale)), 0, 0});
+        combsR_.push_back({std::vector<float>(static_cast<std::size_t>((c + 23) * scale)), 0, 0});
+    }
+    for (int a : aps) {
+        apsL_.push_back({std::vector<float>(static_cast<std::size_t>(a * scale)), 0});
+        apsR_.push_back({std::vector<float>(static_cast<std::size_t>((a + 23) * scale)), 0});
+    }
+}
+
+void Reverb::Process(const Stereo& in, Stereo& out, double wet) {
+    const float fb = static_cast<float>(feedback_), d1 = static_cast<float>(damp_), d2 = 1.0f - d1;
+    auto run = [&](float x, std::vector<Comb>& combs, std::vector<AllPass>& aps) {
+        float acc = 0;
+        for (Comb& c : combs) {
+            float y = c.buf[c.pos];
+            c.store = y * d2 + c.store * d1;
+            c.buf[c.pos] = x + c.store * fb;
+            if (++c.pos >= c.buf.size()) c.pos = 0;
+            acc += y;
+        }
+        for (AllPass& a : aps) {
+            float b = a.buf[a.pos];
+            float y = -acc + b;
+            a.buf[a.pos] = acc + b * 0.5f;
+            if (++a.pos >= a.buf.size()) a.pos = 0;
+            acc = y;
+        }
+        return acc;
+    };
+    const float g = static_cast<float>(wet * 0.12);
+    for (std::size_t i = 0; i < in.size() && i < out.size(); ++i) {
+        float x = (in.l[i] + in.r[i]) * 0.5f;
+        out.l[i] += run(x, combsL_, apsL_) * g;
+        out.r[i] += run(x, combsR_, apsR_) * g;
+    }
+}
+
+}  // namespace ac::gen

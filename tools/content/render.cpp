@@ -1,0 +1,141 @@
+#include "render.h"
+
+#include "instruments.h"
+#include "voice.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ac::gen {
+
+namespace {
+
+std::uint32_t SeedOf(const Score& s, std::size_t i, std::uint32_t salt) {
+    return static_cast<std::uint32_t>((s.spec.seed * 0x9E3779B1u) ^ (i * 2654435761u) ^ (salt * 40503u)) | 1u;
+}
+
+double Rms(const std::vector<float>& a) {
+    double sum = 0;
+    for (float v : a) sum += static_cast<double>(v) * v;
+    return std::sqrt(sum / std::max<std::size_t>(1, a.size()));
+}
+
+// Linear below the knee, then a smooth shoulder that never reaches 1.
+float Limit(float x) {
+    const float knee = 0.72f, room = 0.27f;
+    float a = std::fabs(x);
+    if (a <= knee) return x;
+    float y = knee + room * std::tanh((a - knee) / room);
+    return x < 0 ? -y : y;
+}
+
+// Sidechain: the bus dips under every kick and swells back.
+void Duck(Stereo& bus, const Score& score, int sr, double depth, double recover) {
+    std::vector<float> gain(bus.size(), 1.0f);
+    for (const DrumHit& h : score.drums) {
+        if (h.drum != Drum::Kick) continue;
+        std::size_t b = static_cast<std::size_t>(h.t * sr);
+        std::size_t n = static_cast<std::size_t>(recover * 4 * sr);
+        for (std::size_t i = 0; i < n && b + i < gain.size(); ++i) {
+            float g = static_cast<float>(1.0 - depth * h.vel * std::exp(-static_cast<double>(i) / (recover * sr)));
+            gain[b + i] = std::min(gain[b + i], g);
+        }
+    }
+    for (std::size_t i = 0; i < bus.size(); ++i) {
+        bus.l[i] *= gain[i];
+        bus.r[i] *= gain[i];
+    }
+}
+
+std::size_t Frames(const Score& s, int sr) { return static_cast<std::size_t>(std::ceil(s.length * sr)); }
+
+}  // namespace
+
+Stereo RenderInstrumental(const Score& score, int sr) {
+    const std::size_t frames = Frames(score, sr);
+    const Kit kit = score.style.kit;
+    Stereo drums(frames), bass(frames), music(frames), lead(frames);
+    for (std::size_t i = 0; i < score.drums.size(); ++i) PlayDrum(drums, sr, score.drums[i], kit, SeedOf(score, i, 1));
+    for (std::size_t i = 0; i < score.tones.size(); ++i) {
+        const ToneNote& n = score.tones[i];
+        Stereo& bus = n.part == Part::Bass ? bass : (n.part == Part::LeadOpponent || n.part == Part::LeadPlayer) ? lead : music;
+        PlayTone(bus, sr, n, kit, score.style, SeedOf(score, i, 2));
+    }
+    if (kit == Kit::Electro) {
+        Duck(music, score, sr, 0.55, 0.11);
+        Duck(bass, score, sr, 0.35, 0.08);
+    } else if (kit == Kit::Breaks) {
+        Duck(music, score, sr, 0.3, 0.12);
+    }
+    // A shared room: more on the chords and leads, a little on the drums.
+    Stereo send(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        send.l[i] = music.l[i] * 0.35f + lead.l[i] * 0.35f + drums.l[i] * 0.08f;
+        send.r[i] = music.r[i] * 0.35f + lead.r[i] * 0.35f + drums.r[i] * 0.08f;
+    }
+    Stereo mix(frames);
+    const float leadGain = 1.1f;
+    for (std::size_t i = 0; i < frames; ++i) {
+        mix.l[i] = drums.l[i] + bass.l[i] + music.l[i] + lead.l[i] * leadGain;
+        mix.r[i] = drums.r[i] + bass.r[i] + music.r[i] + lead.r[i] * leadGain;
+    }
+    Reverb room(sr, kit == Kit::Electro || kit == Kit::Breaks ? 0.75 : 0.55, 0.4);
+    room.Process(send, mix, 1.0);
+
+    // Master to a steady loudness, then the limiter.
+    double rms = std::sqrt((Rms(mix.l) * Rms(mix.l) + Rms(mix.r) * Rms(mix.r)) * 0.5);
+    const float g = static_cast<float>(rms > 0 ? 0.16 / rms : 1.0);
+    for (std::size_t i = 0; i < frames; ++i) {
+        mix.l[i] = Limit(mix.l[i] * g);
+        mix.r[i] = Limit(mix.r[i] * g);
+    }
+    // Fade the very end so the clip never stops on a click.
+    const std::size_t fade = static_cast<std::size_t>(0.5 * sr);
+    for (std::size_t i = 0; i < fade && i < frames; ++i) {
+        float f = static_cast<float>(i) / fade;
+        mix.l[frames - 1 - i] *= f;
+        mix.r[frames - 1 - i] *= f;
+    }
+    return mix;
+}
+
+std::vector<float> RenderMelodyStem(const Score& score, int sr) {
+    const std::size_t frames = Frames(score, sr);
+    std::vector<float> out(frames, 0.0f);
+    if (score.spec.vocalClip) {
+        for (std::size_t i = 0; i < score.melody.size(); ++i) {
+            const SungNote& n = score.melody[i];
+            const VoiceStyle& v = n.side == Side::Opponent ? score.style.opponentVoice : score.playerVoice;
+            SingNote(out, sr, n, v, SeedOf(score, i, 3));
+        }
+    } else {
+        Stereo lead(frames);
+        for (std::size_t i = 0; i < score.tones.size(); ++i) {
+            const ToneNote& n = score.tones[i];
+            if (n.part == Part::LeadOpponent || n.part == Part::LeadPlayer)
+                PlayTone(lead, sr, n, score.style.kit, score.style, SeedOf(score, i, 2));
+        }
+        for (std::size_t i = 0; i < frames; ++i) out[i] = (lead.l[i] + lead.r[i]) * 0.5f;
+    }
+    return out;
+}
+
+std::vector<float> RenderVocals(const Score& score, int sr) {
+    std::vector<float> dry = RenderMelodyStem(score, sr);
+    // A small room around the voice.
+    Stereo in(dry.size()), wet(dry.size());
+    in.l = dry;
+    in.r = dry;
+    Reverb room(sr, 0.35, 0.5);
+    room.Process(in, wet, 0.6);
+    float peak = 0;
+    for (std::size_t i = 0; i < dry.size(); ++i) {
+        dry[i] += (wet.l[i] + wet.r[i]) * 0.5f;
+        peak = std::max(peak, std::fabs(dry[i]));
+    }
+    const float g = peak > 0 ? 0.8f / peak : 1.0f;
+    for (float& v : dry) v = Limit(v * g);
+    return dry;
+}
+
+}  // namespace ac::gen

@@ -1,0 +1,25 @@
+#pragma once
+// Turns a score into the two clips of a song.
+
+#include "dsp.h"
+#include "score.h"
+
+#include <vector>
+
+namespace ac::gen {
+
+inline constexpr int kSongSampleRate = 44100;
+
+// The instrumental clip: drums, bass, chords, arpeggios and, for songs
+// without a vocal clip, the melody leads. Mastered, peak below 1.
+Stereo RenderInstrumental(const Score& score, int sampleRate = kSongSampleRate);
+
+// The vocal clip: both singers' phrases, mono, as long as the instrumental.
+std::vector<float> RenderVocals(const Score& score, int sampleRate = kSongSampleRate);
+
+// Only the melody notes as they sound in the song (sung, or played by the
+// leads when the song has no vocal clip), mono, unmastered: what the chart
+// notes sit on.
+std::vector<float> RenderMelodyStem(const Score& score, int sampleRate = kSongSampleRate);
+
+}  // namespace ac::gen
