@@ -55,7 +55,7 @@ void BM_MixMatch(benchmark::State& state) {
     frames += buffer;
   }
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-  state.counters["x_realtime"] =
+  state.counters["audio_s_per_cpu_s"] =
       benchmark::Counter(static_cast<double>(frames) / 48000.0, benchmark::Counter::kIsRate);
   mixer.Stop(a);
   mixer.Stop(b);

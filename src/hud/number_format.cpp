@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <vector>
 
 namespace ac {
@@ -87,7 +88,22 @@ std::string Grouped(const std::string& digits, const Culture& c) {
     return out;
 }
 
+std::locale& CultureSlot() {
+    static std::locale culture = [] {
+        try {
+            return std::locale("");
+        } catch (const std::exception&) {
+            return std::locale::classic();
+        }
+    }();
+    return culture;
+}
+
 }  // namespace
+
+const std::locale& NumberCulture() { return CultureSlot(); }
+
+void SetNumberCulture(const std::locale& culture) { CultureSlot() = culture; }
 
 std::string FormatGroupedWhole(float value, const std::locale& culture) {
     double rounded = std::round(static_cast<double>(value));

@@ -5,6 +5,7 @@
 #include "lanes/falling_arrow.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
+#include "platform/store.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"

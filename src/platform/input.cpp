@@ -104,26 +104,30 @@ void Input::SetButtonKeys(std::string_view button, std::vector<Key> keys) {
 
 void Input::QueueKey(Key key, bool down) {
   if (key == Key::None || key >= Key::Count) return;
-  Queued q{Queued::Kind::Key};
+  Queued q;
+  q.kind = Queued::Kind::Key;
   q.key = key;
   q.down = down;
   queue_.push_back(std::move(q));
 }
 
 void Input::QueueWheel(Vec2 delta) {
-  Queued q{Queued::Kind::Wheel};
+  Queued q;
+  q.kind = Queued::Kind::Wheel;
   q.wheel = delta;
   queue_.push_back(std::move(q));
 }
 
 void Input::QueuePointer(PointerEvent::Type type, Vec2 position, int pointerId) {
-  Queued q{Queued::Kind::Pointer};
+  Queued q;
+  q.kind = Queued::Kind::Pointer;
   q.pointer = PointerEvent{type, position, pointerId};
   queue_.push_back(std::move(q));
 }
 
 void Input::QueueText(std::string_view utf8) {
-  Queued q{Queued::Kind::Text};
+  Queued q;
+  q.kind = Queued::Kind::Text;
   q.text = std::string(utf8);
   queue_.push_back(std::move(q));
 }

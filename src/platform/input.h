@@ -98,7 +98,8 @@ class Input {
 
  private:
   struct Queued {
-    enum class Kind : std::uint8_t { Key, Wheel, Pointer, Text } kind;
+    enum class Kind : std::uint8_t { Key, Wheel, Pointer, Text };
+    Kind kind = Kind::Key;
     Key key = Key::None;
     bool down = false;
     PointerEvent pointer;

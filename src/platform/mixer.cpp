@@ -10,8 +10,13 @@ namespace ac {
 
 float DecibelsToGain(float db) {
   if (!(db > Mixer::kSilenceDb)) return 0.0f;
-  return std::pow(10.0f, db / 20.0f);
+  return std::pow(10.0f, std::min(db, Mixer::kMaxDb) / 20.0f);
 }
+
+namespace {
+// A gain the mix can use: not negative, finite.
+float UsableGain(float gain) { return std::isfinite(gain) && gain > 0.0f ? gain : 0.0f; }
+}  // namespace
 
 void Mixer::Gain::Retarget(float t) {
   if (t == target) return;
@@ -113,7 +118,7 @@ VoiceHandle Mixer::Play(std::shared_ptr<AudioClip> clip, const VoiceStart& start
   slot.serial += 1;
 
   VoiceShared& shared = shared_[index];
-  shared.gain.store(start.volume, std::memory_order_relaxed);
+  shared.gain.store(UsableGain(start.volume), std::memory_order_relaxed);
   shared.loop.store(start.loop, std::memory_order_relaxed);
   shared.ended.store(false, std::memory_order_relaxed);
   shared.letGo.store(false, std::memory_order_relaxed);
@@ -126,7 +131,8 @@ VoiceHandle Mixer::Play(std::shared_ptr<AudioClip> clip, const VoiceStart& start
   command.frames = slot.clip->samples();
   command.channels = slot.clip->channels();
   command.clipRate = slot.clip->frequency();
-  command.startFrame = start.dspTime < 0.0 ? -1 : std::llround(start.dspTime * rate_);
+  // Far-future times are capped (about 300 years) so the frame number cannot overflow.
+  command.startFrame = !(start.dspTime >= 0.0) ? -1 : std::llround(std::min(start.dspTime, 1e10) * rate_);
   command.startPaused = start.startPaused;
   command.releaseWhenDone = start.releaseWhenDone;
   command.serial = slot.serial;
@@ -176,7 +182,7 @@ void Mixer::Seek(VoiceHandle voice, double seconds) {
 
 void Mixer::SetVolume(VoiceHandle voice, float gain) {
   std::lock_guard lock(control_);
-  if (Find(voice) != nullptr) shared_[voice.index].gain.store(gain, std::memory_order_relaxed);
+  if (Find(voice) != nullptr) shared_[voice.index].gain.store(UsableGain(gain), std::memory_order_relaxed);
 }
 
 void Mixer::SetLoop(VoiceHandle voice, bool loop) {
@@ -210,7 +216,7 @@ std::shared_ptr<AudioClip> Mixer::Clip(VoiceHandle voice) const {
 }
 
 bool Mixer::SetFloat(std::string_view name, float value) {
-  if (name != kMainVolume || std::isnan(value)) return false;
+  if (name != kMainVolume || std::isnan(value) || value == HUGE_VALF) return false;
   std::lock_guard lock(control_);
   mainVolumeDb_ = value;
   masterGain_.store(DecibelsToGain(value), std::memory_order_relaxed);

@@ -32,7 +32,7 @@ struct VoiceStart {
   // negative: at the start of the next mixed buffer.
   double dspTime = -1.0;
   double position = 0.0;  // seconds into the clip, clamped to [0, length]
-  float volume = 1.0f;    // linear gain (0 for a muted source)
+  float volume = 1.0f;    // linear gain (0 for a muted source); negative or NaN: 0
   bool loop = false;
   bool startPaused = false;
   // The voice frees itself when it ends or is stopped (one-shots nobody
@@ -69,6 +69,8 @@ class Mixer {
   static constexpr int kRampFrames = 128;
   // Master volume at or below this many decibels is silence.
   static constexpr float kSilenceDb = -80.0f;
+  // Louder settings are applied as this many decibels.
+  static constexpr float kMaxDb = 20.0f;
   // The exposed float parameter holding the master volume in decibels.
   static constexpr std::string_view kMainVolume = "MainVolume";
 
@@ -101,7 +103,8 @@ class Mixer {
   // Moves to `seconds` of the clip (clamped to [0, length]). A voice that has
   // ended stays ended.
   void Seek(VoiceHandle voice, double seconds);
-  // Linear gain; changes are ramped over a few milliseconds against clicks.
+  // Linear gain (negative or NaN: 0); changes are ramped over a few
+  // milliseconds against clicks.
   void SetVolume(VoiceHandle voice, float gain);
   void SetLoop(VoiceHandle voice, bool loop);
 
@@ -113,8 +116,9 @@ class Mixer {
   std::shared_ptr<AudioClip> Clip(VoiceHandle voice) const;
 
   // Exposed float parameters of the master group, in decibels. Only
-  // kMainVolume exists; unknown names are refused (false). Values at or below
-  // kSilenceDb (e.g. -999) silence the output.
+  // kMainVolume exists; unknown names, NaN and +infinity are refused (false).
+  // Values at or below kSilenceDb (e.g. -999) silence the output; values above
+  // kMaxDb sound as kMaxDb (GetFloat still gives the value set).
   bool SetFloat(std::string_view name, float value);
   bool GetFloat(std::string_view name, float& value) const;
 

@@ -1,7 +1,10 @@
 #include "playback/chart_spawner.h"
 
 #include "lanes/player_chart.h"
+#include "platform/audio_clip.h"
 #include "platform/engine.h"
+#include "platform/mixer.h"
+#include "platform/store.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 

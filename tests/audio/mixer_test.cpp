@@ -285,6 +285,24 @@ TEST(Mixer, MasterParameterNamesAreChecked) {
   EXPECT_EQ(db, 0.0f);
 }
 
+TEST(Mixer, OddLevelsNeverPutNaNsOrBlastsIntoTheOutput) {
+  Mixer mixer(kRate);
+  EXPECT_FALSE(mixer.SetFloat("MainVolume", HUGE_VALF));
+  EXPECT_TRUE(mixer.SetFloat("MainVolume", 60.0f));  // sounds as +20 dB
+  float db = 0.0f;
+  mixer.GetFloat("MainVolume", db);
+  EXPECT_EQ(db, 60.0f);
+  mixer.Play(ConstantClip(0.01f, 1000), {});
+  VoiceHandle odd = mixer.Play(ConstantClip(0.5f, 1000), {.volume = std::nanf("")});
+  const std::vector<float> out = MixFrames(mixer, 500, 500);
+  EXPECT_FLOAT_EQ(Left(out, 100), 0.1f);
+  mixer.SetVolume(odd, -2.0f);
+  EXPECT_FLOAT_EQ(Right(MixFrames(mixer, 500, 500), 499), 0.1f);
+  EXPECT_TRUE(mixer.SetFloat("MainVolume", -HUGE_VALF));
+  MixFrames(mixer, 200, 200);
+  EXPECT_EQ(Left(MixFrames(mixer, 100, 100), 50), 0.0f);
+}
+
 TEST(Mixer, SilencedMasterComesBackWhenRaised) {
   Mixer mixer(kRate);
   mixer.SetFloat("MainVolume", -999.0f);

@@ -52,14 +52,14 @@ TEST(ChartReader, RejectsEveryTruncation) {
 TEST(ChartReader, SurvivesEverySingleByteChange) {
     const std::vector<std::uint8_t> original = WriteChartFile(test::SampleChart());
     for (std::size_t i = 0; i < original.size(); ++i) {
-        for (std::uint8_t v : {0x00, 0x01, 0x7F, 0x80, 0xFF, static_cast<std::uint8_t>(original[i] ^ 0x04)}) {
+        for (int v : {0x00, 0x01, 0x7F, 0x80, 0xFF, original[i] ^ 0x04}) {
             std::vector<std::uint8_t> bytes = original;
-            bytes[i] = v;
+            bytes[i] = static_cast<std::uint8_t>(v);
             const std::optional<Chart> read = ReadChartFile(bytes);
             if (!read) continue;
             const std::optional<Chart> again = ReadChartFile(WriteChartFile(*read));
-            ASSERT_TRUE(again) << "byte " << i << " = " << int(v);
-            ASSERT_TRUE(SameChart(*again, *read)) << "byte " << i << " = " << int(v);
+            ASSERT_TRUE(again) << "byte " << i << " = " << v;
+            ASSERT_TRUE(SameChart(*again, *read)) << "byte " << i << " = " << v;
         }
     }
 }

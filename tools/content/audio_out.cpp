@@ -96,9 +96,10 @@ std::vector<std::uint8_t> EncodeWav(const std::vector<std::span<const float>>& c
     const std::uint32_t frames = channels.empty() ? 0 : static_cast<std::uint32_t>(channels[0].size());
     const std::uint32_t dataBytes = frames * nch * 2;
     std::vector<std::uint8_t> out;
+    out.reserve(44 + dataBytes);
     auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
     auto u16 = [&](std::uint16_t v) { out.push_back(static_cast<std::uint8_t>(v)); out.push_back(static_cast<std::uint8_t>(v >> 8)); };
-    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i])); };
     tag("RIFF"); u32(36 + dataBytes); tag("WAVE");
     tag("fmt "); u32(16); u16(1); u16(nch); u32(static_cast<std::uint32_t>(sampleRate));
     u32(static_cast<std::uint32_t>(sampleRate) * nch * 2); u16(static_cast<std::uint16_t>(nch * 2)); u16(16);

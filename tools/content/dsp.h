@@ -10,6 +10,10 @@ namespace ac::gen {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// sin(2 pi x) for a phase x in cycles, from a table; far cheaper than std::sin
+// in the per-sample loops and exact enough for audio.
+double SinCycles(double x);
+
 inline double MidiHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
 inline double DbGain(double db) { return std::pow(10.0, db / 20.0); }
 // Multiplier per sample that decays by 1/e in `seconds`.
@@ -55,7 +59,7 @@ struct Pulse {
 struct Sine {
     double phase = 0;
     double Next(double inc) {
-        double v = std::sin(2.0 * kPi * phase);
+        double v = SinCycles(phase);
         phase += inc;
         if (phase >= 1.0) phase -= 1.0;
         return v;
@@ -105,10 +109,18 @@ struct Stereo {
     std::size_t size() const { return l.size(); }
     void Add(std::size_t i, double v, double pan) {  // pan -1 (left) .. 1 (right), constant power
         if (i >= l.size()) return;
-        double a = (pan + 1.0) * 0.25 * kPi;
-        l[i] += static_cast<float>(v * std::cos(a));
-        r[i] += static_cast<float>(v * std::sin(a));
+        if (pan != lastPan_) {
+            double a = (pan + 1.0) * 0.25 * kPi;
+            gl_ = std::cos(a);
+            gr_ = std::sin(a);
+            lastPan_ = pan;
+        }
+        l[i] += static_cast<float>(v * gl_);
+        r[i] += static_cast<float>(v * gr_);
     }
+
+private:
+    double lastPan_ = 0.0, gl_ = 0.70710678118654752, gr_ = 0.70710678118654752;
 };
 
 }  // namespace ac::gen

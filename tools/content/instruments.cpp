@@ -62,7 +62,7 @@ void Fm(Stereo& bus, double sr, double t0, double dur, int midi, double vel, dou
         double env = amp * std::min(1.0, t / 0.002);
         if (t > dur) env *= std::exp(-(t - dur) / release);
         if (t > dur && env < 1e-4) break;
-        double v = std::sin(2 * kPi * pc + idx * std::sin(2 * kPi * pm));
+        double v = std::sin(2 * kPi * pc + idx * SinCycles(pm));
         pc += hz / sr;
         pm += hz * ratio / sr;
         if (pc > 1) pc -= 1;
@@ -159,7 +159,7 @@ void PulseTone(Stereo& bus, double sr, double t0, double dur, int midi, double v
     double dec = 1;
     for (std::size_t i = 0; i < frames; ++i) {
         double t = i / sr;
-        double vib = vibrato > 0 ? std::pow(2.0, vibrato * std::clamp((t - 0.2) / 0.2, 0.0, 1.0) * std::sin(2 * kPi * 5.6 * t) / 12.0) : 1.0;
+        double vib = vibrato > 0 ? std::pow(2.0, vibrato * std::clamp((t - 0.2) / 0.2, 0.0, 1.0) * SinCycles(5.6 * t) / 12.0) : 1.0;
         double v = f.Low(p.Next(hz * vib / sr, duty));
         bus.Add(begin + i, v * Gate(t, dur, attack, release) * dec * vel, pan);
         dec *= decK;
@@ -185,7 +185,7 @@ void Lead(Stereo& bus, double sr, const ToneNote& n, LeadTimbre timbre, double p
     for (std::size_t i = 0; i < frames; ++i) {
         double t = i / sr;
         hz += (hz0 - hz) * glide;
-        double vib = std::pow(2.0, 0.22 * std::clamp((t - 0.2) / 0.25, 0.0, 1.0) * std::sin(2 * kPi * 5.4 * t) / 12.0);
+        double vib = std::pow(2.0, 0.22 * std::clamp((t - 0.2) / 0.25, 0.0, 1.0) * SinCycles(5.4 * t) / 12.0);
         double inc = hz * vib / sr;
         double env = std::min(1.0, t / 0.006);
         if (t > n.dur - release) env *= std::max(0.0, (n.dur - t) / release);
@@ -194,7 +194,7 @@ void Lead(Stereo& bus, double sr, const ToneNote& n, LeadTimbre timbre, double p
             case LeadTimbre::Flute: {
                 ph += inc;
                 if (ph > 1) ph -= 1;
-                v = std::sin(2 * kPi * ph) + 0.18 * std::sin(4 * kPi * ph) + 0.25 * breathF.Band(noise.Next()) * std::exp(-t / 0.08) + 0.04 * noise.Next();
+                v = SinCycles(ph) + 0.18 * SinCycles(2 * ph) + 0.25 * breathF.Band(noise.Next()) * std::exp(-t / 0.08) + 0.04 * noise.Next();
                 break;
             }
             case LeadTimbre::Square: v = 0.55 * pulse.Next(inc, 0.5); break;
@@ -206,7 +206,7 @@ void Lead(Stereo& bus, double sr, const ToneNote& n, LeadTimbre timbre, double p
             case LeadTimbre::Whistle: {
                 ph += inc;
                 if (ph > 1) ph -= 1;
-                v = std::sin(2 * kPi * ph) + 0.05 * noise.Next();
+                v = SinCycles(ph) + 0.05 * noise.Next();
                 break;
             }
         }
@@ -318,7 +318,7 @@ void PlayDrum(Stereo& bus, int sampleRate, const DrumHit& hit, Kit kit, std::uin
             double hz = f1 + (f0 - f1) * std::exp(-t / sweep);
             ph += hz / sr;
             if (ph > 1) ph -= 1;
-            double s = square ? (ph < 0.5 ? 0.7 : -0.7) : std::sin(2 * kPi * ph);
+            double s = square ? (ph < 0.5 ? 0.7 : -0.7) : SinCycles(ph);
             bus.Add(begin + i, s * env * gain * v, pan);
             env *= k;
         }

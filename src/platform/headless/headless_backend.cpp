@@ -1,0 +1,116 @@
+#include "platform/headless/headless_backend.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/mixer.h"
+
+namespace ac {
+
+namespace {
+constexpr int kMixChunkFrames = 4096;
+// A scripted event is due this close to its time (rounding of t * fps).
+constexpr double kEventSlack = 1e-9;
+}  // namespace
+
+HeadlessBackend::HeadlessBackend(int fps) : fps_(std::max(fps, 1)) {}
+
+void HeadlessBackend::SetScript(InputScript script) {
+  script_ = std::move(script);
+  nextEvent_ = 0;
+}
+
+void HeadlessBackend::Attach(Engine& engine) {
+  engine_ = &engine;
+  mixer_ = &engine.audio();
+  buffer_.assign(static_cast<std::size_t>(kMixChunkFrames) * Mixer::kOutputChannels, 0.0f);
+}
+
+void HeadlessBackend::Detach() {
+  mixer_ = nullptr;
+  engine_ = nullptr;
+}
+
+double HeadlessBackend::Now() const { return static_cast<double>(regularFrames_) / fps_ + stalledSeconds_; }
+
+double HeadlessBackend::WaitForNextFrame(const Time&) {
+  ++frames_;
+  double length = 1.0 / fps_;
+  if (stall_ >= 0.0) {
+    length = stall_;
+    stalledSeconds_ += stall_;
+    stall_ = -1.0;
+  } else {
+    ++regularFrames_;
+  }
+  if (mixer_) {
+    // Integer arithmetic for the regular frames: the clock never drifts from frames / fps.
+    const std::int64_t rate = mixer_->sampleRate();
+    MixUpTo((regularFrames_ * rate + fps_ / 2) / fps_ + std::llround(stalledSeconds_ * rate));
+  }
+  return length;
+}
+
+void HeadlessBackend::MixUpTo(std::int64_t targetFrames) {
+  std::int64_t todo = targetFrames - mixer_->framesMixed();
+  while (todo > 0) {
+    const int n = static_cast<int>(std::min<std::int64_t>(todo, kMixChunkFrames));
+    mixer_->Mix(buffer_.data(), n);
+    if (captureAudio_) {
+      captured_.insert(captured_.end(), buffer_.begin(), buffer_.begin() + n * Mixer::kOutputChannels);
+    }
+    todo -= n;
+  }
+}
+
+void HeadlessBackend::PollEvents(Input& input) {
+  for (Key k : releaseKeys_) input.QueueKey(k, false);
+  releaseKeys_.clear();
+  for (const ScriptedEvent& c : releaseClicks_) input.QueuePointer(PointerEvent::Type::Up, c.position, c.pointerId);
+  releaseClicks_.clear();
+
+  const double now = Now() + kEventSlack;
+  using K = ScriptedEvent::Kind;
+  while (nextEvent_ < script_.events.size() && script_.events[nextEvent_].time <= now) {
+    const ScriptedEvent& e = script_.events[nextEvent_++];
+    switch (e.kind) {
+      case K::KeyDown: input.QueueKey(e.key, true); break;
+      case K::KeyUp: input.QueueKey(e.key, false); break;
+      case K::KeyPress:
+        input.QueueKey(e.key, true);
+        releaseKeys_.push_back(e.key);
+        break;
+      case K::PointerDown: input.QueuePointer(PointerEvent::Type::Down, e.position, e.pointerId); break;
+      case K::PointerUp: input.QueuePointer(PointerEvent::Type::Up, e.position, e.pointerId); break;
+      case K::PointerMove: input.QueuePointer(PointerEvent::Type::Move, e.position, e.pointerId); break;
+      case K::Click:
+        input.QueuePointer(PointerEvent::Type::Down, e.position, e.pointerId);
+        releaseClicks_.push_back(e);
+        break;
+      case K::Wheel: input.QueueWheel(e.position); break;
+      case K::Text: input.QueueText(e.text); break;
+      case K::Quit:
+        if (engine_) engine_->RequestQuit();
+        break;
+    }
+  }
+}
+
+void HeadlessBackend::Render(Engine&) { ++renders_; }
+
+ScreenState HeadlessBackend::ApplyScreen(const ScreenState& wanted) {
+  ScreenState s = wanted;
+  s.width = std::max(s.width, 1);
+  s.height = std::max(s.height, 1);
+  screens_.push_back(s);
+  return s;
+}
+
+void HeadlessBackend::OpenURL(const std::string& url) {
+  urls_.push_back(url);
+  LogLine("Open URL: " + url);
+}
+
+}  // namespace ac

@@ -1,0 +1,76 @@
+#pragma once
+
+// The deterministic backend: no window, no sound device. Every frame lasts
+// exactly 1/fps seconds of simulated time (unless a stall is asked for), and
+// the mixer is stepped in lockstep: at the start of frame n it has mixed
+// exactly round(n / fps * rate) sample frames, so the audio clock equals
+// simulated time. Scripted input
+// (input_script.h) is delivered in the first frame at or after each event's
+// time. Rendering keeps the render/UI model as it is (nothing is drawn);
+// screen changes and opened links are recorded for tests.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/headless/input_script.h"
+
+namespace ac {
+
+class Mixer;
+
+class HeadlessBackend final : public Backend {
+ public:
+  explicit HeadlessBackend(int fps = 120);
+
+  // Replaces the script; events before the current time are delivered in
+  // the next frame.
+  void SetScript(InputScript script);
+  // The next frame lasts `seconds` instead of 1/fps (a stall, a slow
+  // device); the clock and the audio advance by that much.
+  void StallNextFrame(double seconds) { stall_ = seconds; }
+  // Keeps every mixed sample (interleaved stereo) for inspection.
+  void SetAudioCapture(bool on) { captureAudio_ = on; }
+  const std::vector<float>& capturedAudio() const { return captured_; }
+  void ClearCapturedAudio() { captured_.clear(); }
+
+  int fps() const { return fps_; }
+  std::int64_t frames() const { return frames_; }
+  std::int64_t renders() const { return renders_; }
+  const std::vector<std::string>& openedUrls() const { return urls_; }
+  const std::vector<ScreenState>& screenChanges() const { return screens_; }
+
+  std::string_view name() const override { return "headless"; }
+  void Attach(Engine& engine) override;
+  void Detach() override;
+  double WaitForNextFrame(const Time& time) override;
+  double Now() const override;
+  void PollEvents(Input& input) override;
+  void Render(Engine& engine) override;
+  ScreenState ApplyScreen(const ScreenState& wanted) override;
+  void OpenURL(const std::string& url) override;
+
+ private:
+  void MixUpTo(std::int64_t targetFrames);
+
+  int fps_;
+  Engine* engine_ = nullptr;
+  Mixer* mixer_ = nullptr;
+  std::int64_t frames_ = 0;
+  std::int64_t regularFrames_ = 0;  // frames of exactly 1/fps
+  double stalledSeconds_ = 0.0;     // the other frames' total
+  double stall_ = -1.0;             // next frame's length when >= 0
+  std::int64_t renders_ = 0;
+  InputScript script_;
+  std::size_t nextEvent_ = 0;
+  std::vector<Key> releaseKeys_;           // presses to let go next frame
+  std::vector<ScriptedEvent> releaseClicks_;  // clicks to let go next frame
+  std::vector<float> buffer_;
+  std::vector<float> captured_;
+  bool captureAudio_ = false;
+  std::vector<std::string> urls_;
+  std::vector<ScreenState> screens_;
+};
+
+}  // namespace ac

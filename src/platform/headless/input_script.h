@@ -1,0 +1,47 @@
+#pragma once
+
+// Scripted input for headless runs: one timed event per line.
+//
+//   # comments and blank lines are ignored; times are seconds of simulated
+//   # time, the event is delivered in the first frame at or after it
+//   0.50 down Left            key goes down (key names: input.h KeyFromName)
+//   0.75 up Left              key goes up
+//   1.00 press Return         down, and up again one frame later
+//   1.20 pointer_down 640 360 mouse (reference layout, y up); optional pointer id
+//   1.25 pointer_up 640 360
+//   1.30 pointer_move 700 360
+//   1.40 click 640 360        pointer down, and up one frame later
+//   2.00 wheel 1              wheel moved by 1 (y); "wheel DX DY" for both
+//   2.50 text hello world     typed text (the rest of the line)
+//   9.00 quit                 ask the engine to quit
+// Events keep their order when several fall in one frame.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/input.h"
+
+namespace ac {
+
+struct ScriptedEvent {
+  enum class Kind { KeyDown, KeyUp, KeyPress, PointerDown, PointerUp, PointerMove, Click, Wheel, Text, Quit };
+  double time = 0.0;
+  Kind kind = Kind::KeyDown;
+  Key key = Key::None;
+  Vec2 position;  // pointer position, or wheel delta
+  int pointerId = -1;
+  std::string text;
+};
+
+struct InputScript {
+  std::vector<ScriptedEvent> events;  // sorted by time, stable
+};
+
+// Nothing on a malformed line; `error` then says which line and why.
+std::optional<InputScript> ParseInputScript(std::string_view text, std::string* error = nullptr);
+std::optional<InputScript> LoadInputScript(const std::filesystem::path& file, std::string* error = nullptr);
+
+}  // namespace ac

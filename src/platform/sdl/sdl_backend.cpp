@@ -1,0 +1,420 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/mixer.h"
+#include "platform/resources.h"
+#include "platform/sdl/frame_renderer.h"
+#include "platform/sdl/keymap.h"
+#include "platform/sdl/text_renderer.h"
+#include "platform/sdl/texture_cache.h"
+#include "platform/ui.h"
+
+namespace ac::sdl {
+
+namespace {
+
+void PullMixer(void* mixer, float* out, int frames) { static_cast<Mixer*>(mixer)->Mix(out, frames); }
+
+std::filesystem::path FindFont(const std::filesystem::path& assets, const char* file) {
+  std::error_code ec;
+  const std::filesystem::path shipped = assets / "fonts" / file;
+  if (std::filesystem::is_regular_file(shipped, ec)) return shipped;
+  // A build whose assets were not generated yet still shows text.
+  const std::filesystem::path system = std::filesystem::path("/usr/share/fonts/truetype/dejavu") / file;
+  if (std::filesystem::is_regular_file(system, ec)) return system;
+  return shipped;
+}
+
+// Only web links leave the game: a configured link that names a file, a
+// program or another scheme is refused rather than handed to the desktop.
+bool IsWebLink(const std::string& url) {
+  auto starts = [&](std::string_view prefix) {
+    if (url.size() <= prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+    }
+    return true;
+  };
+  if (!(starts("https://") || starts("http://"))) return false;
+  return std::none_of(url.begin(), url.end(), [](char c) {
+    return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f;
+  });
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend(SdlBackendConfig config) : config_(std::move(config)) {
+  screen_.width = config_.width;
+  screen_.height = config_.height;
+}
+
+SdlBackend::~SdlBackend() { Detach(); }
+
+void SdlBackend::Attach(Engine& engine) {
+  engine_ = &engine;
+  start_ = std::chrono::steady_clock::now();
+  screenshot_ = config_.screenshot;
+  if (screenshot_.empty() && engine.options().Has("screenshot")) screenshot_ = engine.options().Get("screenshot");
+  if (!screenshot_.empty()) captureFrames_ = true;
+  const bool wantVsync = config_.vsync && !engine.options().GetBool("no-vsync");
+
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+    // Controllers are optional; the window is not.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      LogLine(std::string("sdl: cannot start video: ") + SDL_GetError());
+      engine.RequestQuit();
+      return;
+    }
+  }
+  sdlStarted_ = true;
+  IMG_Init(IMG_INIT_PNG);
+  TTF_Init();
+
+  window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_.width,
+                             screen_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    LogLine(std::string("sdl: cannot open a window: ") + SDL_GetError());
+    engine.RequestQuit();
+    return;
+  }
+  SDL_SetWindowMinimumSize(window_, 320, 180);
+  renderer_ = SDL_CreateRenderer(window_, -1, wantVsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    LogLine(std::string("sdl: no renderer: ") + SDL_GetError());
+    engine.RequestQuit();
+    return;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  rendererName_ = info.name ? info.name : "unknown";
+  vsyncActive_ = wantVsync && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  SDL_DisplayMode mode{};
+  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0) {
+    refreshRate_ = mode.refresh_rate;
+  }
+  LogLine("sdl: renderer " + rendererName_ + (vsyncActive_ ? ", vsync" : ", paced by sleeping") + ", display " +
+          std::to_string(refreshRate_) + " Hz");
+
+  Resources& resources = engine.resources();
+  textures_ = std::make_unique<TextureCache>(renderer_, [&resources](std::string_view path) {
+    return resources.ResolveImage(path);
+  });
+  text_ = std::make_unique<TextRenderer>(renderer_, FindFont(engine.assetsFolder(), "DejaVuSans.ttf"),
+                                         FindFont(engine.assetsFolder(), "DejaVuSans-Bold.ttf"));
+  frame_ = std::make_unique<FrameRenderer>(renderer_, *textures_, *text_);
+
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (SDL_IsGameController(i)) {
+      if (SDL_GameController* pad = SDL_GameControllerOpen(i)) {
+        pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+      }
+    }
+  }
+
+  Mixer& mixer = engine.audio();
+  if (!audio_.Open(&PullMixer, &mixer, mixer.sampleRate(), config_.audioBufferFrames)) {
+    silentStart_ = Now();
+    silentFramesMixed_ = 0;
+    silentBuffer_.assign(static_cast<std::size_t>(1024 * Mixer::kOutputChannels), 0.0f);
+  }
+  lastFrame_ = Now();
+  nextFrame_ = lastFrame_;
+  SDL_StartTextInput();
+}
+
+void SdlBackend::Detach() {
+  audio_.Close();
+  if (!screenshot_.empty()) {
+    if (SaveCapturedFrame(screenshot_)) {
+      LogLine("sdl: screenshot written to " + screenshot_.string());
+    } else {
+      LogLine("sdl: no screenshot written to " + screenshot_.string());
+    }
+    screenshot_.clear();
+  }
+  for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+  pads_.clear();
+  frame_.reset();
+  text_.reset();
+  textures_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (sdlStarted_) {
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+    sdlStarted_ = false;
+  }
+  engine_ = nullptr;
+}
+
+double SdlBackend::Now() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+double SdlBackend::WaitForNextFrame(const Time& time) {
+  int fps = time.targetFrameRate();
+  const bool vsyncPaces = vsyncActive_ && (fps <= 0 || fps >= refreshRate_ - 1);
+  if (!vsyncPaces) {
+    if (fps <= 0) fps = refreshRate_ > 0 ? refreshRate_ : 60;
+    const double period = 1.0 / static_cast<double>(fps);
+    nextFrame_ += period;
+    double now = Now();
+    // After a stall, start counting afresh instead of rushing to catch up.
+    if (nextFrame_ < now - period) nextFrame_ = now;
+    if (nextFrame_ > now) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(nextFrame_ - now));
+    }
+  }
+  const double now = Now();
+  const double elapsed = now - lastFrame_;
+  lastFrame_ = now;
+  if (!audio_.open() && engine_) StepSilentAudio();
+  return elapsed;
+}
+
+void SdlBackend::StepSilentAudio() {
+  Mixer& mixer = engine_->audio();
+  const auto target = static_cast<std::int64_t>(std::llround((Now() - silentStart_) * mixer.sampleRate()));
+  const int chunk = static_cast<int>(silentBuffer_.size() / Mixer::kOutputChannels);
+  while (silentFramesMixed_ < target) {
+    const int n = static_cast<int>(std::min<std::int64_t>(chunk, target - silentFramesMixed_));
+    mixer.Mix(silentBuffer_.data(), n);
+    silentFramesMixed_ += n;
+  }
+}
+
+Vec2 SdlBackend::WindowToReference(float x, float y) const {
+  // Events come in window points; the renderer may have more pixels (HiDPI).
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  const float sx = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.0f;
+  const float sy = wh > 0 ? static_cast<float>(oh) / static_cast<float>(wh) : 1.0f;
+  return viewport().ToReference({x * sx, y * sy});
+}
+
+LayoutViewport SdlBackend::viewport() const {
+  int w = config_.width, h = config_.height;
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return LayoutViewport::Fit(w, h);
+}
+
+int SdlBackend::PointerForFinger(std::int64_t finger, bool allocate) {
+  if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
+  if (!allocate) return -2;
+  // The lowest id not held by another finger, like a touch screen's slots.
+  int id = 0;
+  for (bool taken = true; taken; ++id) {
+    taken = std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; });
+    if (!taken) break;
+  }
+  fingers_[finger] = id;
+  return id;
+}
+
+void SdlBackend::PollEvents(Input& input) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event, input);
+}
+
+void SdlBackend::HandleEvent(const SDL_Event& e, Input& input) {
+  switch (e.type) {
+    case SDL_QUIT:
+      if (engine_) engine_->RequestQuit();
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (e.key.repeat) break;
+      if (Key key = KeyFromSdl(e.key.keysym.sym); key != Key::None) input.QueueKey(key, e.type == SDL_KEYDOWN);
+      break;
+    case SDL_TEXTINPUT:
+      input.QueueText(e.text.text);
+      break;
+    case SDL_MOUSEWHEEL: {
+      const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      input.QueueWheel({static_cast<float>(e.wheel.x) * flip, static_cast<float>(e.wheel.y) * flip});
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // Touches arrive as finger events; SDL's mouse copies of them are dropped.
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      input.QueuePointer(e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Type::Down : PointerEvent::Type::Up,
+                         WindowToReference(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                         kMousePointerId);
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      input.QueuePointer(PointerEvent::Type::Move,
+                         WindowToReference(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
+                         kMousePointerId);
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+      // Finger positions are 0..1 of the window.
+      int ww = 1, wh = 1;
+      SDL_GetWindowSize(window_, &ww, &wh);
+      const Vec2 at = WindowToReference(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+      const int id = PointerForFinger(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+      if (id < 0) break;
+      const PointerEvent::Type type = e.type == SDL_FINGERDOWN ? PointerEvent::Type::Down
+                                      : e.type == SDL_FINGERUP ? PointerEvent::Type::Up
+                                                               : PointerEvent::Type::Move;
+      input.QueuePointer(type, at, id);
+      if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+        pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+        SDL_GameControllerClose(it->second);
+        pads_.erase(it);
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (Key key = KeyFromPadButton(e.cbutton.button); key != Key::None) {
+        input.QueueKey(key, e.type == SDL_CONTROLLERBUTTONDOWN);
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      // Keys released while another window had the focus never reach us.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.ReleaseAll();
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlBackend::Render(Engine& engine) {
+  (void)engine;
+  if (!renderer_ || !frame_) return;
+  list_.viewport = viewport();
+  BuildDrawList(list_);
+  frame_->Draw(list_);
+  if (captureFrames_) Capture();
+  SDL_RenderPresent(renderer_);
+}
+
+int SdlBackend::lastDrawCalls() const { return frame_ ? frame_->drawCalls() : 0; }
+
+void SdlBackend::Capture() {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+  captured_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, captured_.data(), w * 4) != 0) {
+    captured_.clear();
+    capturedWidth_ = capturedHeight_ = 0;
+    return;
+  }
+  // RGB888 is 0x00RRGGBB in a native 32-bit word.
+  for (std::uint32_t& p : captured_) p &= 0xFFFFFFu;
+  capturedWidth_ = w;
+  capturedHeight_ = h;
+}
+
+bool SdlBackend::SaveCapturedFrame(const std::filesystem::path& file) const {
+  if (captured_.empty()) return false;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(captured_.data()),
+                                                            capturedWidth_, capturedHeight_, 32, capturedWidth_ * 4,
+                                                            SDL_PIXELFORMAT_RGB888);
+  if (!surface) return false;
+  const bool ok = IMG_SavePNG(surface, file.string().c_str()) == 0;
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+void SdlBackend::ResizeWindow(int width, int height) {
+  if (window_) SDL_SetWindowSize(window_, width, height);
+}
+
+ScreenState SdlBackend::ApplyScreen(const ScreenState& wanted) {
+  screen_ = wanted;
+  if (!window_) return wanted;
+  ScreenState got = wanted;
+  switch (wanted.mode) {
+    case FullScreenMode::ExclusiveFullScreen: {
+      SDL_DisplayMode want{0, wanted.width, wanted.height, 0, nullptr}, closest{};
+      if (SDL_GetClosestDisplayMode(SDL_GetWindowDisplayIndex(window_), &want, &closest)) {
+        SDL_SetWindowDisplayMode(window_, &closest);
+      }
+      if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
+        LogLine(std::string("sdl: full screen refused: ") + SDL_GetError());
+        got.mode = FullScreenMode::Windowed;
+      }
+      break;
+    }
+    case FullScreenMode::FullScreenWindow:
+      if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        LogLine(std::string("sdl: full screen refused: ") + SDL_GetError());
+        got.mode = FullScreenMode::Windowed;
+      }
+      break;
+    case FullScreenMode::MaximizedWindow:
+      SDL_SetWindowFullscreen(window_, 0);
+      SDL_MaximizeWindow(window_);
+      break;
+    case FullScreenMode::Windowed:
+      SDL_SetWindowFullscreen(window_, 0);
+      SDL_RestoreWindow(window_);
+      SDL_SetWindowSize(window_, std::max(320, wanted.width), std::max(180, wanted.height));
+      break;
+  }
+  if (got.mode == FullScreenMode::Windowed) {
+    // The window manager applies the size a little later; what was asked
+    // for is what the window gets.
+    got.width = std::max(320, wanted.width);
+    got.height = std::max(180, wanted.height);
+    if (wanted.mode != FullScreenMode::Windowed) SDL_SetWindowSize(window_, got.width, got.height);
+  }
+  screen_ = got;
+  return got;
+}
+
+void SdlBackend::OpenURL(const std::string& url) {
+  if (!IsWebLink(url)) {
+    LogLine("sdl: refused to open a link that is not a web address: " + url);
+    return;
+  }
+  urls_.push_back(url);
+  if (SDL_OpenURL(url.c_str()) != 0) LogLine(std::string("sdl: cannot open link: ") + SDL_GetError());
+}
+
+}  // namespace ac::sdl
+
+namespace ac {
+
+std::unique_ptr<Backend> MakeSdlBackend(sdl::SdlBackendConfig config) {
+  // Probe the video driver now, so that a machine without a display fails
+  // with a clear message before the engine starts.
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    LogLine(std::string("sdl: no display: ") + SDL_GetError());
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_Quit();
+  return std::make_unique<sdl::SdlBackend>(std::move(config));
+}
+
+}  // namespace ac

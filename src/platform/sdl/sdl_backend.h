@@ -1,0 +1,139 @@
+#pragma once
+
+// The real devices: one resizable SDL2 window with its renderer, the audio
+// device pulling the engine's mixer, keyboard, mouse, touch and game
+// controllers. Everything SDL stays in this folder; the engine sees only the
+// Backend interface.
+//
+// Frame pacing: with vsync available (and a target frame rate of 0 or at
+// least the display's refresh rate) presenting the frame paces the loop;
+// otherwise the loop sleeps until the next frame of the target rate (the
+// display's refresh rate, or 60, when no target is set). Frame times come
+// from the steady (monotonic) clock.
+//
+// Audio: 48 kHz stereo float with a 256-frame buffer requested; the buffer
+// obtained and its latency are logged. Without a device (none present, or
+// SDL_AUDIODRIVER naming one that does not open) the game runs silent and the
+// main thread mixes and discards audio in step with real time, so the audio
+// clock and scheduled sounds still advance.
+//
+// Options read from engine.options() when the config leaves them unset:
+//   --screenshot FILE.png  when the backend detaches (the game quits), the
+//                          last frame drawn is written to FILE.png
+//   --no-vsync             pace by sleeping even when vsync is available
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/render_frame.h"
+#include "platform/sdl/audio_device.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+typedef struct _SDL_GameController SDL_GameController;
+union SDL_Event;
+
+namespace ac::sdl {
+
+class TextureCache;
+class TextRenderer;
+class FrameRenderer;
+
+struct SdlBackendConfig {
+  std::string title = "Arrow Clash";
+  int width = 1280;
+  int height = 720;
+  bool vsync = true;
+  std::filesystem::path screenshot;  // empty: from the "screenshot" option, if any
+  int audioBufferFrames = 256;
+};
+
+class SdlBackend final : public Backend {
+ public:
+  explicit SdlBackend(SdlBackendConfig config = {});
+  ~SdlBackend() override;
+
+  std::string_view name() const override { return "sdl"; }
+  void Attach(Engine& engine) override;
+  void Detach() override;
+  double WaitForNextFrame(const Time& time) override;
+  double Now() const override;
+  void PollEvents(Input& input) override;
+  void Render(Engine& engine) override;
+  ScreenState ApplyScreen(const ScreenState& wanted) override;
+  void OpenURL(const std::string& url) override;
+
+  // --- state for tests and diagnostics ---
+  bool attached() const { return window_ != nullptr; }
+  bool vsync() const { return vsyncActive_; }
+  const std::string& rendererName() const { return rendererName_; }
+  const AudioDevice& audioDevice() const { return audio_; }
+  bool audioSilent() const { return !audio_.open(); }
+  // Keep a copy of every frame drawn (read back before it is presented).
+  void SetCaptureFrames(bool capture) { captureFrames_ = capture; }
+  // The last captured frame as 0xRRGGBB pixels, row by row; empty if none.
+  const std::vector<std::uint32_t>& capturedPixels() const { return captured_; }
+  int capturedWidth() const { return capturedWidth_; }
+  int capturedHeight() const { return capturedHeight_; }
+  // Writes the last captured frame as PNG; false if none or on failure.
+  bool SaveCapturedFrame(const std::filesystem::path& file) const;
+  const DrawList& lastDrawList() const { return list_; }
+  int lastDrawCalls() const;
+  // The layout placement in the window as it is now.
+  LayoutViewport viewport() const;
+  void ResizeWindow(int width, int height);
+  std::vector<std::string> openedUrls() const { return urls_; }
+
+ private:
+  void HandleEvent(const SDL_Event& event, Input& input);
+  Vec2 WindowToReference(float x, float y) const;
+  int PointerForFinger(std::int64_t finger, bool allocate);
+  void StepSilentAudio();
+  void Capture();
+
+  SdlBackendConfig config_;
+  Engine* engine_ = nullptr;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<TextureCache> textures_;
+  std::unique_ptr<TextRenderer> text_;
+  std::unique_ptr<FrameRenderer> frame_;
+  AudioDevice audio_;
+  std::vector<float> silentBuffer_;
+  std::int64_t silentFramesMixed_ = 0;
+  double silentStart_ = 0.0;
+  DrawList list_;
+  std::map<int, SDL_GameController*> pads_;
+  std::map<std::int64_t, int> fingers_;  // SDL finger id -> pointer id (0, 1, 2, ...)
+  std::chrono::steady_clock::time_point start_;
+  double lastFrame_ = 0.0;
+  double nextFrame_ = 0.0;
+  int refreshRate_ = 60;
+  bool vsyncActive_ = false;
+  bool sdlStarted_ = false;
+  bool captureFrames_ = false;
+  std::filesystem::path screenshot_;
+  std::vector<std::uint32_t> captured_;
+  int capturedWidth_ = 0;
+  int capturedHeight_ = 0;
+  std::string rendererName_;
+  ScreenState screen_;
+  std::vector<std::string> urls_;
+};
+
+}  // namespace ac::sdl
+
+namespace ac {
+
+// The window backend for the app; nullptr (and a log line) when SDL cannot
+// start its video (no display).
+std::unique_ptr<Backend> MakeSdlBackend(sdl::SdlBackendConfig config = {});
+
+}  // namespace ac

@@ -1,0 +1,79 @@
+#pragma once
+// The pieces the song scene builder puts together, in creation order: the
+// stage camera, the stage, the audio sources, the lanes of both sides, the
+// spawners and the count-in, then the HUD. Each builder returns what the
+// later ones wire to. Scene values (positions, sizes, colours, speeds) live
+// in these builders.
+
+#include "platform/math.h"
+#include "platform/ref.h"
+
+#include <vector>
+
+namespace ac {
+
+class AudioSource;
+class Camera;
+class CharacterSpriteData;
+class ChartSpawner;
+class ChartSpawnerRight;
+class GameObject;
+class PlayerChart;
+class PlayerChartRight;
+class PlayerScore;
+class PlayerScoreRight;
+class Scene;
+class Text;
+class VersusBar;
+
+namespace song_scene {
+
+// The final scroll direction the lanes will take from the stored "scrll";
+// the lanes are laid out so that after their own mirroring the playfield
+// always ends unmirrored (arrow and receptor images then point the right way).
+bool StoredDownScroll();
+
+struct StageParts {
+    Ref<GameObject> camera;
+    std::vector<Ref<GameObject>> backgrounds;  // 6
+    std::vector<Ref<GameObject>> opponents;    // 7
+    std::vector<Ref<CharacterSpriteData>> opponentCharacters;
+    Ref<GameObject> player;
+    Ref<CharacterSpriteData> playerCharacter;
+    std::vector<Ref<GameObject>> speakers;  // 2
+};
+StageParts BuildStage(Scene& scene);
+
+struct AudioParts {
+    Ref<AudioSource> music;
+    Ref<AudioSource> voxLeft;
+    Ref<AudioSource> voxRight;
+    Ref<AudioSource> announcer;  // count-in sounds
+};
+AudioParts BuildAudio(Scene& scene);
+
+struct LaneParts {
+    Ref<PlayerChart> left;
+    Ref<PlayerChartRight> right;
+};
+LaneParts BuildLanes(Scene& scene, const StageParts& stage);
+
+struct HudParts {
+    Ref<VersusBar> bar;
+    Ref<PlayerScore> leftScore;
+    Ref<PlayerScoreRight> rightScore;
+    Ref<GameObject> pauseButton;
+    Ref<GameObject> enemyWinner;
+    Ref<GameObject> playerWinner;
+    Ref<GameObject> ratePanel;
+    Ref<Text> scoreWinner;
+    Ref<Text> scoreLoser;
+    // Count-in images: standard Ready, Set, Go; alternate Class, Starts, Now.
+    Ref<GameObject> ready, set, go, cls, starts, now;
+    std::vector<Ref<GameObject>> leftPlates;  // LeftHandler, one per opponent group
+    Ref<GameObject> rightPlate;               // RightHandler
+};
+HudParts BuildHud(Scene& scene, const LaneParts& lanes);
+
+}  // namespace song_scene
+}  // namespace ac

@@ -1,0 +1,24 @@
+#pragma once
+
+// A fresh folder under the system's temp directory, removed with everything
+// in it when the object goes. Tests run in parallel; each gets its own.
+
+#include <filesystem>
+#include <string_view>
+
+namespace ac::test {
+
+class TempFolder {
+ public:
+  explicit TempFolder(std::string_view prefix = "arrowclash-test");
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace ac::test
