@@ -1,7 +1,8 @@
 // Mixer throughput: a match's load (an instrumental and a vocal stereo
 // track, hit sounds fired as one-shots over them) mixed in device-sized
-// buffers. "frames/s" is output frames mixed per second of CPU time; at
-// 48 kHz, 48k frames/s is real time.
+// buffers. "frames/s" is output frames mixed per second of CPU time;
+// "audio_seconds" is seconds of 48 kHz audio mixed per second of CPU time
+// (1/s would be just real time).
 
 #include <benchmark/benchmark.h>
 
@@ -55,7 +56,7 @@ void BM_MixMatch(benchmark::State& state) {
     frames += buffer;
   }
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-  state.counters["audio_s_per_cpu_s"] =
+  state.counters["audio_seconds"] =
       benchmark::Counter(static_cast<double>(frames) / 48000.0, benchmark::Counter::kIsRate);
   mixer.Stop(a);
   mixer.Stop(b);

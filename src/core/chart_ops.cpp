@@ -24,8 +24,8 @@ std::filesystem::path SaveChart(const Chart& chart, const std::filesystem::path&
     // The same names the resource store accepts, so that a saved chart loads
     // back under its name; anything else could write outside Resources/.
     if (!IsSafeResourcePath(filepath))
-        throw ChartSaveError("Chart not saved: \\"" + std::string(filepath) +
-                             "\\" is not a relative name inside Resources/");
+        throw ChartSaveError("Chart not saved: \"" + std::string(filepath) +
+                             "\" is not a relative name inside Resources/");
 
     std::string full = dataFolder.string();
     full += "/Resources/";

@@ -163,17 +163,18 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
   return slot.inUse && slot.generation == handle.generation && !slot.stopRequested;
 }
 
-void RoutineScheduler::Push(double due, std::uint32_t id, std::uint32_t generation, Kind kind) {
-  heap_.push_back(Timer{due, nextSeq_++, id, generation, kind});
+void RoutineScheduler::Push(double due, std::int64_t notBeforeFrame, std::uint32_t id, std::uint32_t generation,
+                            Kind kind) {
+  heap_.push_back(Timer{due, nextSeq_++, notBeforeFrame, id, generation, kind});
   std::push_heap(heap_.begin(), heap_.end(), TimerLater{});
 }
 
 void RoutineScheduler::ScheduleWait(detail::RoutineSlot& slot, double seconds) {
-  Push(time_.time() + std::max(seconds, 0.0), slot.id, slot.generation, Kind::Routine);
+  Push(time_.time() + std::max(seconds, 0.0), 0, slot.id, slot.generation, Kind::Routine);
 }
 
 void RoutineScheduler::ScheduleNextFrame(detail::RoutineSlot& slot) {
-  Push(kNextFrame, slot.id, slot.generation, Kind::Routine);
+  Push(kNextFrame, time_.frameCount() + 1, slot.id, slot.generation, Kind::Routine);
 }
 
 void RoutineScheduler::Invoke(Behaviour& owner, detail::InvokeThunk thunk, const detail::MethodKey& key,
@@ -193,7 +194,7 @@ void RoutineScheduler::Invoke(Behaviour& owner, detail::InvokeThunk thunk, const
   rec.inUse = true;
   ++owner.invokeCount_;
   ++invokeCount_;
-  Push(time_.time() + std::max(delay, 0.0), id, rec.generation, Kind::Invoke);
+  Push(time_.time() + std::max(delay, 0.0), 0, id, rec.generation, Kind::Invoke);
 }
 
 void RoutineScheduler::FreeInvoke(std::uint32_t id) {
@@ -227,12 +228,13 @@ void RoutineScheduler::RunDue() {
   // Waits that begin during this pass belong to a later frame.
   const std::uint64_t seqLimit = nextSeq_;
   const double now = time_.time() + kDueSlack;
+  const std::int64_t frame = time_.frameCount();
   deferred_.clear();
   while (!heap_.empty() && heap_.front().due <= now) {
     std::pop_heap(heap_.begin(), heap_.end(), TimerLater{});
     const Timer t = heap_.back();
     heap_.pop_back();
-    if (t.seq >= seqLimit) {
+    if (t.seq >= seqLimit || t.notBeforeFrame > frame) {
       deferred_.push_back(t);
       continue;
     }

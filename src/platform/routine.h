@@ -178,6 +178,7 @@ class RoutineScheduler {
   struct Timer {
     double due;
     std::uint64_t seq;
+    std::int64_t notBeforeFrame;  // NextFrame: the frame after the one it was asked in
     std::uint32_t id;
     std::uint32_t generation;
     Kind kind;
@@ -195,7 +196,7 @@ class RoutineScheduler {
     bool inUse = false;
   };
 
-  void Push(double due, std::uint32_t id, std::uint32_t generation, Kind kind);
+  void Push(double due, std::int64_t notBeforeFrame, std::uint32_t id, std::uint32_t generation, Kind kind);
   void Resume(detail::RoutineSlot& slot);
   void Free(detail::RoutineSlot& slot);
   void FreeInvoke(std::uint32_t id);

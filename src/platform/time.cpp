@@ -10,16 +10,16 @@ namespace {
 constexpr double kStepSlack = 1e-9;
 }  // namespace
 
-void Time::SetFixedDeltaTime(float seconds) { fixedDeltaTime_ = std::max(seconds, 1e-4f); }
+void Time::SetFixedDeltaTime(double seconds) { fixedDeltaTime_ = std::max(seconds, 1e-4); }
 
 void Time::SetTimeScale(float scale) { timeScale_ = std::max(scale, 0.0f); }
 
-void Time::SetMaximumDeltaTime(float seconds) { maximumDeltaTime_ = std::max(seconds, 1e-4f); }
+void Time::SetMaximumDeltaTime(double seconds) { maximumDeltaTime_ = std::max(seconds, 1e-4); }
 
 double Time::realtimeSinceStartup() const { return clock_ ? clock_(clockContext_) : unscaledTime_; }
 
 int Time::BeginFrame(double unscaledSeconds) {
-  const double unscaled = std::clamp(unscaledSeconds, 0.0, static_cast<double>(maximumDeltaTime_));
+  const double unscaled = std::clamp(unscaledSeconds, 0.0, maximumDeltaTime_);
   const double scaled = unscaled * timeScale_;
   ++frameCount_;
   unscaledDeltaTime_ = static_cast<float>(unscaled);

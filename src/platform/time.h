@@ -17,11 +17,12 @@ namespace ac {
 class Time {
  public:
   // Scaled seconds of this frame; fixedDeltaTime() inside a fixed step.
-  float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
+  float deltaTime() const { return inFixedStep_ ? static_cast<float>(fixedDeltaTime_) : deltaTime_; }
   // This frame's seconds before the time scale (after the cap).
   float unscaledDeltaTime() const { return unscaledDeltaTime_; }
-  float fixedDeltaTime() const { return fixedDeltaTime_; }
-  void SetFixedDeltaTime(float seconds);
+  float fixedDeltaTime() const { return static_cast<float>(fixedDeltaTime_); }
+  // Kept in double: pass 1.0 / 120 rather than a rounded float.
+  void SetFixedDeltaTime(double seconds);
 
   float timeScale() const { return timeScale_; }
   // Negative values are treated as 0.
@@ -45,8 +46,8 @@ class Time {
   int targetFrameRate() const { return targetFrameRate_; }
   void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
-  float maximumDeltaTime() const { return maximumDeltaTime_; }
-  void SetMaximumDeltaTime(float seconds);
+  float maximumDeltaTime() const { return static_cast<float>(maximumDeltaTime_); }
+  void SetMaximumDeltaTime(double seconds);
 
   // --- driven by the engine ---
   // Starts a frame that took `unscaledSeconds` (before the cap); returns the
@@ -62,9 +63,9 @@ class Time {
  private:
   float deltaTime_ = 0.0f;
   float unscaledDeltaTime_ = 0.0f;
-  float fixedDeltaTime_ = 1.0f / 120.0f;
+  double fixedDeltaTime_ = 1.0 / 120.0;
   float timeScale_ = 1.0f;
-  float maximumDeltaTime_ = 1.0f / 3.0f;
+  double maximumDeltaTime_ = 1.0 / 3.0;
   int targetFrameRate_ = -1;
   double time_ = 0.0;
   double unscaledTime_ = 0.0;

@@ -2,6 +2,7 @@
 
 #include "platform/scene.h"
 #include "scenes/engine_demo.h"
+#include "scenes/song_scene.h"
 #include "scenes/showcase.h"
 
 namespace ac {
@@ -13,6 +14,7 @@ constexpr std::string_view kFirstScene = "EngineDemo";
 
 void RegisterScenes(SceneManager& scenes) {
   scenes.Register("EngineDemo", BuildEngineDemo);
+  scenes.Register(std::string(kSongSceneName), BuildSongScene);
   RegisterShowcase(scenes);
 }
 

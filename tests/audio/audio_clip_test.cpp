@@ -1,6 +1,8 @@
 #include "platform/audio_clip.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
@@ -114,6 +116,7 @@ struct WavCase {
   WavSpec spec;
   float tolerance;  // of one decoded sample against the written value
 };
+void PrintTo(const WavCase& c, std::ostream* os) { *os << c.label; }
 
 class WavFormats : public ::testing::TestWithParam<WavCase> {};
 
@@ -171,6 +174,7 @@ struct BrokenCase {
   const char* label;
   std::string bytes;
 };
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.label; }
 
 class UnreadableHeader : public ::testing::TestWithParam<BrokenCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "audio_test_util.h"
 #include "platform/audio_clip.h"
 
@@ -153,6 +155,7 @@ struct VolumeCase {
   float volume;
   float heard;  // of a 0.5 sample
 };
+void PrintTo(const VolumeCase& c, std::ostream* os) { *os << "volume " << c.volume; }
 
 class SourceVolume : public SourceTest, public ::testing::WithParamInterface<VolumeCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -30,6 +32,9 @@ struct ScheduleCase {
   int framesBefore;  // mixed before scheduling, so the clock is not buffer-aligned
   int delay;         // frames from the clock at the call to the scheduled start
 };
+void PrintTo(const ScheduleCase& c, std::ostream* os) {
+  *os << "buffer " << c.bufferSize << ", " << c.framesBefore << " before, delay " << c.delay;
+}
 
 class ScheduledStart : public ::testing::TestWithParam<ScheduleCase> {};
 
@@ -220,6 +225,7 @@ struct LevelCase {
   float volume;
   float expected;
 };
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << "volume " << c.volume; }
 
 class VoiceVolume : public ::testing::TestWithParam<LevelCase> {};
 
@@ -253,6 +259,7 @@ struct DbCase {
   float db;
   float gain;
 };
+void PrintTo(const DbCase& c, std::ostream* os) { *os << c.db << " dB"; }
 
 class MasterVolume : public ::testing::TestWithParam<DbCase> {};
 
@@ -342,6 +349,7 @@ struct RateCase {
   int clipFrames;
   int outputFrames;  // what the clip lasts at 48 kHz
 };
+void PrintTo(const RateCase& c, std::ostream* os) { *os << c.clipFrames << " frames at " << c.clipRate << " Hz"; }
 
 class Resampling : public ::testing::TestWithParam<RateCase> {};
 

@@ -67,8 +67,10 @@ TEST(ChartWriter, LibraryNameIsWrittenAndNamesTheListClass) {
 }
 
 // Each platform/<name>.bytes was written by the platform's serializer from the
-// chart script platform/<name>.chart; ours must be the same bytes.
+// chart script platform/<name>.chart; ours must be the same bytes. The files
+// carry the default library name, whatever this build's is.
 TEST(ChartWriter, MatchesFilesOfThePlatformSerializer) {
+    constexpr std::string_view kDefaultLibrary = "ArrowClash, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
     const std::filesystem::path folder = std::filesystem::path(ARROWCLASH_TEST_DATA) / "chart" / "platform";
     int compared = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -81,7 +83,7 @@ TEST(ChartWriter, MatchesFilesOfThePlatformSerializer) {
         ASSERT_TRUE(bytesIn) << bytesPath;
         const std::vector<std::uint8_t> expected((std::istreambuf_iterator<char>(bytesIn)),
                                                  std::istreambuf_iterator<char>());
-        EXPECT_EQ(WriteChartFile(test::ApplyScript(script)), expected) << entry.path().filename();
+        EXPECT_EQ(WriteChartFile(test::ApplyScript(script), kDefaultLibrary), expected) << entry.path().filename();
         ++compared;
     }
     EXPECT_GE(compared, 4);

@@ -21,79 +21,44 @@
 #include "platform/ui.h"
 #include "playback/chart_spawner.h"
 #include "stage/character_sprite_data.h"
+#include "support/scene_harness.h"
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace ac::test {
 
-// A data folder of its own for each test (tests run in parallel).
-class TempFolder {
-public:
-    TempFolder() {
-        static std::atomic<int> counter{0};
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() /
-                ("ac-lanes-" + std::to_string(rd()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-// An engine on the headless backend (120 frames per second unless told).
+// An engine on the headless backend (120 frames per second unless told),
+// over the shared scene harness.
 class HeadlessGame {
 public:
-    explicit HeadlessGame(int fps = 120, Options options = {}) {
-        auto backend = std::make_unique<HeadlessBackend>(fps);
-        backend_ = backend.get();
-        EngineConfig config;
-        config.backend = std::move(backend);
-        config.dataFolder = folder_.path();
-        config.assetsFolder = folder_.path() / "assets";
-        config.options = std::move(options);
-        config.seed = 1;
-        config.openLogFile = false;
-        engine_ = std::make_unique<Engine>(std::move(config));
-    }
+    explicit HeadlessGame(int fps = 120, Options options = {}) : harness_(MakeOptions(fps, std::move(options))) {}
 
-    Engine& engine() { return *engine_; }
-    HeadlessBackend& backend() { return *backend_; }
-    const std::filesystem::path& dataFolder() const { return folder_.path(); }
+    Engine& engine() { return harness_.engine(); }
+    SceneHarness& harness() { return harness_; }
+    const std::filesystem::path& dataFolder() const { return harness_.dataFolder(); }
 
     // Builds a scene with `build` and loads it now.
     void Load(std::function<void(Scene&)> build) {
         const std::string name = "LanesTest" + std::to_string(loads_++);
-        engine_->scenes().Register(name, std::move(build));
-        engine_->scenes().LoadNow(name);
+        harness_.Register(name, std::move(build));
+        harness_.Load(name);
     }
 
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine_->Step();
-    }
-    // Steps frames until game time reaches `seconds` (at time scale 1).
+    void Step(int frames = 1) { harness_.Step(frames); }
+    // Steps frames until game time reaches `seconds`.
     void RunUntil(double seconds) {
-        while (engine_->time().time() + 1e-9 < seconds) engine_->Step();
+        while (harness_.time().time() + 1e-9 < seconds) harness_.Step();
     }
 
     // Writes a chart file where the resource store finds it under `path`.
     void WriteChart(const std::string& path, const Chart& chart) {
-        const auto file = folder_.path() / "Resources" / (path + ".bytes");
+        const auto file = dataFolder() / "Resources" / (path + ".bytes");
         std::filesystem::create_directories(file.parent_path());
         const std::vector<std::uint8_t> bytes = WriteChartFile(chart);
         std::ofstream out(file, std::ios::binary);
@@ -101,9 +66,14 @@ public:
     }
 
 private:
-    TempFolder folder_;  // first: outlives the engine
-    HeadlessBackend* backend_ = nullptr;
-    std::unique_ptr<Engine> engine_;
+    static HarnessOptions MakeOptions(int fps, Options options) {
+        HarnessOptions o;
+        o.fps = fps;
+        o.options = std::move(options);
+        return o;
+    }
+
+    SceneHarness harness_;
     int loads_ = 0;
 };
 

@@ -44,11 +44,19 @@ Chart SideChart(const Score& score, Side side) {
             } else {
                 lane = static_cast<int>(std::lround((n->degree - lo) * 3.0 / (hi - lo)));
             }
-            // A quick step in pitch moves the lane the same way when the coarse
-            // mapping would have kept it.
-            if (prevLane >= 0 && lane == prevLane && n->degree != prevDeg && n->onset - prevOnset < 0.3) {
-                int dir = n->degree > prevDeg ? 1 : -1;
-                if (lane + dir >= 0 && lane + dir <= 3) lane += dir;
+            // The lane never moves against the pitch: up goes right or stays,
+            // down goes left or stays, a repeat stays; a quick step that the
+            // coarse mapping would keep in place moves one lane its way.
+            if (prevLane >= 0) {
+                if (n->degree > prevDeg) {
+                    lane = std::max(lane, prevLane);
+                    if (lane == prevLane && lane < 3 && n->onset - prevOnset < 0.3) ++lane;
+                } else if (n->degree < prevDeg) {
+                    lane = std::min(lane, prevLane);
+                    if (lane == prevLane && lane > 0 && n->onset - prevOnset < 0.3) --lane;
+                } else {
+                    lane = prevLane;
+                }
             }
             Note note;
             note.SpawnTime = static_cast<float>(n->onset);

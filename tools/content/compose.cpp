@@ -132,7 +132,8 @@ std::vector<RhythmNote> WriteRhythm(Rng& rng, double d, int phraseSlots, double 
         {{4}, 1.6 - 1.0 * d},
         {{2, 2}, 1.0 + 1.2 * d},
         {{8}, 0.45 - 0.25 * d},
-        {{6, 2}, 0.35 + 0.35 * d},
+        {{6, 2}, 0.3 + 1.1 * d},
+        {{8, 2, 2}, d > 0.3 ? 1.2 * d : 0.0},
         {{3, 3, 2}, d > 0.25 ? 0.9 * d : 0.0},
         {{3, 1}, d > 0.35 ? 0.8 * d : 0.0},
         {{2, 1, 1}, d > 0.5 ? 1.4 * (d - 0.3) : 0.0},
@@ -143,6 +144,7 @@ std::vector<RhythmNote> WriteRhythm(Rng& rng, double d, int phraseSlots, double 
     for (auto& o : options) {
         bool ok = o.weight > 0;
         for (int l : o.lens) ok = ok && l * u16 >= minIoi;
+        ok = ok || (o.lens[0] >= 6 && o.lens.size() > 1 && o.lens[1] * u16 >= minIoi * 0.9);
         weights.push_back(ok ? o.weight : 0.0);
     }
     const int usable = phraseSlots - (d < 0.5 ? 4 : 3);
@@ -239,8 +241,9 @@ void WriteMelody(Writer& w, Rng& rng) {
     const VoiceStyle& plyVoice = w.score.playerVoice;
     PhrasePitch oppRange = SingerRange(w, oppVoice);
     PhrasePitch plyRange = SingerRange(w, plyVoice);
-    const double holdP = 0.06 + 0.42 * d;
-    const double finalHoldP = 0.45 + 0.4 * d;
+    // Share of the notes that are holds, rising through the list.
+    const double holdShare = 0.05 + 0.17 * d;
+    double holdCarry = 0.0;
 
     int phraseIndex = 0;
     for (std::size_t si = 0; si < w.score.sections.size(); ++si) {
@@ -268,23 +271,45 @@ void WriteMelody(Writer& w, Rng& rng) {
                 int hi = std::min(range.maxDeg, lo + 8);
                 // The answer echoes the call's rhythm with its own notes.
                 std::vector<int> degs = WritePitches(w, rng, rhythm, bar0, range, lo, hi, contourStart + sideIdx, d);
+                // Onsets and the time to the next onset (or the phrase's end).
+                std::vector<double> onsets, iois;
                 for (std::size_t i = 0; i < rhythm.size(); ++i) {
                     const RhythmNote& rn = rhythm[i];
+                    double on = w.SlotTime(bar0, rn.slot);
+                    double next = i + 1 < rhythm.size() ? w.SlotTime(bar0, rhythm[i + 1].slot)
+                                                        : w.SlotTime(bar0, rn.slot + rn.len);
+                    onsets.push_back(on);
+                    iois.push_back(next - on);
+                }
+                auto gapOf = [](double ioi) { return std::clamp(0.18 * ioi, 0.05, 0.12); };
+                // The holds: the song's share of the notes, the phrase's last
+                // note first, then the longest notes.
+                holdCarry += holdShare * static_cast<double>(rhythm.size());
+                int want = static_cast<int>(holdCarry);
+                std::vector<std::size_t> candidates;
+                for (std::size_t i = 0; i < rhythm.size(); ++i)
+                    if (iois[i] - gapOf(iois[i]) >= kHoldMinSeconds + 0.04) candidates.push_back(i);
+                std::stable_sort(candidates.begin(), candidates.end(), [&](std::size_t a, std::size_t b) {
+                    bool la = a + 1 == rhythm.size(), lb = b + 1 == rhythm.size();
+                    if (la != lb) return la;
+                    return iois[a] > iois[b] + 1e-9;
+                });
+                std::vector<bool> hold(rhythm.size(), false);
+                for (std::size_t c = 0; c < candidates.size() && static_cast<int>(c) < want; ++c) hold[candidates[c]] = true;
+                holdCarry -= std::min<double>(want, static_cast<double>(candidates.size()));
+                holdCarry = std::min(holdCarry, 2.0);  // do not save up holds for a later phrase
+
+                for (std::size_t i = 0; i < rhythm.size(); ++i) {
                     SungNote n;
                     n.side = side;
                     n.phrase = phraseIndex;
                     n.degree = degs[i];
                     n.midi = w.DegreeMidi(range.tonic, degs[i]);
-                    n.onset = w.SlotTime(bar0, rn.slot);
-                    double next = i + 1 < rhythm.size() ? w.SlotTime(bar0, rhythm[i + 1].slot)
-                                                        : w.SlotTime(bar0, rn.slot + rn.len);
-                    double ioi = next - n.onset;
-                    const bool last = i + 1 == rhythm.size();
-                    double gap = std::clamp(0.18 * ioi, 0.05, 0.12);
-                    bool canHold = ioi - gap >= kHoldMinSeconds + 0.04;
-                    n.hold = canHold && rng.Chance(last ? finalHoldP : holdP);
+                    n.onset = onsets[i];
+                    const double ioi = iois[i];
+                    n.hold = hold[i];
                     if (n.hold) {
-                        n.length = ioi - gap;
+                        n.length = ioi - gapOf(ioi);
                     } else {
                         n.length = std::min(ioi - std::max(0.045, 0.22 * ioi), 0.2 + 0.08 * (1.0 - d));
                         n.length = std::max(n.length, 0.06);

@@ -62,7 +62,7 @@ void Fm(Stereo& bus, double sr, double t0, double dur, int midi, double vel, dou
         double env = amp * std::min(1.0, t / 0.002);
         if (t > dur) env *= std::exp(-(t - dur) / release);
         if (t > dur && env < 1e-4) break;
-        double v = std::sin(2 * kPi * pc + idx * SinCycles(pm));
+        double v = SinCycles(pc + idx * SinCycles(pm) / (2 * kPi));
         pc += hz / sr;
         pm += hz * ratio / sr;
         if (pc > 1) pc -= 1;
@@ -105,6 +105,8 @@ void SawStack(Stereo& bus, double sr, double t0, double dur, int midi, double ve
     const double decK = p.decay > 0 ? DecayCoef(p.decay, sr) : 1.0;
     double dec = 1;
     const double norm = 1.0 / std::sqrt(static_cast<double>(saws.size()));
+    const double panAngle = (p.pan + 1.0) * 0.25 * kPi;
+    const double panL = std::cos(panAngle) * 1.41421356, panR = std::sin(panAngle) * 1.41421356;
     for (std::size_t i = 0; i < frames; ++i) {
         double t = i / sr;
         if (i % 8 == 0) {
@@ -139,11 +141,10 @@ void SawStack(Stereo& bus, double sr, double t0, double dur, int midi, double ve
         }
         double env = Gate(t, dur, p.attack, p.release) * dec * vel * p.gain;
         dec *= decK;
-        double a = (p.pan + 1.0) * 0.25 * kPi;
         std::size_t at = begin + i;
         if (at >= bus.size()) break;
-        bus.l[at] += static_cast<float>(l * env * std::cos(a) * 1.41421356);
-        bus.r[at] += static_cast<float>(r * env * std::sin(a) * 1.41421356);
+        bus.l[at] += static_cast<float>(l * env * panL);
+        bus.r[at] += static_cast<float>(r * env * panR);
     }
 }
 
@@ -159,7 +160,7 @@ void PulseTone(Stereo& bus, double sr, double t0, double dur, int midi, double v
     double dec = 1;
     for (std::size_t i = 0; i < frames; ++i) {
         double t = i / sr;
-        double vib = vibrato > 0 ? std::pow(2.0, vibrato * std::clamp((t - 0.2) / 0.2, 0.0, 1.0) * SinCycles(5.6 * t) / 12.0) : 1.0;
+        double vib = vibrato > 0 ? std::exp2(vibrato * std::clamp((t - 0.2) / 0.2, 0.0, 1.0) * SinCycles(5.6 * t) / 12.0) : 1.0;
         double v = f.Low(p.Next(hz * vib / sr, duty));
         bus.Add(begin + i, v * Gate(t, dur, attack, release) * dec * vel, pan);
         dec *= decK;
@@ -185,7 +186,7 @@ void Lead(Stereo& bus, double sr, const ToneNote& n, LeadTimbre timbre, double p
     for (std::size_t i = 0; i < frames; ++i) {
         double t = i / sr;
         hz += (hz0 - hz) * glide;
-        double vib = std::pow(2.0, 0.22 * std::clamp((t - 0.2) / 0.25, 0.0, 1.0) * SinCycles(5.4 * t) / 12.0);
+        double vib = std::exp2(0.22 * std::clamp((t - 0.2) / 0.25, 0.0, 1.0) * SinCycles(5.4 * t) / 12.0);
         double inc = hz * vib / sr;
         double env = std::min(1.0, t / 0.006);
         if (t > n.dur - release) env *= std::max(0.0, (n.dur - t) / release);
@@ -298,7 +299,7 @@ void PlayDrum(Stereo& bus, int sampleRate, const DrumHit& hit, Kit kit, std::uin
         const double k = DecayCoef(decay, sr);
         double env = 1;
         float held = 0;
-        for (std::size_t i = 0; i < frames; ++i) {
+        for (std::size_t i = 0; i < frames && env > 1e-3; ++i) {
             float n = noise.Next();
             if (chip) {  // coarse sample-and-hold noise, like an old sound chip
                 if (i % 3 == 0) held = n > 0 ? 1.0f : -1.0f;
@@ -310,7 +311,7 @@ void PlayDrum(Stereo& bus, int sampleRate, const DrumHit& hit, Kit kit, std::uin
         }
     };
     auto tone = [&](double f0, double f1, double sweep, double decay, double gain, double pan, bool square) {
-        const std::size_t frames = static_cast<std::size_t>(decay * 6 * sr);
+        const std::size_t frames = static_cast<std::size_t>(decay * 4.6 * sr);  // down to -40 dB
         double ph = 0, env = 1;
         const double k = DecayCoef(decay, sr);
         for (std::size_t i = 0; i < frames; ++i) {
@@ -435,7 +436,7 @@ void Reverb::Process(const Stereo& in, Stereo& out, double wet) {
         }
         return acc;
     };
-    const float g = static_cast<float>(wet * 0.12);
+    const float g = static_cast<float>(wet * 0.045);  // the input gain and wet scale of the classic design
     for (std::size_t i = 0; i < in.size() && i < out.size(); ++i) {
         float x = (in.l[i] + in.r[i]) * 0.5f;
         out.l[i] += run(x, combsL_, apsL_) * g;

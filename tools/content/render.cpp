@@ -121,21 +121,14 @@ std::vector<float> RenderMelodyStem(const Score& score, int sr) {
 }
 
 std::vector<float> RenderVocals(const Score& score, int sr) {
-    std::vector<float> dry = RenderMelodyStem(score, sr);
-    // A small room around the voice.
-    Stereo in(dry.size()), wet(dry.size());
-    in.l = dry;
-    in.r = dry;
-    Reverb room(sr, 0.35, 0.5);
-    room.Process(in, wet, 0.6);
+    // Dry: the instrumental carries the room, and a dry voice keeps every
+    // syllable's start sharp (a breath of silence before each note).
+    std::vector<float> vox = RenderMelodyStem(score, sr);
     float peak = 0;
-    for (std::size_t i = 0; i < dry.size(); ++i) {
-        dry[i] += (wet.l[i] + wet.r[i]) * 0.5f;
-        peak = std::max(peak, std::fabs(dry[i]));
-    }
+    for (float v : vox) peak = std::max(peak, std::fabs(v));
     const float g = peak > 0 ? 0.8f / peak : 1.0f;
-    for (float& v : dry) v = Limit(v * g);
-    return dry;
+    for (float& v : vox) v = Limit(v * g);
+    return vox;
 }
 
 }  // namespace ac::gen

@@ -23,7 +23,7 @@ void Bell(std::vector<float>& out, double t0, int midi, double gain, double rati
         double t = i / static_cast<double>(kRate);
         double env = std::exp(-t / decay) * std::min(1.0, t / 0.002);
         double idx = 2.2 * std::exp(-t / (decay * 0.4));
-        double v = std::sin(2 * kPi * hz * t + idx * SinCycles(hz * ratio * t));
+        double v = SinCycles(hz * t + idx * SinCycles(hz * ratio * t) / (2 * kPi));
         out[b + i] += static_cast<float>(v * env * gain);
     }
 }

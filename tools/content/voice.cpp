@@ -116,7 +116,7 @@ void SingNote(std::vector<float>& out, int sampleRate, const SungNote& note, con
         // Pitch: scoop, then vibrato that fades in after 180 ms.
         f0 += (f0Target - f0) * scoop;
         double vibAmt = std::clamp((t - 0.18) / 0.25, 0.0, 1.0) * voice.vibratoDepth;
-        double hz = f0 * std::pow(2.0, vibAmt * std::sin(2 * kPi * (vibPhase0 + vibRate * t)) / 12.0);
+        double hz = f0 * std::exp2(vibAmt * SinCycles(vibPhase0 + vibRate * t) / 12.0);
         double inc = hz / sr;
 
         // Glottal source: bright saw, a share of pulse, a subharmonic for growl.

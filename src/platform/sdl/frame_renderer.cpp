@@ -49,8 +49,9 @@ void FrameRenderer::Draw(const DrawList& list) {
 
 void FrameRenderer::DrawTriangles(const DrawList& list, const DrawCommand& command) {
   if (command.indexCount == 0 || list.vertices.empty()) return;
+  // Untextured (and image-less) geometry goes without a texture: the
+  // software renderer fills it instead of sampling a white texel per pixel.
   SDL_Texture* texture = command.texture.empty() ? nullptr : textures_.Get(command.texture);
-  if (!texture) texture = textures_.White();
   const DrawVertex* v = list.vertices.data();
   SDL_RenderGeometryRaw(renderer_, texture, &v->x, sizeof(DrawVertex), reinterpret_cast<const SDL_Color*>(&v->r),
                         sizeof(DrawVertex), &v->u, sizeof(DrawVertex), static_cast<int>(list.vertices.size()),

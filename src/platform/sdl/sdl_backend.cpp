@@ -69,6 +69,9 @@ void SdlBackend::Attach(Engine& engine) {
   const bool wantVsync = config_.vsync && !engine.options().GetBool("no-vsync");
 
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  // The software renderer draws into the window's own framebuffer; without
+  // this SDL would copy every frame through a (possibly software) GL context.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
     // Controllers are optional; the window is not.

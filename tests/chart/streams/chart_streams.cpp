@@ -522,8 +522,8 @@ std::vector<NamedStream> RejectedStreams() {
         out.push_back(Reject("negative null run", b.End().take()));
     }
     {
-        B b = SampleHead();
-        b.Ref(5).Ref(6).Ref(7).Ref(5).Nulls256(6);
+        B b = SampleHead(3);
+        b.Ref(5).Ref(6).Ref(7).Null();
         SampleNotes(b);
         out.push_back(Reject("more entries than the array holds", b.End().take()));
     }

@@ -1,0 +1,126 @@
+// CPU time per frame of the showcase scene under load (200 sprites, 20 line
+// strips, 100 particles by default) at 1280 x 720 with SDL's software
+// renderer, on an X display (Xvfb when there is none: the benchmark re-runs
+// itself under xvfb-run). Prints median and 99th percentile of the main
+// thread's CPU time per frame (update, draw list, software rasterising,
+// present) and of the whole process (the audio thread included).
+//
+//   bench_sdl [--frames N] [--warmup N] [--sprites N] [--lines N] [--particles N]
+
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/render.h"
+#include "platform/sdl/sdl_backend.h"
+#include "scenes/showcase.h"
+
+namespace {
+
+double CpuSeconds(clockid_t clock) {
+  timespec ts{};
+  clock_gettime(clock, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  const auto i = static_cast<std::size_t>(std::min<double>(static_cast<double>(v.size() - 1),
+                                                           p * static_cast<double>(v.size() - 1) + 0.5));
+  return v[i];
+}
+
+int Arg(int argc, char** argv, const char* name, int fallback) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], name) == 0) return std::atoi(argv[i + 1]);
+  }
+  return fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("DISPLAY")) {
+    // No display: run again on a private X server.
+    std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
+                            const_cast<char*>("-screen 0 1280x720x24")};
+    for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    execvp("xvfb-run", args.data());
+    std::perror("bench_sdl: xvfb-run");
+    return 1;
+  }
+  setenv("SDL_RENDER_DRIVER", "software", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+  const int frames = Arg(argc, argv, "--frames", 600);
+  const int warmup = Arg(argc, argv, "--warmup", 60);
+  const std::filesystem::path data = std::filesystem::temp_directory_path() / ("arrowclash-bench-sdl-" + std::to_string(getpid()));
+
+  std::vector<double> thread, process;
+  std::size_t vertices = 0, commands = 0;
+  int drawCalls = 0, particles = 0;
+  double wall = 0.0;
+  {
+    ac::EngineConfig config;
+    ac::sdl::SdlBackendConfig sdlConfig;
+    sdlConfig.vsync = false;
+    auto backend = std::make_unique<ac::sdl::SdlBackend>(sdlConfig);
+    ac::sdl::SdlBackend* sdl = backend.get();
+    config.backend = std::move(backend);
+    config.dataFolder = data;
+    config.assetsFolder = ARROWCLASH_ASSETS_DIR;
+    config.openLogFile = false;
+    config.seed = 1;
+    config.options.Set("sprites", std::to_string(Arg(argc, argv, "--sprites", 200)));
+    config.options.Set("lines", std::to_string(Arg(argc, argv, "--lines", 20)));
+    config.options.Set("particles", std::to_string(Arg(argc, argv, "--particles", 100)));
+    ac::Engine engine(std::move(config));
+    if (!sdl->attached()) {
+      std::fprintf(stderr, "bench_sdl: no window\n");
+      return 1;
+    }
+    // Frames as fast as they come: the pacing sleep is not CPU time, but it
+    // would stretch the run.
+    engine.time().SetTargetFrameRate(100000);
+    ac::RegisterShowcase(engine.scenes());
+    engine.scenes().LoadNow(std::string(ac::kShowcaseScene));
+    for (int i = 0; i < warmup; ++i) engine.Step();
+    const double wallStart = engine.time().realtimeSinceStartup();
+    for (int i = 0; i < frames; ++i) {
+      const double t0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), p0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+      engine.Step();
+      thread.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0);
+      process.push_back(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0);
+    }
+    wall = engine.time().realtimeSinceStartup() - wallStart;
+    vertices = sdl->lastDrawList().vertices.size();
+    commands = sdl->lastDrawList().commands.size();
+    drawCalls = sdl->lastDrawCalls();
+    for (const auto& p : ac::FindBehaviours<ac::ParticleSystem>()) particles += p->particleCount();
+    std::printf("renderer %s, window %dx%d\n", sdl->rendererName().c_str(), sdl->viewport().windowWidth,
+                sdl->viewport().windowHeight);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(data, ec);
+
+  std::printf("showcase load: %d sprites, %d line strips, %d live particles; %zu vertices, %zu commands, %d draw calls\n",
+              Arg(argc, argv, "--sprites", 200), Arg(argc, argv, "--lines", 20), particles, vertices, commands,
+              drawCalls);
+  std::printf("frames %d, wall %.3f s (%.1f frames/s)\n", frames, wall, frames / std::max(wall, 1e-9));
+  std::printf("main thread CPU per frame: median %.3f ms, p99 %.3f ms\n", Percentile(thread, 0.5) * 1e3,
+              Percentile(thread, 0.99) * 1e3);
+  std::printf("process CPU per frame:     median %.3f ms, p99 %.3f ms\n", Percentile(process, 0.5) * 1e3,
+              Percentile(process, 0.99) * 1e3);
+  return 0;
+}

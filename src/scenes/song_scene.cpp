@@ -1,0 +1,151 @@
+#include "scenes/song_scene.h"
+
+#include "core/content_paths.h"
+#include "hud/player_score.h"
+#include "hud/versus_bar.h"
+#include "lanes/auto_player.h"
+#include "lanes/player_chart.h"
+#include "platform/audio_source.h"
+#include "platform/engine.h"
+#include "platform/object.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "playback/chart_spawner.h"
+#include "scenes/song_scene_parts.h"
+#include "stage/chart_based_camera_mover.h"
+#include "stage/game_manager.h"
+#include "stage/left_handler.h"
+#include "stage/music_controller.h"
+#include "stage/right_handler.h"
+#include "stage/song_report.h"
+#include "stage/voice_left_controller.h"
+#include "stage/voice_right_controller.h"
+
+#include <string>
+
+namespace ac {
+namespace {
+
+using namespace song_scene;
+
+// Camera positions the camera charts aim at (content::kCamera*): resting,
+// on the opponent, wide, close, on the player. The lanes ride on the camera.
+constexpr std::array<Vec3, 5> kCameraPositions{
+    Vec3{0.0f, 0.0f, -10.0f}, Vec3{-2.4f, 0.25f, -8.8f}, Vec3{0.0f, 0.35f, -11.0f},
+    Vec3{0.0f, -0.3f, -8.4f}, Vec3{2.4f, 0.0f, -8.8f}};
+
+std::vector<std::string> ChartList(std::string (*path)(int), int count) {
+    std::vector<std::string> list;
+    for (int i = 0; i < count; ++i) list.push_back(path(i));
+    return list;
+}
+
+void BuildSpawners(Scene& scene, const AudioParts& audio, const LaneParts& lanes, const HudParts& hud) {
+    GameObject& object = scene.CreateObject("Spawners");
+
+    auto right = object.AddBehaviour<ChartSpawnerRight>();
+    right->ChartFile = ChartList(content::RightChartPath, content::kSongCount);
+    right->Player = lanes.right;
+    right->SendBeatCalls = false;
+    right->Vox = audio.voxRight;
+    right->Instruments = audio.music;
+
+    auto left = object.AddBehaviour<ChartSpawner>();
+    left->ChartFile = ChartList(content::LeftChartPath, content::kSongCount);
+    left->Player = lanes.left;
+    left->SendBeatCalls = true;
+    left->Vox = audio.voxLeft;
+    left->Instruments = audio.music;
+    left->CheckIfComplete = true;
+    left->Bar = hud.bar;
+    left->PlayerScore = hud.rightScore;
+    left->PauseBtn = hud.pauseButton;
+    left->EnemyWinner = hud.enemyWinner;
+    left->PlayerWinner = hud.playerWinner;
+    left->NewVersionPanel = hud.ratePanel;
+    left->ScoreWinner = hud.scoreWinner;
+    left->ScoreLoser = hud.scoreLoser;
+    left->MusicAndVoxSources = {audio.music, audio.voxLeft, audio.voxRight};
+
+    lanes.left->Spawner = left;
+    lanes.right->Spawner = right;
+}
+
+void BuildGameManager(Scene& scene, const StageParts& stage, const AudioParts& audio, const HudParts& hud) {
+    GameObject& object = scene.CreateObject("GameManager");
+    auto gm = object.AddBehaviour<GameManager>();
+    gm->rd = hud.ready;
+    gm->s = hud.set;
+    gm->g = hud.go;
+    gm->img_cls = hud.cls;
+    gm->img_strts = hud.starts;
+    gm->img_nw = hud.now;
+    gm->ok = audio.announcer;
+    gm->listner = stage.camera;
+    Resources& res = resources();
+    gm->_3 = res.LoadClip(content::kCountIn3);
+    gm->_2 = res.LoadClip(content::kCountIn2);
+    gm->_1 = res.LoadClip(content::kCountIn1);
+    gm->_go = res.LoadClip(content::kCountInGo);
+    gm->aud_cls = res.LoadClip(content::kCountInClass);
+    gm->aud_strts = res.LoadClip(content::kCountInStarts);
+    gm->aud_nw = res.LoadClip(content::kCountInNow);
+    gm->bgs = stage.backgrounds;
+    gm->enemy = stage.opponents;
+    gm->bf = {stage.player};
+    gm->speaker = stage.speakers;
+}
+
+void BuildControllers(Scene& scene, const AudioParts& audio, const HudParts& hud) {
+    GameObject& object = scene.CreateObject("SongControllers");
+    auto music = object.AddBehaviour<MusicController>();
+    music->mysourcesong = audio.music;
+    // A song outside the catalogue plays the first song's music (with the
+    // first song's charts, which the spawners fall back to).
+    audio.music->clip = resources().LoadClip(content::InstrumentalPath(0));
+    object.AddBehaviour<VoiceLeftController>()->mysourcevoice = audio.voxLeft;
+    object.AddBehaviour<VoiceRightController>()->mysourcevoice = audio.voxRight;
+    object.AddBehaviour<LeftHandler>()->Lhandler = hud.leftPlates;
+    object.AddBehaviour<RightHandler>()->Rhandler = {hud.rightPlate};
+}
+
+void BuildCameraMover(Scene& scene, const StageParts& stage) {
+    GameObject& object = scene.CreateObject("CameraMover");
+    auto mover = object.AddBehaviour<ChartBasedCameraMover>();
+    mover->StageCamera = stage.camera;
+    mover->CameraSpeed = 2.5f;
+    for (std::size_t i = 0; i < kCameraPositions.size(); ++i) {
+        GameObject& point = scene.CreateObject("CameraPosition" + std::to_string(i), &object);
+        point.transform().SetLocalPosition(kCameraPositions[i]);
+        mover->Positions.emplace_back(&point);
+    }
+    mover->CameraChart = ChartList(content::CameraChartPath, content::kCameraChartCount);
+    mover->ChartFile = content::CameraChartPath(0);
+}
+
+}  // namespace
+
+void BuildSongScene(Scene& scene) {
+    const StageParts stage = BuildStage(scene);
+    const AudioParts audio = BuildAudio(scene);
+    // The lanes come before the bar: they set their scroll flags before the
+    // bar counts them (start order is creation order).
+    const LaneParts lanes = BuildLanes(scene, stage);
+    const HudParts hud = BuildHud(scene, lanes);
+    BuildSpawners(scene, audio, lanes, hud);
+    BuildGameManager(scene, stage, audio, hud);
+    BuildControllers(scene, audio, hud);
+    BuildCameraMover(scene, stage);
+
+    GameObject& report = scene.CreateObject("Report");
+    auto figures = report.AddBehaviour<SongReport>();
+    figures->Left = hud.leftScore;
+    figures->Right = hud.rightScore;
+    figures->Bar = hud.bar;
+
+    if (engine().options().GetBool("autoplay")) {
+        report.AddBehaviour<AutoPlayer>()->Lanes = lanes.right;
+    }
+}
+
+}  // namespace ac

@@ -1,0 +1,233 @@
+// The song scene's HUD: the versus bar with its icons and colours, both
+// score lines, the side plates, the count-in words, the pause button and the
+// (hidden) result panels. Reference layout: 1280 x 720, origin bottom-left.
+
+#include "core/content_paths.h"
+#include "hud/left_bar_color.h"
+#include "hud/player_score.h"
+#include "hud/right_bar_color.h"
+#include "hud/versus_bar.h"
+#include "lanes/player_chart.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+#include "scenes/song_scene_art.h"
+#include "scenes/song_scene_parts.h"
+#include "stage/song_catalogue.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace ac::song_scene {
+namespace {
+
+// The bar sits on the edge away from the receptors: at the bottom as the
+// scene places it (up scroll), moved to the top anchor in down scroll.
+constexpr Vec2 kBarAt{640.0f, 50.0f};
+constexpr Vec2 kBarTopAt{640.0f, 670.0f};
+constexpr float kBarWidth = 600.0f;  // both halves together, reference pixels
+constexpr float kBarHeight = 18.0f;
+// The bar's halves are BarMaxSize units wide at most, and the icons ride at
+// IconsPositionMultiplier x the bar's x scale per unit: the halves get that
+// same scale (their children's scale 0.1 of the bar's), so the icons sit on
+// their ends. Everything else under the bar undoes the bar's scale.
+constexpr float kBarUnitsToPixels = kBarWidth / 250.0f;
+constexpr float kHalfScale = 0.1f;
+constexpr float kBarScale = kBarUnitsToPixels / kHalfScale;
+constexpr float kUnscale = 1.0f / kBarScale;
+constexpr float kIconSize = 86.0f;
+
+// The opponent colour of each opponent group, and the player's.
+constexpr std::array<Color, 7> kOpponentColors{
+    Color{0.95f, 0.45f, 0.62f, 1.0f},  // Tessa
+    Color{0.98f, 0.66f, 0.20f, 1.0f},  // Orvin
+    Color{0.88f, 0.38f, 0.16f, 1.0f},  // Orvin, song 3
+    Color{0.60f, 0.42f, 0.98f, 1.0f},  // Zephra
+    Color{0.42f, 0.80f, 0.38f, 1.0f},  // Dorrin
+    Color{0.96f, 0.86f, 0.28f, 1.0f},  // Quill
+    Color{0.90f, 0.22f, 0.30f, 1.0f},  // Velk
+};
+constexpr Color kPlayerColor{0.20f, 0.72f, 0.98f, 1.0f};
+constexpr std::array<const char*, 7> kOpponentNames{"TESSA", "ORVIN", "ORVIN", "ZEPHRA", "DORRIN", "QUILL", "VELK"};
+constexpr Color kTextColor{0.96f, 0.96f, 1.0f, 1.0f};
+
+GameObject& UIObject(Scene& scene, const std::string& name, GameObject* parent, Vec2 at, Vec2 size,
+                     Vec2 pivot = {0.5f, 0.5f}) {
+    GameObject& object = scene.CreateObject(name, parent);
+    object.transform().SetLocalPosition(Vec3{at.x, at.y, 0.0f});
+    auto rect = object.AddBehaviour<UIRect>();
+    rect->size = size;
+    rect->pivot = pivot;
+    return object;
+}
+
+Ref<Image> AddImage(GameObject& object, std::string_view sprite, Color color = Color::white()) {
+    auto image = object.AddBehaviour<Image>();
+    image->sprite = std::string(sprite);
+    image->color = color;
+    image->raycastTarget = false;
+    return image;
+}
+
+Ref<Text> AddText(GameObject& object, int size, TextAnchor anchor, FontStyle style = FontStyle::Normal) {
+    auto text = object.AddBehaviour<Text>();
+    text->fontSize = size;
+    text->alignment = anchor;
+    text->fontStyle = style;
+    text->color = kTextColor;
+    text->raycastTarget = false;
+    return text;
+}
+
+// A full-screen result panel: a dimmed screen, a title and the score line.
+Ref<GameObject> ResultPanel(Scene& scene, GameObject& canvas, const std::string& name, const char* title,
+                            Color titleColor, Ref<Text>& scoreText) {
+    GameObject& panel = UIObject(scene, name, &canvas, {640.0f, 360.0f}, {1280.0f, 720.0f});
+    AddImage(panel, "", Color{0.0f, 0.0f, 0.0f, 0.72f})->raycastTarget = true;
+    GameObject& heading = UIObject(scene, "Title", &panel, {0.0f, 110.0f}, {900.0f, 90.0f});
+    auto titleText = AddText(heading, 64, TextAnchor::MiddleCenter, FontStyle::Bold);
+    titleText->text = title;
+    titleText->color = titleColor;
+    GameObject& score = UIObject(scene, "Score", &panel, {0.0f, 0.0f}, {900.0f, 110.0f});
+    scoreText = AddText(score, 26, TextAnchor::MiddleCenter);
+    panel.SetActive(false);
+    return Ref<GameObject>(&panel);
+}
+
+}  // namespace
+
+HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
+    HudParts parts;
+    GameObject& canvas = scene.CreateObject("HUD");
+    canvas.AddBehaviour<Canvas>();
+
+    // --- versus bar ---
+    GameObject& barObject = scene.CreateObject("VersusBar", &canvas);
+    barObject.transform().SetLocalPosition(Vec3{kBarAt.x, kBarAt.y, 0.0f});
+    barObject.transform().SetLocalScale(Vec3{kBarScale, kBarScale, 1.0f});
+    GameObject& frame = UIObject(scene, "Frame", &barObject, {0.0f, 0.0f}, {kBarWidth + 8.0f, kBarHeight + 8.0f});
+    frame.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
+    AddImage(frame, "", Color{0.03f, 0.03f, 0.06f, 0.92f});
+
+    // The half that grows with BarPosition (the opponent's lead) starts at
+    // the bar's left end; the player's half starts at the right end. The
+    // icons ride where the two meet.
+    const float halfHeight = kBarHeight / kBarUnitsToPixels;
+    const float end = kBarWidth * 0.5f * kUnscale;
+    GameObject& opponentHalf = UIObject(scene, "OpponentHalf", &barObject, {-end, 0.0f}, {125.0f, halfHeight},
+                                        {0.0f, 0.5f});
+    opponentHalf.transform().SetLocalScale(Vec3{kHalfScale, kHalfScale, 1.0f});
+    auto opponentFill = AddImage(opponentHalf, "");
+    GameObject& playerHalf = UIObject(scene, "PlayerHalf", &barObject, {end, 0.0f}, {125.0f, halfHeight},
+                                      {1.0f, 0.5f});
+    playerHalf.transform().SetLocalScale(Vec3{kHalfScale, kHalfScale, 1.0f});
+    auto playerFill = AddImage(playerHalf, "");
+
+    GameObject& opponentIcon = UIObject(scene, "OpponentIcon", &barObject, {0.0f, 0.0f}, {kIconSize, kIconSize},
+                                        {0.78f, 0.5f});
+    opponentIcon.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
+    // The icon of the song's opponent group; outside the catalogue the first.
+    const int group = std::max(0, content::OpponentGroup(StoredSongIndex()));
+    auto opponentImage = AddImage(opponentIcon, art::kOpponentIcons[static_cast<std::size_t>(group)]);
+    GameObject& playerIcon = UIObject(scene, "PlayerIcon", &barObject, {0.0f, 0.0f}, {kIconSize, kIconSize},
+                                      {0.22f, 0.5f});
+    playerIcon.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
+    auto playerImage = AddImage(playerIcon, art::kPlayerIcon);
+
+    GameObject& topAnchor = UIObject(scene, "BarTopAnchor", &canvas, kBarTopAt, {10.0f, 10.0f});
+
+    auto bar = barObject.AddBehaviour<VersusBar>();
+    bar->PlayerCharts = {lanes.left};
+    bar->PlayerChartsRight = {lanes.right};
+    bar->RightBar = opponentHalf.GetBehaviour<UIRect>();
+    bar->RightSprite = opponentImage;
+    bar->LeftBar = playerHalf.GetBehaviour<UIRect>();
+    bar->LeftSprite = playerImage;
+    bar->DownscrollBarPosition = topAnchor.GetBehaviour<UIRect>();
+    bar->RightMiddle = opponentImage->sprite;
+    bar->LeftMiddle = playerImage->sprite;
+    bar->BarPosition = 0.5f;
+    parts.bar = bar;
+
+    // LeftBarColor serves the opponent's half, RightBarColor the player's.
+    auto leftColor = barObject.AddBehaviour<LeftBarColor>();
+    leftColor->LBar = opponentFill;
+    leftColor->LeftBarColour.assign(kOpponentColors.begin(), kOpponentColors.end());
+    auto rightColor = barObject.AddBehaviour<RightBarColor>();
+    rightColor->RBar = playerFill;
+    rightColor->RightBarColour = {kPlayerColor};
+    opponentFill->color = kOpponentColors[static_cast<std::size_t>(group)];
+    playerFill->color = kPlayerColor;
+
+    // --- score lines, beside the bar so they follow it ---
+    GameObject& leftLine = UIObject(scene, "OpponentScore", &barObject, {(-kBarWidth * 0.5f - 14.0f) * kUnscale, 0.0f},
+                                    {300.0f, 60.0f}, {1.0f, 0.5f});
+    leftLine.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
+    auto leftText = AddText(leftLine, 14, TextAnchor::MiddleRight);
+    auto leftKeeper = leftLine.AddBehaviour<PlayerScore>();
+    leftKeeper->ScoreText = leftText;
+    leftKeeper->LinkedChart = lanes.left;
+    parts.leftScore = leftKeeper;
+
+    GameObject& rightLine = UIObject(scene, "PlayerScore", &barObject, {(kBarWidth * 0.5f + 14.0f) * kUnscale, 0.0f},
+                                     {320.0f, 66.0f}, {0.0f, 0.5f});
+    rightLine.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
+    auto rightText = AddText(rightLine, 16, TextAnchor::MiddleLeft, FontStyle::Bold);
+    auto rightKeeper = rightLine.AddBehaviour<PlayerScoreRight>();
+    rightKeeper->ScoreText = rightText;
+    rightKeeper->LinkedChart = lanes.right;
+    parts.rightScore = rightKeeper;
+
+    // --- side plates (per song: the opponent's name; the player) ---
+    for (std::size_t i = 0; i < kOpponentNames.size(); ++i) {
+        GameObject& plate = UIObject(scene, std::string("OpponentPlate") + std::to_string(i), &canvas,
+                                     {14.0f, 360.0f}, {130.0f, 36.0f}, {0.0f, 0.5f});
+        AddImage(plate, "", kOpponentColors[i].WithAlpha(0.85f));
+        GameObject& label = UIObject(scene, "Name", &plate, {65.0f, 0.0f}, {130.0f, 36.0f});
+        AddText(label, 18, TextAnchor::MiddleCenter, FontStyle::Bold)->text = kOpponentNames[i];
+        plate.SetActive(i == 0);
+        parts.leftPlates.emplace_back(&plate);
+    }
+    GameObject& playerPlate = UIObject(scene, "PlayerPlate", &canvas, {1266.0f, 360.0f}, {130.0f, 36.0f},
+                                       {1.0f, 0.5f});
+    AddImage(playerPlate, "", kPlayerColor.WithAlpha(0.85f));
+    GameObject& playerLabel = UIObject(scene, "Name", &playerPlate, {-65.0f, 0.0f}, {130.0f, 36.0f});
+    AddText(playerLabel, 18, TextAnchor::MiddleCenter, FontStyle::Bold)->text = "YOU";
+    playerPlate.SetActive(false);
+    parts.rightPlate = Ref<GameObject>(&playerPlate);
+
+    // --- count-in words, hidden until their beat ---
+    std::array<Ref<GameObject>*, 6> words{&parts.ready, &parts.set, &parts.go, &parts.cls, &parts.starts, &parts.now};
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        GameObject& word = UIObject(scene, "CountIn" + std::to_string(i), &canvas, {640.0f, 390.0f},
+                                    {520.0f, 220.0f});
+        AddImage(word, art::kCountIn[i]);
+        word.SetActive(false);
+        *words[i] = Ref<GameObject>(&word);
+    }
+
+    // --- pause button (the pause menu binds it), on the edge the bar leaves free ---
+    GameObject& pause = UIObject(scene, "PauseButton", &canvas,
+                                 {640.0f, StoredDownScroll() ? 34.0f : 686.0f}, {52.0f, 52.0f});
+    AddImage(pause, art::kPauseIcon)->raycastTarget = true;
+    pause.AddBehaviour<Button>();
+    parts.pauseButton = Ref<GameObject>(&pause);
+
+    // --- result panels and the rate panel, shown by the match end ---
+    GameObject& panels = scene.CreateObject("Results", &canvas);
+    panels.AddBehaviour<Canvas>()->sortingOrder = 10;
+    parts.enemyWinner = ResultPanel(scene, panels, "EnemyWinner", "YOU LOSE", Color{1.0f, 0.4f, 0.4f, 1.0f},
+                                    parts.scoreLoser);
+    parts.playerWinner = ResultPanel(scene, panels, "PlayerWinner", "YOU WIN!", Color{0.45f, 1.0f, 0.55f, 1.0f},
+                                     parts.scoreWinner);
+    GameObject& rate = UIObject(scene, "RatePanel", &panels, {640.0f, 360.0f}, {620.0f, 260.0f});
+    AddImage(rate, "", Color{0.08f, 0.07f, 0.14f, 0.96f});
+    GameObject& rateText = UIObject(scene, "Text", &rate, {0.0f, 40.0f}, {560.0f, 120.0f});
+    AddText(rateText, 24, TextAnchor::MiddleCenter)->text = "Enjoying Arrow Clash?\nRate it on the store!";
+    rate.SetActive(false);
+    parts.ratePanel = Ref<GameObject>(&rate);
+    return parts;
+}
+
+}  // namespace ac::song_scene

@@ -1,0 +1,270 @@
+// Both sides' lanes: the lane controllers with their receptors, spawn
+// markers, hit sparks, rank texts and arrow templates.
+
+#include "core/lane_speed.h"
+#include "lanes/falling_arrow.h"
+#include "lanes/player_chart.h"
+#include "platform/object.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "scenes/song_scene_art.h"
+#include "scenes/song_scene_parts.h"
+#include "stage/character_sprite_data.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace ac::song_scene {
+namespace {
+
+// Lane layout in a lane controller's own frame, by Direction (Up, Down,
+// Left, Right): columns Left, Down, Up, Right from left to right.
+constexpr std::array<float, 4> kLaneX{0.6f, -0.6f, -1.8f, 1.8f};
+constexpr std::array<const char*, 4> kLaneName{"Up", "Down", "Left", "Right"};
+constexpr float kReceptorY = 4.3f;   // from the middle of the screen
+constexpr float kSpawnY = 7.3f;      // beyond the far edge
+constexpr float kSideX = 5.45f;      // lane controller from the centre
+constexpr float kLaneDepth = 10.0f;  // in front of the camera: the stage plane's scale
+constexpr float kArrowSize = 1.1f;
+constexpr float kTrailWidth = 0.36f;
+
+// Lane colours by Direction.
+constexpr std::array<Color, 4> kLaneColor{
+    Color{0.10f, 0.95f, 0.35f, 1.0f},  // Up: green
+    Color{0.05f, 0.85f, 1.00f, 1.0f},  // Down: cyan
+    Color{0.78f, 0.32f, 0.90f, 1.0f},  // Left: purple
+    Color{1.00f, 0.25f, 0.32f, 1.0f},  // Right: red
+};
+constexpr Color Lane(Direction d) { return kLaneColor[static_cast<std::size_t>(d)]; }
+
+constexpr int kReceptorOrder = 20;
+constexpr int kTrailOrder = 21;
+constexpr int kArrowOrder = 22;
+constexpr int kSparkOrder = 25;
+constexpr int kRankOrder = 30;
+
+struct Rank {
+    const char* word;
+    Color color;
+};
+constexpr std::array<Rank, 4> kRanks{
+    Rank{"Sick!", Color{0.35f, 0.95f, 1.0f, 1.0f}},
+    Rank{"Good", Color{0.45f, 1.0f, 0.45f, 1.0f}},
+    Rank{"Bad", Color{1.0f, 0.62f, 0.25f, 1.0f}},
+    Rank{"Shizzle", Color{0.85f, 0.55f, 0.95f, 1.0f}},
+};
+
+template <class Lanes>
+Ref<GameObject>& ReceptorField(Lanes& lanes, Direction d) {
+    switch (d) {
+        case Direction::Up: return lanes.DownArrow;
+        case Direction::Down: return lanes.UpArrow;
+        case Direction::Left: return lanes.LeftArrow;
+        default: return lanes.RightArrow;
+    }
+}
+template <class Lanes>
+Ref<ParticleSystem>& ParticleField(Lanes& lanes, Direction d) {
+    switch (d) {
+        case Direction::Up: return lanes.DownArrowParticle;
+        case Direction::Down: return lanes.UpArrowParticle;
+        case Direction::Left: return lanes.LeftArrowParticle;
+        default: return lanes.RightArrowParticle;
+    }
+}
+
+// Receptor images point right. The receptors of lanes Up and Down are turned
+// half a turn about their own y axis by the lanes' down-scroll set-up, so in
+// down scroll they start pointing away from their lane.
+float ReceptorAngle(Direction d, bool downScroll) {
+    switch (d) {
+        case Direction::Up: return downScroll ? -90.0f : 90.0f;
+        case Direction::Down: return downScroll ? 90.0f : -90.0f;
+        case Direction::Left: return 180.0f;
+        default: return 0.0f;
+    }
+}
+
+Ref<ParticleSystem> AddSparks(Scene& scene, GameObject& receptor, std::uint32_t seed) {
+    GameObject& object = scene.CreateObject("Sparks", &receptor);
+    auto sparks = object.AddBehaviour<ParticleSystem>();
+    sparks->sprite = std::string(art::kSpark);
+    sparks->burst = 12;
+    sparks->startSpeed = 4.0f;
+    sparks->startLifetime = 0.3f;
+    sparks->startSize = 0.24f;
+    sparks->endSizeFactor = 0.2f;
+    sparks->coneAngle = 180.0f;
+    sparks->sortingOrder = kSparkOrder;
+    sparks->seed = seed;
+    return sparks;
+}
+
+Ref<ParticleSystem> AddRankText(Scene& scene, GameObject& parent, const Rank& rank, std::uint32_t seed) {
+    GameObject& object = scene.CreateObject(std::string("Rank ") + rank.word, &parent);
+    auto text = object.AddBehaviour<ParticleSystem>();
+    text->text = rank.word;
+    text->startColor = rank.color;
+    text->startSpeed = 1.6f;
+    text->direction = Vec3{0.0f, 1.0f, 0.0f};
+    text->coneAngle = 12.0f;
+    text->gravity = Vec3{0.0f, -4.0f, 0.0f};
+    text->startLifetime = 0.6f;
+    text->startSize = 0.55f;
+    text->endSizeFactor = 0.9f;
+    text->burst = 1;
+    text->sortingOrder = kRankOrder;
+    text->seed = seed;
+    return text;
+}
+
+// An arrow template: a sprite and the side's falling-arrow behaviour.
+template <class Arrow>
+Ref<GameObject> ArrowTemplate(Scene& scene, GameObject& holder, const std::string& name, std::string_view sprite) {
+    GameObject& object = scene.CreateObject(name, &holder);
+    auto look = object.AddBehaviour<SpriteRenderer>();
+    look->sprite = std::string(sprite);
+    look->size = {kArrowSize, kArrowSize};
+    look->sortingOrder = kArrowOrder;
+    object.AddBehaviour<Arrow>()->Type = NoteType::Normal;
+    return Ref<GameObject>(&object);
+}
+
+// A hold-note template: a cap under the head arrow and the trail strip,
+// whose colour is the lane tint times the material's.
+template <class Arrow>
+Ref<GameObject> HoldTemplate(Scene& scene, GameObject& holder, const std::string& name, Color trailColor) {
+    GameObject& object = scene.CreateObject(name, &holder);
+    auto cap = object.AddBehaviour<SpriteRenderer>();
+    cap->sprite = std::string(art::kHoldCap);
+    cap->size = {kTrailWidth, kTrailWidth};
+    cap->sortingOrder = kTrailOrder;
+    auto trail = object.AddBehaviour<LineRenderer>();
+    trail->useWorldSpace = true;
+    trail->SetPositionCount(2);
+    trail->widthMultiplier = kTrailWidth;
+    trail->sortingOrder = kTrailOrder;
+    trail->material = std::make_shared<Material>();
+    trail->material->texture = std::string(art::kTrail);
+    trail->material->color = trailColor;
+    trail->SetEnabled(false);  // the arrow switches it on before its first frame
+    auto arrow = object.AddBehaviour<Arrow>();
+    arrow->Type = NoteType::Trail;
+    arrow->Trail = trail;
+    return Ref<GameObject>(&object);
+}
+
+// The opponent's lanes: one template pair, tinted per lane by the lanes.
+void AddTemplates(Scene& scene, GameObject& holder, PlayerChart& lanes) {
+    lanes.ArrowTemplate = ArrowTemplate<FallingArrow>(scene, holder, "OpponentArrow", art::kArrowWhite);
+    lanes.HoldNoteTemplate = HoldTemplate<FallingArrow>(scene, holder, "OpponentHold", Color::white());
+}
+
+// The player's lanes: coloured images and trails per lane (the lanes tint
+// them white).
+void AddTemplates(Scene& scene, GameObject& holder, PlayerChartRight& lanes) {
+    auto plain = [&](Direction d) {
+        const std::size_t i = static_cast<std::size_t>(d);
+        return ArrowTemplate<FallingArrowRight>(scene, holder, std::string("PlayerArrow") + kLaneName[i],
+                                                art::kArrowByLane[i]);
+    };
+    auto hold = [&](Direction d) {
+        return HoldTemplate<FallingArrowRight>(
+            scene, holder, std::string("PlayerHold") + kLaneName[static_cast<std::size_t>(d)], Lane(d));
+    };
+    lanes.LeftArrowTemplate = plain(Direction::Left);
+    lanes.DownArrowTemplate = plain(Direction::Down);
+    lanes.UpArrowTemplate = plain(Direction::Up);
+    lanes.RightArrowTemplate = plain(Direction::Right);
+    lanes.LeftHoldNoteTemplate = hold(Direction::Left);
+    lanes.DownHoldNoteTemplate = hold(Direction::Down);
+    lanes.UpHoldNoteTemplate = hold(Direction::Up);
+    lanes.RightHoldNoteTemplate = hold(Direction::Right);
+}
+
+// One side's lane controller as a child of the camera, so the lanes stay put
+// on screen while the camera moves over the stage.
+template <class Lanes>
+Ref<Lanes> BuildSide(Scene& scene, GameObject& camera, GameObject& templates, const std::string& name,
+                     float x, std::uint32_t seed) {
+    const bool downScroll = StoredDownScroll();
+    // The lanes mirror themselves top to bottom in down scroll; laid out
+    // mirrored for it, they end up unmirrored with the receptors below.
+    const float flip = downScroll ? -1.0f : 1.0f;
+
+    GameObject& object = scene.CreateObject(name, &camera);
+    object.transform().SetLocalPosition(Vec3{x, 0.0f, kLaneDepth});
+    object.transform().SetLocalScale(Vec3{1.0f, flip, 1.0f});
+    Ref<Lanes> lanes = object.AddBehaviour<Lanes>();
+    Lanes& l = *lanes;
+    l.NotesSpeed = kNotesSpeed;
+    l.Control = MakeControlList({ControlType::Keys});
+
+    for (Direction d : {Direction::Left, Direction::Down, Direction::Up, Direction::Right}) {
+        const std::size_t i = static_cast<std::size_t>(d);
+        GameObject& receptor = scene.CreateObject(std::string("Receptor") + kLaneName[i], &object);
+        // Scene layout before the lanes mirror it: receptors on the far side
+        // in down scroll.
+        receptor.transform().SetLocalPosition(Vec3{kLaneX[i], downScroll ? -kReceptorY : kReceptorY, 0.0f});
+        receptor.transform().SetLocalEulerAngles(Vec3{0.0f, 0.0f, ReceptorAngle(d, downScroll)});
+        auto look = receptor.AddBehaviour<SpriteRenderer>();
+        look->sprite = std::string(art::kReceptor);
+        look->size = {kArrowSize, kArrowSize};
+        look->sortingOrder = kReceptorOrder;
+        ReceptorField(l, d) = Ref<GameObject>(&receptor);
+        ParticleField(l, d) = AddSparks(scene, receptor, seed + static_cast<std::uint32_t>(i));
+    }
+    GameObject& spawn = scene.CreateObject("SpawnPoint", &object);
+    spawn.transform().SetLocalPosition(Vec3{0.0f, downScroll ? kSpawnY : -kSpawnY, 0.0f});
+    l.SpawnPosition = Ref<GameObject>(&spawn);
+
+    // Rank texts rise from the middle of the side's lanes.
+    GameObject& ranks = scene.CreateObject("RankTexts", &camera);
+    ranks.transform().SetLocalPosition(Vec3{x, 0.9f, kLaneDepth - 0.5f});
+    l.RankTextSick = AddRankText(scene, ranks, kRanks[0], seed + 10);
+    l.RankTextGood = AddRankText(scene, ranks, kRanks[1], seed + 11);
+    l.RankTextBad = AddRankText(scene, ranks, kRanks[2], seed + 12);
+    l.RankTextShizzle = AddRankText(scene, ranks, kRanks[3], seed + 13);
+
+    AddTemplates(scene, templates, l);
+    return lanes;
+}
+
+}  // namespace
+
+LaneParts BuildLanes(Scene& scene, const StageParts& stage) {
+    // Templates live under an inactive holder: they never run, their clones do.
+    GameObject& templates = scene.CreateObject("NoteTemplates");
+    templates.SetActive(false);
+
+    LaneParts parts;
+    parts.left = BuildSide<PlayerChart>(scene, *stage.camera, templates, "OpponentLanes", -kSideX, 100);
+    parts.right = BuildSide<PlayerChartRight>(scene, *stage.camera, templates, "PlayerLanes", kSideX, 200);
+
+    // The opponent is the side with ID 1: its hits push the versus bar up,
+    // the player's (ID 0) push it down, and a bar at or below one half at
+    // the end is the player's win.
+    PlayerChart& left = *parts.left;
+    left.ID = 1;
+    left.LeftArrowColor = Lane(Direction::Left);
+    left.UpArrowColor = Lane(Direction::Down);  // the Up fields serve lane Down
+    left.DownArrowColor = Lane(Direction::Up);
+    left.RightArrowColor = Lane(Direction::Right);
+    // Every opponent reacts to the left lanes, each only while it is shown.
+    left.Characters = stage.opponentCharacters;
+    left.ActiveChar = stage.opponents;
+
+    PlayerChartRight& right = *parts.right;
+    right.ID = 0;
+    // The player's lanes colour their Up and Down sparks from the opposite
+    // fields, so those two are given the other lane's colour here.
+    right.LeftArrowColor = Lane(Direction::Left);
+    right.UpArrowColor = Lane(Direction::Up);
+    right.DownArrowColor = Lane(Direction::Down);
+    right.RightArrowColor = Lane(Direction::Right);
+    right.Characters = {stage.playerCharacter};
+    return parts;
+}
+
+}  // namespace ac::song_scene

@@ -1,0 +1,119 @@
+// The arrowclash binary's headless runner, run as a child process.
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/temp_folder.h"
+
+namespace ac::test {
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string lastLine;
+};
+
+std::filesystem::path Binary() { return std::filesystem::path(ARROWCLASH_BINARY_DIR) / "arrowclash"; }
+
+RunResult RunGame(const std::string& args, const std::filesystem::path& dataFolder) {
+  RunResult r;
+  const std::string cmd = "'" + Binary().string() + "' --data '" + dataFolder.string() + "' " + args +
+                          " 2>'" + (dataFolder / "stderr.txt").string() + "'";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, p)) r.out += buf;
+  const int status = ::pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::string s = r.out;
+  while (!s.empty() && s.back() == '\n') s.pop_back();
+  const auto nl = s.rfind('\n');
+  r.lastLine = nl == std::string::npos ? s : s.substr(nl + 1);
+  return r;
+}
+
+class Runner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(std::filesystem::exists(Binary())) << "build the arrowclash target first: " << Binary();
+  }
+  TempFolder data_;
+};
+
+struct ReportCase {
+  const char* name;
+  std::string args;
+  std::int64_t frames;
+  double seconds;
+};
+
+class RunnerReport : public Runner, public ::testing::WithParamInterface<ReportCase> {};
+
+TEST_P(RunnerReport, PrintsOneJsonLineLast) {
+  const auto r = RunGame("--headless --report " + GetParam().args, data_.path());
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  const auto j = nlohmann::json::parse(r.lastLine, nullptr, /*allow_exceptions=*/false);
+  ASSERT_TRUE(j.is_object()) << r.lastLine;
+  EXPECT_EQ(j.value("frames", std::int64_t(-1)), GetParam().frames);
+  EXPECT_NEAR(j.value("seconds", -1.0), GetParam().seconds, 1e-9);
+  ASSERT_TRUE(j.contains("scene"));
+  EXPECT_FALSE(j["scene"].get<std::string>().empty());
+  EXPECT_TRUE(std::filesystem::exists(data_.path() / "log.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RunnerReport,
+    ::testing::Values(ReportCase{"one_second", "--seconds 1", 120, 1.0},
+                      ReportCase{"fps_60", "--fps 60 --seconds 2 --seed 7 --some-option 3 --flag", 120, 2.0},
+                      ReportCase{"partial_frame", "--fps 30 --seconds 0.5001", 16, 16.0 / 30.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Runner, ScriptedQuitEndsTheRunAndTheDemoSceneReports) {
+  const auto script = data_.path() / "input.txt";
+  std::ofstream(script) << "# quit half a second in\n0.25 press Space\n0.5 quit\n";
+  const auto r = RunGame("--headless --report --seconds 10 --scene EngineDemo --input '" + script.string() + "'",
+                     data_.path());
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  const auto j = nlohmann::json::parse(r.lastLine, nullptr, false);
+  ASSERT_TRUE(j.is_object()) << r.lastLine;
+  EXPECT_EQ(j["frames"], 60);
+  EXPECT_EQ(j["scene"], "EngineDemo");
+  EXPECT_EQ(j["demo"]["frames"], 60);
+  EXPECT_EQ(j["demo"]["fixedSteps"], 60);
+}
+
+struct BadCase {
+  const char* name;
+  std::string args;
+  std::string stderrPart;
+};
+
+class RunnerRefuses : public Runner, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(RunnerRefuses, WithExitCode2AndAReason) {
+  const auto r = RunGame(GetParam().args, data_.path());
+  EXPECT_EQ(r.exitCode, 2);
+  std::ifstream in(data_.path() / "stderr.txt");
+  const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(err.find(GetParam().stderrPart), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunnerRefuses,
+    ::testing::Values(BadCase{"unknown_scene", "--headless --seconds 1 --scene NoSuchScene", "NoSuchScene"},
+                      BadCase{"bad_fps", "--headless --fps 0", "--fps"},
+                      BadCase{"missing_value", "--headless --seconds", "--seconds needs a value"},
+                      BadCase{"stray_word", "--headless extra", "unexpected argument"},
+                      BadCase{"missing_script", "--headless --input /nonexistent/script.txt", "--input"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ac::test

@@ -1,0 +1,417 @@
+// Judging: the hit window, accuracy, presses and misses, holds with their
+// shared tick timer, releases, and the bot.
+
+#include "lanes/lane_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace ac::test {
+namespace {
+
+using RightRig = LaneRig<RightSide>;
+using LeftRig = LaneRig<LeftSide>;
+
+template <class Rig>
+struct Match {
+    HeadlessGame game;
+    Rig rig;
+
+    explicit Match(int fps = 120, typename Rig::Options options = {}) : game(fps) {
+        game.Load([&](Scene& s) { rig.Build(s, options); });
+        game.Step();  // set-up: lanes, score keeper, bar
+    }
+    // A plain arrow parked at progress p (it does not move on its own).
+    auto Park(Direction lane, float p) {
+        auto arrow = rig.Spawn(lane);
+        arrow->ChartSpeed = 0.0f;
+        arrow->NormalizedPosition = p;
+        return arrow;
+    }
+    // A hold note parked at p; its head is parked with it, or taken away
+    // when `keepHead` is false (so that a key press finds the lane empty).
+    auto ParkHold(Direction lane, float p, float trail = 0.5f, bool keepHead = true) {
+        auto head = rig.Spawn(lane, NoteType::Trail, trail);
+        auto hold = rig.LastHold();
+        for (auto a : {head, hold}) {
+            a->ChartSpeed = 0.0f;
+            a->NormalizedPosition = p;
+        }
+        if (!keepHead) head->Remove();
+        return std::make_pair(head, hold);
+    }
+    void Key(Direction lane, bool down) { game.engine().input().QueueKey(LaneKey(lane), down); }
+};
+
+// --- the hit window and accuracy ------------------------------------------------
+
+struct WindowCase {
+    float progress;
+    bool hit;
+    float accuracy;  // of a hit
+};
+
+class HitWindow : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(HitWindow, PressJudgesTheArrowByItsProgress) {
+    const WindowCase c = GetParam();
+    Match<RightRig> m;
+    auto arrow = m.Park(Direction::Left, c.progress);
+    m.rig.lanes->VoxVolume = 0.5f;
+
+    m.rig.lanes->PressLeft();
+
+    auto& score = *m.rig.score;
+    auto& lanes = *m.rig.lanes;
+    if (c.hit) {
+        EXPECT_TRUE(arrow->removed());
+        EXPECT_FLOAT_EQ(score.TotalNotes, 2.0f);
+        EXPECT_NEAR(score.AccuracyPercent - 1.0f, c.accuracy, 1e-5f);
+        EXPECT_FLOAT_EQ(score.ComboBreaks, 0.0f);
+        EXPECT_FLOAT_EQ(lanes.VoxVolume, 1.0f);
+        // Right side, ID 1, bar at the middle: it moves up by accuracy x gain.
+        EXPECT_NEAR(m.rig.bar->BarPosition, 0.5f + c.accuracy * 0.05f, 1e-6f);
+        EXPECT_TRUE(m.rig.Triggered(Direction::Left, true));
+        EXPECT_TRUE(m.rig.particles[LaneIndex(Direction::Left)]->isPlaying());
+        EXPECT_EQ(lanes.stats().hits, 1);
+    } else {
+        EXPECT_FALSE(arrow->removed());
+        EXPECT_FLOAT_EQ(score.TotalNotes, 1.0f);
+        EXPECT_FLOAT_EQ(score.ComboBreaks, 1.0f);
+        EXPECT_FLOAT_EQ(lanes.VoxVolume, 0.0f);
+        EXPECT_NEAR(m.rig.bar->BarPosition, 0.4f, 1e-6f);
+        EXPECT_TRUE(m.rig.Triggered(Direction::Left, false));
+        EXPECT_FALSE(m.rig.particles[LaneIndex(Direction::Left)]->isPlaying());
+        EXPECT_EQ(lanes.stats().hits, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgesAndAccuracy, HitWindow,
+    ::testing::Values(WindowCase{0.9f, true, 0.6f},       // lower edge included
+                      WindowCase{1.1f, true, 0.6f},       // upper edge included
+                      WindowCase{1.0f, true, 1.0f},
+                      WindowCase{0.98f, true, 1.0f},      // within 0.02: full accuracy
+                      WindowCase{1.02f, true, 1.0f},
+                      WindowCase{0.95f, true, 0.85f},     // 5 per unit beyond 0.02
+                      WindowCase{1.06f, true, 0.8f},
+                      WindowCase{0.8999f, false, 0.0f},   // just outside
+                      WindowCase{1.1001f, false, 0.0f},
+                      WindowCase{0.5f, false, 0.0f}));
+
+TEST(Accuracy, FormulaAcrossTheWindow) {
+    using L = PlayerChartRight;
+    EXPECT_FLOAT_EQ(L::HitAccuracy(1.0f), 1.0f);
+    EXPECT_NEAR(L::HitAccuracy(0.9f), 0.6f, 1e-5f);
+    EXPECT_NEAR(L::HitAccuracy(1.1f), 0.6f, 1e-5f);
+    EXPECT_FLOAT_EQ(L::HitAccuracy(0.78f), 0.0f);  // 0 at a distance of 0.22, clamped below
+    EXPECT_FLOAT_EQ(L::HitAccuracy(0.5f), 0.0f);
+    EXPECT_FLOAT_EQ(L::HitAccuracy(1.3f), 0.0f);
+    EXPECT_FLOAT_EQ(L::Remap(5.0f, 0.0f, 10.0f, 100.0f, 200.0f), 150.0f);
+    EXPECT_FLOAT_EQ(L::Remap(20.0f, 0.0f, 10.0f, 0.0f, 1.0f), 2.0f);  // no clamping
+}
+
+TEST(Press, WindowFollowsTheLeniency) {
+    Match<RightRig> m;
+    m.rig.lanes->InputLeaniency = 0.3f;
+    auto arrow = m.Park(Direction::Up, 0.75f);
+    m.rig.lanes->PressUp();
+    EXPECT_TRUE(arrow->removed());
+}
+
+// --- presses -----------------------------------------------------------------
+
+TEST(Press, OlderArrowOutsideTheWindowIsMissedNewerOneHit) {
+    Match<RightRig> m;
+    auto older = m.Park(Direction::Up, 1.2f);
+    auto newer = m.Park(Direction::Up, 1.0f);
+    auto other = m.Park(Direction::Down, 1.0f);
+
+    m.rig.lanes->PressUp();
+
+    EXPECT_FALSE(older->removed());
+    EXPECT_TRUE(newer->removed());
+    EXPECT_FALSE(other->removed());
+    EXPECT_FLOAT_EQ(m.rig.score->ComboBreaks, 1.0f);
+    EXPECT_FLOAT_EQ(m.rig.score->TotalNotes, 2.0f);
+    EXPECT_FLOAT_EQ(m.rig.score->AccuracyPercent, 2.0f);
+}
+
+TEST(Press, MissLeavesTheArrowToBeHitLater) {
+    Match<RightRig> m;
+    auto arrow = m.Park(Direction::Right, 0.5f);
+    m.rig.lanes->PressRight();
+    EXPECT_FALSE(arrow->removed());
+    EXPECT_EQ(m.rig.lanes->Arrows.size(), 1u);
+
+    arrow->NormalizedPosition = 1.0f;
+    m.rig.lanes->PressRight();
+    EXPECT_TRUE(arrow->removed());
+    EXPECT_FLOAT_EQ(m.rig.score->ComboBreaks, 1.0f);
+    EXPECT_FLOAT_EQ(m.rig.score->TotalNotes, 2.0f);
+}
+
+TEST(Press, EmptyLaneChangesNothing) {
+    Match<RightRig> m;
+    auto arrow = m.Park(Direction::Left, 1.0f);
+    m.rig.lanes->VoxVolume = 0.5f;
+    const float scoreBefore = m.rig.score->Score;
+
+    m.rig.lanes->PressRight();
+    m.rig.lanes->PressDown();
+
+    EXPECT_FALSE(arrow->removed());
+    EXPECT_FLOAT_EQ(m.rig.score->Score, scoreBefore);
+    EXPECT_FLOAT_EQ(m.rig.score->ComboBreaks, 0.0f);
+    EXPECT_FLOAT_EQ(m.rig.bar->BarPosition, 0.5f);
+    EXPECT_FLOAT_EQ(m.rig.lanes->VoxVolume, 0.5f);
+    EXPECT_FALSE(m.rig.Triggered(Direction::Right, false));
+}
+
+TEST(Press, TheKeyboardPathJudgesInTheFrameTheKeyGoesDown) {
+    Match<RightRig> m;
+    auto arrow = m.Park(Direction::Down, 1.0f);
+    m.Key(Direction::Down, true);
+    m.game.Step();
+    EXPECT_TRUE(arrow->removed());
+    EXPECT_FLOAT_EQ(m.rig.score->TotalNotes, 2.0f);
+
+    // Holding the key does not press again.
+    auto next = m.Park(Direction::Down, 1.0f);
+    m.game.Step(3);
+    EXPECT_FALSE(next->removed());
+}
+
+TEST(Press, AHitArrowIsNotHitTwiceInItsLastFrame) {
+    // The arrow stays in the scene until the end of the frame; a second press
+    // in the same frame (key and touch) must find the lane empty.
+    Match<RightRig> m;
+    auto arrow = m.Park(Direction::Left, 1.0f);
+    m.rig.lanes->PressLeft();
+    m.rig.lanes->PressLeft();
+    EXPECT_FLOAT_EQ(m.rig.score->TotalNotes, 2.0f);
+    EXPECT_FLOAT_EQ(m.rig.score->ComboBreaks, 0.0f);
+}
+
+TEST(Press, ControlWithoutKeysTakesNoKeyInput) {
+    Match<RightRig> m;
+    m.rig.lanes->Control = MakeControlList({ControlType::WASD, ControlType::DFJK});
+    auto arrow = m.Park(Direction::Left, 1.0f);
+    m.Key(Direction::Left, true);
+    m.game.Step();
+    EXPECT_FALSE(arrow->removed());
+    m.rig.lanes->PressLeft();  // the touch handlers still work
+    EXPECT_TRUE(arrow->removed());
+}
+
+// --- holds ---------------------------------------------------------------------
+
+// At 128 frames per second a frame lasts exactly 1/128 s, so the shared tick
+// timer reaches 0.1 s on its 13th advance (13 / 128 = 0.1016).
+constexpr int kExactFps = 128;
+
+TEST(Hold, OneLaneTicksOnTheThirteenthFrame) {
+    Match<RightRig> m(kExactFps);
+    auto [head, hold] = m.ParkHold(Direction::Left, 1.0f, 0.5f, false);
+    m.Key(Direction::Left, true);
+    const float before = m.rig.score->Score;
+    m.game.Step(12);
+    EXPECT_TRUE(hold->TrailBeingConsumed);
+    EXPECT_FLOAT_EQ(m.rig.score->Score, before);
+    m.game.Step();
+    // A tick: 3.5 x 0.05 at combo 1 -> (1 + 1) x 0.175.
+    EXPECT_NEAR(m.rig.score->Score - before, 0.35f, 1e-5f);
+    EXPECT_FLOAT_EQ(m.rig.score->ComboBreaks, 0.0f);
+    EXPECT_FLOAT_EQ(m.rig.lanes->VoxVolume, 1.0f);
+}
+
+TEST(Hold, TwoLanesShareOneTickTimer) {
+    Match<RightRig> m(kExactFps);
+    m.ParkHold(Direction::Right, 1.0f, 0.5f, false);
+    m.ParkHold(Direction::Left, 1.0f, 0.5f, false);
+    m.Key(Direction::Right, true);
+    m.Key(Direction::Left, true);
+    const float before = m.rig.score->Score;
+
+    m.game.Step(6);  // 12 advances
+    EXPECT_FLOAT_EQ(m.rig.score->Score, before);
+    EXPECT_FALSE(m.rig.particles[LaneIndex(Direction::Right)]->isPlaying());
+
+    m.game.Step();  // 13th advance is Right's (polled before Left)
+    EXPECT_NEAR(m.rig.score->Score - before, 0.35f, 1e-5f);
+    EXPECT_TRUE(m.rig.particles[LaneIndex(Direction::Right)]->isPlaying());
+    EXPECT_FALSE(m.rig.particles[LaneIndex(Direction::Left)]->isPlaying());
+
+    m.game.Step(6);  // 26th advance is Left's
+    EXPECT_NEAR(m.rig.score->Score - before, 0.70f, 1e-5f);
+    EXPECT_TRUE(m.rig.particles[LaneIndex(Direction::Left)]->isPlaying());
+}
+
+TEST(Hold, HoldingAnEmptyLaneDoesNotAdvanceTheTimer) {
+    Match<RightRig> m(kExactFps);
+    m.Key(Direction::Up, true);
+    m.game.Step(40);  // nothing to hold
+    m.ParkHold(Direction::Up, 1.0f, 0.5f, false);
+    const float before = m.rig.score->Score;
+    m.game.Step(12);
+    EXPECT_FLOAT_EQ(m.rig.score->Score, before);
+    m.game.Step();
+    EXPECT_NEAR(m.rig.score->Score - before, 0.35f, 1e-5f);
+}
+
+TEST(Hold, ReceptorShrinksWhileHeldAndEasesBack) {
+    Match<RightRig> m;
+    const Vec3 rest = m.rig.lanes->LeftArrow->transform().localScale();
+    m.Key(Direction::Left, true);
+    m.game.Step(3);
+    EXPECT_NEAR(m.rig.lanes->LeftArrow->transform().localScale().x, rest.x * 0.9f, 1e-6f);
+    m.Key(Direction::Left, false);
+    m.game.Step();
+    // One easing step at 1/120 s: a third of the way back.
+    EXPECT_NEAR(m.rig.lanes->LeftArrow->transform().localScale().x, 0.9f + 0.1f * (40.0f / 120.0f), 1e-5f);
+    m.game.Step(30);
+    EXPECT_NEAR(m.rig.lanes->LeftArrow->transform().localScale().x, rest.x, 1e-4f);
+}
+
+struct ReleaseCase {
+    float threshold;
+    float trail;
+    float releaseAt;
+    bool early;
+};
+
+class Release : public ::testing::TestWithParam<ReleaseCase> {};
+
+TEST_P(Release, BeforeTheLimitIsAComboBreak) {
+    const ReleaseCase c = GetParam();
+    Match<RightRig> m;
+    m.rig.lanes->ReleaseCountsAsMissThreshold = c.threshold;
+    auto [head, hold] = m.ParkHold(Direction::Right, 1.0f, c.trail, false);
+    m.Key(Direction::Right, true);
+    m.game.Step();  // the hold note enters the lane's held-note field
+    ASSERT_TRUE(hold->TrailBeingConsumed);
+    hold->NormalizedPosition = c.releaseAt;
+    m.Key(Direction::Right, false);
+    m.game.Step();
+    EXPECT_TRUE(hold->removed());
+    EXPECT_FLOAT_EQ(m.rig.score->ComboBreaks, c.early ? 1.0f : 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, Release,
+                         ::testing::Values(ReleaseCase{0.5f, 0.5f, 1.0f, true},
+                                           ReleaseCase{0.5f, 0.5f, 1.45f, true},   // limit 2.0
+                                           ReleaseCase{2.0f, 0.5f, 1.2f, true},    // limit 1.25
+                                           ReleaseCase{2.0f, 0.5f, 1.3f, false},
+                                           ReleaseCase{2.0f, 0.5f, 1.25f, false}));  // not strictly less
+
+TEST(Hold, ReleasingAfterTheHoldNoteEndedChangesNothing) {
+    Match<RightRig> m;
+    auto [head, hold] = m.ParkHold(Direction::Down, 1.0f, 0.2f, false);
+    m.Key(Direction::Down, true);
+    m.game.Step();
+    hold->ChartSpeed = 12.0f;  // 0.1 per step: the tail passes within a few steps
+    m.game.Step(4);
+    EXPECT_TRUE(hold->removed());
+    const float breaks = m.rig.score->ComboBreaks;
+    m.Key(Direction::Down, false);
+    m.game.Step();
+    EXPECT_FLOAT_EQ(m.rig.score->ComboBreaks, breaks);
+    EXPECT_FLOAT_EQ(breaks, 0.0f);
+}
+
+TEST(Hold, ATapOnAHoldHeadHitsItHoldsForAFrameAndReleasesEarly) {
+    Match<RightRig> m;
+    auto [head, hold] = m.ParkHold(Direction::Left, 1.0f);
+    m.Key(Direction::Left, true);
+    m.game.Step();
+    EXPECT_TRUE(head->removed());
+    EXPECT_TRUE(hold->TrailBeingConsumed);
+    EXPECT_FLOAT_EQ(m.rig.score->TotalNotes, 2.0f);
+    m.Key(Direction::Left, false);
+    m.game.Step();
+    EXPECT_TRUE(hold->removed());
+    EXPECT_FLOAT_EQ(m.rig.score->ComboBreaks, 1.0f);
+}
+
+TEST(Hold, TheLaterOfTwoHoldNotesInTheWindowIsHeld) {
+    Match<RightRig> m;
+    auto first = m.ParkHold(Direction::Up, 0.95f, 0.5f, false);
+    auto second = m.ParkHold(Direction::Up, 1.05f, 0.5f, false);
+    m.rig.lanes->HoldCheck();
+    m.rig.lanes->holdUpKey();
+    EXPECT_FALSE(first.second->TrailBeingConsumed);
+    EXPECT_TRUE(second.second->TrailBeingConsumed);
+}
+
+// --- the bot -------------------------------------------------------------------
+
+TEST(Bot, PressesAt098WithFullAccuracyAndAQuarterOfTheBarGain) {
+    Match<LeftRig> m;
+    ASSERT_TRUE(m.rig.lanes->Bot);
+    m.rig.lanes->NotesSpeed = 1.2f;  // 0.01 per fixed step
+    auto arrow = m.rig.Spawn(Direction::Up);
+    float last = 0.0f;
+    for (int i = 0; i < 200 && !arrow->removed(); ++i) {
+        last = arrow->NormalizedPosition;
+        m.game.Step();
+    }
+    ASSERT_TRUE(arrow->removed());
+    EXPECT_GE(arrow->NormalizedPosition, 0.98f);
+    EXPECT_LT(last, 0.98f);
+    EXPECT_FLOAT_EQ(m.rig.score->AccuracyPercent, 2.0f);
+    // Left side, ID 0: 1 x 0.25 x 0.05 moves the bar down from the middle.
+    EXPECT_NEAR(m.rig.bar->BarPosition, 0.5f - 0.0125f, 1e-6f);
+}
+
+TEST(Bot, MissesCostNothing) {
+    Match<LeftRig> m;
+    auto older = m.Park(Direction::Left, 0.5f);
+    auto due = m.Park(Direction::Left, 0.985f);
+    m.rig.lanes->VoxVolume = 0.25f;
+    m.game.Step();
+    EXPECT_FALSE(older->removed());
+    EXPECT_TRUE(due->removed());
+    EXPECT_FLOAT_EQ(m.rig.score->ComboBreaks, 0.0f);
+    EXPECT_NEAR(m.rig.bar->BarPosition, 0.5f - 0.0125f, 1e-6f);
+}
+
+TEST(Bot, TakesNoKeyInput) {
+    Match<LeftRig> m;
+    auto arrow = m.Park(Direction::Right, 0.95f);  // in the window, below the bot's press point
+    m.Key(Direction::Right, true);
+    m.game.Step();
+    EXPECT_FALSE(arrow->removed());
+}
+
+TEST(Bot, HoldsHoldNotesToTheirEnd) {
+    Match<LeftRig> m;
+    m.rig.lanes->NotesSpeed = 1.2f;
+    m.rig.Spawn(Direction::Down, NoteType::Trail, 0.3f);
+    auto hold = m.rig.LastHold();
+    const float before = m.rig.score->Score;
+    int frames = 0;
+    while (!hold->removed() && frames++ < 400) m.game.Step();
+    ASSERT_TRUE(hold->removed());
+    EXPECT_TRUE(hold->TrailBeingConsumed);
+    EXPECT_GT(hold->NormalizedPosition, 1.3f);  // ended by its tail, not released
+    EXPECT_FLOAT_EQ(m.rig.score->ComboBreaks, 0.0f);
+    // Held from 0.9 to 1.3: 40 steps of 1/120 s, so three ticks besides the head hit.
+    EXPECT_GT(m.rig.score->Score - before, 10.0f);
+}
+
+TEST(Bot, ActiveCharGatesTheLeftCharacters) {
+    Match<LeftRig> m;
+    m.rig.activeChar->SetActive(false);
+    auto arrow = m.Park(Direction::Up, 1.0f);
+    m.rig.lanes->PressUp();
+    EXPECT_TRUE(arrow->removed());
+    EXPECT_FALSE(m.rig.Triggered(Direction::Up, true));
+    m.rig.activeChar->SetActive(true);
+    m.Park(Direction::Up, 1.0f);
+    m.rig.lanes->PressUp();
+    EXPECT_TRUE(m.rig.Triggered(Direction::Up, true));
+}
+
+}  // namespace
+}  // namespace ac::test

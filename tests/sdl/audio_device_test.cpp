@@ -1,0 +1,170 @@
+// The SDL audio device: what the mixer makes is what the device stream
+// carries, frame for frame, so a clip scheduled on the audio clock starts on
+// exactly that frame of the stream. SDL's disk driver writes the stream to a
+// file we can read back. Without a device the clock still runs.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/audio_clip.h"
+#include "platform/audio_source.h"
+#include "platform/engine.h"
+#include "platform/mixer.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "platform/sdl/audio_device.h"
+#include "platform/sdl/sdl_backend.h"
+#include "support/temp_folder.h"
+#include "xvfb.h"
+
+namespace ac {
+namespace {
+
+void Pull(void* mixer, float* out, int frames) { static_cast<Mixer*>(mixer)->Mix(out, frames); }
+
+std::vector<float> ReadFloats(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<float> out(bytes.size() / sizeof(float));
+  std::memcpy(out.data(), bytes.data(), out.size() * sizeof(float));
+  return out;
+}
+
+// Index of the first stereo frame with a sound in it, or -1.
+long long FirstSoundingFrame(const std::vector<float>& stereo) {
+  for (std::size_t i = 0; i < stereo.size(); ++i) {
+    if (std::fabs(stereo[i]) > 1e-6f) return static_cast<long long>(i / 2);
+  }
+  return -1;
+}
+
+std::shared_ptr<AudioClip> Constant(int frames, float value) {
+  return AudioClip::FromSamples("constant", 2, 48000, std::vector<float>(static_cast<std::size_t>(frames) * 2, value));
+}
+
+void UseDiskDriver(const std::filesystem::path& file) {
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+}
+
+TEST(AudioDevice, ScheduledVoiceStartsOnItsFrameOfTheStream) {
+  test::TempFolder tmp("arrowclash-audio");
+  const auto file = tmp.path() / "stream.raw";
+  UseDiskDriver(file);
+  Mixer mixer(48000);
+  sdl::AudioDevice device;
+  ASSERT_TRUE(device.Open(&Pull, &mixer, 48000, 256));
+  EXPECT_EQ(device.rate(), 48000);
+  EXPECT_GT(device.bufferFrames(), 0);
+
+  // An odd frame number, not on a buffer boundary.
+  const std::int64_t startFrame = mixer.framesMixed() + 4800 + 77;
+  const double at = static_cast<double>(startFrame) / 48000.0;
+  VoiceStart start;
+  start.dspTime = at;
+  mixer.Play(Constant(2400, 0.25f), start);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (mixer.framesMixed() < startFrame + 2400 + 4096 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  device.Close();
+
+  const std::vector<float> stream = ReadFloats(file);
+  ASSERT_GE(static_cast<std::int64_t>(stream.size() / 2), startFrame + 2400);
+  EXPECT_EQ(FirstSoundingFrame(stream), startFrame);
+  // The whole clip, then silence again.
+  EXPECT_NEAR(stream[static_cast<std::size_t>(startFrame + 2399) * 2], 0.25f, 1e-3f);
+  EXPECT_NEAR(stream[static_cast<std::size_t>(startFrame + 2400) * 2 + 1], 0.0f, 1e-6f);
+}
+
+// A behaviour that schedules its source when the scene starts, as the chart
+// spawner does with the song's tracks.
+class ScheduleOnStart : public BehaviourOf<ScheduleOnStart> {
+ public:
+  Ref<AudioSource> source;
+  double delay = 0.2;
+  double at = -1.0;
+
+ protected:
+  void OnStart() override {
+    at = ac::audio().dspTime() + delay;
+    source->PlayScheduled(at);
+  }
+};
+
+TEST(AudioDevice, AudioSourceScheduledThroughTheWindowBackendStartsOnTime) {
+  test::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  test::TempFolder tmp("arrowclash-audio");
+  const auto file = tmp.path() / "stream.raw";
+  UseDiskDriver(file);
+
+  double at = -1.0;
+  {
+    EngineConfig config;
+    auto backend = std::make_unique<sdl::SdlBackend>();
+    sdl::SdlBackend* sdl = backend.get();
+    config.backend = std::move(backend);
+    config.dataFolder = tmp.path() / "data";
+    config.openLogFile = false;
+    Engine engine(std::move(config));
+    ASSERT_FALSE(sdl->audioSilent());
+    EXPECT_EQ(sdl->audioDevice().driver(), "disk");
+    Ref<ScheduleOnStart> scheduler;
+    engine.scenes().Register("Audio", [&](Scene& s) {
+      GameObject& o = s.CreateObject("Speaker");
+      auto source = o.AddBehaviour<AudioSource>();
+      source->clip = Constant(4800, 0.5f);
+      scheduler = o.AddBehaviour<ScheduleOnStart>();
+      scheduler->source = source;
+    });
+    ASSERT_TRUE(engine.scenes().LoadNow("Audio"));
+    for (int i = 0; i < 2000 && (scheduler->at < 0 || engine.audio().dspTime() < scheduler->at + 0.2); ++i) {
+      engine.Step();
+    }
+    at = scheduler->at;
+    ASSERT_GT(at, 0.0);
+  }  // the engine closes the device: the stream file is complete
+
+  const std::vector<float> stream = ReadFloats(file);
+  EXPECT_EQ(FirstSoundingFrame(stream), std::llround(at * 48000.0));
+}
+
+TEST(AudioDevice, WithoutADeviceTheClockStillFollowsRealTime) {
+  test::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  test::TempFolder tmp("arrowclash-audio");
+  EngineConfig config;
+  auto backend = std::make_unique<sdl::SdlBackend>();
+  sdl::SdlBackend* sdl = backend.get();
+  config.backend = std::move(backend);
+  config.dataFolder = tmp.path();
+  config.openLogFile = false;
+  Engine engine(std::move(config));
+  EXPECT_TRUE(sdl->audioSilent());
+
+  VoiceStart start;
+  start.dspTime = 0.05;
+  const VoiceHandle voice = engine.audio().Play(Constant(48000 * 10, 0.5f), start);
+  while (engine.time().realtimeSinceStartup() < 0.4) engine.Step();
+  const double dsp = engine.audio().dspTime();
+  EXPECT_GT(dsp, 0.1);
+  EXPECT_LE(dsp, engine.time().realtimeSinceStartup());
+  // The scheduled voice has started and moves on.
+  EXPECT_TRUE(engine.audio().IsPlaying(voice));
+  EXPECT_GT(engine.audio().Position(voice), 0.0);
+}
+
+}  // namespace
+}  // namespace ac

@@ -1,0 +1,68 @@
+#pragma once
+
+// SongRun: the real "SongScene" on a SceneHarness for one song index, with
+// handles to what the scene wired (found by class) and steps that follow the
+// match: to the end of the count-in, to the end of the music.
+//
+//   SongRun run({.song = 3});
+//   run.StepToMatchStart();
+//   EXPECT_TRUE(run.spawner()->playing());
+
+#include <optional>
+
+#include "support/scene_harness.h"
+
+namespace ac {
+class ChartSpawner;
+class ChartSpawnerRight;
+class GameManager;
+class PlayerChart;
+class PlayerChartRight;
+class PlayerScore;
+class PlayerScoreRight;
+class VersusBar;
+}  // namespace ac
+
+namespace ac::test {
+
+struct SongRunOptions {
+  std::optional<int> song;    // stored "play" before the load; none: key absent
+  std::optional<int> scroll;  // stored "scrll"; none: key absent (down scroll)
+  bool autoplay = false;      // --autoplay
+  int fps = 120;
+  bool captureAudio = false;
+};
+
+class SongRun {
+ public:
+  explicit SongRun(SongRunOptions options = {});
+
+  SceneHarness& harness() { return harness_; }
+  Engine& engine() { return harness_.engine(); }
+  void Step(int frames = 1) { harness_.Step(frames); }
+  void StepSeconds(double seconds) { harness_.StepSeconds(seconds); }
+
+  // What the scene wired, found by class (inactive objects included).
+  Ref<PlayerChart> left();
+  Ref<PlayerChartRight> right();
+  Ref<PlayerScore> leftScore();
+  Ref<PlayerScoreRight> rightScore();
+  Ref<VersusBar> bar();
+  Ref<GameManager> stage();
+  Ref<ChartSpawner> spawner();
+  Ref<ChartSpawnerRight> spawnerRight();
+
+  // Steps until the left spawner has started its chart (the count-in's end).
+  // False if that did not happen within 10 s.
+  bool StepToMatchStart();
+  // Steps until the instrumental track has stopped after the match start,
+  // then `tail` seconds more (while the game still runs). False if the music
+  // did not end within `limit` seconds.
+  bool PlayToEnd(double tail = 1.0, double limit = 600.0);
+
+ private:
+  static HarnessOptions MakeHarnessOptions(const SongRunOptions& options);
+  SceneHarness harness_;
+};
+
+}  // namespace ac::test
