@@ -2,6 +2,7 @@
 
 #include "core/atomic_file.h"
 #include "core/chart_file.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 
@@ -11,6 +12,14 @@ namespace ac {
 
 Note ChartFileOps::NewNote(float t, Direction dir, NoteType type, float mod) {
     return Note{t, dir, type, mod};
+}
+
+std::optional<Chart> ChartFileOps::Load(std::string filepath) {
+    return LoadChart(ac::resources(), filepath);
+}
+
+void ChartFileOps::Save(const Chart& chart, std::string filepath) {
+    SaveChart(chart, ac::resources().dataFolder(), filepath);
 }
 
 std::optional<Chart> LoadChart(const Resources& resources, std::string_view filepath) {

@@ -86,11 +86,17 @@ struct ScrollCase {
   bool movedToTop;
 };
 
+SongRunOptions ScrollOnly(std::optional<int> stored) {
+  SongRunOptions o;
+  o.scroll = stored;
+  return o;
+}
+
 class BarScroll : public ::testing::TestWithParam<ScrollCase> {};
 
 TEST_P(BarScroll, MovesToTheAnchorInDownScroll) {
   const ScrollCase c = GetParam();
-  SongRun run(SongRunOptions{.scroll = c.stored});
+  SongRun run(ScrollOnly(c.stored));
   VersusBar& bar = *run.bar();
   const Vec3 placed = bar.transform().position();
   run.Step();

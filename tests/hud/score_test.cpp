@@ -216,7 +216,7 @@ TEST_P(ScoreLines, FormattedInTheNumberCulture) {
   const std::optional<std::locale> culture = TryLocale(c.locale);
   if (!culture) GTEST_SKIP() << "locale " << c.locale << " is not installed (tools/test-prepare.sh builds it)";
   CultureScope scope(*culture);
-  Match m(SongRunOptions{.song = c.song});
+  Match m(test::ForSong(c.song));
   m.left().Score = c.score;
   m.left().ComboBreaks = c.breaks;
   m.left().AccuracyPercent = c.accuracySum;
@@ -255,7 +255,7 @@ TEST(ScoreKeeping, FreshLinesBeforeAnyReport) {
   const std::optional<std::locale> culture = TryLocale("en_US.UTF-8");
   if (!culture) GTEST_SKIP() << "locale en_US.UTF-8 is not installed";
   CultureScope scope(*culture);
-  Match m(SongRunOptions{.song = 4});
+  Match m(test::ForSong(4));
   EXPECT_EQ(m.right().ScoreText->text, "Zephra | Circuit\nScore:  | Misses: 0\nAccuracy: 100.00%");
   EXPECT_EQ(m.left().ScoreText->text, "Score:  | Combo Breaks: 0 | Accuracy: 100.00%");
 }
@@ -265,7 +265,7 @@ TEST(ScoreKeeping, SongWithoutLabelShowsTheLinesWithoutPilingUp) {
   if (!culture) GTEST_SKIP() << "locale en_US.UTF-8 is not installed";
   CultureScope scope(*culture);
   for (int song : {20, 25, -1}) {
-    Match m(SongRunOptions{.song = song});
+    Match m(test::ForSong(song));
     for (int i = 0; i < 3; ++i) Hit<PlayerScoreRight>(m.rightLanes(), 1.0f);
     EXPECT_EQ(m.right().ScoreText->text, "Score: 120 | Misses: 0\nAccuracy: 100.00%") << "song " << song;
   }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -29,12 +30,31 @@ struct Rgb {
   int r, g, b;
 };
 
+// The showcase's image marker reads this from the data folder's resources:
+// 64 x 64, quadrants red and green over blue and white.
+void WriteQuadrants(const std::filesystem::path& file) {
+  std::filesystem::create_directories(file.parent_path());
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(s, nullptr);
+  auto fill = [&](int x, int y, Uint8 r, Uint8 g, Uint8 b) {
+    SDL_Rect rect{x, y, 32, 32};
+    SDL_FillRect(s, &rect, SDL_MapRGBA(s->format, r, g, b, 255));
+  };
+  fill(0, 0, 255, 0, 0);
+  fill(32, 0, 0, 255, 0);
+  fill(0, 32, 0, 0, 255);
+  fill(32, 32, 255, 255, 255);
+  ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0) << IMG_GetError();
+  SDL_FreeSurface(s);
+}
+
 class ShowcaseWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(xvfb_.ok()) << xvfb_.error();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
+    WriteQuadrants(data_.path() / "Resources" / (std::string(showcase::kQuadrantsImage) + ".png"));
     auto backend = std::make_unique<sdl::SdlBackend>();
     sdl_ = backend.get();
     EngineConfig config;
@@ -135,6 +155,12 @@ TEST_F(ShowcaseWindow, DrawsTheStageAndTheUIWhereTheyBelong) {
   ASSERT_EQ(sdl_->capturedHeight(), 720);
 
   EXPECT_TRUE(IsRed(Pixel(WindowOfStage(showcase::kRedMarker))));
+  // The image, the right way up and round.
+  const float q = showcase::kMarkerSize * 0.25f;
+  EXPECT_TRUE(IsRed(Pixel(WindowOfStage(showcase::kImageMarker + Vec3{-q, q, 0}))));
+  EXPECT_TRUE(IsGreen(Pixel(WindowOfStage(showcase::kImageMarker + Vec3{q, q, 0}))));
+  EXPECT_TRUE(IsBlue(Pixel(WindowOfStage(showcase::kImageMarker + Vec3{-q, -q, 0}))));
+  EXPECT_TRUE(IsWhite(Pixel(WindowOfStage(showcase::kImageMarker + Vec3{q, -q, 0}))));
   // Green is drawn over blue by its sorting order, though it is farther away.
   const SDL_Point blueLeft = WindowOfStage(showcase::kBlueSquare + Vec3{-0.6f, 0, 0});
   const SDL_Point greenRight = WindowOfStage(showcase::kGreenSquare + Vec3{0.6f, 0, 0});

@@ -48,7 +48,7 @@ std::string SongName(const ::testing::TestParamInfo<int>& info) { return "Song" 
 class Autoplay : public ::testing::TestWithParam<int> {};
 
 TEST_P(Autoplay, PlayerSideEndsWithoutComboBreaks) {
-    SongRun run(SongRunOptions{.song = GetParam(), .autoplay = true});
+    SongRun run(test::ForSong(GetParam(), true));
     ASSERT_TRUE(run.StepToMatchStart());
     const ChartCounts chart = CountsOf(run.spawnerRight()->FilePath);
     ASSERT_GT(chart.notes, 0) << run.spawnerRight()->FilePath;
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(EverySong, Autoplay, ::testing::Range(0, 20), SongName)
 class NoInput : public ::testing::TestWithParam<int> {};
 
 TEST_P(NoInput, EveryPlainArrowIsMissedOnce) {
-    SongRun run(SongRunOptions{.song = GetParam()});
+    SongRun run(test::ForSong(GetParam()));
     ASSERT_TRUE(run.StepToMatchStart());
     const ChartCounts chart = CountsOf(run.spawnerRight()->FilePath);
     ASSERT_GT(chart.notes, 0);

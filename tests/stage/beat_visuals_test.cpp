@@ -114,7 +114,9 @@ TEST(CharacterBeat, LeavesTheEventWhenDestroyed) {
 
 TEST(CameraBop, WidensThenNarrowsLinearly) {
     // FovZoomSpeed 2 at 60 fps: about half a second back to rest.
-    SceneHarness h(HarnessOptions{.fps = 60});
+    HarnessOptions options;
+    options.fps = 60;
+    SceneHarness h(options);
     Ref<Camera> cam;
     Ref<CameraBop> bop;
     h.Load([&](Scene& scene) {

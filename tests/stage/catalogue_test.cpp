@@ -83,7 +83,7 @@ class SongColumns : public ::testing::TestWithParam<Column> {};
 
 TEST_P(SongColumns, EachBehaviourTakesItsColumn) {
     const Column c = GetParam();
-    SongRun run(SongRunOptions{.song = c.song});
+    SongRun run(test::ForSong(c.song));
     run.Step();
     GameManager& gm = *run.stage();
     EXPECT_EQ(Shown(gm.bgs), Only(6, c.background));
@@ -134,7 +134,7 @@ class OutsideCatalogue : public ::testing::TestWithParam<int> {};
 
 TEST_P(OutsideCatalogue, FallsBackColumnByColumn) {
     const int song = GetParam();
-    SongRun run(SongRunOptions{.song = song});
+    SongRun run(test::ForSong(song));
     run.Step();
     GameManager& gm = *run.stage();
     EXPECT_EQ(Shown(gm.bgs), Only(6, 0));  // as the scene placed them

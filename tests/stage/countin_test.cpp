@@ -39,6 +39,12 @@ double Energy(const std::vector<float>& stereo, int rate, double from, double to
     return b > a ? sum / static_cast<double>(b - a) : 0.0;
 }
 
+SongRunOptions CaptureSong(int song) {
+    SongRunOptions o = test::ForSong(song);
+    o.captureAudio = true;
+    return o;
+}
+
 struct CountInCase {
     int song;
     bool alternate;
@@ -48,7 +54,7 @@ class CountIn : public ::testing::TestWithParam<CountInCase> {};
 
 TEST_P(CountIn, WordsSoundsAndTheStart) {
     const CountInCase c = GetParam();
-    SongRun run(SongRunOptions{.song = c.song, .captureAudio = true});
+    SongRun run(CaptureSong(c.song));
     GameManager& gm = *run.stage();
     // (sample time, word shown then). The routines resume in frames, so each
     // step may land up to a frame late; samples sit 50 ms inside each step.
@@ -75,7 +81,9 @@ TEST_P(CountIn, WordsSoundsAndTheStart) {
     EXPECT_EQ(Energy(audio, rate, 0.0, 1.98), 0.0);
     const std::vector<double> beats = c.alternate ? std::vector<double>{2.5, 3.0, 3.5}
                                                   : std::vector<double>{2.0, 2.5, 3.0, 3.5};
-    if (c.alternate) EXPECT_EQ(Energy(audio, rate, 0.0, 2.48), 0.0) << "the alternate count-in opens silent";
+    if (c.alternate) {
+        EXPECT_EQ(Energy(audio, rate, 0.0, 2.48), 0.0) << "the alternate count-in opens silent";
+    }
     for (double beat : beats) {
         // A new sound starts within a frame of its beat.
         const double before = Energy(audio, rate, beat - 0.04, beat - 0.005);
@@ -92,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, CountIn,
 // Song 2 swaps opponent 1 for opponent 2 117 s of game time after the match
 // start; a pause (time scale 0) holds the timer.
 TEST(OpponentChange, Song2ChangesOnceAfter117GameSeconds) {
-    SongRun run(SongRunOptions{.song = 2});
+    SongRun run(test::ForSong(2));
     ASSERT_TRUE(run.StepToMatchStart());
     GameManager& gm = *run.stage();
     const double start = run.engine().time().time();
@@ -119,7 +127,7 @@ TEST(OpponentChange, Song2ChangesOnceAfter117GameSeconds) {
 
 TEST(OpponentChange, OtherSongsKeepTheirOpponent) {
     for (int song : {1, 3}) {
-        SongRun run(SongRunOptions{.song = song});
+        SongRun run(test::ForSong(song));
         ASSERT_TRUE(run.StepToMatchStart());
         GameManager& gm = *run.stage();
         const std::vector<bool> before = {gm.enemy[1]->activeSelf(), gm.enemy[2]->activeSelf()};

@@ -33,6 +33,14 @@ struct SongRunOptions {
   bool captureAudio = false;
 };
 
+// Options for one song index (absent: the key "play" is not stored).
+inline SongRunOptions ForSong(std::optional<int> song, bool autoplay = false) {
+  SongRunOptions o;
+  o.song = song;
+  o.autoplay = autoplay;
+  return o;
+}
+
 class SongRun {
  public:
   explicit SongRun(SongRunOptions options = {});

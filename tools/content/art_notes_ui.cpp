@@ -131,7 +131,7 @@ void WriteNoteArt(const std::filesystem::path& assets) {
         c.Fill(Path::Polygon(star), Hex(0xFFFFFF));
         Save(c, assets, "fx/spark");
         Canvas ring(128, 128);
-        Path outer = Path::Circle({64, 64}, 58);
+        Path outer = Path::Circle({64, 64}, 50);
         ring.Fill(StrokePath(outer, 10), Hex(0xFFFFFF, 0.9));
         ring.Fill(StrokePath(outer, 22), Hex(0xFFFFFF, 0.25));
         Save(ring, assets, "fx/ring");

@@ -23,8 +23,33 @@ std::size_t CodePointOffset(const std::string& utf8, int count) {
 FrameRenderer::FrameRenderer(SDL_Renderer* renderer, TextureCache& textures, TextRenderer& text)
     : renderer_(renderer), textures_(textures), text_(text) {}
 
+// SDL's software renderer draws a pair of triangles that makes an upright
+// rectangle as a rectangle fill or copy, cutting its corners down to whole
+// pixels: neighbouring tiles then leave one-pixel seams between them. Corners
+// of such triangles are rounded to whole pixels first, so the cut loses
+// nothing and neighbours still meet.
+void FrameRenderer::SnapUprightRectangles(const DrawList& list) {
+  vertices_.assign(list.vertices.begin(), list.vertices.end());
+  snap_.assign(vertices_.size(), false);
+  const std::vector<std::int32_t>& idx = list.indices;
+  for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+    const auto a = static_cast<std::size_t>(idx[i]), b = static_cast<std::size_t>(idx[i + 1]),
+               c = static_cast<std::size_t>(idx[i + 2]);
+    const DrawVertex &va = vertices_[a], &vb = vertices_[b], &vc = vertices_[c];
+    const bool level = va.y == vb.y || vb.y == vc.y || vc.y == va.y;
+    const bool plumb = va.x == vb.x || vb.x == vc.x || vc.x == va.x;
+    if (level && plumb) snap_[a] = snap_[b] = snap_[c] = true;
+  }
+  for (std::size_t i = 0; i < vertices_.size(); ++i) {
+    if (!snap_[i]) continue;
+    vertices_[i].x = std::round(vertices_[i].x);
+    vertices_[i].y = std::round(vertices_[i].y);
+  }
+}
+
 void FrameRenderer::Draw(const DrawList& list) {
   drawCalls_ = 0;
+  SnapUprightRectangles(list);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -48,13 +73,13 @@ void FrameRenderer::Draw(const DrawList& list) {
 }
 
 void FrameRenderer::DrawTriangles(const DrawList& list, const DrawCommand& command) {
-  if (command.indexCount == 0 || list.vertices.empty()) return;
+  if (command.indexCount == 0 || vertices_.empty()) return;
   // Untextured (and image-less) geometry goes without a texture: the
   // software renderer fills it instead of sampling a white texel per pixel.
   SDL_Texture* texture = command.texture.empty() ? nullptr : textures_.Get(command.texture);
-  const DrawVertex* v = list.vertices.data();
+  const DrawVertex* v = vertices_.data();
   SDL_RenderGeometryRaw(renderer_, texture, &v->x, sizeof(DrawVertex), reinterpret_cast<const SDL_Color*>(&v->r),
-                        sizeof(DrawVertex), &v->u, sizeof(DrawVertex), static_cast<int>(list.vertices.size()),
+                        sizeof(DrawVertex), &v->u, sizeof(DrawVertex), static_cast<int>(vertices_.size()),
                         list.indices.data() + command.firstIndex, static_cast<int>(command.indexCount), 4);
   ++drawCalls_;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/render_frame.h"
 #include "platform/sdl/text_renderer.h"
 #include "platform/sdl/texture_cache.h"
@@ -24,11 +26,14 @@ class FrameRenderer {
  private:
   void DrawTriangles(const DrawList& list, const DrawCommand& command);
   void DrawTextBox(const DrawText& text);
+  void SnapUprightRectangles(const DrawList& list);
 
   SDL_Renderer* renderer_;
   TextureCache& textures_;
   TextRenderer& text_;
   int drawCalls_ = 0;
+  std::vector<DrawVertex> vertices_;  // the list's vertices as handed to SDL
+  std::vector<bool> snap_;
 };
 
 }  // namespace ac::sdl

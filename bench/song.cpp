@@ -1,0 +1,196 @@
+// The song scene's cost.
+//
+// 1. A whole match headless at 120 frames per second with the scripted
+//    perfect player: simulated seconds per CPU second of the process, and
+//    main-thread CPU time per frame (median, 99th percentile).
+// 2. The same scene in a 1280 x 720 window (SDL's software renderer, on an
+//    X display; Xvfb when there is none: the benchmark re-runs itself under
+//    xvfb-run): CPU time per frame over the opening seconds of the match.
+//
+//   bench_song [--song N] [--window-seconds S] [--no-window]
+
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/audio_source.h"
+#include "platform/engine.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/object.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/store.h"
+#include "playback/chart_spawner.h"
+#include "scenes/scenes.h"
+#include "scenes/song_scene.h"
+
+namespace {
+
+double CpuSeconds(clockid_t clock) {
+  timespec ts{};
+  clock_gettime(clock, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  const auto i = static_cast<std::size_t>(std::min<double>(static_cast<double>(v.size() - 1),
+                                                           p * static_cast<double>(v.size() - 1) + 0.5));
+  return v[i];
+}
+
+const char* ArgValue(int argc, char** argv, const char* name) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
+  }
+  return nullptr;
+}
+bool HasFlag(int argc, char** argv, const char* name) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], name) == 0) return true;
+  }
+  return false;
+}
+
+std::filesystem::path TempData(const char* what) {
+  return std::filesystem::temp_directory_path() /
+         ("arrowclash-bench-song-" + std::string(what) + "-" + std::to_string(getpid()));
+}
+
+ac::EngineConfig Config(std::unique_ptr<ac::Backend> backend, const std::filesystem::path& data) {
+  ac::EngineConfig config;
+  config.backend = std::move(backend);
+  config.dataFolder = data;
+  config.assetsFolder = ARROWCLASH_ASSETS_DIR;
+  config.openLogFile = false;
+  config.seed = 1;
+  config.options.Set("autoplay", "");
+  return config;
+}
+
+void LoadSong(ac::Engine& engine, int song) {
+  engine.store().SetInt("play", song);
+  ac::RegisterScenes(engine.scenes());
+  engine.scenes().LoadNow(std::string(ac::kSongSceneName));
+}
+
+bool MusicEnded(bool& started) {
+  ac::Ref<ac::ChartSpawner> spawner = ac::ChartSpawner::instance;
+  if (!spawner) return false;
+  if (spawner->playing()) started = true;
+  return started && (!spawner->Instruments || !spawner->Instruments->isPlaying());
+}
+
+int Headless(int song) {
+  const std::filesystem::path data = TempData("headless");
+  std::vector<double> frameCpu;
+  double simulated = 0.0, cpu = 0.0;
+  nlohmann::json report;
+  {
+    ac::Engine engine(Config(std::make_unique<ac::HeadlessBackend>(120), data));
+    const double p0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    LoadSong(engine, song);
+    bool started = false;
+    // The whole match, then one more second for the last arrows.
+    std::int64_t tail = -1;
+    while (tail != 0) {
+      const double t0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+      engine.Step();
+      frameCpu.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0);
+      if (tail > 0) --tail;
+      if (tail < 0 && MusicEnded(started)) tail = 120;
+      if (engine.time().realtimeSinceStartup() > 900.0) {
+        std::fprintf(stderr, "bench_song: the music did not end within 900 s\n");
+        return 1;
+      }
+    }
+    cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0;
+    simulated = engine.time().realtimeSinceStartup();
+    report = engine.report();
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(data, ec);
+
+  std::printf("headless, song %d, 120 fps, autoplay: %.1f s simulated in %.3f s CPU = %.0fx real time\n", song,
+              simulated, cpu, simulated / std::max(cpu, 1e-9));
+  std::printf("  main thread CPU per frame: median %.1f us, p99 %.1f us (%zu frames)\n",
+              Percentile(frameCpu, 0.5) * 1e6, Percentile(frameCpu, 0.99) * 1e6, frameCpu.size());
+  if (report.contains("right")) {
+    const auto& r = report["right"];
+    std::printf("  player side: Score %.0f, ComboBreaks %.0f, accuracy %.2f %%\n", r.value("Score", 0.0),
+                r.value("ComboBreaks", 0.0), r.value("accuracy", 0.0));
+  }
+  return 0;
+}
+
+int Windowed(int song, double seconds) {
+  setenv("SDL_RENDER_DRIVER", "software", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const std::filesystem::path data = TempData("window");
+  std::vector<double> thread, process;
+  std::string renderer;
+  {
+    ac::sdl::SdlBackendConfig sdlConfig;
+    sdlConfig.vsync = false;
+    auto backend = std::make_unique<ac::sdl::SdlBackend>(sdlConfig);
+    ac::sdl::SdlBackend* sdl = backend.get();
+    ac::Engine engine(Config(std::move(backend), data));
+    if (!sdl->attached()) {
+      std::fprintf(stderr, "bench_song: no window\n");
+      return 1;
+    }
+    // The game's 120 frames per second, paced by sleeping (not CPU time).
+    engine.time().SetTargetFrameRate(120);
+    LoadSong(engine, song);
+    // Past the count-in, so arrows are in flight.
+    while (engine.time().time() < 6.0) engine.Step();
+    const double end = engine.time().time() + seconds;
+    while (engine.time().time() < end) {
+      const double t0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), p0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+      engine.Step();
+      thread.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0);
+      process.push_back(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0);
+    }
+    renderer = sdl->rendererName();
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(data, ec);
+  std::printf("window 1280x720 (%s), song %d, %.0f s of the match:\n", renderer.c_str(), song, seconds);
+  std::printf("  main thread CPU per frame: median %.3f ms, p99 %.3f ms (%zu frames)\n",
+              Percentile(thread, 0.5) * 1e3, Percentile(thread, 0.99) * 1e3, thread.size());
+  std::printf("  process CPU per frame:     median %.3f ms, p99 %.3f ms\n", Percentile(process, 0.5) * 1e3,
+              Percentile(process, 0.99) * 1e3);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool window = !HasFlag(argc, argv, "--no-window");
+  if (window && !std::getenv("DISPLAY")) {
+    // No display: run again on a private X server.
+    std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
+                            const_cast<char*>("-screen 0 1280x720x24")};
+    for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    execvp("xvfb-run", args.data());
+    std::perror("bench_song: xvfb-run");
+    return 1;
+  }
+  const char* songArg = ArgValue(argc, argv, "--song");
+  const int song = songArg ? std::atoi(songArg) : 8;
+  const char* secondsArg = ArgValue(argc, argv, "--window-seconds");
+  const double seconds = secondsArg ? std::atof(secondsArg) : 20.0;
+  if (int rc = Headless(song)) return rc;
+  return window ? Windowed(song, seconds) : 0;
+}
