@@ -5,7 +5,11 @@
 // thread's CPU time per frame (update, draw list, software rasterising,
 // present) and of the whole process (the audio thread included).
 //
-//   bench_sdl [--frames N] [--warmup N] [--sprites N] [--lines N] [--particles N]
+//   bench_sdl [--frames N] [--warmup N] [--sprites N] [--lines N] [--particles N] [--data DIR]
+//
+// The showcase's images come from the build's assets (or DIR/Resources);
+// without them its sprites are plain quads, which the software renderer
+// fills faster than it samples textures.
 
 #include <time.h>
 #include <unistd.h>
@@ -21,6 +25,7 @@
 
 #include "platform/engine.h"
 #include "platform/render.h"
+#include "platform/resources.h"
 #include "platform/sdl/sdl_backend.h"
 #include "scenes/showcase.h"
 
@@ -65,7 +70,14 @@ int main(int argc, char** argv) {
 
   const int frames = Arg(argc, argv, "--frames", 600);
   const int warmup = Arg(argc, argv, "--warmup", 60);
-  const std::filesystem::path data = std::filesystem::temp_directory_path() / ("arrowclash-bench-sdl-" + std::to_string(getpid()));
+  std::filesystem::path data = std::filesystem::temp_directory_path() / ("arrowclash-bench-sdl-" + std::to_string(getpid()));
+  bool ownData = true;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--data") == 0) {
+      data = argv[i + 1];
+      ownData = false;
+    }
+  }
 
   std::vector<double> thread, process;
   std::size_t vertices = 0, commands = 0;
@@ -108,11 +120,12 @@ int main(int argc, char** argv) {
     commands = sdl->lastDrawList().commands.size();
     drawCalls = sdl->lastDrawCalls();
     for (const auto& p : ac::FindBehaviours<ac::ParticleSystem>()) particles += p->particleCount();
-    std::printf("renderer %s, window %dx%d\n", sdl->rendererName().c_str(), sdl->viewport().windowWidth,
-                sdl->viewport().windowHeight);
+    std::printf("renderer %s, window %dx%d, images %s\n", sdl->rendererName().c_str(), sdl->viewport().windowWidth,
+                sdl->viewport().windowHeight,
+                engine.resources().ResolveImage("Showcase/Checker") ? "textured" : "missing (plain quads)");
   }
   std::error_code ec;
-  std::filesystem::remove_all(data, ec);
+  if (ownData) std::filesystem::remove_all(data, ec);
 
   std::printf("showcase load: %d sprites, %d line strips, %d live particles; %zu vertices, %zu commands, %d draw calls\n",
               Arg(argc, argv, "--sprites", 200), Arg(argc, argv, "--lines", 20), particles, vertices, commands,

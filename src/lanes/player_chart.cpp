@@ -259,6 +259,7 @@ float PlayerChartT<Side>::CheckAccuracy(float value, const Ref<Arrow>& arrow, Di
         Done = true;
         if (Ref<ParticleSystem>& fx = Particle(dir)) fx->Play();
         const float accuracy = HitAccuracy(value);
+        if (arrow->NormalizedPosition < 1.0f) RecordArrival(*arrow);  // hit before it arrived
         VoxVolume = 1.0f;
         Side::Score::AddScore(ID, self(), 1, ScorePerNote, 0, accuracy);
         ReactCharacters(dir, true);
@@ -399,19 +400,23 @@ template <class Side> void PlayerChartT<Side>::releaseRightKey() { Release(right
 // --- timing report --------------------------------------------------------------
 
 template <class Side>
-void PlayerChartT<Side>::ArrowArrived(const Arrow& arrow, float before) {
-    if (!time().inFixedStep() || std::isnan(arrow.noteTime)) return;
+void PlayerChartT<Side>::ArrowArrived(const Arrow& arrow, float /*before*/) {
+    if (time().inFixedStep()) RecordArrival(arrow);
+}
+
+// The moment the arrow's progress reaches 1, from its progress at the end of
+// the last fixed step (linear within a step, and extrapolated for an arrow
+// hit a little early), against where the instrumental track is then.
+template <class Side>
+void PlayerChartT<Side>::RecordArrival(const Arrow& arrow) {
+    if (std::isnan(arrow.noteTime) || !(arrow.ChartSpeed > 0.0f)) return;
     if (!Spawner || !Spawner->Instruments) return;
     const AudioSource& music = *Spawner->Instruments;
-    if (!music.isPlaying()) return;
-    // Where within this step the arrow crossed 1, as a time offset from the
-    // step's end (the moment its new position stands for).
-    const float moved = arrow.NormalizedPosition - before;
-    const double dt = time().fixedDeltaTime();
-    const double fromEnd = moved > 0.0f ? dt * static_cast<double>((arrow.NormalizedPosition - 1.0f) / moved) : 0.0;
-    const double arrival = time().fixedTime() - fromEnd;
-    // The music's position at that moment: the audio clock runs with game
-    // time, so carry the position read now over to the arrival time.
+    if (!music.isPlaying() || music.time() <= 0.0f) return;  // not started yet: no position to compare
+    const double arrival =
+        time().fixedTime() + static_cast<double>(1.0f - arrow.NormalizedPosition) / static_cast<double>(arrow.ChartSpeed);
+    // The audio clock runs with game time: carry the position read in this
+    // frame over to the arrival.
     const double musicAt = static_cast<double>(music.time()) + (arrival - time().time());
     stats_.syncMs.push_back(std::fabs(musicAt - static_cast<double>(arrow.noteTime)) * 1000.0);
     reportDirty_ = true;

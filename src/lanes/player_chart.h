@@ -137,6 +137,7 @@ private:
     void BotPlay();
     void HoldButton(Direction dir);
     void WriteReport();
+    void RecordArrival(const Arrow& arrow);
 
     Ref<Arrow> right;
     Ref<Arrow> left;

@@ -111,6 +111,11 @@ void Input::QueueKey(Key key, bool down) {
   queue_.push_back(std::move(q));
 }
 
+void Input::QueueButton(std::string_view button, bool down) {
+  const Button* b = FindButton(button);
+  if (b && !b->keys.empty()) QueueKey(b->keys.front(), down);
+}
+
 void Input::QueueWheel(Vec2 delta) {
   Queued q;
   q.kind = Queued::Kind::Wheel;

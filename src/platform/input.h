@@ -86,6 +86,9 @@ class Input {
 
   // --- fed by backends, tests and scripted players (any time) ---
   void QueueKey(Key key, bool down);
+  // Presses or releases a named button through its first key (scripted
+  // players); unknown names or buttons without keys do nothing.
+  void QueueButton(std::string_view button, bool down);
   void QueueWheel(Vec2 delta);
   void QueuePointer(PointerEvent::Type type, Vec2 position, int pointerId = -1);
   void QueueText(std::string_view utf8);

@@ -120,6 +120,11 @@ bool SceneManager::LoadNow(std::string_view name) {
   return true;
 }
 
+bool SceneManager::WaitForPrepare(std::chrono::milliseconds timeout) {
+  if (!pending_ || !pending_->work) return true;
+  return pending_->work->wait_for(timeout) == std::future_status::ready;
+}
+
 void SceneManager::ApplyPendingLoad() {
   std::erase_if(abandoned_, [](const auto& f) {
     return f->wait_for(std::chrono::seconds(0)) == std::future_status::ready;

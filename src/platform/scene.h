@@ -25,6 +25,7 @@
 // the prepare step inline. The latest load request wins.
 
 #include <any>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -117,6 +118,10 @@ class SceneManager {
   Scene& current() { return *current_; }
   Scene& persistent() { return *persistent_; }
   bool loadPending() const { return pending_.has_value(); }
+  // Blocks until a pending asynchronous load's prepare step finished (or the
+  // timeout passed); true when nothing is left to wait for. For tests and
+  // tools that want the switch to happen in the next frame.
+  bool WaitForPrepare(std::chrono::milliseconds timeout);
   // Loads done so far (the first load counts).
   std::int64_t loadsDone() const { return loadsDone_; }
 

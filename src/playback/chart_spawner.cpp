@@ -1,5 +1,6 @@
 #include "playback/chart_spawner.h"
 
+#include "lanes/falling_arrow.h"
 #include "lanes/player_chart.h"
 #include "platform/audio_clip.h"
 #include "platform/engine.h"
@@ -124,7 +125,13 @@ void ChartSpawnerT<Side>::ScheduleBeats(float spacing) {
 template <class Side>
 Routine ChartSpawnerT<Side>::SpawnNotesInTime(Note note) {
     co_await Wait(note.SpawnTime);
-    if (Player) Player->CreateFallingArrow(note.Dir, note.Type, note.TrailLenght);
+    if (!Player) co_return;
+    Lanes& lanes = *Player;
+    const std::int64_t before = lanes.stats().arrows;
+    lanes.CreateFallingArrow(note.Dir, note.Type, note.TrailLenght);
+    // The new plain arrow (a hold note's head) learns its note's song time
+    // for the timing report.
+    if (lanes.stats().arrows > before && !lanes.Arrows.empty()) lanes.Arrows.back()->noteTime = note.SpawnTime;
 }
 
 template <class Side>

@@ -283,12 +283,12 @@ void BuildStage(Scene& scene, ShowcaseDirector& director) {
   Sprite(scene, "BlueSquare", kBlueSquare, {kMarkerSize, kMarkerSize}, {0, 0, 1, 1}, 0);
   Sprite(scene, "GreenSquare", kGreenSquare, {kMarkerSize, kMarkerSize}, {0, 1, 0, 1}, 1);
 
-  // Receptor-like row, each turned to its lane.
-  const float angles[4] = {180.0f, -90.0f, 90.0f, 0.0f};
+  // Receptor-like row, each turned to its lane (the pose image points up).
+  const float angles[4] = {90.0f, 180.0f, 0.0f, -90.0f};
   for (int lane = 0; lane < 4; ++lane) {
     GameObject& r = Sprite(scene, kLanes[lane], {-6.5f + 2.5f * static_cast<float>(lane), -2.6f, 0.0f},
                            {1.1f, 1.1f}, kLaneColors[lane], 0, "Showcase/Pose2");
-    r.transform().SetLocalEulerAngles({0.0f, 0.0f, angles[lane] + 45.0f});
+    r.transform().SetLocalEulerAngles({0.0f, 0.0f, angles[lane]});
   }
 
   GameObject& spinner = Sprite(scene, "Spinner", {3.0f, 0.8f, 0.0f}, {1.4f, 1.4f}, Color::white(), 2,

@@ -2,7 +2,6 @@
 // score lines, the side plates, the count-in words, the pause button and the
 // (hidden) result panels. Reference layout: 1280 x 720, origin bottom-left.
 
-#include "core/content_paths.h"
 #include "hud/left_bar_color.h"
 #include "hud/player_score.h"
 #include "hud/right_bar_color.h"
@@ -15,7 +14,6 @@
 #include "scenes/song_scene_parts.h"
 #include "stage/song_catalogue.h"
 
-#include <algorithm>
 #include <array>
 #include <string>
 
@@ -51,6 +49,7 @@ constexpr std::array<Color, 7> kOpponentColors{
 constexpr Color kPlayerColor{0.20f, 0.72f, 0.98f, 1.0f};
 constexpr std::array<const char*, 7> kOpponentNames{"TESSA", "ORVIN", "ORVIN", "ZEPHRA", "DORRIN", "QUILL", "VELK"};
 constexpr Color kTextColor{0.96f, 0.96f, 1.0f, 1.0f};
+constexpr Color kPlateTint{1.0f, 1.0f, 1.0f, 0.78f};
 
 GameObject& UIObject(Scene& scene, const std::string& name, GameObject* parent, Vec2 at, Vec2 size,
                      Vec2 pivot = {0.5f, 0.5f}) {
@@ -125,15 +124,16 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     auto playerFill = AddImage(playerHalf, "");
 
     GameObject& opponentIcon = UIObject(scene, "OpponentIcon", &barObject, {0.0f, 0.0f}, {kIconSize, kIconSize},
-                                        {0.78f, 0.5f});
+                                        {0.9f, 0.5f});
     opponentIcon.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
-    // The icon of the song's opponent group; outside the catalogue the first.
-    const int group = std::max(0, content::OpponentGroup(StoredSongIndex()));
-    auto opponentImage = AddImage(opponentIcon, art::kOpponentIcons[static_cast<std::size_t>(group)]);
+    // The icon of the song's opponent; outside the catalogue the first.
+    const int group = OpponentGroup(StoredSongIndex()).value_or(0);
+    const std::string_view opponent = art::kOpponents[static_cast<std::size_t>(StageOfGroup(group).enemy)];
+    auto opponentImage = AddImage(opponentIcon, art::Icon(opponent, "middle"));
     GameObject& playerIcon = UIObject(scene, "PlayerIcon", &barObject, {0.0f, 0.0f}, {kIconSize, kIconSize},
-                                      {0.22f, 0.5f});
+                                      {0.1f, 0.5f});
     playerIcon.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
-    auto playerImage = AddImage(playerIcon, art::kPlayerIcon);
+    auto playerImage = AddImage(playerIcon, art::Icon(art::kPlayer, "middle"));
 
     GameObject& topAnchor = UIObject(scene, "BarTopAnchor", &canvas, kBarTopAt, {10.0f, 10.0f});
 
@@ -145,8 +145,12 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     bar->LeftBar = playerHalf.GetBehaviour<UIRect>();
     bar->LeftSprite = playerImage;
     bar->DownscrollBarPosition = topAnchor.GetBehaviour<UIRect>();
-    bar->RightMiddle = opponentImage->sprite;
-    bar->LeftMiddle = playerImage->sprite;
+    bar->RightLosing = art::Icon(opponent, "losing");
+    bar->RightMiddle = art::Icon(opponent, "middle");
+    bar->RightWinning = art::Icon(opponent, "winning");
+    bar->LeftLosing = art::Icon(art::kPlayer, "losing");
+    bar->LeftMiddle = art::Icon(art::kPlayer, "middle");
+    bar->LeftWinning = art::Icon(art::kPlayer, "winning");
     bar->BarPosition = 0.5f;
     parts.bar = bar;
 
@@ -160,20 +164,26 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     opponentFill->color = kOpponentColors[static_cast<std::size_t>(group)];
     playerFill->color = kPlayerColor;
 
-    // --- score lines, beside the bar so they follow it ---
-    GameObject& leftLine = UIObject(scene, "OpponentScore", &barObject, {(-kBarWidth * 0.5f - 14.0f) * kUnscale, 0.0f},
-                                    {300.0f, 60.0f}, {1.0f, 0.5f});
-    leftLine.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
-    auto leftText = AddText(leftLine, 14, TextAnchor::MiddleRight);
+    // --- score lines, beside the bar so they follow it, on dark plates ---
+    GameObject& leftPlate = UIObject(scene, "OpponentScorePlate", &barObject,
+                                     {(-kBarWidth * 0.5f - 8.0f) * kUnscale, 0.0f}, {326.0f, 30.0f}, {1.0f, 0.5f});
+    leftPlate.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
+    AddImage(leftPlate, art::kPanelDark, kPlateTint);
+    GameObject& leftLine = UIObject(scene, "OpponentScore", &leftPlate, {-8.0f, 0.0f}, {316.0f, 30.0f}, {1.0f, 0.5f});
+    auto leftText = AddText(leftLine, 12, TextAnchor::MiddleRight);
+    leftText->wrap = false;
     auto leftKeeper = leftLine.AddBehaviour<PlayerScore>();
     leftKeeper->ScoreText = leftText;
     leftKeeper->LinkedChart = lanes.left;
     parts.leftScore = leftKeeper;
 
-    GameObject& rightLine = UIObject(scene, "PlayerScore", &barObject, {(kBarWidth * 0.5f + 14.0f) * kUnscale, 0.0f},
-                                     {320.0f, 66.0f}, {0.0f, 0.5f});
-    rightLine.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
+    GameObject& rightPlate = UIObject(scene, "PlayerScorePlate", &barObject,
+                                      {(kBarWidth * 0.5f + 8.0f) * kUnscale, 0.0f}, {326.0f, 72.0f}, {0.0f, 0.5f});
+    rightPlate.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
+    AddImage(rightPlate, art::kPanelDark, kPlateTint);
+    GameObject& rightLine = UIObject(scene, "PlayerScore", &rightPlate, {12.0f, 0.0f}, {306.0f, 68.0f}, {0.0f, 0.5f});
     auto rightText = AddText(rightLine, 16, TextAnchor::MiddleLeft, FontStyle::Bold);
+    rightText->wrap = false;
     auto rightKeeper = rightLine.AddBehaviour<PlayerScoreRight>();
     rightKeeper->ScoreText = rightText;
     rightKeeper->LinkedChart = lanes.right;

@@ -27,7 +27,8 @@ constexpr float kSpawnY = 7.3f;      // beyond the far edge
 constexpr float kSideX = 5.45f;      // lane controller from the centre
 constexpr float kLaneDepth = 10.0f;  // in front of the camera: the stage plane's scale
 constexpr float kArrowSize = 1.1f;
-constexpr float kTrailWidth = 0.36f;
+constexpr float kTrailWidth = 0.34f;
+constexpr float kTrailAlpha = 0.85f;
 
 // Lane colours by Direction.
 constexpr std::array<Color, 4> kLaneColor{
@@ -131,23 +132,22 @@ Ref<GameObject> ArrowTemplate(Scene& scene, GameObject& holder, const std::strin
     return Ref<GameObject>(&object);
 }
 
-// A hold-note template: a cap under the head arrow and the trail strip,
-// whose colour is the lane tint times the material's.
+// A hold-note template: the trail strip, whose colour is the lane tint
+// times the material's. Its head is a plain arrow of its own, so the hold
+// note's sprite (which the lanes tint) draws nothing.
 template <class Arrow>
 Ref<GameObject> HoldTemplate(Scene& scene, GameObject& holder, const std::string& name, Color trailColor) {
     GameObject& object = scene.CreateObject(name, &holder);
-    auto cap = object.AddBehaviour<SpriteRenderer>();
-    cap->sprite = std::string(art::kHoldCap);
-    cap->size = {kTrailWidth, kTrailWidth};
-    cap->sortingOrder = kTrailOrder;
+    auto body = object.AddBehaviour<SpriteRenderer>();
+    body->size = {0.0f, 0.0f};
+    body->sortingOrder = kTrailOrder;
     auto trail = object.AddBehaviour<LineRenderer>();
     trail->useWorldSpace = true;
     trail->SetPositionCount(2);
     trail->widthMultiplier = kTrailWidth;
     trail->sortingOrder = kTrailOrder;
     trail->material = std::make_shared<Material>();
-    trail->material->texture = std::string(art::kTrail);
-    trail->material->color = trailColor;
+    trail->material->color = trailColor.WithAlpha(kTrailAlpha);
     trail->SetEnabled(false);  // the arrow switches it on before its first frame
     auto arrow = object.AddBehaviour<Arrow>();
     arrow->Type = NoteType::Trail;

@@ -22,12 +22,14 @@ namespace {
 // The stage plane is z = 0; the camera rests 10 units in front of it, where
 // one unit is 62.35 reference pixels.
 constexpr Vec3 kCameraRest{0.0f, 0.0f, -10.0f};
-constexpr Vec3 kOpponentAt{-4.3f, -1.35f, 0.0f};
-constexpr Vec2 kOpponentSize{3.6f, 4.4f};
-constexpr Vec3 kPlayerAt{4.4f, -1.75f, 0.0f};
-constexpr Vec2 kPlayerSize{3.0f, 3.6f};
-constexpr Vec3 kSpeakerAt{0.4f, -2.1f, 0.6f};
-constexpr Vec2 kSpeakerSize{3.2f, 2.6f};
+// Feet on the backgrounds' floor line; the characters stand inside the
+// lanes, the speaker between and behind them.
+constexpr Vec3 kOpponentAt{-2.9f, -2.75f, 0.0f};
+constexpr Vec2 kOpponentSize{3.3f, 3.63f};
+constexpr Vec3 kPlayerAt{2.9f, -2.85f, 0.0f};
+constexpr Vec2 kPlayerSize{3.1f, 3.41f};
+constexpr Vec3 kSpeakerAt{0.0f, -2.55f, 0.6f};
+constexpr Vec2 kSpeakerSize{2.8f, 2.0f};
 // Far enough back and big enough to fill the widest camera position and a bop.
 constexpr Vec3 kBackgroundAt{0.0f, 0.3f, 2.0f};
 constexpr Vec2 kBackgroundSize{30.0f, 16.875f};
@@ -38,30 +40,28 @@ AnimatorState OneShot(const std::string& name, const std::string& sprite, float 
 }
 
 // A character: its sprite, an animator with the triggers the match fires,
-// and the link that fires them. Poses are "<base>-idle", "-bop", "-left",
-// "-down", "-up", "-right" and "-miss".
-Ref<CharacterSpriteData> AddCharacter(GameObject& object, std::string_view base, Vec2 size, int order) {
+// and the link that fires them.
+Ref<CharacterSpriteData> AddCharacter(GameObject& object, std::string_view character, Vec2 size, int order) {
     auto sprite = object.AddBehaviour<SpriteRenderer>();
-    sprite->sprite = art::Pose(base, "idle");
+    sprite->sprite = art::Pose(character, "idle");
     sprite->size = size;
     sprite->pivot = {0.5f, 0.0f};  // feet on the floor line
     sprite->sortingOrder = order;
 
     auto anim = object.AddBehaviour<Animator>();
-    anim->AddState(AnimatorState{"idle", {AnimationFrame{art::Pose(base, "idle"), 1.0f}}, true, "", ""});
-    anim->AddState(OneShot("dance", art::Pose(base, "bop"), 0.14f));
-    for (const char* lane : {"left", "down", "up", "right"}) {
-        anim->AddState(OneShot(std::string("sing-") + lane, art::Pose(base, lane), 0.4f));
-    }
-    anim->AddState(OneShot("miss", art::Pose(base, "miss"), 0.45f));
+    anim->AddState(AnimatorState{"idle", {AnimationFrame{art::Pose(character, "idle"), 1.0f}}, true, "", ""});
+    anim->AddState(OneShot("beat", art::Pose(character, "beat"), 0.16f));
     // The beat first: when a beat and a hit land in one frame the hit pose
     // is the one that stays.
-    anim->AddTrigger("Beat", "dance");
-    anim->AddTrigger("Hit_Left", "sing-left");
-    anim->AddTrigger("Hit_Down", "sing-down");
-    anim->AddTrigger("Hit_Up", "sing-up");
-    anim->AddTrigger("Hit_Right", "sing-right");
-    for (const char* miss : {"Miss_Left", "Miss_Down", "Miss_Up", "Miss_Right"}) anim->AddTrigger(miss, "miss");
+    anim->AddTrigger("Beat", "beat");
+    for (const char* lane : {"Left", "Down", "Up", "Right"}) {
+        std::string lower(lane);
+        lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+        anim->AddState(OneShot("hit_" + lower, art::Pose(character, "hit_" + lower), 0.4f));
+        anim->AddState(OneShot("miss_" + lower, art::Pose(character, "miss_" + lower), 0.45f));
+        anim->AddTrigger(std::string("Hit_") + lane, "hit_" + lower);
+        anim->AddTrigger(std::string("Miss_") + lane, "miss_" + lower);
+    }
 
     auto link = object.AddBehaviour<CharacterSpriteData>();
     link->Anim = anim;
@@ -78,13 +78,6 @@ Ref<GameObject> AddSpeaker(Scene& scene, GameObject& parent, int index) {
     sprite->size = kSpeakerSize;
     sprite->pivot = {0.5f, 0.0f};
     sprite->sortingOrder = -10;
-    auto anim = object.AddBehaviour<Animator>();
-    anim->AddState(AnimatorState{"idle", {AnimationFrame{base, 1.0f}}, true, "", ""});
-    anim->AddState(OneShot("dance", base + "-bump", 0.12f));
-    anim->AddTrigger("Beat", "dance");
-    auto link = object.AddBehaviour<CharacterSpriteData>();
-    link->Anim = anim;
-    link->BopRate = BeatRate::Full;
     return Ref<GameObject>(&object);
 }
 

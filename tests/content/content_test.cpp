@@ -141,7 +141,7 @@ TEST(ContentCharts, NotesAreTheSungNotesOfTheirSide) {
 
 // In the sound a note sits on, the 20 ms after the note carry far more energy
 // than the 20 ms before it: each note starts a syllable after a breath. Over
-// all shipped notes the smallest ratio measured is about 3 x 10^4 (45 dB);
+// all shipped notes the smallest ratio measured is about 5 x 10^3 (37 dB);
 // the test asks for 1000 (30 dB), which a note off its syllable by more than
 // a few milliseconds, or one placed inside a sounding vowel, cannot reach.
 TEST(ContentCharts, EveryNoteSitsOnAnOnset) {

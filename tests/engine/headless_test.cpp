@@ -152,6 +152,9 @@ TEST(Input, HeldDownAndUpFollowTheQueuedEvents) {
   EXPECT_TRUE(in.GetKeyDown(Key::B));
   EXPECT_TRUE(in.GetKeyUp(Key::B));
   EXPECT_FALSE(in.GetKey(Key::B));
+  in.QueueButton("Right", true);
+  h.Step();
+  EXPECT_TRUE(in.GetKeyDown(Key::RightArrow));
   in.SetButtonKeys("Left", {Key::A});
   in.QueueKey(Key::A, true);
   in.QueueWheel({0, 2});

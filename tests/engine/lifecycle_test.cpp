@@ -50,8 +50,8 @@ class Timed : public BehaviourOf<Timed> {
 };
 
 TEST(FrameOrder, PhasesRunInTheDesignedOrder) {
+  CallLog log;  // outlives the harness: unloading logs too
   SceneHarness h;
-  CallLog log;
   h.Load([&](Scene& s) {
     auto r = s.CreateObject("A").AddBehaviour<Recorder>();
     r->label = "A";
@@ -72,8 +72,8 @@ TEST(FrameOrder, PhasesRunInTheDesignedOrder) {
 }
 
 TEST(FrameOrder, DelayedCallsRunInTheRoutinePhase) {
+  CallLog log;  // outlives the harness: unloading logs too
   SceneHarness h;
-  CallLog log;
   h.Load([&](Scene& s) {
     auto r = s.CreateObject("A").AddBehaviour<Recorder>();
     r->label = "A";
@@ -90,8 +90,8 @@ TEST(FrameOrder, DelayedCallsRunInTheRoutinePhase) {
 }
 
 TEST(FrameOrder, BehavioursRunInCreationOrderNotHierarchyOrder) {
+  CallLog log;  // outlives the harness: unloading logs too
   SceneHarness h;
-  CallLog log;
   h.Load([&](Scene& s) {
     GameObject& parent = s.CreateObject("Parent");
     GameObject& late = s.CreateObject("Late");
@@ -127,8 +127,8 @@ class ReadsFieldOnCreate : public BehaviourOf<ReadsFieldOnCreate> {
 };
 
 TEST(Lifecycle, BuilderObjectsAreCreatedAfterTheBuilderAndStartInTheFirstFrame) {
+  CallLog log;  // outlives the harness: unloading logs too
   SceneHarness h;
-  CallLog log;
   h.Load([&](Scene& s) {
     GameObject& o = s.CreateObject("A");
     auto r = o.AddBehaviour<Recorder>();
@@ -190,8 +190,8 @@ struct CreationCase {
 class CreatedDuringAFrame : public ::testing::TestWithParam<CreationCase> {};
 
 TEST_P(CreatedDuringAFrame, StartsInTheNextFrameBeforeItsFirstUpdate) {
+  CallLog log;  // outlives the harness: unloading logs too
   SceneHarness h;
-  CallLog log;
   h.Load([&](Scene& s) {
     auto sp = s.CreateObject("Spawner").AddBehaviour<Spawner>();
     sp->when = GetParam().when;
@@ -261,8 +261,8 @@ TEST(Lifecycle, DisabledBehaviourGetsNoCallsButItsMethodsWork) {
 }
 
 TEST(Lifecycle, InactiveObjectsWakeWhenActivatedThroughTheirParent) {
+  CallLog log;  // outlives the harness: unloading logs too
   SceneHarness h;
-  CallLog log;
   h.Load([&](Scene& s) {
     GameObject& parent = s.CreateObject("Parent");
     GameObject& child = s.CreateObject("Child", &parent);
@@ -287,8 +287,8 @@ TEST(Lifecycle, InactiveObjectsWakeWhenActivatedThroughTheirParent) {
 }
 
 TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
+  CallLog log;  // outlives the harness: unloading logs too
   SceneHarness h;
-  CallLog log;
   h.Load([&](Scene& s) {
     GameObject& killer = s.CreateObject("Killer");
     killer.AddBehaviour<Recorder>()->label = "K";

@@ -38,8 +38,8 @@ class Busy : public BehaviourOf<Busy> {
 };
 
 TEST(Scenes, LoadReplacesTheSceneAtTheEndOfTheFrameAndPersistentObjectsSurvive) {
+  CallLog log;  // outlives the harness: unloading logs too
   SceneHarness h;
-  CallLog log;
   h.Register("First", [&](Scene& s) {
     s.CreateObject("Old").AddBehaviour<Recorder>("old", &log);
     GameObject& keep = s.CreateObject("Keeper");
@@ -148,7 +148,10 @@ TEST(Scenes, AsyncLoadPreparesOffTheMainThreadAndSwitchesAtTheEndOfAFrame) {
   EXPECT_FALSE(load->isDone());
   EXPECT_LT(load->progress(), 1.0f);
   release = true;
-  EXPECT_TRUE(h.StepUntil([&] { return load->isDone(); }, 1000));
+  ASSERT_TRUE(h.scenes().WaitForPrepare(std::chrono::seconds(60)));
+  EXPECT_EQ(h.scenes().currentSceneName(), "Start") << "the switch waits for the end of a frame";
+  h.Step();
+  EXPECT_TRUE(load->isDone());
   EXPECT_EQ(h.scenes().currentSceneName(), "Loaded");
   EXPECT_EQ(seenByBuilder, 42);
   EXPECT_NE(prepareThread, std::this_thread::get_id());

@@ -351,14 +351,19 @@ TEST(Bot, PressesAt098WithFullAccuracyAndAQuarterOfTheBarGain) {
     ASSERT_TRUE(m.rig.lanes->Bot);
     m.rig.lanes->NotesSpeed = 1.2f;  // 0.01 per fixed step
     auto arrow = m.rig.Spawn(Direction::Up);
+    // The lanes step before their arrows, so the bot presses on the step
+    // after the one that brought the arrow to 0.98, at that progress.
+    float before = 0.0f;
     float last = 0.0f;
     for (int i = 0; i < 200 && !arrow->removed(); ++i) {
+        before = last;
         last = arrow->NormalizedPosition;
         m.game.Step();
     }
     ASSERT_TRUE(arrow->removed());
-    EXPECT_GE(arrow->NormalizedPosition, 0.98f);
-    EXPECT_LT(last, 0.98f);
+    EXPECT_FLOAT_EQ(arrow->NormalizedPosition, last);
+    EXPECT_GE(last, 0.98f);
+    EXPECT_LT(before, 0.98f);
     EXPECT_FLOAT_EQ(m.rig.score->AccuracyPercent, 2.0f);
     // Left side, ID 0: 1 x 0.25 x 0.05 moves the bar down from the middle.
     EXPECT_NEAR(m.rig.bar->BarPosition, 0.5f - 0.0125f, 1e-6f);

@@ -417,10 +417,12 @@ TEST(Lifecycle, LeftSpawnerHidesItsPanelsAndEachClassRegistersItsFirst) {
     LaneRig<RightSide> right;
     Ref<GameObject> enemy, player, rate;
     game.Load([&](Scene& s) {
-        LaneRig<LeftSide>::Options o;
-        o.withSpawner = true;
-        left.Build(s, o);
-        right.Build(s, o);
+        LaneRig<LeftSide>::Options lo;
+        lo.withSpawner = true;
+        left.Build(s, lo);
+        LaneRig<RightSide>::Options ro;
+        ro.withSpawner = true;
+        right.Build(s, ro);
         enemy = Ref<GameObject>(&s.CreateObject("EnemyWinner"));
         player = Ref<GameObject>(&s.CreateObject("PlayerWinner"));
         rate = Ref<GameObject>(&s.CreateObject("RatePanel"));

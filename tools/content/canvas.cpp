@@ -288,52 +288,10 @@ Mask Coverage(const Path& path, int w, int h) {
     return m;
 }
 
-Mask& Mask::Multiply(const Mask& o) {
-    for (std::size_t i = 0; i < v_.size(); ++i) v_[i] *= o.v_[i];
-    return *this;
-}
 Mask& Mask::Subtract(const Mask& o) {
     for (std::size_t i = 0; i < v_.size(); ++i) v_[i] = std::max(0.0f, v_[i] - o.v_[i]);
     return *this;
 }
-Mask Mask::Shifted(int dx, int dy) const {
-    Mask m(w_, h_);
-    for (int y = 0; y < h_; ++y)
-        for (int x = 0; x < w_; ++x) {
-            int sx = x - dx, sy = y - dy;
-            if (sx >= 0 && sy >= 0 && sx < w_ && sy < h_) m.at(x, y) = at(sx, sy);
-        }
-    return m;
-}
-Mask Mask::Blurred(double radius) const {
-    // three box passes approximate a Gaussian
-    Mask a = *this, b(w_, h_);
-    const int r = std::max(1, static_cast<int>(radius / 1.7));
-    for (int pass = 0; pass < 3; ++pass) {
-        for (int y = 0; y < h_; ++y) {
-            double acc = 0;
-            for (int x = -r; x <= r; ++x) acc += (x >= 0 && x < w_) ? a.at(x, y) : 0;
-            for (int x = 0; x < w_; ++x) {
-                b.at(x, y) = static_cast<float>(acc / (2 * r + 1));
-                int out = x - r, in = x + r + 1;
-                if (out >= 0) acc -= a.at(out, y);
-                if (in < w_) acc += a.at(in, y);
-            }
-        }
-        for (int x = 0; x < w_; ++x) {
-            double acc = 0;
-            for (int y = -r; y <= r; ++y) acc += (y >= 0 && y < h_) ? b.at(x, y) : 0;
-            for (int y = 0; y < h_; ++y) {
-                a.at(x, y) = static_cast<float>(acc / (2 * r + 1));
-                int out = y - r, in = y + r + 1;
-                if (out >= 0) acc -= b.at(x, out);
-                if (in < h_) acc += b.at(x, in);
-            }
-        }
-    }
-    return a;
-}
-
 // ---------------------------------------------------------------- painting
 
 Rgba Paint::At(double x, double y) const {
@@ -384,19 +342,6 @@ void Canvas::Outlined(const Path& path, const Paint& paint, Rgba outline, double
     Fill(StrokePath(path, width * 2, true), outline);
     Fill(path, outline);
     Fill(path, paint);
-}
-
-void Canvas::Draw(const Canvas& src, int dx, int dy, double opacity) {
-    for (int y = 0; y < src.h_; ++y)
-        for (int x = 0; x < src.w_; ++x) {
-            int tx = x + dx, ty = y + dy;
-            if (tx < 0 || ty < 0 || tx >= w_ || ty >= h_) continue;
-            const float* s = &src.px_[(static_cast<std::size_t>(y) * src.w_ + x) * 4];
-            float* p = &px_[(static_cast<std::size_t>(ty) * w_ + tx) * 4];
-            float o = static_cast<float>(opacity), a = s[3] * o;
-            for (int k = 0; k < 3; ++k) p[k] = s[k] * o + p[k] * (1 - a);
-            p[3] = a + p[3] * (1 - a);
-        }
 }
 
 std::vector<std::uint8_t> Canvas::Rgba8() const {

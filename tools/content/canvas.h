@@ -1,7 +1,7 @@
 #pragma once
 // Vector drawing for the art: paths of lines and curves, filled with exact
 // horizontal and 8-fold vertical coverage (smooth edges without a large
-// supersampled buffer), solid and gradient paints, clip masks, blurs.
+// supersampled buffer), solid and gradient paints, and clip masks.
 
 #include <cstdint>
 #include <filesystem>
@@ -72,10 +72,7 @@ public:
     int height() const { return h_; }
     float at(int x, int y) const { return v_[static_cast<std::size_t>(y) * w_ + x]; }
     float& at(int x, int y) { return v_[static_cast<std::size_t>(y) * w_ + x]; }
-    Mask& Multiply(const Mask& other);
     Mask& Subtract(const Mask& other);
-    Mask Blurred(double radius) const;
-    Mask Shifted(int dx, int dy) const;
 
 private:
     int w_, h_;
@@ -108,8 +105,6 @@ public:
     // Fill with a dark outline outside: the look of every character and icon.
     void Outlined(const Path& path, const Paint& paint, Rgba outline, double width);
     void Clear(Rgba c);
-    // Draws another canvas on this one (premultiplied over), shifted.
-    void Draw(const Canvas& src, int dx, int dy, double opacity = 1.0);
 
     std::vector<std::uint8_t> Rgba8() const;
     void SavePng(const std::filesystem::path& file) const;

@@ -61,6 +61,8 @@ void FrameRenderer::Draw(const DrawList& list) {
   SDL_RenderFillRect(renderer_, &layout);
   // Nothing of the stage or the UI spills into the letterbox bars.
   SDL_RenderSetClipRect(renderer_, &layout);
+  // Untextured geometry blends by the renderer's draw mode.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   for (const DrawCommand& command : list.commands) {
     if (command.kind == DrawCommand::Kind::Triangles) {
       DrawTriangles(list, command);
@@ -78,6 +80,15 @@ void FrameRenderer::DrawTriangles(const DrawList& list, const DrawCommand& comma
   // software renderer fills it instead of sampling a white texel per pixel.
   SDL_Texture* texture = command.texture.empty() ? nullptr : textures_.Get(command.texture);
   const DrawVertex* v = vertices_.data();
+  // Opaque images in opaque tints replace what is below: no blending, which
+  // the software renderer does per pixel.
+  if (texture) {
+    bool opaque = textures_.IsOpaque(command.texture);
+    for (std::uint32_t i = command.firstIndex; opaque && i < command.firstIndex + command.indexCount; ++i) {
+      opaque = v[list.indices[i]].a == 255;
+    }
+    SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  }
   SDL_RenderGeometryRaw(renderer_, texture, &v->x, sizeof(DrawVertex), reinterpret_cast<const SDL_Color*>(&v->r),
                         sizeof(DrawVertex), &v->u, sizeof(DrawVertex), static_cast<int>(vertices_.size()),
                         list.indices.data() + command.firstIndex, static_cast<int>(command.indexCount), 4);

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 #include "platform/engine.h"
+#include "platform/headless/input_script.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/mixer.h"
@@ -187,8 +189,27 @@ double SdlBackend::WaitForNextFrame(const Time& time) {
   const double now = Now();
   const double elapsed = now - lastFrame_;
   lastFrame_ = now;
+  if (vsyncPaces) CheckVsyncPaces(elapsed);
   if (!audio_.open() && engine_) StepSilentAudio();
   return elapsed;
+}
+
+// Some drivers accept the vsync flag and then present at once. The first
+// frames tell: when they come much faster than the display refreshes, the
+// loop paces itself by sleeping instead.
+void SdlBackend::CheckVsyncPaces(double elapsed) {
+  constexpr int kProbeFrames = 30;
+  if (vsyncChecked_ >= kProbeFrames) return;
+  // The first frames include start-up work; skip them.
+  if (++vsyncChecked_ <= 5) return;
+  vsyncProbeSeconds_ += elapsed;
+  if (vsyncChecked_ < kProbeFrames) return;
+  const double mean = vsyncProbeSeconds_ / (kProbeFrames - 5);
+  if (mean < 0.6 / static_cast<double>(refreshRate_)) {
+    vsyncActive_ = false;
+    nextFrame_ = Now();
+    LogLine("sdl: presenting does not wait for the display; pacing by sleeping");
+  }
 }
 
 void SdlBackend::StepSilentAudio() {
@@ -231,7 +252,113 @@ int SdlBackend::PointerForFinger(std::int64_t finger, bool allocate) {
   return id;
 }
 
+void SdlBackend::SetInputScript(const InputScript& script) {
+  script_ = script.events;
+  nextScripted_ = 0;
+  releaseNext_.clear();
+}
+
+void SdlBackend::PushKey(Key key, bool down) {
+  SDL_Event e{};
+  if (const int button = PadButtonFor(key); button != SDL_CONTROLLER_BUTTON_INVALID) {
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = static_cast<Uint8>(button);
+    e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+  } else {
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = SdlKeycodeFor(key);
+    e.key.windowID = window_ ? SDL_GetWindowID(window_) : 0;
+  }
+  SDL_PushEvent(&e);
+}
+
+// type: 0 down, 1 up, 2 move.
+void SdlBackend::PushPointer(Vec2 reference, int pointerId, int type) {
+  const Vec2 output = viewport().ToWindow(reference);
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  // Output pixels back to window points, as a device would report them.
+  const float x = output.x * static_cast<float>(ww) / static_cast<float>(std::max(1, ow));
+  const float y = output.y * static_cast<float>(wh) / static_cast<float>(std::max(1, oh));
+  SDL_Event e{};
+  if (pointerId >= 0) {
+    e.type = type == 0 ? SDL_FINGERDOWN : type == 1 ? SDL_FINGERUP : SDL_FINGERMOTION;
+    e.tfinger.fingerId = 1000 + pointerId;
+    e.tfinger.x = x / static_cast<float>(std::max(1, ww));
+    e.tfinger.y = y / static_cast<float>(std::max(1, wh));
+  } else if (type == 2) {
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<Sint32>(std::lround(x));
+    e.motion.y = static_cast<Sint32>(std::lround(y));
+  } else {
+    e.type = type == 0 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == 0 ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<Sint32>(std::lround(x));
+    e.button.y = static_cast<Sint32>(std::lround(y));
+  }
+  SDL_PushEvent(&e);
+}
+
+void SdlBackend::PushScripted() {
+  using Kind = ScriptedEvent::Kind;
+  for (const ScriptedEvent& r : releaseNext_) {
+    if (r.kind == Kind::KeyPress) PushKey(r.key, false);
+    if (r.kind == Kind::Click) PushPointer(r.position, r.pointerId, 1);
+  }
+  releaseNext_.clear();
+  const double now = Now();
+  for (; nextScripted_ < script_.size() && script_[nextScripted_].time <= now; ++nextScripted_) {
+    const ScriptedEvent& e = script_[nextScripted_];
+    switch (e.kind) {
+      case Kind::KeyDown: PushKey(e.key, true); break;
+      case Kind::KeyUp: PushKey(e.key, false); break;
+      case Kind::KeyPress:
+        PushKey(e.key, true);
+        releaseNext_.push_back(e);
+        break;
+      case Kind::PointerDown: PushPointer(e.position, e.pointerId, 0); break;
+      case Kind::PointerUp: PushPointer(e.position, e.pointerId, 1); break;
+      case Kind::PointerMove: PushPointer(e.position, e.pointerId, 2); break;
+      case Kind::Click:
+        PushPointer(e.position, e.pointerId, 0);
+        releaseNext_.push_back(e);
+        break;
+      case Kind::Wheel: {
+        SDL_Event w{};
+        w.type = SDL_MOUSEWHEEL;
+        w.wheel.x = static_cast<Sint32>(std::lround(e.position.x));
+        w.wheel.y = static_cast<Sint32>(std::lround(e.position.y));
+        w.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        SDL_PushEvent(&w);
+        break;
+      }
+      case Kind::Text:
+        // SDL carries typed text in pieces of up to 31 bytes.
+        for (std::size_t at = 0; at < e.text.size();) {
+          std::size_t n = std::min<std::size_t>(e.text.size() - at, sizeof(SDL_TextInputEvent::text) - 1);
+          while (n > 0 && at + n < e.text.size() && (static_cast<unsigned char>(e.text[at + n]) & 0xC0) == 0x80) --n;
+          SDL_Event t{};
+          t.type = SDL_TEXTINPUT;
+          std::memcpy(t.text.text, e.text.data() + at, n);
+          SDL_PushEvent(&t);
+          at += n;
+        }
+        break;
+      case Kind::Quit: {
+        SDL_Event q{};
+        q.type = SDL_QUIT;
+        SDL_PushEvent(&q);
+        break;
+      }
+    }
+  }
+}
+
 void SdlBackend::PollEvents(Input& input) {
+  if (window_ && (!script_.empty() || !releaseNext_.empty())) PushScripted();
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event, input);
 }

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/input.h"
 #include "platform/render_frame.h"
 #include "platform/sdl/audio_device.h"
 
@@ -39,6 +40,11 @@ struct SDL_Renderer;
 struct SDL_Surface;
 typedef struct _SDL_GameController SDL_GameController;
 union SDL_Event;
+
+namespace ac {
+struct InputScript;
+struct ScriptedEvent;
+}  // namespace ac
 
 namespace ac::sdl {
 
@@ -70,6 +76,12 @@ class SdlBackend final : public Backend {
   ScreenState ApplyScreen(const ScreenState& wanted) override;
   void OpenURL(const std::string& url) override;
 
+  // Replays a scripted input (times in seconds since start, see
+  // headless/input_script.h) as real SDL events: each is pushed into SDL's
+  // queue in the first frame at or after its time and then goes the way a
+  // device event goes (key map, window to layout coordinates, fingers).
+  void SetInputScript(const InputScript& script);
+
   // --- state for tests and diagnostics ---
   bool attached() const { return window_ != nullptr; }
   bool vsync() const { return vsyncActive_; }
@@ -96,6 +108,10 @@ class SdlBackend final : public Backend {
   Vec2 WindowToReference(float x, float y) const;
   int PointerForFinger(std::int64_t finger, bool allocate);
   void StepSilentAudio();
+  void PushScripted();
+  void PushKey(Key key, bool down);
+  void PushPointer(Vec2 reference, int pointerId, int type);
+  void CheckVsyncPaces(double elapsed);
   void Capture();
 
   SdlBackendConfig config_;
@@ -117,6 +133,8 @@ class SdlBackend final : public Backend {
   double nextFrame_ = 0.0;
   int refreshRate_ = 60;
   bool vsyncActive_ = false;
+  int vsyncChecked_ = 0;
+  double vsyncProbeSeconds_ = 0.0;
   bool sdlStarted_ = false;
   bool captureFrames_ = false;
   std::filesystem::path screenshot_;
@@ -126,6 +144,9 @@ class SdlBackend final : public Backend {
   std::string rendererName_;
   ScreenState screen_;
   std::vector<std::string> urls_;
+  std::vector<ScriptedEvent> script_;
+  std::size_t nextScripted_ = 0;
+  std::vector<ScriptedEvent> releaseNext_;  // presses and clicks to let go next frame
 };
 
 }  // namespace ac::sdl

@@ -16,23 +16,59 @@ TextureCache::~TextureCache() { Clear(); }
 
 SDL_Texture* TextureCache::Get(const std::string& image) {
   if (image.empty()) return nullptr;
+  return Load(image).texture;
+}
+
+bool TextureCache::IsOpaque(const std::string& image) {
+  if (image.empty()) return false;
+  return Load(image).opaque;
+}
+
+namespace {
+
+bool HasOnlyOpaquePixels(SDL_Surface* surface) {
+  if (!surface->format->Amask) return true;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) return false;
+  bool opaque = true;
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h && opaque; ++y) {
+    const auto* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x) {
+      if (row[x * 4 + 3] != 255) {
+        opaque = false;
+        break;
+      }
+    }
+  }
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return opaque;
+}
+
+}  // namespace
+
+const TextureCache::Entry& TextureCache::Load(const std::string& image) {
   if (auto it = textures_.find(image); it != textures_.end()) return it->second;
 
-  SDL_Texture* texture = nullptr;
+  Entry entry;
   std::optional<std::filesystem::path> file = resolve_ ? resolve_(image) : std::nullopt;
   if (!file) {
     LogLine("renderer: no image for \"" + image + "\"");
-  } else {
-    texture = IMG_LoadTexture(renderer_, file->string().c_str());
-    if (!texture) {
-      LogLine("renderer: cannot load " + file->string() + ": " + IMG_GetError());
+  } else if (SDL_Surface* surface = IMG_Load(file->string().c_str())) {
+    entry.opaque = HasOnlyOpaquePixels(surface);
+    entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    if (entry.texture) {
+      SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
     } else {
-      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+      LogLine("renderer: cannot make a texture of " + file->string() + ": " + SDL_GetError());
     }
+  } else {
+    LogLine("renderer: cannot load " + file->string() + ": " + IMG_GetError());
   }
-  textures_.emplace(image, texture);
-  return texture;
+  return textures_.emplace(image, entry).first->second;
 }
 
 SDL_Texture* TextureCache::White() {
@@ -47,8 +83,8 @@ SDL_Texture* TextureCache::White() {
 }
 
 void TextureCache::Clear() {
-  for (auto& [name, texture] : textures_) {
-    if (texture) SDL_DestroyTexture(texture);
+  for (auto& [name, entry] : textures_) {
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
   }
   textures_.clear();
   if (white_) SDL_DestroyTexture(white_);

@@ -27,6 +27,9 @@ class TextureCache {
 
   // The texture of resource path `image` (P of assets/P.png), or nullptr.
   SDL_Texture* Get(const std::string& image);
+  // Whether the image has no transparent or translucent pixel (then it can
+  // be drawn without blending when its tint is opaque). False when missing.
+  bool IsOpaque(const std::string& image);
   // A 1x1 opaque white texture: untextured geometry is drawn with it so that
   // every draw call takes the same path through the renderer.
   SDL_Texture* White();
@@ -37,7 +40,13 @@ class TextureCache {
  private:
   SDL_Renderer* renderer_;
   Resolver resolve_;
-  std::unordered_map<std::string, SDL_Texture*> textures_;
+  struct Entry {
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;
+  };
+  const Entry& Load(const std::string& image);
+
+  std::unordered_map<std::string, Entry> textures_;
   SDL_Texture* white_ = nullptr;
 };
 

@@ -299,7 +299,7 @@ std::vector<NamedStream> AcceptedVariants() {
         b.SystemClassWithMembersAndTypes(3, kList, ListMembers(2)).Ref(4).I32(3).I32(3);
         b.ClassArray(4, 10, "Note", 2).Ref(5).Ref(6).Ref(7).Nulls256(7);
         SampleNotes(b);
-        b.ClassWithId(60, 5).F32(9.0f).ClassWithId(-60, -8).I32(1).ClassWithId(-61, -9).I32(1).F32(1.0f);
+        b.ClassWithId(60, 5).F32(9.0f).ClassWithId(-70, -8).I32(1).ClassWithId(-71, -9).I32(1).F32(1.0f);
         out.push_back(Accept("string records and an unreferenced note", b.End().take(), sample));
     }
     {

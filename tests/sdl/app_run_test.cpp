@@ -1,0 +1,128 @@
+// The real binary in a window: `arrowclash --scene Showcase` on a private
+// Xvfb display with the dummy audio driver and software rendering, its input
+// scripted as SDL events, its last frame written with --screenshot and what
+// the scene received printed with --report.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+#include "scenes/showcase.h"
+#include "support/temp_folder.h"
+#include "xvfb.h"
+
+namespace ac {
+namespace {
+
+struct Run {
+  int status = -1;
+  std::string out;
+  nlohmann::json report;
+};
+
+Run RunGame(const std::string& args) {
+  Run run;
+  const std::string command = std::string(ARROWCLASH_BINARY_DIR) + "/arrowclash " + args + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 4096> buf{};
+  while (std::fgets(buf.data(), static_cast<int>(buf.size()), pipe)) run.out += buf.data();
+  const int raw = pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  // The report is the last line.
+  std::istringstream lines(run.out);
+  std::string line, last;
+  while (std::getline(lines, line)) {
+    if (!line.empty()) last = line;
+  }
+  run.report = nlohmann::json::parse(last, nullptr, false);
+  return run;
+}
+
+// Where the default stage camera (z = -10, looking along +z) shows a point
+// of the stage plane, in a 1280 x 720 window.
+SDL_Point OnScreen(Vec3 world, float fieldOfView) {
+  const float ppu = 360.0f / std::tan(fieldOfView * 0.5f * kDegToRad) / 10.0f;
+  return {static_cast<int>(640.0f + world.x * ppu), static_cast<int>(360.0f - world.y * ppu)};
+}
+
+std::string Point(Vec2 p) { return std::to_string(static_cast<int>(p.x)) + " " + std::to_string(static_cast<int>(p.y)); }
+
+TEST(AppRun, ShowcaseDrawsAndTakesScriptedInputThroughTheWindow) {
+  test::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  test::TempFolder tmp("arrowclash-apprun");
+  const auto script = tmp.path() / "input.txt";
+  const auto shot = tmp.path() / "frame.png";
+  const UIRectArea pad = showcase::kTouchPad;
+  {
+    std::ofstream f(script);
+    f << "0.30 press Left\n"
+      << "0.40 press Space\n"
+      << "0.50 wheel 1\n"
+      << "0.60 click " << Point(showcase::kButton.center()) << "\n"
+      << "0.70 pointer_down " << Point({pad.x + 40, pad.y + 60}) << " 0\n"
+      << "0.75 pointer_down " << Point({pad.x + 260, pad.y + 60}) << " 1\n"
+      << "0.80 pointer_up " << Point({pad.x + 40, pad.y + 60}) << " 0\n"
+      << "0.85 pointer_up " << Point({pad.x + 260, pad.y + 60}) << " 1\n";
+  }
+  const Run run = RunGame("--scene Showcase --seconds 2.5 --input " + script.string() + " --screenshot " +
+                          shot.string() + " --report --data " + (tmp.path() / "data").string());
+  ASSERT_EQ(run.status, 0) << run.out;
+  ASSERT_TRUE(run.report.is_object()) << run.out;
+  EXPECT_EQ(run.report["scene"], "Showcase");
+  EXPECT_GT(run.report["frames"].get<int>(), 30);
+
+  const nlohmann::json& s = run.report["showcase"];
+  EXPECT_GE(s["beats"].get<int>(), 2);
+  EXPECT_TRUE(s["clipPlaying"].get<bool>());
+  EXPECT_EQ(s["buttons"]["Left"], 1);
+  EXPECT_EQ(s["keysDown"], nlohmann::json::array({"LeftArrow", "Space"}));
+  EXPECT_FLOAT_EQ(s["wheel"].get<float>(), 1.0f);
+  EXPECT_EQ(s["clicks"], 1);
+  EXPECT_EQ(s["pointerDowns"], 2);
+  EXPECT_EQ(s["pointerUps"], 2);
+  EXPECT_EQ(s["pointerIds"], nlohmann::json::array({0, 1}));
+
+  SDL_Surface* loaded = IMG_Load(shot.c_str());
+  ASSERT_NE(loaded, nullptr) << "no screenshot written";
+  SDL_Surface* frame = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->w, 1280);
+  EXPECT_EQ(frame->h, 720);
+  auto pixel = [&](SDL_Point p) {
+    const auto* row = static_cast<const std::uint8_t*>(frame->pixels) + static_cast<std::ptrdiff_t>(p.y) * frame->pitch;
+    std::uint32_t v;
+    std::memcpy(&v, row + p.x * 4, 4);
+    return v & 0xFFFFFFu;
+  };
+  // The red marker (the last frame's view may be widened by a beat: the
+  // report has the view of the frame before; the marker is big enough).
+  const std::uint32_t red = pixel(OnScreen(showcase::kRedMarker, s["fieldOfView"].get<float>()));
+  EXPECT_GT((red >> 16) & 0xFF, 200u);
+  EXPECT_LT((red >> 8) & 0xFF, 60u);
+  EXPECT_LT(red & 0xFF, 60u);
+  // The text box is white around its text.
+  const UIRectArea box = showcase::kTextBox;
+  EXPECT_EQ(pixel({static_cast<int>(box.x) + 4, 720 - static_cast<int>(box.y) - 4}), 0xFFFFFFu);
+  SDL_FreeSurface(frame);
+}
+
+}  // namespace
+}  // namespace ac
