@@ -17,7 +17,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -117,55 +120,71 @@ struct ListObj { Value items; std::int32_t size = 0, version = 0; };
 struct ArrayObj { std::int32_t length = 0; std::vector<std::pair<std::int32_t, Value>> entries; };
 struct NoteObj { float spawnTime = 0, trail = 0; Value dir, type; };
 
+// What an object id stands for: the object's kind and its index in the table
+// of that kind. Four bytes, so that the dense id tables stay small.
 struct IdEntry {
-    std::uint32_t index = 0;  // into the table of its kind
-    Kind kind = Kind::String;
-    bool held = false;        // inline in a container, or already referenced
+    static constexpr std::uint32_t kMaxIndex = (1u << 27) - 1;
+
+    IdEntry() : index(0), kind(0), held(0), used(0) {}
+    IdEntry(std::uint32_t i, Kind k, bool h)
+        : index(i & kMaxIndex), kind(static_cast<std::uint32_t>(k)), held(h), used(1) {}
+
+    Kind what() const { return static_cast<Kind>(kind); }
+
+    std::uint32_t index : 27;  // into the table of its kind
+    std::uint32_t kind : 3;
+    std::uint32_t held : 1;    // inline in a container, or already referenced
+    std::uint32_t used : 1;
 };
+static_assert(sizeof(IdEntry) == 4);
 
 // Object id -> entry. Ids of real streams are small and dense around zero, so
-// they live in two vectors that grow to the largest id seen, as long as that
-// stays within a bound proportional to the input; others go to a hash map.
+// they index two zero-filled tables directly (the memory comes from the
+// system untouched; only pages that ids land on are ever used). The tables
+// cover ids up to a bound proportional to the input; others go to a hash map.
 class IdTable {
 public:
     // Every object record takes at least nine bytes.
-    explicit IdTable(std::size_t inputSize) : denseLimit_(inputSize / 8 + 64) {}
+    explicit IdTable(std::size_t inputSize)
+        : denseLimit_(inputSize / 8 + 64),
+          positive_(Zeroed(denseLimit_)),
+          negative_(Zeroed(denseLimit_)) {}
 
     // False for a duplicate id.
     bool Insert(std::int32_t id, IdEntry entry) {
-        Slot* slot = SlotFor(id, true);
-        if (slot) {
+        if (IdEntry* slot = Dense(id)) {
             if (slot->used) return false;
-            *slot = Slot{entry, true};
+            *slot = entry;
             return true;
         }
         return sparse_.emplace(id, entry).second;
     }
     IdEntry* Find(std::int32_t id) {
-        Slot* slot = SlotFor(id, false);
-        if (slot) return slot->used ? &slot->entry : nullptr;
+        if (IdEntry* slot = Dense(id)) return slot->used ? slot : nullptr;
         auto it = sparse_.find(id);
         return it == sparse_.end() ? nullptr : &it->second;
     }
-
 private:
-    struct Slot { IdEntry entry; bool used = false; };
+    struct Free {
+        void operator()(IdEntry* p) const { std::free(p); }
+    };
+    using Table = std::unique_ptr<IdEntry[], Free>;
 
-    // The dense slot of `id`, growing the vector when asked; nullptr when the
-    // id is beyond the dense bound (or not yet covered and grow is false).
-    Slot* SlotFor(std::int32_t id, bool grow) {
-        const std::int64_t wide = id;
-        std::vector<Slot>& v = wide >= 0 ? positive_ : negative_;
-        const std::uint64_t i = static_cast<std::uint64_t>(wide >= 0 ? wide : -wide);
-        if (i >= denseLimit_) return nullptr;
-        if (i >= v.size()) {
-            if (!grow) return nullptr;
-            v.resize(std::clamp<std::size_t>(v.size() * 2, static_cast<std::size_t>(i) + 1, denseLimit_));
-        }
-        return &v[static_cast<std::size_t>(i)];
+    static Table Zeroed(std::size_t n) {
+        void* p = std::calloc(n, sizeof(IdEntry));
+        if (!p) throw std::bad_alloc();
+        return Table(static_cast<IdEntry*>(p));
     }
+
+    IdEntry* Dense(std::int32_t id) {
+        const std::int64_t wide = id;
+        const auto i = static_cast<std::uint64_t>(wide >= 0 ? wide : -wide);
+        if (i >= denseLimit_) return nullptr;
+        return (wide >= 0 ? positive_ : negative_).get() + i;
+    }
+
     std::size_t denseLimit_;
-    std::vector<Slot> positive_, negative_;
+    Table positive_, negative_;
     std::unordered_map<std::int32_t, IdEntry> sparse_;
 };
 
@@ -281,8 +300,10 @@ private:
                 return id != 0 && ids_.Insert(id, IdEntry{0, Kind::String, false});
             }
             case kBinaryArray:
-                if (expected && *expected != Kind::Array) return false;
-                return ReadArray(expected.has_value(), depth, out);
+                // Arrays stand only at the top level; members and entries
+                // refer to them.
+                if (expected) return false;
+                return ReadArray(depth, out);
             default:
                 // Method calls and returns, arrays of other element types, and
                 // values out of place are not part of a chart file.
@@ -460,6 +481,10 @@ private:
             }
         }
 
+        // More objects of one kind than an entry can index: not a chart of
+        // any size the game could hold.
+        if (std::max({charts_.size(), lists_.size(), notes_.size(), enums_.size()}) >= IdEntry::kMaxIndex)
+            return false;
         IdEntry entry{0, meta.kind, expected.has_value()};
         switch (meta.kind) {
             case Kind::Chart:
@@ -507,7 +532,7 @@ private:
 
     // BinaryArray of a single dimension whose entries are notes, references to
     // notes, or runs of nulls. Only the non-null entries are kept.
-    bool ReadArray(bool inlineHeld, int depth, Value& out) {
+    bool ReadArray(int depth, Value& out) {
         std::int32_t id, rank, length;
         std::uint8_t arrayType, elementType;
         if (!in_.I32(id) || id == 0 || !in_.U8(arrayType) || !in_.I32(rank)) return false;
@@ -559,7 +584,8 @@ private:
             ++slot;
         }
 
-        const IdEntry entry{static_cast<std::uint32_t>(arrays_.size()), Kind::Array, inlineHeld};
+        if (arrays_.size() >= IdEntry::kMaxIndex) return false;
+        const IdEntry entry{static_cast<std::uint32_t>(arrays_.size()), Kind::Array, false};
         if (!ids_.Insert(id, entry)) return false;
         arrays_.push_back(std::move(array));
         out = Value{Value::Inline, static_cast<std::int32_t>(entry.index)};
@@ -575,7 +601,7 @@ private:
     bool Resolve(Value& v, Kind expected) {
         if (v.tag != Value::Ref) return true;
         IdEntry* target = ids_.Find(v.x);
-        if (!target || target->kind != expected || target->held) return false;
+        if (!target || target->what() != expected || target->held) return false;
         target->held = true;
         if (expected == Kind::Direction || expected == Kind::NoteType)
             v = Value{Value::Int, enums_[target->index]};
@@ -599,7 +625,7 @@ private:
 
     std::optional<Chart> BuildRoot() {
         const IdEntry* root = ids_.Find(rootId_);
-        if (!root || root->kind != Kind::Chart || root->held) return std::nullopt;
+        if (!root || root->what() != Kind::Chart || root->held) return std::nullopt;
         const ChartObj& c = charts_[root->index];
         if (c.notes.tag != Value::Inline) return std::nullopt;
         const ListObj& list = lists_[static_cast<std::size_t>(c.notes.x)];

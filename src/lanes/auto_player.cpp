@@ -21,13 +21,24 @@ void AutoPlayer::SetKey(std::size_t lane, bool down) {
 // share lane and progress.
 Ref<FallingArrowRight> AutoPlayer::HoldNoteOf(const FallingArrowRight& head) const {
     for (const Ref<FallingArrowRight>& note : Lanes->HoldNotes) {
-        if (!note || note->removed() || note->TrailBeingConsumed) continue;
+        if (!note || note->removed()) continue;
         if (note->direction == head.direction &&
             std::fabs(note->NormalizedPosition - head.NormalizedPosition) < 1e-4f) {
             return note;
         }
     }
     return {};
+}
+
+// A live hold note of the lane that the next frame's hold check may take as
+// the lane's held note.
+bool AutoPlayer::HoldNoteNear(Direction lane, float dt) const {
+    const float entry = 1.0f - Lanes->InputLeaniency;
+    for (const Ref<FallingArrowRight>& note : Lanes->HoldNotes) {
+        if (!note || note->removed() || note->direction != lane) continue;
+        if (note->NormalizedPosition + note->ChartSpeed * dt >= entry) return true;
+    }
+    return false;
 }
 
 void AutoPlayer::OnLateUpdate() {
@@ -39,15 +50,12 @@ void AutoPlayer::OnLateUpdate() {
     for (std::size_t lane = 0; lane < lanes_.size(); ++lane) {
         LaneState& s = lanes_[lane];
         if (!s.down) continue;
-        if (s.holding) {
-            if (s.holding->removed()) {
-                s.holding.Reset();
-                SetKey(lane, false);
-            }
-        } else if (s.releaseNext) {
-            s.releaseNext = false;
-            SetKey(lane, false);
-        }
+        const bool done = s.holding ? s.holding->removed() : (s.releaseNext || s.releaseWhenClear);
+        if (!done) continue;
+        s.holding.Reset();
+        s.releaseNext = false;
+        s.releaseWhenClear = HoldNoteNear(static_cast<Direction>(lane), dt);
+        if (!s.releaseWhenClear) SetKey(lane, false);
     }
 
     std::erase_if(pressed_, [](const Ref<FallingArrowRight>& a) { return !a || a->removed(); });
@@ -71,6 +79,7 @@ void AutoPlayer::OnLateUpdate() {
         SetKey(lane, true);
         s.holding = HoldNoteOf(*arrow);
         s.releaseNext = !s.holding;
+        s.releaseWhenClear = false;
     }
 }
 

@@ -7,7 +7,10 @@
 // Each plain arrow (and each hold note's head) is pressed in the frame whose
 // fixed steps bring it nearest to its receptor (progress 1); a tapped key goes
 // up again in the following frame. A hold note's key stays down until the
-// hold note has ended by itself.
+// hold note has ended by itself. A key is never let go while a hold note of
+// its lane is in (or about to enter) the hit window: the release would end
+// that hold note early. It stays down instead, and the next press in the lane
+// goes up and down again within one frame.
 
 #include "lanes/player_chart.h"
 #include "platform/behaviour.h"
@@ -35,11 +38,13 @@ private:
     struct LaneState {
         bool down = false;                // our key is down
         bool releaseNext = false;         // a tap: let go in the next frame
+        bool releaseWhenClear = false;    // let go once no hold note of the lane is near
         Ref<FallingArrowRight> holding;   // the hold note kept held
     };
 
     void SetKey(std::size_t lane, bool down);
     Ref<FallingArrowRight> HoldNoteOf(const FallingArrowRight& head) const;
+    bool HoldNoteNear(Direction lane, float dt) const;
 
     std::array<LaneState, 4> lanes_{};
     std::vector<Ref<FallingArrowRight>> pressed_;  // arrows already pressed for, still in flight

@@ -221,6 +221,7 @@ Ref<typename Side::Arrow> PlayerChartT<Side>::SpawnArrow(Direction dir, NoteType
         }
         arrow->TrailLenght = modifier;
         HoldNotes.push_back(arrow);
+        ++stats_.holdNotes;
     }
 
     arrow->direction = dir;

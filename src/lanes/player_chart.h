@@ -27,7 +27,8 @@ class CharacterSpriteData;
 
 // What the side has done so far, for the run report.
 struct LaneStats {
-    std::int64_t arrows = 0;  // arrows created (hold notes and their heads count apart)
+    std::int64_t arrows = 0;     // arrows created (hold notes and their heads count apart)
+    std::int64_t holdNotes = 0;  // of which hold notes
     std::int64_t hits = 0;    // presses that hit an arrow
     // |instrumental position at an arrow's arrival at its receptor - note time|, ms
     std::vector<double> syncMs;

@@ -23,10 +23,21 @@ struct RunResult {
 
 std::filesystem::path Binary() { return std::filesystem::path(ARROWCLASH_BINARY_DIR) / "arrowclash"; }
 
+std::string Quoted(const std::filesystem::path& p) {
+  std::string q(1, '\'');
+  q.append(p.string());
+  q.push_back('\'');
+  return q;
+}
+
 RunResult RunGame(const std::string& args, const std::filesystem::path& dataFolder) {
   RunResult r;
-  const std::string cmd = "'" + Binary().string() + "' --data '" + dataFolder.string() + "' " + args +
-                          " 2>'" + (dataFolder / "stderr.txt").string() + "'";
+  // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on a long chain of "literal" + string.
+  std::string cmd;
+  for (const std::string& part : {Quoted(Binary()), std::string(" --data "), Quoted(dataFolder), std::string(" "),
+                                  args, std::string(" 2>"), Quoted(dataFolder / "stderr.txt")}) {
+    cmd.append(part);
+  }
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[4096];
@@ -79,8 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Runner, ScriptedQuitEndsTheRunAndTheDemoSceneReports) {
   const auto script = data_.path() / "input.txt";
   std::ofstream(script) << "# quit half a second in\n0.25 press Space\n0.5 quit\n";
-  const auto r = RunGame("--headless --report --seconds 10 --scene EngineDemo --input '" + script.string() + "'",
-                     data_.path());
+  std::string args = "--headless --report --seconds 10 --scene EngineDemo --input ";
+  args.append(Quoted(script));
+  const auto r = RunGame(args, data_.path());
   ASSERT_EQ(r.exitCode, 0) << r.out;
   const auto j = nlohmann::json::parse(r.lastLine, nullptr, false);
   ASSERT_TRUE(j.is_object()) << r.lastLine;

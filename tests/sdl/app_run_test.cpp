@@ -27,14 +27,14 @@
 namespace ac {
 namespace {
 
-struct Run {
+struct GameRun {
   int status = -1;
   std::string out;
   nlohmann::json report;
 };
 
-Run RunGame(const std::string& args) {
-  Run run;
+GameRun RunGame(const std::string& args) {
+  GameRun run;
   const std::string command = std::string(ARROWCLASH_BINARY_DIR) + "/arrowclash " + args + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -81,7 +81,7 @@ TEST(AppRun, ShowcaseDrawsAndTakesScriptedInputThroughTheWindow) {
       << "0.80 pointer_up " << Point({pad.x + 40, pad.y + 60}) << " 0\n"
       << "0.85 pointer_up " << Point({pad.x + 260, pad.y + 60}) << " 1\n";
   }
-  const Run run = RunGame("--scene Showcase --seconds 2.5 --input " + script.string() + " --screenshot " +
+  const GameRun run = RunGame("--scene Showcase --seconds 2.5 --input " + script.string() + " --screenshot " +
                           shot.string() + " --report --data " + (tmp.path() / "data").string());
   ASSERT_EQ(run.status, 0) << run.out;
   ASSERT_TRUE(run.report.is_object()) << run.out;

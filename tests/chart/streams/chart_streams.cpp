@@ -184,16 +184,6 @@ std::vector<NamedStream> AcceptedVariants() {
         out.push_back(Accept("list inline in the chart, notes inline in the array", b.End().take(), sample));
     }
     {
-        B b;
-        b.Header().Library(2, kLib);
-        b.ClassWithMembersAndTypes(1, "Chart", ChartMembers(kList), 2).F32(2.5f).F32(8.0f).Ref(3);
-        b.SystemClassWithMembersAndTypes(3, kList, ListMembers(2));
-        b.ClassArray(4, 10, "Note", 2).Ref(5).Ref(6).Ref(7).Nulls256(7);
-        b.I32(3).I32(3);
-        SampleNotes(b);
-        out.push_back(Accept("item array inline in the list", b.End().take(), sample, false));
-    }
-    {
         // Everything before its user, root last; enumeration values as
         // objects of their own, referenced from the notes.
         B b;
@@ -322,7 +312,7 @@ std::vector<NamedStream> AcceptedVariants() {
         b.ClassWithMembersAndTypes(5, "Note", noteMembers, 2).F32(0.5f).I32(2).I32(0).F32(0.0f);
         b.ClassWithId(6, 5).F32(1.25f).I32(0).I32(1).F32(0.75f);
         b.ClassWithId(7, 5).F32(2.0f).I32(3).I32(0).F32(0.0f);
-        out.push_back(Accept("enumerations as plain Int32 members", b.End().take(), sample, false));
+        out.push_back(Accept("enumerations as plain Int32 members", b.End().take(), sample));
     }
     {
         const std::vector<B::Member> chartMembers = {{"BPS", B::Primitive{B::kSingle}},
@@ -477,6 +467,16 @@ std::vector<NamedStream> RejectedStreams() {
         B b;
         b.Header(50).String(50, "Chart");
         out.push_back(Reject("root is a string", b.End().take()));
+    }
+    {
+        B b;
+        b.Header().Library(2, kLib);
+        b.ClassWithMembersAndTypes(1, "Chart", ChartMembers(kList), 2).F32(2.5f).F32(8.0f).Ref(3);
+        b.SystemClassWithMembersAndTypes(3, kList, ListMembers(2));
+        b.ClassArray(4, 10, "Note", 2).Ref(5).Ref(6).Ref(7).Nulls256(7);
+        b.I32(3).I32(3);
+        SampleNotes(b);
+        out.push_back(Reject("item array inline in the list (arrays are never member values)", b.End().take()));
     }
     {
         B b = SampleHead(10, 11);
