@@ -1,12 +1,12 @@
 // Reads a chart from any well-formed MS-NRBF stream of our object graph.
 //
 // Two passes. The first walks the records once, front to back, and keeps each
-// object of the graph in a compact table (a note costs a few dozen bytes
-// however it was written). Member types come from the record when it has them
-// and from the known graph when it has not. The second pass resolves the
-// references, which may point forward, checks that every reference lands on an
-// object of the kind its slot holds and that no object is held twice, and then
-// builds the Chart from the root.
+// object of the graph in a compact table (a note costs its sixteen bytes plus
+// its id). Member types come from the record when it has them and from the
+// known graph when it has not. The second pass resolves the references, which
+// may point forward, checks that every reference lands on an object of the
+// kind its slot holds and that no object is held twice, and then builds the
+// Chart from the root.
 //
 // Safety: every read is bounds-checked; counts and lengths from the stream are
 // checked against the bytes left before anything is sized from them; nesting
@@ -17,10 +17,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -30,10 +27,12 @@ namespace {
 
 using namespace nrbf;
 
-// Legal streams nest at most five deep (chart > list > array > note > enum).
+// Legal streams nest at most four deep (chart > list, array > note > enum).
 constexpr int kMaxDepth = 8;
 // No class of our graph has more members than this.
 constexpr std::int32_t kMaxMembers = 4;
+// The smallest a note can be written: ClassWithId, two floats, two Int32s.
+constexpr std::size_t kMinNoteBytes = 25;
 
 class Cursor {
 public:
@@ -41,22 +40,16 @@ public:
 
     std::size_t left() const { return bytes_.size() - pos_; }
 
-    bool Peek(std::uint8_t& v) const {
-        if (pos_ >= bytes_.size()) return false;
-        v = bytes_[pos_];
-        return true;
-    }
     bool U8(std::uint8_t& v) {
-        if (!Peek(v)) return false;
-        ++pos_;
+        if (pos_ >= bytes_.size()) return false;
+        v = bytes_[pos_++];
         return true;
     }
     bool I32(std::int32_t& v) {
         if (left() < 4) return false;
         const std::uint8_t* p = bytes_.data() + pos_;
-        const std::uint32_t u = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                                std::uint32_t(p[3]) << 24;
-        v = static_cast<std::int32_t>(u);
+        v = static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                                      std::uint32_t(p[3]) << 24);
         pos_ += 4;
         return true;
     }
@@ -92,10 +85,10 @@ enum class Kind : std::uint8_t { Chart, List, Array, Note, Direction, NoteType, 
 
 // The members of our graph, by class.
 enum class Field : std::uint8_t {
-    BPS, Subdivisions, Notes,   // Chart
-    Items, Size, Version,       // the note list
+    BPS, Subdivisions, Notes,     // Chart
+    Items, Size, Version,         // the note list
     SpawnTime, Dir, Type, Trail,  // Note
-    EnumValue,                  // Direction, NoteType
+    EnumValue,                    // Direction, NoteType
 };
 
 // How a member's value is laid out in the stream.
@@ -108,83 +101,89 @@ struct ClassMeta {
     std::array<Repr, kMaxMembers> repr;
 };
 
-// A member or array slot: null, a reference by id (resolved later), an inline
-// object (index into the table of its kind), or an enumeration value folded in.
+// A member slot holding an object: null, a reference by id (resolved later),
+// or an inline object (index into the table of its kind).
 struct Value {
-    enum Tag : std::uint8_t { Missing, Null, Ref, Inline, Int } tag = Missing;
+    enum Tag : std::uint8_t { Null, Ref, Inline } tag = Null;
     std::int32_t x = 0;
 };
 
-struct ChartObj { float bps = 0, subdivisions = 0; Value notes; };
-struct ListObj { Value items; std::int32_t size = 0, version = 0; };
-struct ArrayObj { std::int32_t length = 0; std::vector<std::pair<std::int32_t, Value>> entries; };
-struct NoteObj { float spawnTime = 0, trail = 0; Value dir, type; };
+struct ChartObj { float bps, subdivisions; Value notes; };
+struct ListObj { Value items; std::int32_t size, version; };
+// A non-null array entry: a note by id (> 0, until resolved) or by index.
+struct Entry { std::int32_t slot; std::int32_t note; bool byId; };
+struct ArrayObj { std::int32_t length; std::vector<Entry> entries; };
+// An enumeration value of a note given by reference, filled in on resolving.
+struct EnumRef { std::uint32_t note; bool isType; std::int32_t id; };
 
 // What an object id stands for: the object's kind and its index in the table
-// of that kind. Four bytes, so that the dense id tables stay small.
+// of that kind. Four bytes, all zero for an unused id, so that the dense id
+// tables stay small.
 struct IdEntry {
     static constexpr std::uint32_t kMaxIndex = (1u << 27) - 1;
 
-    IdEntry() : index(0), kind(0), held(0), used(0) {}
-    IdEntry(std::uint32_t i, Kind k, bool h)
-        : index(i & kMaxIndex), kind(static_cast<std::uint32_t>(k)), held(h), used(1) {}
+    static IdEntry Of(std::uint32_t index, Kind kind, bool held) {
+        return IdEntry{(index & kMaxIndex) | static_cast<std::uint32_t>(kind) << 27 | (held ? kHeld : 0u) | kUsed};
+    }
+    std::uint32_t index() const { return bits & kMaxIndex; }
+    Kind what() const { return static_cast<Kind>((bits >> 27) & 7u); }
+    // Inline in a container, or already referenced.
+    bool held() const { return bits & kHeld; }
+    bool used() const { return bits & kUsed; }
+    void MarkHeld() { bits |= kHeld; }
 
-    Kind what() const { return static_cast<Kind>(kind); }
-
-    std::uint32_t index : 27;  // into the table of its kind
-    std::uint32_t kind : 3;
-    std::uint32_t held : 1;    // inline in a container, or already referenced
-    std::uint32_t used : 1;
+    static constexpr std::uint32_t kHeld = 1u << 30;
+    static constexpr std::uint32_t kUsed = 1u << 31;
+    std::uint32_t bits;
 };
-static_assert(sizeof(IdEntry) == 4);
 
 // Object id -> entry. Ids of real streams are small and dense around zero, so
-// they index two zero-filled tables directly (the memory comes from the
-// system untouched; only pages that ids land on are ever used). The tables
-// cover ids up to a bound proportional to the input; others go to a hash map.
+// they index two vectors directly, which grow to the largest id seen as long
+// as that stays within a bound proportional to the input; others go to a
+// hash map.
 class IdTable {
 public:
     // Every object record takes at least nine bytes.
-    explicit IdTable(std::size_t inputSize)
-        : denseLimit_(inputSize / 8 + 64),
-          positive_(Zeroed(denseLimit_)),
-          negative_(Zeroed(denseLimit_)) {}
+    explicit IdTable(std::size_t inputSize) : denseLimit_(inputSize / 8 + 64) {}
 
     // False for a duplicate id.
     bool Insert(std::int32_t id, IdEntry entry) {
-        if (IdEntry* slot = Dense(id)) {
-            if (slot->used) return false;
+        if (IdEntry* slot = Dense(id, true)) {
+            if (slot->used()) return false;
             *slot = entry;
             return true;
         }
         return sparse_.emplace(id, entry).second;
     }
     IdEntry* Find(std::int32_t id) {
-        if (IdEntry* slot = Dense(id)) return slot->used ? slot : nullptr;
+        if (Magnitude(id) < denseLimit_) {
+            IdEntry* slot = Dense(id, false);
+            return slot && slot->used() ? slot : nullptr;
+        }
         auto it = sparse_.find(id);
         return it == sparse_.end() ? nullptr : &it->second;
     }
-private:
-    struct Free {
-        void operator()(IdEntry* p) const { std::free(p); }
-    };
-    using Table = std::unique_ptr<IdEntry[], Free>;
 
-    static Table Zeroed(std::size_t n) {
-        void* p = std::calloc(n, sizeof(IdEntry));
-        if (!p) throw std::bad_alloc();
-        return Table(static_cast<IdEntry*>(p));
+private:
+    static std::uint64_t Magnitude(std::int32_t id) {
+        const std::int64_t wide = id;
+        return static_cast<std::uint64_t>(wide >= 0 ? wide : -wide);
     }
 
-    IdEntry* Dense(std::int32_t id) {
-        const std::int64_t wide = id;
-        const auto i = static_cast<std::uint64_t>(wide >= 0 ? wide : -wide);
+    // nullptr beyond the dense bound, or not yet covered when not growing.
+    IdEntry* Dense(std::int32_t id, bool grow) {
+        const std::uint64_t i = Magnitude(id);
         if (i >= denseLimit_) return nullptr;
-        return (wide >= 0 ? positive_ : negative_).get() + i;
+        std::vector<IdEntry>& v = id >= 0 ? positive_ : negative_;
+        if (i >= v.size()) {
+            if (!grow) return nullptr;
+            v.resize(std::clamp<std::size_t>(v.size() * 2, static_cast<std::size_t>(i) + 1, denseLimit_), IdEntry{0});
+        }
+        return &v[static_cast<std::size_t>(i)];
     }
 
     std::size_t denseLimit_;
-    Table positive_, negative_;
+    std::vector<IdEntry> positive_, negative_;
     std::unordered_map<std::int32_t, IdEntry> sparse_;
 };
 
@@ -193,14 +192,16 @@ private:
 template <typename V>
 class SmallIdMap {
 public:
+    // Found values stay where they are while more are inserted.
+    SmallIdMap() { small_.reserve(kSmall); }
+
     // False for a duplicate id.
     bool Insert(std::int32_t id, const V& value) {
         if (Find(id)) return false;
-        if (small_.size() < kSmall) {
+        if (small_.size() < kSmall)
             small_.emplace_back(id, value);
-        } else {
+        else
             large_.emplace(id, value);
-        }
         return true;
     }
     const V* Find(std::int32_t id) const {
@@ -217,9 +218,62 @@ private:
     std::unordered_map<std::int32_t, V> large_;
 };
 
+// Which class of our graph a record describes. The list is known by its
+// members, not by its class name, which names the platform list and our
+// library.
+bool Classify(std::string_view name, const std::array<std::string_view, kMaxMembers>& names, ClassMeta& meta) {
+    struct Shape {
+        Kind kind;
+        std::string_view className;
+        std::uint8_t count;
+        std::array<std::pair<std::string_view, Field>, kMaxMembers> members;
+    };
+    static constexpr Shape kShapes[] = {
+        {Kind::Chart, "Chart", 3, {{{"BPS", Field::BPS}, {"Subdivisions", Field::Subdivisions}, {"Notes", Field::Notes}, {}}}},
+        {Kind::Note, "Note", 4,
+         {{{"SpawnTime", Field::SpawnTime}, {"Dir", Field::Dir}, {"Type", Field::Type}, {"TrailLenght", Field::Trail}}}},
+        {Kind::Direction, "Direction", 1, {{{"value__", Field::EnumValue}, {}, {}, {}}}},
+        {Kind::NoteType, "NoteType", 1, {{{"value__", Field::EnumValue}, {}, {}, {}}}},
+        {Kind::List, {}, 3, {{{"_items", Field::Items}, {"_size", Field::Size}, {"_version", Field::Version}, {}}}},
+    };
+    for (const Shape& shape : kShapes) {
+        if (!shape.className.empty() && shape.className != name) continue;
+        if (meta.count != shape.count) return false;
+        // Members in any order, each exactly once.
+        bool seen[kMaxMembers] = {false, false, false, false};
+        for (std::size_t i = 0; i < meta.count; ++i) {
+            std::size_t j = 0;
+            while (j < shape.count && shape.members[j].first != names[i]) ++j;
+            if (j == shape.count || seen[j]) return false;
+            seen[j] = true;
+            meta.field[i] = shape.members[j].second;
+        }
+        meta.kind = shape.kind;
+        return true;
+    }
+    return false;
+}
+
+Repr NaturalRepr(Field f) {
+    switch (f) {
+        case Field::BPS: case Field::Subdivisions: case Field::SpawnTime: case Field::Trail:
+            return Repr::Single;
+        case Field::Size: case Field::Version: case Field::EnumValue:
+            return Repr::Int32;
+        default:
+            return Repr::Record;
+    }
+}
+
+bool IsEnumField(Field f) { return f == Field::Dir || f == Field::Type; }
+
 class Reader {
 public:
-    explicit Reader(std::span<const std::uint8_t> bytes) : in_(bytes), ids_(bytes.size()) {}
+    explicit Reader(std::span<const std::uint8_t> bytes) : in_(bytes), ids_(bytes.size()) {
+        notes_.reserve(bytes.size() / kMinNoteBytes);
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
 
     std::optional<Chart> Read() {
         if (!ReadHeader()) return std::nullopt;
@@ -229,10 +283,9 @@ public:
             if (record == kMessageEnd) break;  // anything after it is not ours
             if (record == kBinaryLibrary) {
                 if (!ReadLibrary()) return std::nullopt;
-                continue;
+            } else if (!ReadTopLevel(record)) {
+                return std::nullopt;
             }
-            Value unused;
-            if (!ReadObjectRecord(record, std::nullopt, 1, unused)) return std::nullopt;
         }
         if (!ResolveReferences()) return std::nullopt;
         return BuildRoot();
@@ -258,7 +311,8 @@ private:
 
     bool KnownLibrary(std::int32_t id) const { return libraries_.Find(id) != nullptr; }
 
-    // Skips library records, which may precede any value.
+    // The next record's type, past any library records (which may precede
+    // any value).
     bool NextRecord(std::uint8_t& record) {
         for (;;) {
             if (!in_.U8(record)) return false;
@@ -267,48 +321,46 @@ private:
         }
     }
 
-    // One class, array or string record (its type byte already read). When
-    // `expected` is set the record stands inline in a slot of that kind; its
-    // value comes back in `out` (an enumeration folded to its number).
-    bool ReadObjectRecord(std::uint8_t record, std::optional<Kind> expected, int depth, Value& out) {
-        if (depth > kMaxDepth) return false;
-        switch (record) {
-            case kClassWithId: {
-                std::int32_t id, metadataId;
-                if (!in_.I32(id) || !in_.I32(metadataId)) return false;
-                const ClassMeta* meta = metas_.Find(metadataId);
-                if (!meta) return false;
-                return ReadClassValues(id, *meta, expected, depth, out);
-            }
-            case kSystemClassWithMembers:
-            case kClassWithMembers:
-            case kSystemClassWithMembersAndTypes:
-            case kClassWithMembersAndTypes: {
-                std::int32_t id;
-                ClassMeta meta;
-                if (!ReadClassMeta(record, id, meta)) return false;
-                // Registered before the values: the ids are unique, so a
-                // second record with this id fails in ReadClassValues.
-                if (!metas_.Insert(id, meta)) return false;
-                return ReadClassValues(id, meta, expected, depth, out);
-            }
-            case kBinaryObjectString: {
-                std::int32_t id;
-                std::string_view text;
-                if (!in_.I32(id) || !in_.Str(text)) return false;
-                if (expected) return false;  // no slot of our graph holds a string
-                return id != 0 && ids_.Insert(id, IdEntry{0, Kind::String, false});
-            }
-            case kBinaryArray:
-                // Arrays stand only at the top level; members and entries
-                // refer to them.
-                if (expected) return false;
-                return ReadArray(depth, out);
-            default:
-                // Method calls and returns, arrays of other element types, and
-                // values out of place are not part of a chart file.
-                return false;
+    // An object standing on its own: a class, an array or a string. Method
+    // calls and returns, arrays of other element types, and values out of
+    // place are not part of a chart file.
+    bool ReadTopLevel(std::uint8_t record) {
+        if (record == kBinaryArray) return ReadArray();
+        if (record == kBinaryObjectString) {
+            std::int32_t id;
+            std::string_view text;
+            if (!in_.I32(id) || !in_.Str(text) || id == 0) return false;
+            return ids_.Insert(id, IdEntry::Of(0, Kind::String, false));
         }
+        std::int32_t id;
+        const ClassMeta* meta = ReadClassHead(record, id);
+        if (!meta) return false;
+        if (meta->kind == Kind::Direction || meta->kind == Kind::NoteType) {
+            std::int32_t value;
+            if (!in_.I32(value) || !Room(enums_)) return false;
+            enums_.push_back(value);
+            return ids_.Insert(id, IdEntry::Of(static_cast<std::uint32_t>(enums_.size() - 1), meta->kind, false));
+        }
+        Value unused;
+        return ReadObjectValues(id, *meta, false, 1, unused);
+    }
+
+    // A class record's head, up to its member values: the object id and the
+    // class, either described here or by an earlier record (ClassWithId).
+    // Nothing for anything but a class record of our graph.
+    const ClassMeta* ReadClassHead(std::uint8_t record, std::int32_t& id) {
+        if (record == kClassWithId) {
+            std::int32_t metadataId;
+            if (!in_.I32(id) || !in_.I32(metadataId) || id == 0) return nullptr;
+            return metas_.Find(metadataId);
+        }
+        if (record < kSystemClassWithMembers || record > kClassWithMembersAndTypes) return nullptr;
+        ClassMeta meta;
+        if (!ReadClassMeta(record, id, meta) || id == 0) return nullptr;
+        // The ids are unique, so a second record with this id fails here or
+        // when the object's id is registered.
+        if (!metas_.Insert(id, meta)) return nullptr;
+        return metas_.Find(id);
     }
 
     // ClassInfo, then member types (records 4 and 5) and a library id (3 and 5).
@@ -322,59 +374,16 @@ private:
             if (!in_.Str(names[static_cast<std::size_t>(i)])) return false;
         meta.count = static_cast<std::uint8_t>(count);
         if (!Classify(className, names, meta)) return false;
-
-        const bool typed = record == kSystemClassWithMembersAndTypes || record == kClassWithMembersAndTypes;
         for (std::size_t i = 0; i < meta.count; ++i) meta.repr[i] = NaturalRepr(meta.field[i]);
-        if (typed && !ReadMemberTypes(meta)) return false;
 
+        if (record == kSystemClassWithMembersAndTypes || record == kClassWithMembersAndTypes)
+            if (!ReadMemberTypes(meta)) return false;
         if (record == kClassWithMembers || record == kClassWithMembersAndTypes) {
             std::int32_t library;
             if (!in_.I32(library) || !KnownLibrary(library)) return false;
         }
-        return true;
-    }
-
-    // Which class of our graph this is. The list is known by its members, not
-    // by its class name, which names the platform list and our library.
-    static bool Classify(std::string_view name, const std::array<std::string_view, kMaxMembers>& names,
-                         ClassMeta& meta) {
-        struct Shape { Kind kind; std::string_view className; std::array<std::pair<std::string_view, Field>, 4> members; std::uint8_t count; };
-        static constexpr Shape kShapes[] = {
-            {Kind::Chart, "Chart", {{{"BPS", Field::BPS}, {"Subdivisions", Field::Subdivisions}, {"Notes", Field::Notes}, {}}}, 3},
-            {Kind::Note, "Note", {{{"SpawnTime", Field::SpawnTime}, {"Dir", Field::Dir}, {"Type", Field::Type}, {"TrailLenght", Field::Trail}}}, 4},
-            {Kind::Direction, "Direction", {{{"value__", Field::EnumValue}, {}, {}, {}}}, 1},
-            {Kind::NoteType, "NoteType", {{{"value__", Field::EnumValue}, {}, {}, {}}}, 1},
-            {Kind::List, {}, {{{"_items", Field::Items}, {"_size", Field::Size}, {"_version", Field::Version}, {}}}, 3},
-        };
-        for (const Shape& shape : kShapes) {
-            if (!shape.className.empty() && shape.className != name) continue;
-            if (shape.className.empty() && (name == "Chart" || name == "Note" || name == "Direction" || name == "NoteType"))
-                return false;
-            if (meta.count != shape.count) return false;
-            // Members in any order, each exactly once.
-            bool seen[4] = {false, false, false, false};
-            for (std::size_t i = 0; i < meta.count; ++i) {
-                std::size_t j = 0;
-                while (j < shape.count && shape.members[j].first != names[i]) ++j;
-                if (j == shape.count || seen[j]) return false;
-                seen[j] = true;
-                meta.field[i] = shape.members[j].second;
-            }
-            meta.kind = shape.kind;
-            return true;
-        }
-        return false;
-    }
-
-    static Repr NaturalRepr(Field f) {
-        switch (f) {
-            case Field::BPS: case Field::Subdivisions: case Field::SpawnTime: case Field::Trail:
-                return Repr::Single;
-            case Field::Size: case Field::Version: case Field::EnumValue:
-                return Repr::Int32;
-            default:
-                return Repr::Record;
-        }
+        // An enumeration's one member is its number.
+        return (meta.kind != Kind::Direction && meta.kind != Kind::NoteType) || meta.repr[0] == Repr::Int32;
     }
 
     // BinaryTypeEnums, then their additional infos. Primitive members must have
@@ -388,30 +397,25 @@ private:
         for (std::size_t i = 0; i < meta.count; ++i) {
             const Field f = meta.field[i];
             const Repr natural = NaturalRepr(f);
+            std::string_view typeName;
+            std::uint8_t primitive;
+            std::int32_t library;
             switch (types[i]) {
-                case kPrimitive: {
-                    std::uint8_t prim;
-                    if (!in_.U8(prim)) return false;
-                    const bool isEnum = f == Field::Dir || f == Field::Type;
-                    if (natural == Repr::Single && prim == kSingle) break;
-                    if ((natural == Repr::Int32 || isEnum) && prim == kInt32) {
+                case kPrimitive:
+                    if (!in_.U8(primitive)) return false;
+                    if (natural == Repr::Single && primitive == kSingle) break;
+                    if ((natural == Repr::Int32 || IsEnumField(f)) && primitive == kInt32) {
                         meta.repr[i] = Repr::Int32;
                         break;
                     }
                     return false;
-                }
-                case kSystemClass: {
-                    std::string_view typeName;
+                case kSystemClass:
                     if (!in_.Str(typeName) || natural != Repr::Record) return false;
                     break;
-                }
-                case kClass: {
-                    std::string_view typeName;
-                    std::int32_t library;
+                case kClass:
                     if (!in_.Str(typeName) || !in_.I32(library)) return false;
                     if (!KnownLibrary(library) || natural != Repr::Record) return false;
                     break;
-                }
                 case kObject:
                     if (natural != Repr::Record) return false;
                     break;
@@ -422,191 +426,222 @@ private:
         return true;
     }
 
-    static Kind SlotKind(Field f) {
-        switch (f) {
-            case Field::Notes: return Kind::List;
-            case Field::Items: return Kind::Array;
-            case Field::Dir: return Kind::Direction;
-            default: return Kind::NoteType;
-        }
-    }
-
-    // A value written as a record: a reference, a null or an inline object.
-    bool ReadSlot(Kind expected, int depth, Value& out) {
-        std::uint8_t record;
-        if (!NextRecord(record)) return false;
-        return ReadSlotRecord(record, expected, depth, out);
-    }
-
-    bool ReadSlotRecord(std::uint8_t record, Kind expected, int depth, Value& out) {
-        if (record == kMemberReference) {
-            std::int32_t id;
-            if (!in_.I32(id) || id <= 0) return false;
-            out = Value{Value::Ref, id};
-            return true;
-        }
-        if (record == kObjectNull) {
-            out = Value{Value::Null, 0};
-            return true;
-        }
-        return ReadObjectRecord(record, expected, depth + 1, out);
-    }
-
-    bool ReadClassValues(std::int32_t id, const ClassMeta& meta, std::optional<Kind> expected, int depth,
-                         Value& out) {
-        if (id == 0) return false;
-        if (expected && *expected != meta.kind) return false;
+    // The member values of a chart, list or note, which becomes an object of
+    // its table; `out` tells where it went (for an inline object).
+    bool ReadObjectValues(std::int32_t id, const ClassMeta& meta, bool held, int depth, Value& out) {
+        if (depth > kMaxDepth) return false;
         float singles[2] = {0, 0};
         std::int32_t ints[2] = {0, 0};
-        Value slots[2];
+        Value slots[1];
+        Note note;
+        std::optional<std::int32_t> enumRefs[2];
         for (std::size_t i = 0; i < meta.count; ++i) {
-            const Field f = meta.field[i];
-            const std::size_t at = FieldSlot(f);
-            switch (meta.repr[i]) {
-                case Repr::Single:
-                    if (!in_.F32(singles[at])) return false;
+            switch (meta.field[i]) {
+                case Field::BPS:
+                case Field::SpawnTime:
+                    if (!in_.F32(singles[0])) return false;
                     break;
-                case Repr::Int32:
-                    if (f == Field::Dir || f == Field::Type) {
-                        std::int32_t v;
-                        if (!in_.I32(v)) return false;
-                        slots[at] = Value{Value::Int, v};
-                    } else if (!in_.I32(ints[at])) {
+                case Field::Subdivisions:
+                case Field::Trail:
+                    if (!in_.F32(singles[1])) return false;
+                    break;
+                case Field::Size:
+                    if (!in_.I32(ints[0])) return false;
+                    break;
+                case Field::Version:
+                    if (!in_.I32(ints[1])) return false;
+                    break;
+                case Field::Notes:
+                    if (!ReadObjectSlot(Kind::List, depth, slots[0])) return false;
+                    break;
+                case Field::Items:
+                    if (!ReadObjectSlot(Kind::Array, depth, slots[0])) return false;
+                    break;
+                case Field::Dir:
+                case Field::Type: {
+                    const bool isType = meta.field[i] == Field::Type;
+                    std::int32_t value = 0;
+                    if (meta.repr[i] == Repr::Int32) {
+                        if (!in_.I32(value)) return false;
+                    } else if (!ReadEnumSlot(isType ? Kind::NoteType : Kind::Direction, depth, value,
+                                             enumRefs[isType])) {
                         return false;
                     }
+                    if (isType)
+                        note.Type = static_cast<NoteType>(value);
+                    else
+                        note.Dir = static_cast<Direction>(value);
                     break;
-                case Repr::Record:
-                    if (!ReadSlot(SlotKind(f), depth, slots[at])) return false;
-                    break;
+                }
+                case Field::EnumValue:
+                    return false;  // enumerations are read by their slots
             }
         }
 
-        // More objects of one kind than an entry can index: not a chart of
-        // any size the game could hold.
-        if (std::max({charts_.size(), lists_.size(), notes_.size(), enums_.size()}) >= IdEntry::kMaxIndex)
-            return false;
-        IdEntry entry{0, meta.kind, expected.has_value()};
+        std::uint32_t index = 0;
         switch (meta.kind) {
             case Kind::Chart:
-                entry.index = static_cast<std::uint32_t>(charts_.size());
+                if (!Room(charts_)) return false;
+                index = static_cast<std::uint32_t>(charts_.size());
                 charts_.push_back(ChartObj{singles[0], singles[1], slots[0]});
                 break;
             case Kind::List:
-                entry.index = static_cast<std::uint32_t>(lists_.size());
+                if (!Room(lists_)) return false;
+                index = static_cast<std::uint32_t>(lists_.size());
                 lists_.push_back(ListObj{slots[0], ints[0], ints[1]});
                 break;
             case Kind::Note:
-                entry.index = static_cast<std::uint32_t>(notes_.size());
-                notes_.push_back(NoteObj{singles[0], singles[1], slots[0], slots[1]});
-                break;
-            case Kind::Direction:
-            case Kind::NoteType:
-                if (expected) {
-                    // Held by its note alone: keep only the number.
-                    if (!ids_.Insert(id, entry)) return false;
-                    out = Value{Value::Int, ints[0]};
-                    return true;
-                }
-                entry.index = static_cast<std::uint32_t>(enums_.size());
-                enums_.push_back(ints[0]);
+                if (!Room(notes_)) return false;
+                index = static_cast<std::uint32_t>(notes_.size());
+                note.SpawnTime = singles[0];
+                note.TrailLenght = singles[1];
+                notes_.push_back(note);
+                for (int t = 0; t < 2; ++t)
+                    if (enumRefs[t]) enumRefs_.push_back(EnumRef{index, t == 1, *enumRefs[t]});
                 break;
             default:
                 return false;
         }
-        if (!ids_.Insert(id, entry)) return false;
-        out = Value{Value::Inline, static_cast<std::int32_t>(entry.index)};
+        if (!ids_.Insert(id, IdEntry::Of(index, meta.kind, held))) return false;
+        out = Value{Value::Inline, static_cast<std::int32_t>(index)};
         return true;
     }
 
-    // Where a field's value sits in ReadClassValues' scratch arrays (by class:
-    // the two floats, the two ints, the two record slots).
-    static std::size_t FieldSlot(Field f) {
-        switch (f) {
-            case Field::BPS: case Field::SpawnTime: case Field::Size: case Field::EnumValue:
-            case Field::Notes: case Field::Items: case Field::Dir:
-                return 0;
-            default:
-                return 1;
+    // More objects of one kind than an entry can index: no chart the game
+    // could hold.
+    template <typename Table>
+    static bool Room(const Table& t) { return t.size() < IdEntry::kMaxIndex; }
+
+    // A chart's list or a list's item array: a reference, a null, or (the
+    // list) an inline record. Arrays stand only at the top level.
+    bool ReadObjectSlot(Kind expected, int depth, Value& out) {
+        std::uint8_t record;
+        if (!NextRecord(record)) return false;
+        if (record == kMemberReference) return ReadReference(out);
+        if (record == kObjectNull) {
+            out = Value{Value::Null, 0};
+            return true;
         }
+        std::int32_t id;
+        const ClassMeta* meta = ReadClassHead(record, id);
+        if (!meta || meta->kind != expected) return false;
+        return ReadObjectValues(id, *meta, true, depth + 1, out);
+    }
+
+    bool ReadReference(Value& out) {
+        std::int32_t id;
+        if (!in_.I32(id) || id <= 0) return false;
+        out = Value{Value::Ref, id};
+        return true;
+    }
+
+    // A note's Dir or Type: an inline enumeration record (its number comes
+    // back in `value`) or a reference (its id in `ref`). An enumeration is a
+    // value and cannot be null.
+    bool ReadEnumSlot(Kind expected, int depth, std::int32_t& value, std::optional<std::int32_t>& ref) {
+        if (depth + 1 > kMaxDepth) return false;
+        std::uint8_t record;
+        if (!NextRecord(record)) return false;
+        if (record == kMemberReference) {
+            Value v;
+            if (!ReadReference(v)) return false;
+            ref = v.x;
+            return true;
+        }
+        std::int32_t id;
+        const ClassMeta* meta = ReadClassHead(record, id);
+        if (!meta || meta->kind != expected || !in_.I32(value)) return false;
+        // Held by its note alone: only the id is kept, to refuse duplicates.
+        return ids_.Insert(id, IdEntry::Of(0, expected, true));
     }
 
     // BinaryArray of a single dimension whose entries are notes, references to
     // notes, or runs of nulls. Only the non-null entries are kept.
-    bool ReadArray(int depth, Value& out) {
+    bool ReadArray() {
         std::int32_t id, rank, length;
         std::uint8_t arrayType, elementType;
         if (!in_.I32(id) || id == 0 || !in_.U8(arrayType) || !in_.I32(rank)) return false;
         if (arrayType != kSingleDimension || rank != 1) return false;
         if (!in_.I32(length) || length < 0) return false;
         if (!in_.U8(elementType)) return false;
+        std::string_view typeName;
+        std::int32_t library;
         switch (elementType) {
-            case kClass: {
-                std::string_view typeName;
-                std::int32_t library;
+            case kClass:
                 if (!in_.Str(typeName) || !in_.I32(library) || !KnownLibrary(library)) return false;
                 break;
-            }
-            case kSystemClass: {
-                std::string_view typeName;
+            case kSystemClass:
                 if (!in_.Str(typeName)) return false;
                 break;
-            }
             case kObject:
                 break;
             default:
                 return false;
         }
 
-        ArrayObj array;
-        array.length = length;
+        ArrayObj array{length, {}};
+        // Each non-null entry takes at least five bytes.
+        array.entries.reserve(std::min<std::size_t>(static_cast<std::size_t>(length), in_.left() / 5));
         std::int64_t slot = 0;
         while (slot < length) {
             std::uint8_t record;
             if (!NextRecord(record)) return false;
-            std::int64_t nulls = 0;
-            if (record == kObjectNullMultiple256) {
+            std::int64_t nulls = -1;
+            if (record == kObjectNull) {
+                nulls = 1;
+            } else if (record == kObjectNullMultiple256) {
                 std::uint8_t count;
                 if (!in_.U8(count)) return false;
                 nulls = count;
             } else if (record == kObjectNullMultiple) {
                 std::int32_t count;
-                if (!in_.I32(count)) return false;
+                if (!in_.I32(count) || count < 0) return false;
                 nulls = count;
             }
-            if (record == kObjectNullMultiple256 || record == kObjectNullMultiple) {
-                if (nulls < 0 || nulls > length - slot) return false;
+            if (nulls >= 0) {
+                if (nulls > length - slot) return false;
                 slot += nulls;
                 continue;
             }
+            const auto at = static_cast<std::int32_t>(slot++);
+            if (record == kMemberReference) {
+                Value v;
+                if (!ReadReference(v)) return false;
+                array.entries.push_back(Entry{at, v.x, true});
+                continue;
+            }
+            std::int32_t noteId;
+            const ClassMeta* meta = ReadClassHead(record, noteId);
             Value v;
-            if (!ReadSlotRecord(record, Kind::Note, depth, v)) return false;
-            if (v.tag != Value::Null) array.entries.emplace_back(static_cast<std::int32_t>(slot), v);
-            ++slot;
+            if (!meta || meta->kind != Kind::Note || !ReadObjectValues(noteId, *meta, true, 2, v)) return false;
+            array.entries.push_back(Entry{at, v.x, false});
         }
 
-        if (arrays_.size() >= IdEntry::kMaxIndex) return false;
-        const IdEntry entry{static_cast<std::uint32_t>(arrays_.size()), Kind::Array, false};
-        if (!ids_.Insert(id, entry)) return false;
+        if (!Room(arrays_)) return false;
+        const auto index = static_cast<std::uint32_t>(arrays_.size());
+        if (!ids_.Insert(id, IdEntry::Of(index, Kind::Array, false))) return false;
         arrays_.push_back(std::move(array));
-        out = Value{Value::Inline, static_cast<std::int32_t>(entry.index)};
         return true;
     }
 
     // ---- second pass: references ------------------------------------------
 
-    // Every reference must land on an object of its slot's kind, and no object
-    // may be held twice (inline counts as held). Replaces references by the
-    // index of their target. As the kinds only ever point down the graph
-    // (chart, list, array, note, enumeration), this also rules out cycles.
+    // The object `id` refers to, which must be of the slot's kind and not
+    // held already (inline counts as held). As the kinds only ever point down
+    // the graph (chart, list, array, note, enumeration), this also rules out
+    // cycles.
+    const IdEntry* Take(std::int32_t id, Kind expected) {
+        IdEntry* target = ids_.Find(id);
+        if (!target || target->what() != expected || target->held()) return nullptr;
+        target->MarkHeld();
+        return target;
+    }
+
     bool Resolve(Value& v, Kind expected) {
         if (v.tag != Value::Ref) return true;
-        IdEntry* target = ids_.Find(v.x);
-        if (!target || target->what() != expected || target->held) return false;
-        target->held = true;
-        if (expected == Kind::Direction || expected == Kind::NoteType)
-            v = Value{Value::Int, enums_[target->index]};
-        else
-            v = Value{Value::Inline, static_cast<std::int32_t>(target->index)};
+        const IdEntry* target = Take(v.x, expected);
+        if (!target) return false;
+        v = Value{Value::Inline, static_cast<std::int32_t>(target->index())};
         return true;
     }
 
@@ -615,18 +650,31 @@ private:
             if (!Resolve(c.notes, Kind::List)) return false;
         for (ListObj& l : lists_)
             if (!Resolve(l.items, Kind::Array)) return false;
-        for (ArrayObj& a : arrays_)
-            for (auto& [slot, v] : a.entries)
-                if (!Resolve(v, Kind::Note)) return false;
-        for (NoteObj& n : notes_)
-            if (!Resolve(n.dir, Kind::Direction) || !Resolve(n.type, Kind::NoteType)) return false;
+        for (ArrayObj& a : arrays_) {
+            for (Entry& e : a.entries) {
+                if (!e.byId) continue;
+                const IdEntry* target = Take(e.note, Kind::Note);
+                if (!target) return false;
+                e = Entry{e.slot, static_cast<std::int32_t>(target->index()), false};
+            }
+        }
+        for (const EnumRef& r : enumRefs_) {
+            const IdEntry* target = Take(r.id, r.isType ? Kind::NoteType : Kind::Direction);
+            if (!target) return false;
+            const std::int32_t value = enums_[target->index()];
+            Note& n = notes_[r.note];
+            if (r.isType)
+                n.Type = static_cast<NoteType>(value);
+            else
+                n.Dir = static_cast<Direction>(value);
+        }
         return true;
     }
 
     std::optional<Chart> BuildRoot() {
         const IdEntry* root = ids_.Find(rootId_);
-        if (!root || root->what() != Kind::Chart || root->held) return std::nullopt;
-        const ChartObj& c = charts_[root->index];
+        if (!root || root->what() != Kind::Chart || root->held()) return std::nullopt;
+        const ChartObj& c = charts_[root->index()];
         if (c.notes.tag != Value::Inline) return std::nullopt;
         const ListObj& list = lists_[static_cast<std::size_t>(c.notes.x)];
         if (list.items.tag != Value::Inline) return std::nullopt;
@@ -637,12 +685,9 @@ private:
         std::vector<Note> notes;
         notes.reserve(static_cast<std::size_t>(list.size));
         for (std::int32_t i = 0; i < list.size; ++i) {
-            const auto& [slot, v] = items.entries[static_cast<std::size_t>(i)];
-            if (slot != i) return std::nullopt;  // a null inside the list
-            const NoteObj& n = notes_[static_cast<std::size_t>(v.x)];
-            if (n.dir.tag != Value::Int || n.type.tag != Value::Int) return std::nullopt;
-            notes.push_back(Note{n.spawnTime, static_cast<Direction>(n.dir.x), static_cast<NoteType>(n.type.x),
-                                 n.trail});
+            const Entry& e = items.entries[static_cast<std::size_t>(i)];
+            if (e.slot != i) return std::nullopt;  // a null inside the list
+            notes.push_back(notes_[static_cast<std::size_t>(e.note)]);
         }
         Chart chart;
         chart.BPS = c.bps;
@@ -659,7 +704,8 @@ private:
     std::vector<ChartObj> charts_;
     std::vector<ListObj> lists_;
     std::vector<ArrayObj> arrays_;
-    std::vector<NoteObj> notes_;
+    std::vector<Note> notes_;
+    std::vector<EnumRef> enumRefs_;
     std::vector<std::int32_t> enums_;
 };
 

@@ -429,7 +429,6 @@ void PlayerChartT<Side>::WriteReport() {
     nlohmann::json& side = Engine::Current().report()[Side::kIsLeft ? "left" : "right"];
     side["arrows"] = stats_.arrows;
     side["hits"] = stats_.hits;
-    if (Spawner) side["FilePath"] = Spawner->FilePath;
     if (!Side::kIsLeft && !stats_.syncMs.empty()) {
         std::vector<double> ms = stats_.syncMs;
         const auto mid = ms.begin() + static_cast<std::ptrdiff_t>(ms.size() / 2);

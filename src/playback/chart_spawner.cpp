@@ -9,6 +9,8 @@
 #include "platform/log.h"
 #include "platform/ui.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 namespace ac {
@@ -44,6 +46,13 @@ void ChartSpawnerT<Side>::checkChart() {
     } else {
         FilePath.clear();  // no chart list: this side plays nothing
     }
+    ReportFilePath();
+}
+
+// The run report names the chart each side plays.
+template <class Side>
+void ChartSpawnerT<Side>::ReportFilePath() const {
+    Engine::Current().report()[Side::kIsLeft ? "left" : "right"]["FilePath"] = FilePath;
 }
 
 template <class Side>
@@ -58,6 +67,7 @@ void ChartSpawnerT<Side>::StartChart(const std::string& /*filepath*/) {
     NotesQueue.clear();
 
     chart = Load(FilePath);
+    ReportFilePath();
 
     const float notesSpeed = Player ? Player->NotesSpeed : 0.0f;
     const float leadIn = Offset / notesSpeed;

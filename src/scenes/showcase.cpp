@@ -272,10 +272,11 @@ void BuildStage(Scene& scene, ShowcaseDirector& director) {
   director.camera->backgroundColor = {0.07f, 0.05f, 0.12f, 1.0f};
 
   // A floor far behind everything, its checker scrolling through the material.
-  GameObject& floor = Sprite(scene, "Floor", {0.0f, 0.0f, 2.0f}, {26.0f, 15.0f}, {0.35f, 0.3f, 0.5f, 1.0f}, -100,
+  // Big enough for the widest view the wheel allows.
+  GameObject& floor = Sprite(scene, "Floor", {0.0f, 0.0f, 2.0f}, {40.0f, 24.0f}, {0.35f, 0.3f, 0.5f, 1.0f}, -100,
                              "Showcase/Checker");
   director.floor = std::make_shared<Material>();
-  director.floor->textureScale = {13.0f, 7.5f};
+  director.floor->textureScale = {20.0f, 12.0f};
   floor.GetBehaviour<SpriteRenderer>()->material = director.floor;
 
   Sprite(scene, "RedMarker", kRedMarker, {kMarkerSize, kMarkerSize}, {1, 0, 0, 1}, 0);

@@ -24,7 +24,7 @@ namespace {
 // scene places it (up scroll), moved to the top anchor in down scroll.
 constexpr Vec2 kBarAt{640.0f, 50.0f};
 constexpr Vec2 kBarTopAt{640.0f, 670.0f};
-constexpr float kBarWidth = 600.0f;  // both halves together, reference pixels
+constexpr float kBarWidth = 480.0f;  // both halves together, reference pixels
 constexpr float kBarHeight = 18.0f;
 // The bar's halves are BarMaxSize units wide at most, and the icons ride at
 // IconsPositionMultiplier x the bar's x scale per unit: the halves get that
@@ -49,7 +49,7 @@ constexpr std::array<Color, 7> kOpponentColors{
 constexpr Color kPlayerColor{0.20f, 0.72f, 0.98f, 1.0f};
 constexpr std::array<const char*, 7> kOpponentNames{"TESSA", "ORVIN", "ORVIN", "ZEPHRA", "DORRIN", "QUILL", "VELK"};
 constexpr Color kTextColor{0.96f, 0.96f, 1.0f, 1.0f};
-constexpr Color kPlateTint{1.0f, 1.0f, 1.0f, 0.78f};
+constexpr Color kPlateColor{0.04f, 0.03f, 0.08f, 0.55f};
 
 GameObject& UIObject(Scene& scene, const std::string& name, GameObject* parent, Vec2 at, Vec2 size,
                      Vec2 pivot = {0.5f, 0.5f}) {
@@ -107,7 +107,7 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     barObject.transform().SetLocalScale(Vec3{kBarScale, kBarScale, 1.0f});
     GameObject& frame = UIObject(scene, "Frame", &barObject, {0.0f, 0.0f}, {kBarWidth + 8.0f, kBarHeight + 8.0f});
     frame.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
-    AddImage(frame, "", Color{0.03f, 0.03f, 0.06f, 0.92f});
+    AddImage(frame, art::kBarFrame);
 
     // The half that grows with BarPosition (the opponent's lead) starts at
     // the bar's left end; the player's half starts at the right end. The
@@ -166,11 +166,11 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
 
     // --- score lines, beside the bar so they follow it, on dark plates ---
     GameObject& leftPlate = UIObject(scene, "OpponentScorePlate", &barObject,
-                                     {(-kBarWidth * 0.5f - 8.0f) * kUnscale, 0.0f}, {326.0f, 30.0f}, {1.0f, 0.5f});
+                                     {(-kBarWidth * 0.5f - 10.0f) * kUnscale, 0.0f}, {396.0f, 28.0f}, {1.0f, 0.5f});
     leftPlate.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
-    AddImage(leftPlate, art::kPanelDark, kPlateTint);
-    GameObject& leftLine = UIObject(scene, "OpponentScore", &leftPlate, {-8.0f, 0.0f}, {316.0f, 30.0f}, {1.0f, 0.5f});
-    auto leftText = AddText(leftLine, 12, TextAnchor::MiddleRight);
+    AddImage(leftPlate, "", kPlateColor);
+    GameObject& leftLine = UIObject(scene, "OpponentScore", &leftPlate, {-10.0f, 0.0f}, {380.0f, 28.0f}, {1.0f, 0.5f});
+    auto leftText = AddText(leftLine, 13, TextAnchor::MiddleRight);
     leftText->wrap = false;
     auto leftKeeper = leftLine.AddBehaviour<PlayerScore>();
     leftKeeper->ScoreText = leftText;
@@ -178,10 +178,10 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     parts.leftScore = leftKeeper;
 
     GameObject& rightPlate = UIObject(scene, "PlayerScorePlate", &barObject,
-                                      {(kBarWidth * 0.5f + 8.0f) * kUnscale, 0.0f}, {326.0f, 72.0f}, {0.0f, 0.5f});
+                                      {(kBarWidth * 0.5f + 10.0f) * kUnscale, 0.0f}, {360.0f, 74.0f}, {0.0f, 0.5f});
     rightPlate.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
-    AddImage(rightPlate, art::kPanelDark, kPlateTint);
-    GameObject& rightLine = UIObject(scene, "PlayerScore", &rightPlate, {12.0f, 0.0f}, {306.0f, 68.0f}, {0.0f, 0.5f});
+    AddImage(rightPlate, "", kPlateColor);
+    GameObject& rightLine = UIObject(scene, "PlayerScore", &rightPlate, {14.0f, 0.0f}, {340.0f, 70.0f}, {0.0f, 0.5f});
     auto rightText = AddText(rightLine, 16, TextAnchor::MiddleLeft, FontStyle::Bold);
     rightText->wrap = false;
     auto rightKeeper = rightLine.AddBehaviour<PlayerScoreRight>();

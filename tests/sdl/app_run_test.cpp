@@ -61,43 +61,31 @@ SDL_Point OnScreen(Vec3 world, float fieldOfView) {
 
 std::string Point(Vec2 p) { return std::to_string(static_cast<int>(p.x)) + " " + std::to_string(static_cast<int>(p.y)); }
 
-TEST(AppRun, ShowcaseDrawsAndTakesScriptedInputThroughTheWindow) {
-  test::Xvfb xvfb;
-  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  test::TempFolder tmp("arrowclash-apprun");
-  const auto script = tmp.path() / "input.txt";
-  const auto shot = tmp.path() / "frame.png";
-  const UIRectArea pad = showcase::kTouchPad;
-  {
-    std::ofstream f(script);
-    f << "0.30 press Left\n"
-      << "0.40 press Space\n"
-      << "0.50 wheel 1\n"
-      << "0.60 click " << Point(showcase::kButton.center()) << "\n"
-      << "0.70 pointer_down " << Point({pad.x + 40, pad.y + 60}) << " 0\n"
-      << "0.75 pointer_down " << Point({pad.x + 260, pad.y + 60}) << " 1\n"
-      << "0.80 pointer_up " << Point({pad.x + 40, pad.y + 60}) << " 0\n"
-      << "0.85 pointer_up " << Point({pad.x + 260, pad.y + 60}) << " 1\n";
+class AppRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(xvfb_.ok()) << xvfb_.error();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
   }
-  const GameRun run = RunGame("--scene Showcase --seconds 2.5 --input " + script.string() + " --screenshot " +
-                          shot.string() + " --report --data " + (tmp.path() / "data").string());
+  GameRun Showcase(const std::string& extra) {
+    return RunGame("--scene Showcase --seconds 2.5 --report --data " + (tmp_.path() / "data").string() + " " + extra);
+  }
+  test::Xvfb xvfb_;
+  test::TempFolder tmp_{"arrowclash-apprun"};
+};
+
+TEST_F(AppRun, ShowcaseRunsInAWindowAndWritesItsLastFrame) {
+  const auto shot = tmp_.path() / "frame.png";
+  const GameRun run = Showcase("--screenshot " + shot.string());
   ASSERT_EQ(run.status, 0) << run.out;
   ASSERT_TRUE(run.report.is_object()) << run.out;
   EXPECT_EQ(run.report["scene"], "Showcase");
   EXPECT_GT(run.report["frames"].get<int>(), 30);
-
   const nlohmann::json& s = run.report["showcase"];
+  // The metronome was scheduled on the audio clock and is heard.
   EXPECT_GE(s["beats"].get<int>(), 2);
   EXPECT_TRUE(s["clipPlaying"].get<bool>());
-  EXPECT_EQ(s["buttons"]["Left"], 1);
-  EXPECT_EQ(s["keysDown"], nlohmann::json::array({"LeftArrow", "Space"}));
-  EXPECT_FLOAT_EQ(s["wheel"].get<float>(), 1.0f);
-  EXPECT_EQ(s["clicks"], 1);
-  EXPECT_EQ(s["pointerDowns"], 2);
-  EXPECT_EQ(s["pointerUps"], 2);
-  EXPECT_EQ(s["pointerIds"], nlohmann::json::array({0, 1}));
 
   SDL_Surface* loaded = IMG_Load(shot.c_str());
   ASSERT_NE(loaded, nullptr) << "no screenshot written";
@@ -122,6 +110,33 @@ TEST(AppRun, ShowcaseDrawsAndTakesScriptedInputThroughTheWindow) {
   const UIRectArea box = showcase::kTextBox;
   EXPECT_EQ(pixel({static_cast<int>(box.x) + 4, 720 - static_cast<int>(box.y) - 4}), 0xFFFFFFu);
   SDL_FreeSurface(frame);
+}
+
+TEST_F(AppRun, ScriptedInputReachesTheSceneThroughTheWindow) {
+  const auto script = tmp_.path() / "input.txt";
+  const UIRectArea pad = showcase::kTouchPad;
+  {
+    std::ofstream f(script);
+    f << "0.30 press Left\n"
+      << "0.40 press Space\n"
+      << "0.50 wheel 1\n"
+      << "0.60 click " << Point(showcase::kButton.center()) << "\n"
+      << "0.70 pointer_down " << Point({pad.x + 40, pad.y + 60}) << " 0\n"
+      << "0.75 pointer_down " << Point({pad.x + 260, pad.y + 60}) << " 1\n"
+      << "0.80 pointer_up " << Point({pad.x + 40, pad.y + 60}) << " 0\n"
+      << "0.85 pointer_up " << Point({pad.x + 260, pad.y + 60}) << " 1\n";
+  }
+  const GameRun run = Showcase("--input " + script.string());
+  ASSERT_EQ(run.status, 0) << run.out;
+  ASSERT_TRUE(run.report.is_object()) << run.out;
+  const nlohmann::json& s = run.report["showcase"];
+  EXPECT_EQ(s["buttons"]["Left"], 1);
+  EXPECT_EQ(s["keysDown"], nlohmann::json::array({"LeftArrow", "Space"}));
+  EXPECT_FLOAT_EQ(s["wheel"].get<float>(), 1.0f);
+  EXPECT_EQ(s["clicks"], 1);
+  EXPECT_EQ(s["pointerDowns"], 2);
+  EXPECT_EQ(s["pointerUps"], 2);
+  EXPECT_EQ(s["pointerIds"], nlohmann::json::array({0, 1}));
 }
 
 }  // namespace

@@ -280,6 +280,12 @@ TEST_F(ShowcaseWindow, LetterboxesWhenTheWindowChangesShape) {
   const UIRectArea box = showcase::kTextBox;
   EXPECT_TRUE(IsWhite(Pixel(Window({box.x + 4, box.y + 4}))));
   EXPECT_EQ(engine_->screen().width, 960);
+
+  // Full screen on the 1280 x 720 display fills it again.
+  engine_->SetFullScreenMode(FullScreenMode::FullScreenWindow);
+  EXPECT_EQ(engine_->screen().mode, FullScreenMode::FullScreenWindow);
+  ASSERT_TRUE(StepUntil([&] { return sdl_->capturedWidth() == 1280; }, 600));
+  EXPECT_FLOAT_EQ(sdl_->viewport().scale, 1.0f);
 }
 
 }  // namespace

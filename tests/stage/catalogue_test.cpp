@@ -159,7 +159,8 @@ TEST_P(OutsideCatalogue, FallsBackColumnByColumn) {
     ASSERT_EQ(mover.CameraChart.size(), 30u);
     EXPECT_EQ(mover.ChartFile, mover.CameraChart[static_cast<std::size_t>(song)]);
 
-    EXPECT_EQ(run.rightScore()->ScoreText->text.find('|'), run.rightScore()->ScoreText->text.find(" | Misses"));
+    // No label: the text starts with the score line itself.
+    EXPECT_EQ(run.rightScore()->ScoreText->text.rfind("Score: ", 0), 0u) << run.rightScore()->ScoreText->text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Indices, OutsideCatalogue, ::testing::Values(20, 25));

@@ -56,6 +56,15 @@ TEST_P(CountIn, WordsSoundsAndTheStart) {
     const CountInCase c = GetParam();
     SongRun run(CaptureSong(c.song));
     GameManager& gm = *run.stage();
+    // Count-in sounds are one-shot voices of the mixer; before the match
+    // starts nothing else sounds.
+    std::vector<std::pair<double, int>> voices;  // (game time, voices in use) per frame
+    auto stepTo = [&](double at) {
+        run.harness().StepUntil([&] {
+            voices.emplace_back(run.engine().time().time(), run.engine().audio().voicesInUse());
+            return run.engine().time().time() >= at;
+        });
+    };
     // (sample time, word shown then). The routines resume in frames, so each
     // step may land up to a frame late; samples sit 50 ms inside each step.
     const std::vector<std::pair<double, std::string>> timeline = {
@@ -65,31 +74,35 @@ TEST_P(CountIn, WordsSoundsAndTheStart) {
         {3.55, c.alternate ? "nw" : "g"},
         {4.05, ""}, {4.45, ""}};
     for (const auto& [at, word] : timeline) {
-        run.harness().StepUntil([&] { return run.engine().time().time() >= at; });
+        stepTo(at);
         EXPECT_EQ(ShownWord(gm), word) << "at " << at << " s";
         EXPECT_FALSE(run.spawner()->playing()) << "at " << at << " s";
         EXPECT_FALSE(gm.istimerworking);
     }
-    run.harness().StepUntil([&] { return run.engine().time().time() >= 4.55; });
+    stepTo(4.55);
     EXPECT_TRUE(run.spawner()->playing());
     EXPECT_TRUE(run.spawnerRight()->playing());
     EXPECT_TRUE(gm.istimerworking);
 
-    // Before the music (which starts a lead-in after 4.5 s) only the count-in sounds.
-    const auto& audio = run.harness().backend().capturedAudio();
-    const int rate = run.engine().audio().sampleRate();
-    EXPECT_EQ(Energy(audio, rate, 0.0, 1.98), 0.0);
+    auto voicesAt = [&](double t) {
+        int n = 0;
+        for (const auto& [time, count] : voices) {
+            if (time <= t) n = count;
+        }
+        return n;
+    };
     const std::vector<double> beats = c.alternate ? std::vector<double>{2.5, 3.0, 3.5}
                                                   : std::vector<double>{2.0, 2.5, 3.0, 3.5};
-    if (c.alternate) {
-        EXPECT_EQ(Energy(audio, rate, 0.0, 2.48), 0.0) << "the alternate count-in opens silent";
-    }
+    EXPECT_EQ(voicesAt(beats.front() - 0.02), 0) << "silent before the first sound";
     for (double beat : beats) {
-        // A new sound starts within a frame of its beat.
-        const double before = Energy(audio, rate, beat - 0.04, beat - 0.005);
-        const double after = Energy(audio, rate, beat + 0.01, beat + 0.05);
-        EXPECT_GT(after, 4.0 * before + 1e-7) << "no sound starting at " << beat << " s";
+        // A new sound starts within a frame or two of its beat (each lasts
+        // longer than a beat, so the count of sounding voices rises).
+        EXPECT_GT(voicesAt(beat + 0.02), voicesAt(beat - 0.005)) << "no sound starting at " << beat << " s";
     }
+    const auto& audio = run.harness().backend().capturedAudio();
+    const int rate = run.engine().audio().sampleRate();
+    EXPECT_EQ(Energy(audio, rate, 0.0, beats.front() - 0.02), 0.0);
+    EXPECT_GT(Energy(audio, rate, beats.front(), beats.front() + 0.3), 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, CountIn,

@@ -26,8 +26,9 @@ bool TextureCache::IsOpaque(const std::string& image) {
 
 namespace {
 
+// Converted first: a palette image keeps its transparency in the palette or
+// a colour key, not in an alpha channel.
 bool HasOnlyOpaquePixels(SDL_Surface* surface) {
-  if (!surface->format->Amask) return true;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
   if (!rgba) return false;
   bool opaque = true;
