@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
 
   std::vector<double> thread, process;
   std::size_t vertices = 0, commands = 0;
-  int drawCalls = 0, particles = 0;
+  int drawCalls = 0, particles = 0, loadParticles = 0;
   double wall = 0.0;
   {
     ac::EngineConfig config;
@@ -119,7 +119,10 @@ int main(int argc, char** argv) {
     vertices = sdl->lastDrawList().vertices.size();
     commands = sdl->lastDrawList().commands.size();
     drawCalls = sdl->lastDrawCalls();
-    for (const auto& p : ac::FindBehaviours<ac::ParticleSystem>()) particles += p->particleCount();
+    for (const auto& p : ac::FindBehaviours<ac::ParticleSystem>()) {
+      particles += p->particleCount();
+      if (p->name() == "LoadParticles") loadParticles += p->particleCount();
+    }
     std::printf("renderer %s, window %dx%d, images %s\n", sdl->rendererName().c_str(), sdl->viewport().windowWidth,
                 sdl->viewport().windowHeight,
                 engine.resources().ResolveImage("Showcase/Checker") ? "textured" : "missing (plain quads)");
@@ -127,9 +130,10 @@ int main(int argc, char** argv) {
   std::error_code ec;
   if (ownData) std::filesystem::remove_all(data, ec);
 
-  std::printf("showcase load: %d sprites, %d line strips, %d live particles; %zu vertices, %zu commands, %d draw calls\n",
-              Arg(argc, argv, "--sprites", 200), Arg(argc, argv, "--lines", 20), particles, vertices, commands,
-              drawCalls);
+  std::printf("showcase load: %d sprites, %d line strips, %d live particles (%d of them the scene's own); "
+              "%zu vertices, %zu commands, %d draw calls\n",
+              Arg(argc, argv, "--sprites", 200), Arg(argc, argv, "--lines", 20), loadParticles,
+              particles - loadParticles, vertices, commands, drawCalls);
   std::printf("frames %d, wall %.3f s (%.1f frames/s)\n", frames, wall, frames / std::max(wall, 1e-9));
   std::printf("main thread CPU per frame: median %.3f ms, p99 %.3f ms\n", Percentile(thread, 0.5) * 1e3,
               Percentile(thread, 0.99) * 1e3);

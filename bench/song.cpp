@@ -7,7 +7,7 @@
 //    X display; Xvfb when there is none: the benchmark re-runs itself under
 //    xvfb-run): CPU time per frame over the opening seconds of the match.
 //
-//   bench_song [--song N] [--window-seconds S] [--no-window]
+//   bench_song [--song N] [--window-seconds S] [--renderer software|opengl] [--no-window]
 
 #include <time.h>
 #include <unistd.h>
@@ -94,12 +94,13 @@ bool MusicEnded(bool& started) {
 int Headless(int song) {
   const std::filesystem::path data = TempData("headless");
   std::vector<double> frameCpu;
-  double simulated = 0.0, cpu = 0.0;
+  double simulated = 0.0, cpu = 0.0, loadCpu = 0.0;
   nlohmann::json report;
   {
     ac::Engine engine(Config(std::make_unique<ac::HeadlessBackend>(120), data));
     const double p0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     LoadSong(engine, song);
+    loadCpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0;
     bool started = false;
     // The whole match, then one more second for the last arrows.
     std::int64_t tail = -1;
@@ -121,8 +122,14 @@ int Headless(int song) {
   std::error_code ec;
   std::filesystem::remove_all(data, ec);
 
-  std::printf("headless, song %d, 120 fps, autoplay: %.1f s simulated in %.3f s CPU = %.0fx real time\n", song,
-              simulated, cpu, simulated / std::max(cpu, 1e-9));
+  double loop = 0.0;
+  for (double f : frameCpu) loop += f;
+  std::printf("headless, song %d, 120 fps, autoplay: %.1f s simulated\n", song, simulated);
+  std::printf("  whole run (scene load, clip decoding on the worker threads, every frame): %.3f s CPU = %.0fx real time\n",
+              cpu, simulated / std::max(cpu, 1e-9));
+  std::printf("    of which loading the scene: %.3f s CPU (clip decoding continues into the first frames)\n", loadCpu);
+  std::printf("  frame loop, main thread (game, mixing, headless render): %.3f s CPU = %.0fx real time\n", loop,
+              simulated / std::max(loop, 1e-9));
   std::printf("  main thread CPU per frame: median %.1f us, p99 %.1f us (%zu frames)\n",
               Percentile(frameCpu, 0.5) * 1e6, Percentile(frameCpu, 0.99) * 1e6, frameCpu.size());
   if (report.contains("right")) {
@@ -133,12 +140,12 @@ int Headless(int song) {
   return 0;
 }
 
-int Windowed(int song, double seconds) {
-  setenv("SDL_RENDER_DRIVER", "software", 0);
+int Windowed(int song, double seconds, const char* renderer) {
+  setenv("SDL_RENDER_DRIVER", renderer ? renderer : "software", renderer != nullptr);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   const std::filesystem::path data = TempData("window");
   std::vector<double> thread, process;
-  std::string renderer;
+  std::string rendererName;
   {
     ac::sdl::SdlBackendConfig sdlConfig;
     sdlConfig.vsync = false;
@@ -161,11 +168,11 @@ int Windowed(int song, double seconds) {
       thread.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0);
       process.push_back(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0);
     }
-    renderer = sdl->rendererName();
+    rendererName = sdl->rendererName();
   }
   std::error_code ec;
   std::filesystem::remove_all(data, ec);
-  std::printf("window 1280x720 (%s), song %d, %.0f s of the match:\n", renderer.c_str(), song, seconds);
+  std::printf("window 1280x720 (%s), song %d, %.0f s of the match:\n", rendererName.c_str(), song, seconds);
   std::printf("  main thread CPU per frame: median %.3f ms, p99 %.3f ms (%zu frames)\n",
               Percentile(thread, 0.5) * 1e3, Percentile(thread, 0.99) * 1e3, thread.size());
   std::printf("  process CPU per frame:     median %.3f ms, p99 %.3f ms\n", Percentile(process, 0.5) * 1e3,
@@ -192,5 +199,5 @@ int main(int argc, char** argv) {
   const char* secondsArg = ArgValue(argc, argv, "--window-seconds");
   const double seconds = secondsArg ? std::atof(secondsArg) : 20.0;
   if (int rc = Headless(song)) return rc;
-  return window ? Windowed(song, seconds) : 0;
+  return window ? Windowed(song, seconds, ArgValue(argc, argv, "--renderer")) : 0;
 }

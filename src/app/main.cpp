@@ -107,6 +107,13 @@ int main(int argc, char** argv) {
     ac::Engine engine(std::move(config));
 
     ac::RegisterScenes(engine.scenes());
+    // --song N picks the song the way the song list does: by the stored
+    // index, written once before the first scene, so a restart or the next
+    // song button later in the run is not pulled back to N.
+    if (engine.options().Has("song")) {
+      engine.store().SetInt("play", engine.options().GetInt("song"));
+      engine.store().Save();
+    }
     const std::string first = cl.scene ? *cl.scene : std::string(ac::FirstScene());
     if (!engine.scenes().LoadNow(first)) {
       std::string known;

@@ -3,10 +3,18 @@
 //
 // The writer emits the exact record sequence the platform serializer produces
 // for our object graph (Chart -> List`1[Note] -> Note[] -> Note -> Direction,
-// NoteType). The reader accepts any well-formed stream for that graph (other
-// object ids, classes by reference, inline or referenced members, forward
-// references, any library and list class names, any null-run encoding, trailing
-// bytes) and rejects everything else with an empty result.
+// NoteType), byte for byte.
+//
+// The reader accepts any well-formed stream for that graph: classes described
+// in full or without member types, or by an earlier record's metadata; members
+// in any order; objects inline or by reference, forward or backward; any
+// object ids; any library names and list class name; library records anywhere
+// before their use; any mix of null records; loose string records; anything
+// after the end record. Everything else reads as nothing: truncated or
+// malformed streams, method call/return records, dangling references, an id
+// defined twice, an object held twice (shared or cyclic), classes outside the
+// graph, a root that is not a Chart, counts that do not fit the data, a null
+// list, item array or enumeration value, a null note within the list's size.
 
 #include "core/chart.h"
 

@@ -31,32 +31,34 @@ using namespace nrbf;
 constexpr int kMaxDepth = 8;
 // No class of our graph has more members than this.
 constexpr std::int32_t kMaxMembers = 4;
-// The smallest a note can be written: ClassWithId, two floats, two Int32s.
-constexpr std::size_t kMinNoteBytes = 25;
+// What a note takes in the usual stream (by metadata id, enumerations
+// inline): the note table is sized for this many up front.
+constexpr std::size_t kTypicalNoteBytes = 43;
 
 class Cursor {
 public:
-    explicit Cursor(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    explicit Cursor(std::span<const std::uint8_t> bytes) : p_(bytes.data()), end_(bytes.data() + bytes.size()) {}
 
-    std::size_t left() const { return bytes_.size() - pos_; }
+    std::size_t left() const { return static_cast<std::size_t>(end_ - p_); }
 
     bool U8(std::uint8_t& v) {
-        if (pos_ >= bytes_.size()) return false;
-        v = bytes_[pos_++];
+        if (p_ == end_) return false;
+        v = *p_++;
         return true;
     }
     bool I32(std::int32_t& v) {
-        if (left() < 4) return false;
-        const std::uint8_t* p = bytes_.data() + pos_;
-        v = static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                                      std::uint32_t(p[3]) << 24);
-        pos_ += 4;
+        if (end_ - p_ < 4) return false;
+        v = static_cast<std::int32_t>(std::uint32_t(p_[0]) | std::uint32_t(p_[1]) << 8 | std::uint32_t(p_[2]) << 16 |
+                                      std::uint32_t(p_[3]) << 24);
+        p_ += 4;
         return true;
     }
     bool F32(float& v) {
-        std::int32_t bits;
-        if (!I32(bits)) return false;
+        if (end_ - p_ < 4) return false;
+        std::uint32_t bits = std::uint32_t(p_[0]) | std::uint32_t(p_[1]) << 8 | std::uint32_t(p_[2]) << 16 |
+                             std::uint32_t(p_[3]) << 24;
         std::memcpy(&v, &bits, 4);
+        p_ += 4;
         return true;
     }
     // LengthPrefixedString: length in 7-bit groups (at most five bytes, at
@@ -71,14 +73,14 @@ public:
             if (!(b & 0x80)) break;
         }
         if (len > left()) return false;
-        s = std::string_view(reinterpret_cast<const char*>(bytes_.data() + pos_), len);
-        pos_ += len;
+        s = std::string_view(reinterpret_cast<const char*>(p_), len);
+        p_ += len;
         return true;
     }
 
 private:
-    std::span<const std::uint8_t> bytes_;
-    std::size_t pos_ = 0;
+    const std::uint8_t* p_;
+    const std::uint8_t* end_;
 };
 
 enum class Kind : std::uint8_t { Chart, List, Array, Note, Direction, NoteType, String };
@@ -144,7 +146,12 @@ struct IdEntry {
 class IdTable {
 public:
     // Every object record takes at least nine bytes.
-    explicit IdTable(std::size_t inputSize) : denseLimit_(inputSize / 8 + 64) {}
+    explicit IdTable(std::size_t inputSize) : denseLimit_(inputSize / 8 + 64) {
+        // About what a stream of notes needs, so that the tables seldom move.
+        const std::size_t expected = std::min(denseLimit_, inputSize / 16 + 16);
+        positive_.reserve(expected / 2);
+        negative_.reserve(expected);
+    }
 
     // False for a duplicate id.
     bool Insert(std::int32_t id, IdEntry entry) {
@@ -270,7 +277,7 @@ bool IsEnumField(Field f) { return f == Field::Dir || f == Field::Type; }
 class Reader {
 public:
     explicit Reader(std::span<const std::uint8_t> bytes) : in_(bytes), ids_(bytes.size()) {
-        notes_.reserve(bytes.size() / kMinNoteBytes);
+        notes_.reserve(bytes.size() / kTypicalNoteBytes);
     }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
@@ -352,7 +359,7 @@ private:
         if (record == kClassWithId) {
             std::int32_t metadataId;
             if (!in_.I32(id) || !in_.I32(metadataId) || id == 0) return nullptr;
-            return metas_.Find(metadataId);
+            return FindMeta(metadataId);
         }
         if (record < kSystemClassWithMembers || record > kClassWithMembersAndTypes) return nullptr;
         ClassMeta meta;
@@ -361,6 +368,16 @@ private:
         // when the object's id is registered.
         if (!metas_.Insert(id, meta)) return nullptr;
         return metas_.Find(id);
+    }
+
+    // Streams name the same few classes again and again (a note, then its
+    // two enumerations, per note): remember the last few.
+    const ClassMeta* FindMeta(std::int32_t id) {
+        auto& hit = metaCache_[static_cast<std::uint32_t>(id) & 3u];
+        if (hit.second && hit.first == id) return hit.second;
+        const ClassMeta* meta = metas_.Find(id);
+        if (meta) hit = {id, meta};
+        return meta;
     }
 
     // ClassInfo, then member types (records 4 and 5) and a library id (3 and 5).
@@ -682,12 +699,20 @@ private:
         if (list.size < 0 || list.size > items.length) return std::nullopt;
         if (items.entries.size() < static_cast<std::size_t>(list.size)) return std::nullopt;
 
-        std::vector<Note> notes;
-        notes.reserve(static_cast<std::size_t>(list.size));
+        bool inOrder = notes_.size() == static_cast<std::size_t>(list.size);
         for (std::int32_t i = 0; i < list.size; ++i) {
             const Entry& e = items.entries[static_cast<std::size_t>(i)];
             if (e.slot != i) return std::nullopt;  // a null inside the list
-            notes.push_back(notes_[static_cast<std::size_t>(e.note)]);
+            inOrder = inOrder && e.note == i;
+        }
+        // Usually the stream's notes are the list, in order; else gather them.
+        std::vector<Note> notes;
+        if (inOrder) {
+            notes = std::move(notes_);
+        } else {
+            notes.reserve(static_cast<std::size_t>(list.size));
+            for (std::int32_t i = 0; i < list.size; ++i)
+                notes.push_back(notes_[static_cast<std::size_t>(items.entries[static_cast<std::size_t>(i)].note)]);
         }
         Chart chart;
         chart.BPS = c.bps;
@@ -701,6 +726,7 @@ private:
     std::int32_t rootId_ = 0;
     SmallIdMap<bool> libraries_;
     SmallIdMap<ClassMeta> metas_;
+    std::array<std::pair<std::int32_t, const ClassMeta*>, 4> metaCache_{};
     std::vector<ChartObj> charts_;
     std::vector<ListObj> lists_;
     std::vector<ArrayObj> arrays_;

@@ -5,21 +5,33 @@
 #include "core/chart_file.h"
 #include "core/nrbf.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ac {
 namespace {
 
+// Appends little-endian values to a byte vector. Writes go through a raw
+// cursor into room made ahead (Reserve); running out of room only costs a
+// reallocation, never correctness.
 class ByteWriter {
 public:
     explicit ByteWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+    ByteWriter(const ByteWriter&) = delete;
+    ByteWriter& operator=(const ByteWriter&) = delete;
 
-    void U8(std::uint8_t v) { out_.push_back(v); }
+    void U8(std::uint8_t v) {
+        Room(1);
+        *p_++ = v;
+    }
     void I32(std::int32_t v) {
-        auto u = static_cast<std::uint32_t>(v);
-        const std::uint8_t b[4] = {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
-                                   static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)};
-        out_.insert(out_.end(), b, b + 4);
+        Room(4);
+        const auto u = static_cast<std::uint32_t>(v);
+        p_[0] = static_cast<std::uint8_t>(u);
+        p_[1] = static_cast<std::uint8_t>(u >> 8);
+        p_[2] = static_cast<std::uint8_t>(u >> 16);
+        p_[3] = static_cast<std::uint8_t>(u >> 24);
+        p_ += 4;
     }
     void F32(float v) {
         std::uint32_t bits;
@@ -34,11 +46,29 @@ public:
             len >>= 7;
         }
         U8(static_cast<std::uint8_t>(len));
-        out_.insert(out_.end(), s.begin(), s.end());
+        Room(s.size());
+        std::memcpy(p_, s.data(), s.size());
+        p_ += s.size();
     }
 
+    // Makes room for at least `bytes` more.
+    void Reserve(std::size_t bytes) { Room(bytes); }
+    // Trims the vector to what was written; call once, at the end.
+    void Finish() { out_.resize(Written()); }
+
 private:
+    std::size_t Written() const { return out_.empty() ? 0 : static_cast<std::size_t>(p_ - out_.data()); }
+    void Room(std::size_t bytes) {
+        if (static_cast<std::size_t>(end_ - p_) >= bytes) return;
+        const std::size_t written = Written();
+        out_.resize(std::max(out_.size() * 2, written + bytes + 64));
+        p_ = out_.data() + written;
+        end_ = out_.data() + out_.size();
+    }
+
     std::vector<std::uint8_t>& out_;
+    std::uint8_t* p_ = nullptr;
+    std::uint8_t* end_ = nullptr;
 };
 
 using namespace nrbf;
@@ -96,8 +126,10 @@ std::vector<std::uint8_t> WriteChartFile(const Chart& chart, std::string_view li
     const std::string listName = ChartListClassName(libraryName);
 
     std::vector<std::uint8_t> out;
-    out.reserve(512 + 2 * listName.size() + static_cast<std::size_t>(n) * 52);
     ByteWriter w(out);
+    // Everything but the notes fits in 1 KiB besides the names; a note after
+    // the first takes 48 bytes with its reference.
+    w.Reserve(1024 + 2 * listName.size() + libraryName.size() + static_cast<std::size_t>(n) * 48);
 
     w.U8(kHeader);
     w.I32(kChartId);  // root
@@ -207,6 +239,7 @@ std::vector<std::uint8_t> WriteChartFile(const Chart& chart, std::string_view li
     }
 
     w.U8(kMessageEnd);
+    w.Finish();
     return out;
 }
 

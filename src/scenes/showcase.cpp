@@ -1,6 +1,7 @@
 #include "scenes/showcase.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/mixer.h"
 #include "platform/object.h"
 #include "platform/render.h"
+#include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -97,6 +99,7 @@ class ShowcaseDirector : public BehaviourOf<ShowcaseDirector> {
   Ref<Animator> dancer;
   Ref<SpriteRenderer> dancerSprite;
   Ref<ParticleSystem> sparks;
+  Ref<ParticleSystem> rank;
   Ref<LineRenderer> wave;
   std::vector<Ref<LineRenderer>> loadLines;
   Ref<Text> status;
@@ -143,6 +146,7 @@ class ShowcaseDirector : public BehaviourOf<ShowcaseDirector> {
       if (input.GetButtonDown(kLanes[lane])) {
         ++buttons_[lane];
         if (dancer) dancer->SetTrigger(std::string("Hit_") + kLanes[lane]);
+        if (rank) rank->Emit(1);
       }
     }
     if (input.GetKeyDown(Key::Space) && sparks) sparks->Emit(30);
@@ -155,16 +159,15 @@ class ShowcaseDirector : public BehaviourOf<ShowcaseDirector> {
     }
 
     phase_ += dt;
-    if (floor) floor->textureOffset.x = std::fmod(phase_ * 0.25f, 1.0f);
+    if (floor) floor->textureOffset.x = std::fmod(phase_ * 0.02f, 1.0f);
     AnimateWave(wave, 0.0f);
     for (std::size_t i = 0; i < loadLines.size(); ++i) AnimateWave(loadLines[i], static_cast<float>(i) * 0.3f);
 
     if (dancer && dancerSprite) {
-      const std::string& state = dancer->currentState();
+      // The hit poses also take the lane's colour, faintly.
       Color tint = Color::white();
-      if (state == "Beat") tint = {1.0f, 0.85f, 0.4f, 1.0f};
       for (int lane = 0; lane < 4; ++lane) {
-        if (state == std::string("Hit_") + kLanes[lane]) tint = kLaneColors[lane];
+        if (dancer->currentState() == std::string("Hit_") + kLanes[lane]) tint = Lerp(Color::white(), kLaneColors[lane], 0.35f);
       }
       dancerSprite->color = tint;
     }
@@ -272,39 +275,48 @@ void BuildStage(Scene& scene, ShowcaseDirector& director) {
   director.camera->backgroundColor = {0.07f, 0.05f, 0.12f, 1.0f};
 
   // A floor far behind everything, its checker scrolling through the material.
-  // Big enough for the widest view the wheel allows.
-  GameObject& floor = Sprite(scene, "Floor", {0.0f, 0.0f, 2.0f}, {40.0f, 24.0f}, {0.35f, 0.3f, 0.5f, 1.0f}, -100,
-                             "Showcase/Checker");
+  // A dimmed stage picture far behind everything, repeated twice across
+  // (big enough for the widest view the wheel allows) and scrolling through
+  // its material.
+  GameObject& floor = Sprite(scene, "Floor", {0.0f, 0.0f, 2.0f}, {48.0f, 13.5f * 1.8f}, {0.45f, 0.4f, 0.55f, 1.0f},
+                             -100, "art/stage/bg0");
   director.floor = std::make_shared<Material>();
-  director.floor->textureScale = {20.0f, 12.0f};
+  director.floor->textureScale = {2.0f, 1.0f};
   floor.GetBehaviour<SpriteRenderer>()->material = director.floor;
 
   Sprite(scene, "RedMarker", kRedMarker, {kMarkerSize, kMarkerSize}, {1, 0, 0, 1}, 0);
-  Sprite(scene, "ImageMarker", kImageMarker, {kMarkerSize, kMarkerSize}, Color::white(), 0, kQuadrantsImage);
+  // The quadrant image is a test fixture: shown when a data folder has it.
+  if (ac::resources().ResolveImage(kQuadrantsImage)) {
+    Sprite(scene, "ImageMarker", kImageMarker, {kMarkerSize, kMarkerSize}, Color::white(), 0, kQuadrantsImage);
+  }
   Sprite(scene, "BlueSquare", kBlueSquare, {kMarkerSize, kMarkerSize}, {0, 0, 1, 1}, 0);
   Sprite(scene, "GreenSquare", kGreenSquare, {kMarkerSize, kMarkerSize}, {0, 1, 0, 1}, 1);
 
-  // Receptor-like row, each turned to its lane (the pose image points up).
-  const float angles[4] = {90.0f, 180.0f, 0.0f, -90.0f};
+  // A row of white arrows tinted and turned to their lanes (the art points right).
+  const float angles[4] = {180.0f, -90.0f, 90.0f, 0.0f};
   for (int lane = 0; lane < 4; ++lane) {
     GameObject& r = Sprite(scene, kLanes[lane], {-6.5f + 2.5f * static_cast<float>(lane), -2.6f, 0.0f},
-                           {1.1f, 1.1f}, kLaneColors[lane], 0, "Showcase/Pose2");
+                           {1.3f, 1.3f}, kLaneColors[lane], 0, "art/notes/arrow");
     r.transform().SetLocalEulerAngles({0.0f, 0.0f, angles[lane]});
   }
 
   GameObject& spinner = Sprite(scene, "Spinner", {3.0f, 0.8f, 0.0f}, {1.4f, 1.4f}, Color::white(), 2,
-                               "Showcase/Checker");
+                               "art/icons/player_middle");
   spinner.AddBehaviour<ShowcaseSpin>();
 
-  GameObject& dancer = Sprite(scene, "Dancer", {-3.0f, 2.6f, 0.0f}, {1.8f, 1.8f}, Color::white(), 0,
-                              "Showcase/Pose0");
+  // The player's character, posed by an animator: idle, a bop on every
+  // beat, a hit pose for every arrow key.
+  GameObject& dancer = Sprite(scene, "Dancer", {-3.0f, 2.4f, 0.0f}, {2.0f, 2.2f}, Color::white(), 0,
+                              "art/chars/player/idle");
   director.dancerSprite = dancer.GetBehaviour<SpriteRenderer>();
   director.dancer = dancer.AddBehaviour<Animator>();
-  director.dancer->AddState({"Idle", {{"Showcase/Pose0", 0.5f}}, true, "", ""});
-  director.dancer->AddState({"Beat", {{"Showcase/Pose1", 0.15f}}, false, "", ""});
+  director.dancer->AddState({"Idle", {{"art/chars/player/idle", 0.5f}}, true, "", ""});
+  director.dancer->AddState({"Beat", {{"art/chars/player/beat", 0.15f}}, false, "", ""});
   for (int lane = 0; lane < 4; ++lane) {
     const std::string hit = std::string("Hit_") + kLanes[lane];
-    director.dancer->AddState({hit, {{"Showcase/Pose3", 0.12f}, {"Showcase/Pose2", 0.12f}}, false, "", ""});
+    std::string pose = std::string("art/chars/player/hit_") + kLanes[lane];
+    for (char& c : pose) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    director.dancer->AddState({hit, {{pose, 0.3f}}, false, "", ""});
     director.dancer->AddTrigger(hit, hit);
   }
   director.dancer->AddTrigger("Beat", "Beat");
@@ -340,6 +352,20 @@ void BuildStage(Scene& scene, ShowcaseDirector& director) {
   director.sparks->startLifetime = 0.8f;
   director.sparks->startSize = 0.25f;
   director.sparks->gravity = {0.0f, -4.0f, 0.0f};
+  director.sparks->sprite = "art/fx/spark";
+
+  // Rank words: one particle per arrow key, as the score keeper emits them.
+  GameObject& rankObject = scene.CreateObject("Rank");
+  rankObject.transform().SetLocalPosition({-3.0f, 4.2f, 0.0f});
+  director.rank = rankObject.AddBehaviour<ParticleSystem>();
+  director.rank->text = "Sick!";
+  director.rank->startColor = {1.0f, 0.95f, 0.5f, 1.0f};
+  director.rank->startSize = 0.5f;
+  director.rank->endSizeFactor = 1.2f;
+  director.rank->startSpeed = 1.0f;
+  director.rank->coneAngle = 10.0f;
+  director.rank->startLifetime = 0.6f;
+  director.rank->burst = 1;
 }
 
 void BuildUI(Scene& scene, ShowcaseDirector& director, Ref<ShowcaseDirector> self) {
@@ -407,8 +433,7 @@ void BuildLoad(Scene& scene, ShowcaseDirector& director, const ShowcaseLoad& loa
     const float y = -5.0f + 0.8f * static_cast<float>((i / columns) % 13);
     const Color c{0.3f + 0.7f * static_cast<float>(i % 7) / 6.0f, 0.3f + 0.7f * static_cast<float>(i % 5) / 4.0f,
                   0.3f + 0.7f * static_cast<float>(i % 3) / 2.0f, 0.8f};
-    GameObject& s = Sprite(scene, "LoadSprite", {x, y, 0.5f}, {0.6f, 0.6f}, c, -1,
-                           i % 2 ? "Showcase/Checker" : "Showcase/Pose1");
+    GameObject& s = Sprite(scene, "LoadSprite", {x, y, 0.5f}, {0.6f, 0.6f}, c, -1, "art/notes/arrow");
     s.AddBehaviour<ShowcaseSpin>()->degreesPerSecond = 20.0f + static_cast<float>(i % 9) * 10.0f;
   }
   for (int i = 0; i < load.lines; ++i) {
@@ -434,6 +459,7 @@ void BuildLoad(Scene& scene, ShowcaseDirector& director, const ShowcaseLoad& loa
     p->burst = load.particles;
     p->startSpeed = 2.0f;
     p->startColor = {0.6f, 0.9f, 1.0f, 1.0f};
+    p->sprite = "art/fx/spark";
     p->seed = 7;
   }
 }

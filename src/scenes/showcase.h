@@ -37,8 +37,10 @@ namespace showcase {
 inline constexpr Vec3 kRedMarker{-6.5f, 2.6f, 0.0f};   // plain red square, kMarkerSize wide
 inline constexpr Vec3 kBlueSquare{5.6f, 2.6f, 0.0f};   // sortingOrder 0
 inline constexpr Vec3 kGreenSquare{6.4f, 2.6f, 0.5f};  // sortingOrder 1: over the blue one though farther
-inline constexpr Vec3 kImageMarker{-8.5f, 0.8f, 0.0f};  // untinted sprite of kQuadrantsImage
-inline constexpr const char* kQuadrantsImage = "Showcase/Quadrants";  // 2x2: red, green / blue, white
+// An untinted sprite of kQuadrantsImage, made only when that image resolves
+// (tests put one in the data folder: quadrants red, green over blue, white).
+inline constexpr Vec3 kImageMarker{-8.5f, 0.8f, 0.0f};
+inline constexpr const char* kQuadrantsImage = "Showcase/Quadrants";
 inline constexpr float kMarkerSize = 1.6f;
 inline constexpr Color kTextBoxColor{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr Color kTextColor{0.0f, 0.0f, 0.0f, 1.0f};

@@ -132,9 +132,11 @@ void BuildSongScene(Scene& scene) {
     // bar counts them (start order is creation order).
     const LaneParts lanes = BuildLanes(scene, stage);
     const HudParts hud = BuildHud(scene, lanes);
+    // The music and voice controllers put the song's clips into the sources
+    // before the spawners start and preload what the sources hold.
+    BuildControllers(scene, audio, hud);
     BuildSpawners(scene, audio, lanes, hud);
     BuildGameManager(scene, stage, audio, hud);
-    BuildControllers(scene, audio, hud);
     BuildCameraMover(scene, stage);
 
     GameObject& report = scene.CreateObject("Report");

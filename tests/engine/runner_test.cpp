@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/store.h"
 #include "support/temp_folder.h"
 
 namespace ac::test {
@@ -100,6 +101,17 @@ TEST_F(Runner, ScriptedQuitEndsTheRunAndTheDemoSceneReports) {
   EXPECT_EQ(j["scene"], "EngineDemo");
   EXPECT_EQ(j["demo"]["frames"], 60);
   EXPECT_EQ(j["demo"]["fixedSteps"], 60);
+}
+
+TEST_F(Runner, SongOptionStoresTheSongIndexBeforeTheFirstScene) {
+  const auto r = RunGame("--headless --seconds 0.1 --scene EngineDemo --song 7", data_.path());
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(Store::Open(data_.path()).GetInt("play"), 7);
+
+  // Without the option the stored song stays what the player chose last.
+  const auto again = RunGame("--headless --seconds 0.1 --scene EngineDemo", data_.path());
+  ASSERT_EQ(again.exitCode, 0) << again.out;
+  EXPECT_EQ(Store::Open(data_.path()).GetInt("play"), 7);
 }
 
 struct BadCase {

@@ -93,6 +93,11 @@ Chart Dense() {
     chart.Notes.Add(ChartFileOps::NewNote(8.0f, Direction::Down, NoteType::Trail, 0.8f));
     chart.Notes.Add(ChartFileOps::NewNote(8.5f, Direction::Left, NoteType::Normal, 0.0f));
     chart.Notes.Add(ChartFileOps::NewNote(9.5f, Direction::Up, NoteType::Normal, 0.0f));
+    // Back-to-back in one lane: the next hold note enters the hit window before
+    // the one held has ended, and so does the plain note after it.
+    chart.Notes.Add(ChartFileOps::NewNote(10.0f, Direction::Left, NoteType::Trail, 0.5f));
+    chart.Notes.Add(ChartFileOps::NewNote(10.55f, Direction::Left, NoteType::Trail, 0.2f));
+    chart.Notes.Add(ChartFileOps::NewNote(10.85f, Direction::Left, NoteType::Normal, 0.0f));
     return chart;
 }
 
@@ -101,8 +106,8 @@ class AutoplayRates : public ::testing::TestWithParam<int> {};
 TEST_P(AutoplayRates, PlaysAFixtureChartPerfectlyAtAnyFrameRate) {
     AutoMatch m(Dense(), GetParam());
     m.game.RunUntil(14.0);
-    EXPECT_EQ(m.rig.lanes->stats().arrows, 46 + 2);
-    EXPECT_EQ(m.rig.lanes->stats().hits, 46);
+    EXPECT_EQ(m.rig.lanes->stats().arrows, 49 + 4);
+    EXPECT_EQ(m.rig.lanes->stats().hits, 49);
     EXPECT_FLOAT_EQ(m.rig.score->ComboBreaks, 0.0f);
     EXPECT_GT(m.rig.score->ShownAccuracy(), 99.0f);
     EXPECT_FALSE(m.rig.lanes->stats().syncMs.empty());

@@ -1,7 +1,9 @@
 // The SDL audio device: what the mixer makes is what the device stream
 // carries, frame for frame, so a clip scheduled on the audio clock starts on
 // exactly that frame of the stream. SDL's disk driver writes the stream to a
-// file we can read back. Without a device the clock still runs.
+// file we can read back. SDL writes whole buffers of silence while the device
+// is still paused, before its first callback, so the stream's frame of the
+// clock's frame 0 is found by a mark. Without a device the clock still runs.
 
 #include <gtest/gtest.h>
 
@@ -38,10 +40,18 @@ std::vector<float> ReadFloats(const std::filesystem::path& file) {
   return out;
 }
 
-// Index of the first stereo frame with a sound in it, or -1.
-long long FirstSoundingFrame(const std::vector<float>& stereo) {
-  for (std::size_t i = 0; i < stereo.size(); ++i) {
+// Index of the first stereo frame from `from` on with a sound in it, or -1.
+long long FirstSoundingFrame(const std::vector<float>& stereo, long long from = 0) {
+  for (std::size_t i = static_cast<std::size_t>(from) * 2; i < stereo.size(); ++i) {
     if (std::fabs(stereo[i]) > 1e-6f) return static_cast<long long>(i / 2);
+  }
+  return -1;
+}
+
+// The first silent frame from `from` on, or -1.
+long long FirstSilentFrame(const std::vector<float>& stereo, long long from) {
+  for (std::size_t i = static_cast<std::size_t>(from) * 2; i + 1 < stereo.size(); i += 2) {
+    if (std::fabs(stereo[i]) <= 1e-6f && std::fabs(stereo[i + 1]) <= 1e-6f) return static_cast<long long>(i / 2);
   }
   return -1;
 }
@@ -60,10 +70,14 @@ TEST(AudioDevice, ScheduledVoiceStartsOnItsFrameOfTheStream) {
   const auto file = tmp.path() / "stream.raw";
   UseDiskDriver(file);
   Mixer mixer(48000);
+  // A 10-frame mark on the clock's frame 0: queued before the device runs.
+  VoiceStart atZero;
+  atZero.dspTime = 0.0;
+  mixer.Play(Constant(10, 0.5f), atZero);
   sdl::AudioDevice device;
   ASSERT_TRUE(device.Open(&Pull, &mixer, 48000, 256));
   EXPECT_EQ(device.rate(), 48000);
-  EXPECT_GT(device.bufferFrames(), 0);
+  ASSERT_GT(device.bufferFrames(), 0);
 
   // An odd frame number, not on a buffer boundary.
   const std::int64_t startFrame = mixer.framesMixed() + 4800 + 77;
@@ -78,24 +92,32 @@ TEST(AudioDevice, ScheduledVoiceStartsOnItsFrameOfTheStream) {
   device.Close();
 
   const std::vector<float> stream = ReadFloats(file);
-  ASSERT_GE(static_cast<std::int64_t>(stream.size() / 2), startFrame + 2400);
-  EXPECT_EQ(FirstSoundingFrame(stream), startFrame);
+  const long long zero = FirstSoundingFrame(stream);
+  ASSERT_GE(zero, 0);
+  EXPECT_EQ(zero % device.bufferFrames(), 0) << "only whole buffers of silence come first";
+  EXPECT_EQ(FirstSilentFrame(stream, zero), zero + 10);
+  ASSERT_GE(static_cast<long long>(stream.size() / 2), zero + startFrame + 2400);
+  EXPECT_EQ(FirstSoundingFrame(stream, zero + 10), zero + startFrame);
   // The whole clip, then silence again.
-  EXPECT_NEAR(stream[static_cast<std::size_t>(startFrame + 2399) * 2], 0.25f, 1e-3f);
-  EXPECT_NEAR(stream[static_cast<std::size_t>(startFrame + 2400) * 2 + 1], 0.0f, 1e-6f);
+  EXPECT_NEAR(stream[static_cast<std::size_t>(zero + startFrame + 2399) * 2], 0.25f, 1e-3f);
+  EXPECT_EQ(FirstSilentFrame(stream, zero + startFrame), zero + startFrame + 2400);
 }
 
 // A behaviour that schedules its source when the scene starts, as the chart
 // spawner does with the song's tracks.
 class ScheduleOnStart : public BehaviourOf<ScheduleOnStart> {
  public:
+  Ref<AudioSource> mark;
   Ref<AudioSource> source;
-  double delay = 0.2;
+  double markAt = -1.0;
   double at = -1.0;
 
  protected:
   void OnStart() override {
-    at = ac::audio().dspTime() + delay;
+    const double now = ac::audio().dspTime();
+    markAt = now + 0.1;
+    at = now + 0.2 + 37.0 / 48000.0;
+    mark->PlayScheduled(markAt);
     source->PlayScheduled(at);
   }
 };
@@ -108,7 +130,8 @@ TEST(AudioDevice, AudioSourceScheduledThroughTheWindowBackendStartsOnTime) {
   const auto file = tmp.path() / "stream.raw";
   UseDiskDriver(file);
 
-  double at = -1.0;
+  double markAt = -1.0, at = -1.0;
+  int buffer = 0;
   {
     EngineConfig config;
     auto backend = std::make_unique<sdl::SdlBackend>();
@@ -119,24 +142,35 @@ TEST(AudioDevice, AudioSourceScheduledThroughTheWindowBackendStartsOnTime) {
     Engine engine(std::move(config));
     ASSERT_FALSE(sdl->audioSilent());
     EXPECT_EQ(sdl->audioDevice().driver(), "disk");
+    buffer = sdl->audioDevice().bufferFrames();
     Ref<ScheduleOnStart> scheduler;
     engine.scenes().Register("Audio", [&](Scene& s) {
       GameObject& o = s.CreateObject("Speaker");
+      auto mark = o.AddBehaviour<AudioSource>();
+      mark->clip = Constant(10, 0.5f);
       auto source = o.AddBehaviour<AudioSource>();
-      source->clip = Constant(4800, 0.5f);
+      source->clip = Constant(4800, 0.25f);
       scheduler = o.AddBehaviour<ScheduleOnStart>();
+      scheduler->mark = mark;
       scheduler->source = source;
     });
     ASSERT_TRUE(engine.scenes().LoadNow("Audio"));
     for (int i = 0; i < 2000 && (scheduler->at < 0 || engine.audio().dspTime() < scheduler->at + 0.2); ++i) {
       engine.Step();
     }
+    markAt = scheduler->markAt;
     at = scheduler->at;
     ASSERT_GT(at, 0.0);
   }  // the engine closes the device: the stream file is complete
 
   const std::vector<float> stream = ReadFloats(file);
-  EXPECT_EQ(FirstSoundingFrame(stream), std::llround(at * 48000.0));
+  const long long mark = FirstSoundingFrame(stream);
+  ASSERT_GE(mark, 0);
+  // The clock's frame 0 sits a whole number of buffers into the stream...
+  const long long zero = mark - std::llround(markAt * 48000.0);
+  EXPECT_EQ(zero % buffer, 0) << "mark at stream frame " << mark;
+  // ...and the clip starts on its own frame, off any buffer boundary.
+  EXPECT_EQ(FirstSoundingFrame(stream, mark + 10), zero + std::llround(at * 48000.0));
 }
 
 TEST(AudioDevice, WithoutADeviceTheClockStillFollowsRealTime) {

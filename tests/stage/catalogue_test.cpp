@@ -103,11 +103,16 @@ TEST_P(SongColumns, EachBehaviourTakesItsColumn) {
     MusicController& music = *run.harness().Find<MusicController>(true);
     EXPECT_EQ(ClipName(music.myclip), std::string(c.stem) + "-Inst");
     EXPECT_EQ(music.mysourcesong->clip, music.myclip);
+    // The controllers fill the sources before the spawners start, so the
+    // spawners' preload decodes the song's own clips, not the scene's.
+    ASSERT_NE(music.myclip, nullptr);
+    EXPECT_NE(music.myclip->loadState(), AudioDataLoadState::Unloaded);
 
     VoiceLeftController& voice = *run.harness().Find<VoiceLeftController>(true);
     if (c.vocals) {
         EXPECT_EQ(ClipName(voice.mysourcevoice->clip), std::string(c.stem) + "-Voices");
         EXPECT_FALSE(voice.mysourcevoice->mute);
+        EXPECT_NE(voice.mysourcevoice->clip->loadState(), AudioDataLoadState::Unloaded);
     } else {
         EXPECT_EQ(voice.mysourcevoice->clip, nullptr);  // song 0's empty path names no clip
         EXPECT_TRUE(voice.mysourcevoice->mute);

@@ -114,9 +114,9 @@ void SdlBackend::Attach(Engine& engine) {
           std::to_string(refreshRate_) + " Hz");
 
   Resources& resources = engine.resources();
-  textures_ = std::make_unique<TextureCache>(renderer_, [&resources](std::string_view path) {
-    return resources.ResolveImage(path);
-  });
+  textures_ = std::make_unique<TextureCache>(
+      renderer_, [&resources](std::string_view path) { return resources.ResolveImage(path); },
+      (info.flags & SDL_RENDERER_SOFTWARE) == 0);
   text_ = std::make_unique<TextRenderer>(renderer_, FindFont(engine.assetsFolder(), "DejaVuSans.ttf"),
                                          FindFont(engine.assetsFolder(), "DejaVuSans-Bold.ttf"));
   frame_ = std::make_unique<FrameRenderer>(renderer_, *textures_, *text_);

@@ -56,7 +56,9 @@ class TextRenderer {
   void EndFrame();
   std::size_t cachedTextures() const { return cache_.size(); }
 
-  static constexpr std::uint64_t kKeepFrames = 90;
+  // Short: a text that changes every frame (a score, a timer) would
+  // otherwise keep a screenful of stale textures alive.
+  static constexpr std::uint64_t kKeepFrames = 10;
 
  private:
   struct Entry {

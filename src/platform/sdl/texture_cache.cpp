@@ -9,8 +9,8 @@
 
 namespace ac::sdl {
 
-TextureCache::TextureCache(SDL_Renderer* renderer, Resolver resolve)
-    : renderer_(renderer), resolve_(std::move(resolve)) {}
+TextureCache::TextureCache(SDL_Renderer* renderer, Resolver resolve, bool smooth)
+    : renderer_(renderer), resolve_(std::move(resolve)), smooth_(smooth) {}
 
 TextureCache::~TextureCache() { Clear(); }
 
@@ -62,7 +62,7 @@ const TextureCache::Entry& TextureCache::Load(const std::string& image) {
     SDL_FreeSurface(surface);
     if (entry.texture) {
       SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+      SDL_SetTextureScaleMode(entry.texture, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     } else {
       LogLine("renderer: cannot make a texture of " + file->string() + ": " + SDL_GetError());
     }

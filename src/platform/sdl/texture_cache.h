@@ -20,7 +20,10 @@ class TextureCache {
  public:
   using Resolver = std::function<std::optional<std::filesystem::path>(std::string_view)>;
 
-  TextureCache(SDL_Renderer* renderer, Resolver resolve);
+  // smooth: filter scaled images linearly. The software renderer filters
+  // per pixel in plain C, which costs it a third of a frame on a
+  // full-screen background; it samples the nearest texel instead.
+  TextureCache(SDL_Renderer* renderer, Resolver resolve, bool smooth = true);
   ~TextureCache();
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
@@ -40,6 +43,7 @@ class TextureCache {
  private:
   SDL_Renderer* renderer_;
   Resolver resolve_;
+  bool smooth_ = true;
   struct Entry {
     SDL_Texture* texture = nullptr;
     bool opaque = false;
