@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   if (ownData) std::filesystem::remove_all(data, ec);
 
-  std::printf("showcase load: %d sprites, %d line strips, %d live particles (%d of them the scene's own); "
+  std::printf("showcase load: %d sprites, %d line strips, %d live load particles (and %d of the scene's own); "
               "%zu vertices, %zu commands, %d draw calls\n",
               Arg(argc, argv, "--sprites", 200), Arg(argc, argv, "--lines", 20), loadParticles,
               particles - loadParticles, vertices, commands, drawCalls);

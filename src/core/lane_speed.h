@@ -9,4 +9,19 @@ namespace ac {
 
 inline constexpr float kNotesSpeed = 0.7f;
 
+// Half-width of the hit window the shipped charts are spaced for, in progress
+// units: the lane controllers' InputLeaniency. A note can be hit from
+// kInputLeaniency / kNotesSpeed seconds (about 0.143 s) before its time until
+// as long after it.
+inline constexpr float kInputLeaniency = 0.1f;
+
+// Chart spacing, in seconds, per lane of one side. Two notes in one lane need
+// two hit windows between them, or the first press may take the second note.
+// After a hold note's end the next head in its lane must still be outside the
+// hit window when the key goes up, with a reaction time to spare: otherwise
+// letting go of the first hold releases the second one early.
+inline constexpr double kHitWindowSeconds = static_cast<double>(kInputLeaniency) / kNotesSpeed;
+inline constexpr double kSameLaneMinSeconds = 2.0 * kHitWindowSeconds + 0.015;  // 0.30 s
+inline constexpr double kAfterHoldMinSeconds = kHitWindowSeconds + 0.1;       // 0.243 s
+
 }  // namespace ac

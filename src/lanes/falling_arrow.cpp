@@ -23,8 +23,9 @@ void FallingArrowT<Side>::OnStart() {
 template <class Side>
 void FallingArrowT<Side>::OnFixedUpdate() {
     // Removed earlier in this frame (by a previous fixed step or the judge):
-    // the object goes at the end of the frame and must not act again.
-    if (removed_) return;
+    // the object goes at the end of the frame and must not act again. An
+    // arrow no lane controller made (a template left active) has no lane.
+    if (removed_ || !CurrentChart.get()) return;
     Advance();
 }
 
@@ -43,7 +44,7 @@ void FallingArrowT<Side>::Advance() {
     own.SetLocalPosition(LanePoint(NormalizedPosition));
     Lanes& owner = *CurrentChart;
 
-    if (before < 1.0f && NormalizedPosition >= 1.0f) owner.ArrowArrived(static_cast<const typename Side::Arrow&>(*this), before);
+    if (before < 1.0f && NormalizedPosition >= 1.0f) owner.ArrowArrived(static_cast<const typename Side::Arrow&>(*this));
 
     if (Type == NoteType::Trail) {
         const Transform& frame = owner.transform();
@@ -51,13 +52,17 @@ void FallingArrowT<Side>::Advance() {
         TrailWorldEnd = frame.TransformPoint(TrailEnd);
         own.SetRotation(Quat{});
         if (TrailBeingConsumed) {
-            Trail->SetPosition(0, frame.TransformPoint(Vec3(LocalEndPosition.x, LocalEndPosition.y, 0.0f)));
-            Trail->SetPosition(1, TrailWorldEnd);
+            if (Trail) {
+                Trail->SetPosition(0, frame.TransformPoint(Vec3(LocalEndPosition.x, LocalEndPosition.y, 0.0f)));
+                Trail->SetPosition(1, TrailWorldEnd);
+            }
             if (NormalizedPosition > TrailLenght + 1.0f) Remove();
         } else {
-            Trail->SetEnabled(true);
-            Trail->SetPosition(0, own.position());
-            Trail->SetPosition(1, TrailWorldEnd);
+            if (Trail) {
+                Trail->SetEnabled(true);
+                Trail->SetPosition(0, own.position());
+                Trail->SetPosition(1, TrailWorldEnd);
+            }
             if (NormalizedPosition > 1.1f) {
                 owner.VoxVolume = 0.0f;
                 Remove();

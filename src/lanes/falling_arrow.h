@@ -62,4 +62,7 @@ private:
 class FallingArrow final : public FallingArrowT<LeftSide> {};
 class FallingArrowRight final : public FallingArrowT<RightSide> {};
 
+extern template class FallingArrowT<LeftSide>;
+extern template class FallingArrowT<RightSide>;
+
 }  // namespace ac

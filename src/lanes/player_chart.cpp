@@ -401,7 +401,7 @@ template <class Side> void PlayerChartT<Side>::releaseRightKey() { Release(right
 // --- timing report --------------------------------------------------------------
 
 template <class Side>
-void PlayerChartT<Side>::ArrowArrived(const Arrow& arrow, float /*before*/) {
+void PlayerChartT<Side>::ArrowArrived(const Arrow& arrow) {
     if (time().inFixedStep()) RecordArrival(arrow);
 }
 

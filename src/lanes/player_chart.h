@@ -29,7 +29,7 @@ class CharacterSpriteData;
 struct LaneStats {
     std::int64_t arrows = 0;     // arrows created (hold notes and their heads count apart)
     std::int64_t holdNotes = 0;  // of which hold notes
-    std::int64_t hits = 0;    // presses that hit an arrow
+    std::int64_t hits = 0;       // presses that hit an arrow
     // |instrumental position at an arrow's arrival at its receptor - note time|, ms
     std::vector<double> syncMs;
 };
@@ -109,9 +109,8 @@ public:
     static float HitAccuracy(float p);
 
     const LaneStats& stats() const { return stats_; }
-    // Called by an arrow in the fixed step in which its progress reaches 1;
-    // `before` is its progress at the start of that step.
-    void ArrowArrived(const Arrow& arrow, float before);
+    // Called by an arrow in the step in which its progress reaches 1.
+    void ArrowArrived(const Arrow& arrow);
 
     void OnCreate() override;
     void OnStart() override;
@@ -189,5 +188,8 @@ private:
     bool CharacterReacts(std::size_t) const { return true; }
     void ColourParticles();
 };
+
+extern template class PlayerChartT<LeftSide>;
+extern template class PlayerChartT<RightSide>;
 
 }  // namespace ac

@@ -331,19 +331,23 @@ void Animator::Step(float dt) {
   if (states_.empty()) return;
   if (current_ < 0) Enter(std::min(defaultState_, static_cast<int>(states_.size()) - 1));
 
+  bool triggered = false;
   for (Trigger& t : triggers_) {
     if (!t.set) continue;
     const int target = FindState(t.state);
     if (target < 0) continue;  // stays set, as a trigger no transition listens to
     t.set = false;
     Enter(target);
+    triggered = true;
     break;
   }
 
   const AnimatorState* s = &states_[static_cast<std::size_t>(current_)];
   float rate = speed * (s->speedParameter.empty() ? 1.0f : GetFloat(s->speedParameter));
   if (rate < 0.0f) rate = 0.0f;
-  const float advance = dt * rate;
+  // A state entered by a trigger starts now: this frame's time went by
+  // before the trigger, so a long frame cannot cut the new pose short.
+  const float advance = triggered ? 0.0f : dt * rate;
   stateTime_ += advance;
   frameTime_ += advance;
   // Bounded so a state of zero-length frames cannot spin forever.

@@ -256,8 +256,9 @@ struct AnimatorState {
 // set until the animator consumes it; each frame consumes at most one set
 // trigger, the first by declaration order, so two triggers in one frame play
 // one after the other instead of being lost. A trigger without a transition
-// does nothing. Each frame after the updates the current frame's image is
-// written to the object's SpriteRenderer (or UI Image).
+// does nothing. A state entered by a trigger starts in that frame and
+// counts time from the next one. Each frame after the updates the current
+// frame's image is written to the object's SpriteRenderer (or UI Image).
 class Animator : public BehaviourOf<Animator> {
  public:
   float speed = 1.0f;

@@ -121,4 +121,7 @@ private:
 // floats are its own; nothing subscribes to them.
 class ChartSpawnerRight final : public ChartSpawnerT<RightSide> {};
 
+extern template class ChartSpawnerT<LeftSide>;
+extern template class ChartSpawnerT<RightSide>;
+
 }  // namespace ac

@@ -205,6 +205,48 @@ TEST(ContentCharts, HoldTrailsMatchTheSungSustains) {
     EXPECT_GT(holds, 100);
 }
 
+// Notes of one lane must be playable one by one. Two heads in one lane need
+// two hit windows between them (0.29 s), or one press may take both in turn;
+// after a hold note's end the next head of its lane must stay outside the hit
+// window (0.143 s) for a reaction time more (0.1 s): a key let go while the
+// next hold's head is already in the window releases that hold early.
+TEST(ContentCharts, SameLaneNotesLeaveTimeToHitEach) {
+    const double window = kInputLeaniency / kNotesSpeed;
+    EXPECT_NEAR(window, 0.1 / 0.7, 1e-6);
+    const double sameLane = 2.0 * window, afterHold = window + 0.1;
+    double worstSame = 1e9, worstAfterHold = 1e9;
+    for (int i = 0; i < kSongs; ++i) {
+        for (const std::string& path : {content::LeftChartPath(i), content::RightChartPath(i)}) {
+            auto chart = LoadShippedChart(path);
+            ASSERT_TRUE(chart) << path;
+            const Note* last[4] = {nullptr, nullptr, nullptr, nullptr};
+            float prevTime = -1;
+            for (const Note& n : chart->Notes) {
+                ASSERT_TRUE(IsLane(n.Dir));
+                ASSERT_GE(n.SpawnTime, prevTime) << path << ": notes out of time order";
+                prevTime = n.SpawnTime;
+                const Note*& before = last[LaneIndex(n.Dir)];
+                if (before) {
+                    const double gap = n.SpawnTime - before->SpawnTime;
+                    worstSame = std::min(worstSame, gap);
+                    EXPECT_GE(gap, sameLane) << path << ": lane " << LaneIndex(n.Dir) << " notes at "
+                                             << before->SpawnTime << " and " << n.SpawnTime;
+                    if (before->Type == NoteType::Trail) {
+                        const double end = before->SpawnTime + before->TrailLenght / kNotesSpeed;
+                        worstAfterHold = std::min(worstAfterHold, n.SpawnTime - end);
+                        EXPECT_GE(n.SpawnTime - end, afterHold)
+                            << path << ": hold at " << before->SpawnTime << " ends at " << end << ", next head in lane "
+                            << LaneIndex(n.Dir) << " at " << n.SpawnTime;
+                    }
+                }
+                before = &n;
+            }
+        }
+    }
+    std::printf("same lane: smallest head-to-head gap %.3f s, smallest hold-end-to-head gap %.3f s\n", worstSame,
+                worstAfterHold);
+}
+
 struct ChartStats {
     double notesPerSecond = 0;  // over the side's phrases
     double holdShare = 0;

@@ -320,6 +320,23 @@ TEST(Hold, ReleasingAfterTheHoldNoteEndedChangesNothing) {
     EXPECT_FLOAT_EQ(breaks, 0.0f);
 }
 
+TEST(Hold, ReleasingInTheFrameTheHoldNoteEndsChangesNothing) {
+    // The hold note ends in this frame's fixed step and goes at the frame's
+    // end; the key going up in the same frame must not count as an early
+    // release of a hold note that was completed.
+    Match<RightRig> m;
+    auto [head, hold] = m.ParkHold(Direction::Down, 1.0f, 0.2f, false);
+    m.Key(Direction::Down, true);
+    m.game.Step();
+    ASSERT_TRUE(hold->TrailBeingConsumed);
+    hold->NormalizedPosition = 1.195f;
+    hold->ChartSpeed = 1.2f;  // the next step takes it past 1 + 0.2
+    m.Key(Direction::Down, false);
+    m.game.Step();
+    EXPECT_TRUE(hold->removed());
+    EXPECT_FLOAT_EQ(m.rig.score->ComboBreaks, 0.0f);
+}
+
 TEST(Hold, ATapOnAHoldHeadHitsItHoldsForAFrameAndReleasesEarly) {
     Match<RightRig> m;
     auto [head, hold] = m.ParkHold(Direction::Left, 1.0f);

@@ -191,10 +191,10 @@ TEST(AudioDevice, WithoutADeviceTheClockStillFollowsRealTime) {
   VoiceStart start;
   start.dspTime = 0.05;
   const VoiceHandle voice = engine.audio().Play(Constant(48000 * 10, 0.5f), start);
-  while (engine.time().realtimeSinceStartup() < 0.4) engine.Step();
-  const double dsp = engine.audio().dspTime();
-  EXPECT_GT(dsp, 0.1);
-  EXPECT_LE(dsp, engine.time().realtimeSinceStartup());
+  for (int i = 0; i < 5000 && engine.audio().dspTime() < 0.3; ++i) engine.Step();
+  // The clock got there by following the real clock, never running ahead.
+  EXPECT_GE(engine.audio().dspTime(), 0.3);
+  EXPECT_LE(engine.audio().dspTime(), engine.time().realtimeSinceStartup());
   // The scheduled voice has started and moves on.
   EXPECT_TRUE(engine.audio().IsPlaying(voice));
   EXPECT_GT(engine.audio().Position(voice), 0.0);

@@ -482,6 +482,18 @@ TEST_F(AnimatorTest, UnknownTriggersDoNothingAndFloatsScalePlayback) {
   EXPECT_EQ(sprite->sprite, "run0");
 }
 
+TEST_F(AnimatorTest, ALongFrameDoesNotCutATriggeredPoseShort) {
+  // A stalled frame (the engine caps it at a third of a second) in which
+  // the trigger comes still shows the whole pose from then on.
+  anim->SetTrigger("Hit_Left");
+  anim->Step(1.0f / 3.0f);
+  EXPECT_EQ(anim->currentState(), "Hit_Left");
+  anim->Step(0.2f);
+  EXPECT_EQ(anim->currentState(), "Hit_Left");
+  anim->Step(0.2f);
+  EXPECT_EQ(anim->currentState(), "Idle");
+}
+
 TEST_F(AnimatorTest, RunsInTheFrameLoopOnScaledTime) {
   anim->SetTrigger("Hit_Left");
   h.Step();

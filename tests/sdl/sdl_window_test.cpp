@@ -192,10 +192,13 @@ TEST_F(ShowcaseWindow, DrawsTheStageAndTheUIWhereTheyBelong) {
 
 TEST_F(ShowcaseWindow, KeysWheelMouseTouchAndTextReachTheScene) {
   engine_->Step();
-  TapKey(SDLK_LEFT);
+  Key(SDLK_LEFT, true);
+  engine_->Step();
   // The arrow key went to the named button and on to the dancer's animator
-  // (long before the first beat could take over).
-  EXPECT_EQ(report()["animatorState"], "Hit_Left");
+  // (a hit outranks a beat that falls in the same frame).
+  EXPECT_EQ(FindBehaviour<Animator>()->currentState(), "Hit_Left");
+  Key(SDLK_LEFT, false);
+  engine_->Step();
   TapKey(SDLK_UP);
   TapKey(SDLK_a);
 

@@ -357,6 +357,11 @@ void SdlBackend::PushScripted() {
   }
 }
 
+void SdlBackend::QueueKey(Input& input, Key key, bool down) {
+  held_[static_cast<std::size_t>(key)] = down;
+  input.QueueKey(key, down);
+}
+
 void SdlBackend::PollEvents(Input& input) {
   if (window_ && (!script_.empty() || !releaseNext_.empty())) PushScripted();
   SDL_Event event;
@@ -371,7 +376,7 @@ void SdlBackend::HandleEvent(const SDL_Event& e, Input& input) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (e.key.repeat) break;
-      if (Key key = KeyFromSdl(e.key.keysym.sym); key != Key::None) input.QueueKey(key, e.type == SDL_KEYDOWN);
+      if (Key key = KeyFromSdl(e.key.keysym.sym); key != Key::None) QueueKey(input, key, e.type == SDL_KEYDOWN);
       break;
     case SDL_TEXTINPUT:
       input.QueueText(e.text.text);
@@ -425,12 +430,17 @@ void SdlBackend::HandleEvent(const SDL_Event& e, Input& input) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
       if (Key key = KeyFromPadButton(e.cbutton.button); key != Key::None) {
-        input.QueueKey(key, e.type == SDL_CONTROLLERBUTTONDOWN);
+        QueueKey(input, key, e.type == SDL_CONTROLLERBUTTONDOWN);
       }
       break;
     case SDL_WINDOWEVENT:
-      // Keys released while another window had the focus never reach us.
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.ReleaseAll();
+      // Keys released while another window has the focus never reach us:
+      // let go of everything held now, after the events before this one.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        for (std::size_t k = 0; k < held_.size(); ++k) {
+          if (held_[k]) QueueKey(input, static_cast<Key>(k), false);
+        }
+      }
       break;
     default:
       break;

@@ -22,6 +22,7 @@
 //                          last frame drawn is written to FILE.png
 //   --no-vsync             pace by sleeping even when vsync is available
 
+#include <bitset>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -105,6 +106,7 @@ class SdlBackend final : public Backend {
 
  private:
   void HandleEvent(const SDL_Event& event, Input& input);
+  void QueueKey(Input& input, Key key, bool down);
   Vec2 WindowToReference(float x, float y) const;
   int PointerForFinger(std::int64_t finger, bool allocate);
   void StepSilentAudio();
@@ -127,6 +129,7 @@ class SdlBackend final : public Backend {
   double silentStart_ = 0.0;
   DrawList list_;
   std::map<int, SDL_GameController*> pads_;
+  std::bitset<kKeyCount> held_;  // keys this backend reported down and not up yet
   std::map<std::int64_t, int> fingers_;  // SDL finger id -> pointer id (0, 1, 2, ...)
   std::chrono::steady_clock::time_point start_;
   double lastFrame_ = 0.0;
