@@ -697,22 +697,22 @@ private:
         if (list.items.tag != Value::Inline) return std::nullopt;
         const ArrayObj& items = arrays_[static_cast<std::size_t>(list.items.x)];
         if (list.size < 0 || list.size > items.length) return std::nullopt;
-        if (items.entries.size() < static_cast<std::size_t>(list.size)) return std::nullopt;
 
-        bool inOrder = notes_.size() == static_cast<std::size_t>(list.size);
-        for (std::int32_t i = 0; i < list.size; ++i) {
-            const Entry& e = items.entries[static_cast<std::size_t>(i)];
-            if (e.slot != i) return std::nullopt;  // a null inside the list
-            inOrder = inOrder && e.note == i;
-        }
+        // Entries come in slot order. A null slot inside the list is an empty
+        // entry of the list: it holds no note and is left out, so the other
+        // notes still play, in their order. Slots past the size are ignored.
+        std::size_t count = 0;
+        while (count < items.entries.size() && items.entries[count].slot < list.size) ++count;
+        bool inOrder = notes_.size() == count;
+        for (std::size_t i = 0; i < count && inOrder; ++i) inOrder = static_cast<std::size_t>(items.entries[i].note) == i;
         // Usually the stream's notes are the list, in order; else gather them.
         std::vector<Note> notes;
         if (inOrder) {
             notes = std::move(notes_);
         } else {
-            notes.reserve(static_cast<std::size_t>(list.size));
-            for (std::int32_t i = 0; i < list.size; ++i)
-                notes.push_back(notes_[static_cast<std::size_t>(items.entries[static_cast<std::size_t>(i)].note)]);
+            notes.reserve(count);
+            for (std::size_t i = 0; i < count; ++i)
+                notes.push_back(notes_[static_cast<std::size_t>(items.entries[i].note)]);
         }
         Chart chart;
         chart.BPS = c.bps;

@@ -16,12 +16,14 @@ inline constexpr float kNotesSpeed = 0.7f;
 inline constexpr float kInputLeaniency = 0.1f;
 
 // Chart spacing, in seconds, per lane of one side. Two notes in one lane need
-// two hit windows between them, or the first press may take the second note.
+// more than two hit windows between them, or one press may fall inside both
+// windows and take the wrong one.
 // After a hold note's end the next head in its lane must still be outside the
 // hit window when the key goes up, with a reaction time to spare: otherwise
 // letting go of the first hold releases the second one early.
 inline constexpr double kHitWindowSeconds = static_cast<double>(kInputLeaniency) / kNotesSpeed;
-inline constexpr double kSameLaneMinSeconds = 2.0 * kHitWindowSeconds + 0.015;  // 0.30 s
-inline constexpr double kAfterHoldMinSeconds = kHitWindowSeconds + 0.1;       // 0.243 s
+inline constexpr double kSameLaneMinSeconds = 0.30;                      // two windows are 0.286 s
+inline constexpr double kAfterHoldMinSeconds = kHitWindowSeconds + 0.1;  // 0.243 s
+static_assert(kSameLaneMinSeconds >= 2.0 * kHitWindowSeconds);
 
 }  // namespace ac

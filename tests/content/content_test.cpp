@@ -213,7 +213,8 @@ TEST(ContentCharts, HoldTrailsMatchTheSungSustains) {
 TEST(ContentCharts, SameLaneNotesLeaveTimeToHitEach) {
     const double window = kInputLeaniency / kNotesSpeed;
     EXPECT_NEAR(window, 0.1 / 0.7, 1e-6);
-    const double sameLane = 2.0 * window, afterHold = window + 0.1;
+    // (a tenth of a millisecond for the float seconds of the chart file)
+    const double sameLane = 2.0 * window - 1e-4, afterHold = window + 0.1 - 1e-4;
     double worstSame = 1e9, worstAfterHold = 1e9;
     for (int i = 0; i < kSongs; ++i) {
         for (const std::string& path : {content::LeftChartPath(i), content::RightChartPath(i)}) {

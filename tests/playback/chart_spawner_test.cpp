@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -208,6 +209,28 @@ TEST(Notes, UnknownLanesAndTypesAreSkippedTheRestPlays) {
     ASSERT_EQ(created.size(), 3u);
     ExpectFrameAfter(created[1], 0.3, "third note");
     EXPECT_TRUE(log.Contains("skipped 2 note(s)"));
+}
+
+TEST(Notes, EmptyEntriesOfTheFilesListAreSkippedTheOtherNotesPlay) {
+    const Chart chart = MakeChart({At(0.2f), At(0.4f), At(0.6f)});
+    SpawnerMatch<RightSide> m(chart);
+    // The file as another writer may leave it: the list's second entry is
+    // empty (an ObjectNull record in place of the reference to note 6).
+    std::vector<std::uint8_t> bytes = WriteChartFile(chart);
+    const std::uint8_t secondRef[] = {9, 6, 0, 0, 0};
+    auto at = std::search(bytes.begin(), bytes.end(), std::begin(secondRef), std::end(secondRef));
+    ASSERT_NE(at, bytes.end());
+    at = bytes.erase(at, at + 5);
+    bytes.insert(at, std::uint8_t{10});
+    std::ofstream(m.game.dataFolder() / "Resources" / "charts" / "test.bytes", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+    m.Start();
+    EXPECT_EQ(m.rig.spawner->NotesQueue.size(), 2u);
+    const auto created = m.CreationTimes(1.0);
+    ASSERT_EQ(created.size(), 2u);
+    ExpectFrameAfter(created[0], 0.2, "first note");
+    ExpectFrameAfter(created[1], 0.6, "third note");
 }
 
 TEST(Notes, ArrowAtSpawnTimeZeroReachesTheReceptorAtMusicTimeOneMinusOffsetOverSpeed) {

@@ -115,8 +115,8 @@ class ScheduleOnStart : public BehaviourOf<ScheduleOnStart> {
  protected:
   void OnStart() override {
     const double now = ac::audio().dspTime();
-    markAt = now + 0.1;
-    at = now + 0.2 + 37.0 / 48000.0;
+    markAt = now + 0.3;
+    at = now + 0.4 + 37.0 / 48000.0;
     mark->PlayScheduled(markAt);
     source->PlayScheduled(at);
   }

@@ -3,9 +3,6 @@
 #include "core/lane_speed.h"
 
 #include <algorithm>
-#include <cmath>
-#include <map>
-#include <set>
 
 namespace ac::gen {
 
@@ -24,50 +21,14 @@ void SetBeat(Chart& chart, const Score& score) {
 Chart SideChart(const Score& score, Side side) {
     Chart chart;
     SetBeat(chart, score);
-    std::map<int, std::vector<const SungNote*>> phrases;
-    for (const SungNote& n : score.melody)
-        if (n.side == side) phrases[n.phrase].push_back(&n);
-    for (auto& [index, notes] : phrases) {
-        std::set<int> distinct;
-        for (const SungNote* n : notes) distinct.insert(n->degree);
-        const int lo = *distinct.begin(), hi = *distinct.rbegin();
-        std::vector<int> ranked(distinct.begin(), distinct.end());
-        int prevLane = -1, prevDeg = 0;
-        double prevOnset = -10;
-        for (const SungNote* n : notes) {
-            int lane;
-            if (ranked.size() == 1) {
-                lane = 1;
-            } else if (ranked.size() <= 4) {
-                int rank = static_cast<int>(std::lower_bound(ranked.begin(), ranked.end(), n->degree) - ranked.begin());
-                lane = static_cast<int>(std::lround(rank * 3.0 / (ranked.size() - 1)));
-            } else {
-                lane = static_cast<int>(std::lround((n->degree - lo) * 3.0 / (hi - lo)));
-            }
-            // The lane never moves against the pitch: up goes right or stays,
-            // down goes left or stays, a repeat stays; a quick step that the
-            // coarse mapping would keep in place moves one lane its way.
-            if (prevLane >= 0) {
-                if (n->degree > prevDeg) {
-                    lane = std::max(lane, prevLane);
-                    if (lane == prevLane && lane < 3 && n->onset - prevOnset < 0.3) ++lane;
-                } else if (n->degree < prevDeg) {
-                    lane = std::min(lane, prevLane);
-                    if (lane == prevLane && lane > 0 && n->onset - prevOnset < 0.3) --lane;
-                } else {
-                    lane = prevLane;
-                }
-            }
-            Note note;
-            note.SpawnTime = static_cast<float>(n->onset);
-            note.Dir = kLaneOrder[lane];
-            note.Type = n->hold ? NoteType::Trail : NoteType::Normal;
-            note.TrailLenght = n->hold ? static_cast<float>(n->length * kNotesSpeed) : 0.0f;
-            chart.Notes.Add(note);
-            prevLane = lane;
-            prevDeg = n->degree;
-            prevOnset = n->onset;
-        }
+    for (const SungNote& n : score.melody) {
+        if (n.side != side) continue;
+        Note note;
+        note.SpawnTime = static_cast<float>(n.onset);
+        note.Dir = kLaneOrder[n.lane];
+        note.Type = n.hold ? NoteType::Trail : NoteType::Normal;
+        note.TrailLenght = n.hold ? static_cast<float>(n.length * kNotesSpeed) : 0.0f;
+        chart.Notes.Add(note);
     }
     return chart;
 }

@@ -7,8 +7,8 @@
 namespace ac::gen {
 
 // Notes of one side: one per sung note of that side, at its onset, in the lane
-// its pitch takes inside its phrase; sustained notes become hold notes whose
-// trail is the sustain in lane progress units.
+// the composer chose for it (see lanes.h); sustained notes become hold notes
+// whose trail is the sustain in lane progress units.
 Chart SideChart(const Score& score, Side side);
 
 // The camera chart: the camera turns to whoever sings, wide in the intro,

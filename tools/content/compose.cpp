@@ -1,11 +1,15 @@
 #include "compose.h"
 
 #include "catalogue.h"
+#include "core/lane_speed.h"
+#include "lanes.h"
 #include "rng.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace ac::gen {
 
@@ -197,7 +201,8 @@ PhrasePitch SingerRange(const Writer& w, const VoiceStyle& v) {
 
 // Degrees for a rhythm: chord tones on strong beats, steps between, a contour
 // that wanders inside [lo, hi]; the last note resolves to a chord tone.
-std::vector<int> WritePitches(const Writer& w, Rng& rng, const std::vector<RhythmNote>& rhythm, int phraseBar0,
+std::vector<int> WritePitches(const Writer& w, Rng& rng, const std::vector<RhythmNote>& rhythm,
+                              const std::vector<double>& onsets, const std::vector<bool>& hold, int phraseBar0,
                               const PhrasePitch& range, int lo, int hi, int startDeg, double d) {
     std::vector<int> degs;
     int cur = std::clamp(startDeg, lo, hi);
@@ -224,13 +229,71 @@ std::vector<int> WritePitches(const Writer& w, Rng& rng, const std::vector<Rhyth
             }
             target = best;
         }
-        // Quick repeats of one pitch would make fast same-lane jacks: step instead.
-        if (target == cur && i > 0 && rhythm[i - 1].len * w.u16 < 0.24) target = cur + (cur < hi ? 1 : -1);
+        // A repeated pitch keeps its lane, so it needs the same-lane spacing:
+        // not sooner than two hit windows after the note before, and never
+        // right after a hold, whose end comes just before the next onset.
+        if (target == cur && i > 0 && (hold[i - 1] || onsets[i] - onsets[i - 1] < kSameLaneMinSeconds))
+            target = cur + (cur < hi ? 1 : -1);
         target = std::clamp(target, lo, hi);
         degs.push_back(target);
         cur = target;
     }
     return degs;
+}
+
+// Sounding length of a note that is not held: short, with a breath before
+// the next onset.
+double PlainLength(double ioi, double d) {
+    return std::max(std::min(ioi - std::max(0.045, 0.22 * ioi), 0.2 + 0.08 * (1.0 - d)), 0.06);
+}
+
+// Chooses the lanes of a phrase's notes. Where no choice keeps the same-lane
+// spacing, the melody itself gives way, so that the audio still matches the
+// chart: the note no lane fits takes the nearest other pitch that lets it fit;
+// failing that, the hold before it that blocks its lane is cut short, to a
+// plain note when too little of it is left to hold.
+void MakePlayable(const Writer& w, std::vector<SungNote>& notes, const std::vector<double>& iois,
+                  const PhrasePitch& range, int lo, int hi, double d) {
+    for (std::size_t round = 0; round <= 4 * notes.size(); ++round) {
+        const LaneChoice choice = ChooseLanes(notes);
+        if (choice.lanes) {
+            for (std::size_t i = 0; i < notes.size(); ++i) notes[i].lane = (*choice.lanes)[i];
+            return;
+        }
+        const std::size_t f = choice.failedAt;
+        SungNote& stuck = notes[f];
+        const int original = stuck.degree;
+        bool fixed = false;
+        for (int dist = 1; dist <= hi - lo && !fixed; ++dist)
+            for (int deg : {original - dist, original + dist}) {
+                if (deg < lo || deg > hi) continue;
+                stuck.degree = deg;
+                const LaneChoice retry = ChooseLanes(notes);
+                if (retry.lanes || retry.failedAt > f) {
+                    fixed = true;
+                    break;
+                }
+            }
+        if (fixed) {
+            stuck.midi = w.DegreeMidi(range.tonic, stuck.degree);
+            continue;
+        }
+        stuck.degree = original;
+        for (std::size_t k = f; k-- > 0 && !fixed;) {
+            SungNote& h = notes[k];
+            if (!h.hold || stuck.onset - (h.onset + h.length) >= kAfterHoldMinSeconds) continue;
+            const double room = stuck.onset - kAfterHoldMinSeconds - h.onset - 0.002;
+            if (room >= kHoldMinSeconds) {
+                h.length = room;
+            } else {
+                h.hold = false;
+                h.length = PlainLength(iois[k], d);
+            }
+            fixed = true;
+        }
+        if (!fixed) break;
+    }
+    throw std::runtime_error("content: no playable lanes for the phrase at " + std::to_string(notes.front().onset) + " s");
 }
 
 void WriteMelody(Writer& w, Rng& rng) {
@@ -269,8 +332,6 @@ void WriteMelody(Writer& w, Rng& rng) {
 
                 int lo = chorus ? 2 : 0;
                 int hi = std::min(range.maxDeg, lo + 8);
-                // The answer echoes the call's rhythm with its own notes.
-                std::vector<int> degs = WritePitches(w, rng, rhythm, bar0, range, lo, hi, contourStart + sideIdx, d);
                 // Onsets and the time to the next onset (or the phrase's end).
                 std::vector<double> onsets, iois;
                 for (std::size_t i = 0; i < rhythm.size(); ++i) {
@@ -299,6 +360,10 @@ void WriteMelody(Writer& w, Rng& rng) {
                 holdCarry -= std::min<double>(want, static_cast<double>(candidates.size()));
                 holdCarry = std::min(holdCarry, 2.0);  // do not save up holds for a later phrase
 
+                // The answer echoes the call's rhythm with its own notes.
+                std::vector<int> degs =
+                    WritePitches(w, rng, rhythm, onsets, hold, bar0, range, lo, hi, contourStart + sideIdx, d);
+                std::vector<SungNote> notes;
                 for (std::size_t i = 0; i < rhythm.size(); ++i) {
                     SungNote n;
                     n.side = side;
@@ -308,15 +373,12 @@ void WriteMelody(Writer& w, Rng& rng) {
                     n.onset = onsets[i];
                     const double ioi = iois[i];
                     n.hold = hold[i];
-                    if (n.hold) {
-                        n.length = ioi - gapOf(ioi);
-                    } else {
-                        n.length = std::min(ioi - std::max(0.045, 0.22 * ioi), 0.2 + 0.08 * (1.0 - d));
-                        n.length = std::max(n.length, 0.06);
-                    }
+                    n.length = n.hold ? ioi - gapOf(ioi) : PlainLength(ioi, d);
                     if (!voice.syllables.empty()) n.syllable = voice.syllables[rng.Next() % voice.syllables.size()];
-                    w.score.melody.push_back(n);
+                    notes.push_back(n);
                 }
+                MakePlayable(w, notes, iois, range, lo, hi, d);
+                w.score.melody.insert(w.score.melody.end(), notes.begin(), notes.end());
                 ++phraseIndex;
             }
         }

@@ -59,6 +59,7 @@ struct SungNote {
     bool hold = false;   // sustained: written as a hold note of this length
     int phrase = 0;
     int degree = 0;      // scale step above the phrase's base, for the lane contour
+    int lane = 0;        // chart lane from the left on screen: 0 Left, 1 Down, 2 Up, 3 Right
     std::string syllable;
 };
 

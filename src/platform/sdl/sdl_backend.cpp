@@ -130,7 +130,12 @@ void SdlBackend::Attach(Engine& engine) {
   }
 
   Mixer& mixer = engine.audio();
-  if (!audio_.Open(&PullMixer, &mixer, mixer.sampleRate(), config_.audioBufferFrames)) {
+  // SDL's dummy driver paces its callback by sleeping, so its clock lags and
+  // jitters; without a real device the main thread mixes by the steady clock.
+  const char* wanted = SDL_getenv("SDL_AUDIODRIVER");
+  const bool dummy = wanted && SDL_strcasecmp(wanted, "dummy") == 0;
+  if (dummy) LogLine("audio: no sound device asked for; mixing silently in real time");
+  if (dummy || !audio_.Open(&PullMixer, &mixer, mixer.sampleRate(), config_.audioBufferFrames)) {
     silentStart_ = Now();
     silentFramesMixed_ = 0;
     silentBuffer_.assign(static_cast<std::size_t>(1024 * Mixer::kOutputChannels), 0.0f);

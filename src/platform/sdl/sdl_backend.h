@@ -12,10 +12,12 @@
 // from the steady (monotonic) clock.
 //
 // Audio: 48 kHz stereo float with a 256-frame buffer requested; the buffer
-// obtained and its latency are logged. Without a device (none present, or
-// SDL_AUDIODRIVER naming one that does not open) the game runs silent and the
-// main thread mixes and discards audio in step with real time, so the audio
-// clock and scheduled sounds still advance.
+// obtained and its latency are logged. Without a device (none present,
+// SDL_AUDIODRIVER naming one that does not open, or SDL_AUDIODRIVER=dummy)
+// the game runs silent and the main thread mixes and discards audio up to
+// the steady clock's time at the start of every frame, so the audio clock
+// and scheduled sounds advance in real time. (SDL's own dummy driver is not
+// used: it paces its callback by sleeping, and its clock lags and jitters.)
 //
 // Options read from engine.options() when the config leaves them unset:
 //   --screenshot FILE.png  when the backend detaches (the game quits), the

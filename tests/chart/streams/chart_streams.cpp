@@ -157,6 +157,17 @@ std::vector<NamedStream> AcceptedVariants() {
     out.push_back(Accept("as written by the game", Canonical(), sample));
 
     {
+        // Empty entries inside the list (a list may hold nulls): left out, the
+        // other notes keep their order and the file's capacity stays.
+        B b = SampleHead();
+        b.Ref(5).Null().Ref(7).Nulls256(7);
+        SampleNotes(b);
+        Chart expected = sample;
+        expected.Notes = NoteList::FromParts({sample.Notes[0], sample.Notes[2]}, 10, sample.Notes.Version());
+        out.push_back(Accept("empty entries inside the list are left out", b.End().take(), expected, false));
+    }
+
+    {
         B b;
         b.Header().Library(2, kLib);
         b.ClassWithMembers(1, "Chart", {"BPS", "Subdivisions", "Notes"}, 2).F32(2.5f).F32(8.0f).Ref(3);
@@ -489,12 +500,6 @@ std::vector<NamedStream> RejectedStreams() {
         b.Ref(5).Ref(6).Ref(7).Nulls256(7);
         SampleNotes(b);
         out.push_back(Reject("negative size", b.End().take()));
-    }
-    {
-        B b = SampleHead();
-        b.Ref(5).Null().Ref(7).Nulls256(7);
-        SampleNotes(b);
-        out.push_back(Reject("null note inside the list", b.End().take()));
     }
     {
         B b;
