@@ -106,6 +106,15 @@ std::optional<Vec3> Camera::ScreenToStagePoint(Vec2 screen) const {
   return origin + ray * t;
 }
 
+Ref<Camera> Camera::Main() {
+  Camera* best = nullptr;
+  for (Behaviour* b : detail::AllBehaviours()) {
+    if (b->destroyed() || !b->isActiveAndEnabled()) continue;
+    if (auto* c = dynamic_cast<Camera*>(b); c && (!best || c->depth > best->depth)) best = c;
+  }
+  return best ? Ref<Camera>(best) : Ref<Camera>();
+}
+
 float Camera::PixelsPerUnitAt(float distance) const {
   const float half = std::tan(Clamp(fieldOfView, 1.0f, 179.0f) * 0.5f * kDegToRad);
   return (kReferenceHeight * 0.5f) / (half * std::max(distance, 1e-6f));

@@ -563,13 +563,4 @@ void BuildDrawList(DrawList& out) {
   if (Ref<Dropdown> open = ui.openDropdown(); open && open->isExpanded()) EmitOpenList(out, out.viewport, *open);
 }
 
-Ref<Camera> Camera::Main() {
-  Camera* best = nullptr;
-  for (Behaviour* b : detail::AllBehaviours()) {
-    if (b->destroyed() || !b->isActiveAndEnabled()) continue;
-    if (auto* c = dynamic_cast<Camera*>(b); c && (!best || c->depth > best->depth)) best = c;
-  }
-  return best ? Ref<Camera>(best) : Ref<Camera>();
-}
-
 }  // namespace ac

@@ -2,10 +2,14 @@
 // hold or a quick note still occupies, without going against the pitch, and
 // says where no lane is left.
 
+#include "compose.h"
 #include "lanes.h"
+
+#include "core/lane_speed.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -89,6 +93,66 @@ TEST(ContentLanes, ChoiceKeepsContourAndSpacing) {
     ASSERT_TRUE(spread.lanes);
     EXPECT_EQ(spread.lanes->front(), 0);
     EXPECT_EQ(spread.lanes->back(), 3);
+}
+
+// Where no lane fits, the melody gives way: another pitch first, a shorter
+// hold (or a plain note) when no pitch helps; the result always has lanes
+// that keep the spacing.
+TEST(ContentLanes, MelodyGivesWayWhereNoLaneFits) {
+    const auto midiOf = [](int degree) { return 60 + degree; };
+    const auto plain = [](std::size_t) { return 0.12; };
+    struct Case {
+        const char* name;
+        std::vector<SungNote> phrase;
+        int lo, hi;
+        int changedDegree;     // degree of the note at `changed` afterwards (-1: unchanged)
+        std::size_t changed;
+        double holdLength;     // of note 0 afterwards (0: a plain note now)
+    };
+    const std::vector<Case> cases = {
+        {"quick repeat takes a step", {At(0.0, 3), At(0.2, 3), At(0.6, 5)}, 0, 6, 2, 1, -1},
+        {"repeat after a hold takes a step", {At(0.0, 2, 0.5), At(0.6, 2)}, 0, 6, 1, 1, 0.5},
+        // One pitch only: the hold must give way.
+        {"long hold is cut short", {At(0.0, 0, 0.8), At(0.9, 0)}, 0, 0, -1, 1, 0.9 - kAfterHoldMinSeconds - 0.002},
+        {"short hold becomes plain", {At(0.0, 0, 0.5), At(0.6, 0)}, 0, 0, -1, 1, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SungNote> phrase = c.phrase;
+        for (SungNote& n : phrase) n.midi = midiOf(n.degree);
+        MakePlayable(phrase, c.lo, c.hi, midiOf, plain);
+        if (c.changedDegree >= 0) {
+            EXPECT_EQ(phrase[c.changed].degree, c.changedDegree);
+            EXPECT_EQ(phrase[c.changed].midi, midiOf(c.changedDegree));
+        } else {
+            EXPECT_EQ(phrase[c.changed].degree, c.phrase[c.changed].degree);
+        }
+        if (c.holdLength < 0) {
+            EXPECT_FALSE(phrase[0].hold);
+        } else if (c.holdLength == 0) {
+            EXPECT_FALSE(phrase[0].hold);
+            EXPECT_DOUBLE_EQ(phrase[0].length, 0.12);
+        } else {
+            EXPECT_TRUE(phrase[0].hold);
+            EXPECT_NEAR(phrase[0].length, c.holdLength, 1e-9);
+            EXPECT_GE(phrase[0].length, kHoldMinSeconds);
+        }
+        for (std::size_t i = 0; i < phrase.size(); ++i) {
+            for (std::size_t k = 0; k < i; ++k) {
+                if (phrase[k].lane == phrase[i].lane) {
+                    EXPECT_TRUE(SameLaneSpacingOk(phrase[k], phrase[i])) << k << " " << i;
+                }
+            }
+        }
+    }
+    // Five quick rising notes in one pitch range of five: the last note can
+    // only move down, which the contour allows once its pitch falls.
+    std::vector<SungNote> run = {At(0.0, 0), At(0.12, 1), At(0.24, 2), At(0.36, 3), At(0.48, 4)};
+    MakePlayable(run, 0, 4, midiOf, plain);
+    EXPECT_LT(run[4].degree, run[3].degree);
+    // Nothing to change: a quick repeat of the only pitch, no hold to cut.
+    std::vector<SungNote> stuck = {At(0.0, 0), At(0.1, 0)};
+    EXPECT_THROW(MakePlayable(stuck, 0, 0, midiOf, plain), std::runtime_error);
 }
 
 }  // namespace

@@ -88,28 +88,30 @@ INSTANTIATE_TEST_SUITE_P(
                       ReportCase{"partial_frame", "--fps 30 --seconds 0.5001", 16, 16.0 / 30.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Runner, ScriptedQuitEndsTheRunAndTheDemoSceneReports) {
+TEST_F(Runner, ScriptedQuitEndsTheRunAndTheSceneReports) {
   const auto script = data_.path() / "input.txt";
   std::ofstream(script) << "# quit half a second in\n0.25 press Space\n0.5 quit\n";
-  std::string args = "--headless --report --seconds 10 --scene EngineDemo --input ";
+  std::string args = "--headless --report --seconds 10 --scene SongScene --input ";
   args.append(Quoted(script));
   const auto r = RunGame(args, data_.path());
   ASSERT_EQ(r.exitCode, 0) << r.out;
   const auto j = nlohmann::json::parse(r.lastLine, nullptr, false);
   ASSERT_TRUE(j.is_object()) << r.lastLine;
   EXPECT_EQ(j["frames"], 60);
-  EXPECT_EQ(j["scene"], "EngineDemo");
-  EXPECT_EQ(j["demo"]["frames"], 60);
-  EXPECT_EQ(j["demo"]["fixedSteps"], 60);
+  EXPECT_EQ(j["scene"], "SongScene");
+  // Still in the count-in: the match figures are there, nothing scored yet.
+  ASSERT_TRUE(j.contains("right")) << r.lastLine;
+  EXPECT_EQ(j["right"]["FilePath"], "charts/warmup-right");
+  EXPECT_EQ(j["right"]["Score"], 0.0);
 }
 
 TEST_F(Runner, SongOptionStoresTheSongIndexBeforeTheFirstScene) {
-  const auto r = RunGame("--headless --seconds 0.1 --scene EngineDemo --song 7", data_.path());
+  const auto r = RunGame("--headless --seconds 0.1 --song 7", data_.path());
   ASSERT_EQ(r.exitCode, 0) << r.out;
   EXPECT_EQ(Store::Open(data_.path()).GetInt("play"), 7);
 
   // Without the option the stored song stays what the player chose last.
-  const auto again = RunGame("--headless --seconds 0.1 --scene EngineDemo", data_.path());
+  const auto again = RunGame("--headless --seconds 0.1", data_.path());
   ASSERT_EQ(again.exitCode, 0) << again.out;
   EXPECT_EQ(Store::Open(data_.path()).GetInt("play"), 7);
 }

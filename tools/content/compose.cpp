@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <stdexcept>
-#include <string>
 
 namespace ac::gen {
 
@@ -247,55 +245,6 @@ double PlainLength(double ioi, double d) {
     return std::max(std::min(ioi - std::max(0.045, 0.22 * ioi), 0.2 + 0.08 * (1.0 - d)), 0.06);
 }
 
-// Chooses the lanes of a phrase's notes. Where no choice keeps the same-lane
-// spacing, the melody itself gives way, so that the audio still matches the
-// chart: the note no lane fits takes the nearest other pitch that lets it fit;
-// failing that, the hold before it that blocks its lane is cut short, to a
-// plain note when too little of it is left to hold.
-void MakePlayable(const Writer& w, std::vector<SungNote>& notes, const std::vector<double>& iois,
-                  const PhrasePitch& range, int lo, int hi, double d) {
-    for (std::size_t round = 0; round <= 4 * notes.size(); ++round) {
-        const LaneChoice choice = ChooseLanes(notes);
-        if (choice.lanes) {
-            for (std::size_t i = 0; i < notes.size(); ++i) notes[i].lane = (*choice.lanes)[i];
-            return;
-        }
-        const std::size_t f = choice.failedAt;
-        SungNote& stuck = notes[f];
-        const int original = stuck.degree;
-        bool fixed = false;
-        for (int dist = 1; dist <= hi - lo && !fixed; ++dist)
-            for (int deg : {original - dist, original + dist}) {
-                if (deg < lo || deg > hi) continue;
-                stuck.degree = deg;
-                const LaneChoice retry = ChooseLanes(notes);
-                if (retry.lanes || retry.failedAt > f) {
-                    fixed = true;
-                    break;
-                }
-            }
-        if (fixed) {
-            stuck.midi = w.DegreeMidi(range.tonic, stuck.degree);
-            continue;
-        }
-        stuck.degree = original;
-        for (std::size_t k = f; k-- > 0 && !fixed;) {
-            SungNote& h = notes[k];
-            if (!h.hold || stuck.onset - (h.onset + h.length) >= kAfterHoldMinSeconds) continue;
-            const double room = stuck.onset - kAfterHoldMinSeconds - h.onset - 0.002;
-            if (room >= kHoldMinSeconds) {
-                h.length = room;
-            } else {
-                h.hold = false;
-                h.length = PlainLength(iois[k], d);
-            }
-            fixed = true;
-        }
-        if (!fixed) break;
-    }
-    throw std::runtime_error("content: no playable lanes for the phrase at " + std::to_string(notes.front().onset) + " s");
-}
-
 void WriteMelody(Writer& w, Rng& rng) {
     const double d = w.spec.difficulty;
     const int phraseBars = w.spec.bpm < 130 ? 2 : 4;
@@ -377,7 +326,9 @@ void WriteMelody(Writer& w, Rng& rng) {
                     if (!voice.syllables.empty()) n.syllable = voice.syllables[rng.Next() % voice.syllables.size()];
                     notes.push_back(n);
                 }
-                MakePlayable(w, notes, iois, range, lo, hi, d);
+                MakePlayable(
+                    notes, lo, hi, [&](int degree) { return w.DegreeMidi(range.tonic, degree); },
+                    [&](std::size_t k) { return PlainLength(iois[k], d); });
                 w.score.melody.insert(w.score.melody.end(), notes.begin(), notes.end());
                 ++phraseIndex;
             }

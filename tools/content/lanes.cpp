@@ -1,5 +1,6 @@
 #include "lanes.h"
 
+#include "compose.h"
 #include "core/lane_speed.h"
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <stdexcept>
+#include <string>
 
 namespace ac::gen {
 
@@ -119,6 +122,53 @@ LaneChoice ChooseLanes(std::span<const SungNote> phrase) {
     }
     result.lanes = std::move(lanes);
     return result;
+}
+
+void MakePlayable(std::vector<SungNote>& phrase, int lo, int hi, const std::function<int(int)>& midiOf,
+                  const std::function<double(std::size_t)>& plainLength) {
+    // Every round either moves the first stuck note later or cuts a hold, so
+    // a few rounds per note are plenty.
+    for (std::size_t round = 0; round <= 4 * phrase.size() + 4; ++round) {
+        const LaneChoice choice = ChooseLanes(phrase);
+        if (choice.lanes) {
+            for (std::size_t i = 0; i < phrase.size(); ++i) phrase[i].lane = (*choice.lanes)[i];
+            return;
+        }
+        const std::size_t f = choice.failedAt;
+        SungNote& stuck = phrase[f];
+        const int original = stuck.degree;
+        bool fixed = false;
+        for (int dist = 1; dist <= hi - lo && !fixed; ++dist)
+            for (int degree : {original - dist, original + dist}) {
+                if (degree < lo || degree > hi) continue;
+                stuck.degree = degree;
+                const LaneChoice retry = ChooseLanes(phrase);
+                if (retry.lanes || retry.failedAt > f) {
+                    fixed = true;
+                    break;
+                }
+            }
+        if (fixed) {
+            stuck.midi = midiOf(stuck.degree);
+            continue;
+        }
+        stuck.degree = original;
+        for (std::size_t k = f; k-- > 0 && !fixed;) {
+            SungNote& h = phrase[k];
+            if (!h.hold || stuck.onset - (h.onset + h.length) >= kAfterHoldMinSeconds) continue;
+            const double room = stuck.onset - kAfterHoldMinSeconds - h.onset - 0.002;
+            if (room >= kHoldMinSeconds) {
+                h.length = room;
+            } else {
+                h.hold = false;
+                h.length = plainLength(k);
+            }
+            fixed = true;
+        }
+        if (!fixed) break;
+    }
+    throw std::runtime_error("content: no playable lanes for the phrase at " + std::to_string(phrase.front().onset) +
+                             " s");
 }
 
 }  // namespace ac::gen

@@ -5,6 +5,7 @@
 #include "score.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -29,5 +30,15 @@ struct LaneChoice {
 // repeated pitch stays) and the same-lane spacing; of those, the one nearest
 // to the phrase's pitch range spread over the four lanes is taken.
 LaneChoice ChooseLanes(std::span<const SungNote> phrase);
+
+// Sets the lanes of a phrase's notes. Where no choice keeps the spacing, the
+// melody itself gives way, so that the audio still matches the chart: the
+// note no lane fits takes the nearest other degree in [lo, hi] that lets it
+// fit (its midi from `midiOf`); failing that, the hold before it that blocks
+// its lane is cut short, or becomes a plain note of `plainLength(index)`
+// seconds when less than kHoldMinSeconds would be left. Throws
+// std::runtime_error when nothing helps.
+void MakePlayable(std::vector<SungNote>& phrase, int lo, int hi, const std::function<int(int)>& midiOf,
+                  const std::function<double(std::size_t)>& plainLength);
 
 }  // namespace ac::gen

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -37,9 +38,9 @@ std::filesystem::path FindFont(const std::filesystem::path& assets, const char* 
   return shipped;
 }
 
-// Only web links leave the game: a configured link that names a file, a
-// program or another scheme is refused rather than handed to the desktop.
-bool IsWebLink(const std::string& url) {
+}  // namespace
+
+bool IsWebLink(std::string_view url) {
   auto starts = [&](std::string_view prefix) {
     if (url.size() <= prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
@@ -52,8 +53,6 @@ bool IsWebLink(const std::string& url) {
     return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f;
   });
 }
-
-}  // namespace
 
 SdlBackend::SdlBackend(SdlBackendConfig config) : config_(std::move(config)) {
   screen_.width = config_.width;
@@ -74,7 +73,6 @@ void SdlBackend::Attach(Engine& engine) {
   // The software renderer draws into the window's own framebuffer; without
   // this SDL would copy every frame through a (possibly software) GL context.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
     // Controllers are optional; the window is not.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

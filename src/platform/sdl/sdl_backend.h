@@ -31,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
@@ -54,6 +55,11 @@ namespace ac::sdl {
 class TextureCache;
 class TextRenderer;
 class FrameRenderer;
+
+// Whether OpenURL hands `url` to the desktop: only http(s) links without
+// spaces or control characters. A configured link that names a file, a
+// program or another scheme is refused (and logged) instead.
+bool IsWebLink(std::string_view url);
 
 struct SdlBackendConfig {
   std::string title = "Arrow Clash";
