@@ -10,7 +10,7 @@ const char* const kUsage =
     "  --fps N           headless frames per second (default 120)\n"
     "  --seconds S       stop after S seconds (simulated time when headless)\n"
     "  --scene NAME      start in scene NAME\n"
-    "  --input FILE      replay timed key and pointer events (headless)\n"
+    "  --input FILE      replay timed key and pointer events\n"
     "  --report          print one JSON line with the run's figures at exit\n"
     "  --data DIR        the player's data folder (default $XDG_DATA_HOME/arrowclash\n"
     "                    or ~/.local/share/arrowclash)\n"

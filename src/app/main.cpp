@@ -19,12 +19,7 @@
 #include "platform/store.h"
 #include "scenes/scenes.h"
 
-#if __has_include("platform/sdl/sdl_backend.h")
 #include "platform/sdl/sdl_backend.h"
-#define ARROWCLASH_HAS_WINDOW 1
-#else
-#define ARROWCLASH_HAS_WINDOW 0
-#endif
 
 namespace {
 
@@ -44,31 +39,29 @@ std::filesystem::path FindAssets() {
   return ARROWCLASH_ASSETS_DIR;
 }
 
+// Reads --input for either backend; the window replays it as real device events.
+std::optional<ac::InputScript> ScriptOf(const ac::CommandLine& cl, std::string& error) {
+  if (!cl.inputScript) return std::nullopt;
+  auto script = ac::LoadInputScript(*cl.inputScript, &error);
+  if (!script) error = "--input: " + error;
+  return script;
+}
+
 std::unique_ptr<ac::Backend> MakeBackend(const ac::CommandLine& cl, std::string& error) {
+  const auto script = ScriptOf(cl, error);
+  if (cl.inputScript && !script) return nullptr;
   if (cl.headless) {
     auto backend = std::make_unique<ac::HeadlessBackend>(cl.fps);
-    if (cl.inputScript) {
-      auto script = ac::LoadInputScript(*cl.inputScript, &error);
-      if (!script) {
-        error = "--input: " + error;
-        return nullptr;
-      }
-      backend->SetScript(std::move(*script));
-    }
+    if (script) backend->SetScript(*script);
     return backend;
   }
-#if ARROWCLASH_HAS_WINDOW
-  if (cl.inputScript) {
-    error = "--input needs --headless";
+  auto backend = ac::MakeSdlBackend();
+  if (!backend) {
+    error = "the window could not be opened (see the log); --headless runs without one";
     return nullptr;
   }
-  auto backend = ac::MakeSdlBackend();
-  if (!backend) error = "the window could not be opened (see the log); --headless runs without one";
+  if (script) static_cast<ac::sdl::SdlBackend&>(*backend).SetInputScript(*script);
   return backend;
-#else
-  error = "this build has no window backend yet; run with --headless";
-  return nullptr;
-#endif
 }
 
 }  // namespace
@@ -105,6 +98,8 @@ int main(int argc, char** argv) {
     config.options = cl.options;
     config.seed = cl.seed;
     ac::Engine engine(std::move(config));
+    // Arrows move on 1/120 s fixed steps; frames at the same rate show every step.
+    engine.time().SetTargetFrameRate(120);
 
     ac::RegisterScenes(engine.scenes());
     // --song N picks the song the way the song list does: by the stored
