@@ -22,7 +22,7 @@ using testing::Left;
 using testing::MixFrames;
 using testing::Right;
 using testing::TempFolder;
-using testing::WavSpec;
+using testing::WavLayout;
 using testing::WriteWav;
 
 // Interleaved test signal: a different sine on each channel.
@@ -113,7 +113,7 @@ double Correlation(std::span<const float> a, std::span<const float> b) {
 
 struct WavCase {
   const char* label;
-  WavSpec spec;
+  WavLayout layout;
   float tolerance;  // of one decoded sample against the written value
 };
 void PrintTo(const WavCase& c, std::ostream* os) { *os << c.label; }
@@ -124,16 +124,16 @@ TEST_P(WavFormats, HeaderGivesTheFormatAndDataDecodes) {
   const WavCase& c = GetParam();
   TempFolder folder;
   const int frames = 1001;
-  const std::vector<float> written = Sines(c.spec.channels, c.spec.rate, frames);
-  WriteWav(folder / "clip.wav", c.spec, written);
+  const std::vector<float> written = Sines(c.layout.channels, c.layout.rate, frames);
+  WriteWav(folder / "clip.wav", c.layout, written);
 
   const auto clip = AudioClip::FromFile(folder / "clip.wav", "Clip");
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->name(), "Clip");
-  EXPECT_EQ(clip->channels(), c.spec.channels);
-  EXPECT_EQ(clip->frequency(), c.spec.rate);
+  EXPECT_EQ(clip->channels(), c.layout.channels);
+  EXPECT_EQ(clip->frequency(), c.layout.rate);
   EXPECT_EQ(clip->samples(), frames);
-  EXPECT_FLOAT_EQ(clip->length(), static_cast<float>(frames) / c.spec.rate);
+  EXPECT_FLOAT_EQ(clip->length(), static_cast<float>(frames) / c.layout.rate);
   EXPECT_EQ(clip->loadState(), AudioDataLoadState::Unloaded) << "the header alone gives the length";
 
   EXPECT_TRUE(clip->LoadAudioData());
@@ -187,8 +187,8 @@ TEST_P(UnreadableHeader, GivesNoClipAndALogLine) {
   EXPECT_TRUE(log.Contains("Broken"));
 }
 
-std::string WavBytes(const WavSpec& spec, int frames) {
-  return testing::WavFileBytes(spec, std::vector<float>(static_cast<std::size_t>(frames * spec.channels), 0.25f));
+std::string WavBytes(const WavLayout& layout, int frames) {
+  return testing::WavFileBytes(layout, std::vector<float>(static_cast<std::size_t>(frames * layout.channels), 0.25f));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -202,10 +202,10 @@ TEST(AudioClip, UnsupportedWavEncodingsAreRefused) {
   LogCapture log;
   TempFolder folder;
   // ADPCM (format 2) and 12-bit integer samples.
-  for (const WavSpec& spec : {WavSpec{.formatTag = 2, .bits = 16}, WavSpec{.formatTag = 1, .bits = 12}}) {
+  for (const WavLayout& layout : {WavLayout{.formatTag = 2, .bits = 16}, WavLayout{.formatTag = 1, .bits = 12}}) {
     std::string bytes = WavBytes({.formatTag = 1, .bits = 16}, 10);
-    bytes[20] = static_cast<char>(spec.formatTag);
-    bytes[34] = static_cast<char>(spec.bits);
+    bytes[20] = static_cast<char>(layout.formatTag);
+    bytes[34] = static_cast<char>(layout.bits);
     std::ofstream(folder / "odd.wav", std::ios::binary) << bytes;
     EXPECT_EQ(AudioClip::FromFile(folder / "odd.wav", "Odd"), nullptr);
   }

@@ -94,7 +94,7 @@ class TempFolder {
 // Writes a RIFF WAVE file. `formatTag` 1 (integer PCM) or 3 (float);
 // `samples` are interleaved values in [-1, 1]. `extraChunk` (id and bytes)
 // is written between "fmt " and "data" when given, odd sizes padded.
-struct WavSpec {
+struct WavLayout {
   int formatTag = 1;
   int bits = 16;
   int channels = 1;
@@ -108,54 +108,54 @@ inline void PutLe(std::string& s, std::uint64_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-inline std::string EncodeSample(float x, const WavSpec& spec) {
+inline std::string EncodeSample(float x, const WavLayout& layout) {
   std::string s;
-  if (spec.formatTag == 3 && spec.bits == 32) {
+  if (layout.formatTag == 3 && layout.bits == 32) {
     std::uint32_t u;
     std::memcpy(&u, &x, 4);
     PutLe(s, u, 4);
-  } else if (spec.formatTag == 3) {
+  } else if (layout.formatTag == 3) {
     const double d = x;
     std::uint64_t u;
     std::memcpy(&u, &d, 8);
     PutLe(s, u, 8);
-  } else if (spec.bits == 8) {
+  } else if (layout.bits == 8) {
     PutLe(s, static_cast<std::uint8_t>(std::lround(x * 127.0f) + 128), 1);
   } else {
-    const double scale = static_cast<double>((std::int64_t{1} << (spec.bits - 1)) - 1);
+    const double scale = static_cast<double>((std::int64_t{1} << (layout.bits - 1)) - 1);
     const auto v = static_cast<std::int64_t>(std::llround(x * scale));
-    PutLe(s, static_cast<std::uint64_t>(v), spec.bits / 8);
+    PutLe(s, static_cast<std::uint64_t>(v), layout.bits / 8);
   }
   return s;
 }
 
-inline std::string WavFileBytes(const WavSpec& spec, const std::vector<float>& samples) {
+inline std::string WavFileBytes(const WavLayout& layout, const std::vector<float>& samples) {
   std::string data;
-  for (float x : samples) data += EncodeSample(x, spec);
-  const int blockAlign = spec.channels * spec.bits / 8;
+  for (float x : samples) data += EncodeSample(x, layout);
+  const int blockAlign = layout.channels * layout.bits / 8;
   std::string fmt;
-  PutLe(fmt, spec.extensible ? 0xFFFE : static_cast<std::uint64_t>(spec.formatTag), 2);
-  PutLe(fmt, static_cast<std::uint64_t>(spec.channels), 2);
-  PutLe(fmt, static_cast<std::uint64_t>(spec.rate), 4);
-  PutLe(fmt, static_cast<std::uint64_t>(spec.rate * blockAlign), 4);
+  PutLe(fmt, layout.extensible ? 0xFFFE : static_cast<std::uint64_t>(layout.formatTag), 2);
+  PutLe(fmt, static_cast<std::uint64_t>(layout.channels), 2);
+  PutLe(fmt, static_cast<std::uint64_t>(layout.rate), 4);
+  PutLe(fmt, static_cast<std::uint64_t>(layout.rate * blockAlign), 4);
   PutLe(fmt, static_cast<std::uint64_t>(blockAlign), 2);
-  PutLe(fmt, static_cast<std::uint64_t>(spec.bits), 2);
-  if (spec.extensible) {
+  PutLe(fmt, static_cast<std::uint64_t>(layout.bits), 2);
+  if (layout.extensible) {
     PutLe(fmt, 22, 2);
-    PutLe(fmt, static_cast<std::uint64_t>(spec.bits), 2);
+    PutLe(fmt, static_cast<std::uint64_t>(layout.bits), 2);
     PutLe(fmt, 0, 4);  // channel mask
-    PutLe(fmt, static_cast<std::uint64_t>(spec.formatTag), 2);
+    PutLe(fmt, static_cast<std::uint64_t>(layout.formatTag), 2);
     fmt += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
   }
   std::string body = "WAVE";
   body += "fmt ";
   PutLe(body, fmt.size(), 4);
   body += fmt;
-  if (!spec.extraChunkId.empty()) {
-    body += spec.extraChunkId;
-    PutLe(body, spec.extraChunkBytes.size(), 4);
-    body += spec.extraChunkBytes;
-    if (spec.extraChunkBytes.size() % 2 == 1) body.push_back('\0');
+  if (!layout.extraChunkId.empty()) {
+    body += layout.extraChunkId;
+    PutLe(body, layout.extraChunkBytes.size(), 4);
+    body += layout.extraChunkBytes;
+    if (layout.extraChunkBytes.size() % 2 == 1) body.push_back('\0');
   }
   body += "data";
   PutLe(body, data.size(), 4);
@@ -166,8 +166,8 @@ inline std::string WavFileBytes(const WavSpec& spec, const std::vector<float>& s
   return file_bytes;
 }
 
-inline void WriteWav(const std::filesystem::path& file, const WavSpec& spec, const std::vector<float>& samples) {
-  const std::string bytes = WavFileBytes(spec, samples);
+inline void WriteWav(const std::filesystem::path& file, const WavLayout& layout, const std::vector<float>& samples) {
+  const std::string bytes = WavFileBytes(layout, samples);
   std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 

@@ -59,7 +59,7 @@ inline double Energy(const std::vector<float>& s, int rate, double t0, double t1
 inline const std::vector<gen::Score>& Scores() {
     static const std::vector<gen::Score> scores = [] {
         std::vector<gen::Score> v;
-        for (const auto& spec : gen::SongCatalogue()) v.push_back(gen::Compose(spec));
+        for (const auto& plan : gen::SongCatalogue()) v.push_back(gen::Compose(plan));
         return v;
     }();
     return scores;

@@ -100,10 +100,10 @@ TEST(ContentCharts, BeatSpacingIsTheSongsBeat) {
         const Score& s = Scores()[static_cast<std::size_t>(i)];
         auto left = LoadShippedChart(content::LeftChartPath(i));
         ASSERT_TRUE(left);
-        EXPECT_NEAR(left->BPS, 60.0 / s.spec.bpm, 1e-6) << i;
+        EXPECT_NEAR(left->BPS, 60.0 / s.plan.bpm, 1e-6) << i;
         EXPECT_NEAR(1.0 / (left->BPS * left->Subdivisions), left->BPS / 4.0, 1e-6) << i;
-        EXPECT_GE(s.spec.bpm, 90);
-        EXPECT_LE(s.spec.bpm, 190);
+        EXPECT_GE(s.plan.bpm, 90);
+        EXPECT_LE(s.plan.bpm, 190);
     }
 }
 

@@ -82,7 +82,7 @@ const VoiceStyle& PlayerVoice() {
     return v;
 }
 
-std::vector<SongSpec> SongCatalogue() {
+std::vector<SongPlan> SongCatalogue() {
     struct Row {
         double bpm;
         int key;
@@ -111,9 +111,9 @@ std::vector<SongSpec> SongCatalogue() {
         {180, 0, 120},   // lattice
         {190, 2, 124},   // drizzle
     }};
-    std::vector<SongSpec> songs;
+    std::vector<SongPlan> songs;
     for (int i = 0; i < content::kSongCount; ++i) {
-        SongSpec s;
+        SongPlan s;
         s.index = i;
         s.folder = std::string(content::kSongFolders[static_cast<std::size_t>(i)]);
         s.group = content::OpponentGroup(i);

@@ -7,7 +7,7 @@
 
 namespace ac::gen {
 
-std::vector<SongSpec> SongCatalogue();
+std::vector<SongPlan> SongCatalogue();
 const GroupStyle& StyleOfGroup(int group);
 const VoiceStyle& PlayerVoice();
 

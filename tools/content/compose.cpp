@@ -31,7 +31,7 @@ double Lerp(double a, double b, double t) { return a + (b - a) * t; }
 
 // Context shared by the part writers.
 struct Writer {
-    const SongSpec& spec;
+    const SongPlan& plan;
     const GroupStyle& style;
     Score& score;
     double spb, u16, bar;
@@ -59,8 +59,8 @@ struct Block {
 };
 
 void WriteForm(Writer& w, Rng& rng) {
-    const double target = w.spec.targetSeconds;
-    const int phraseBars = w.spec.bpm < 130 ? 2 : 4;
+    const double target = w.plan.targetSeconds;
+    const int phraseBars = w.plan.bpm < 130 ? 2 : 4;
     const int exchangeBars = phraseBars * 2;
     const int introBars = w.bar < 2.0 ? 4 : 2;
     const int outroBars = w.bar < 2.0 ? 4 : 2;
@@ -190,7 +190,7 @@ struct PhrasePitch {
 
 PhrasePitch SingerRange(const Writer& w, const VoiceStyle& v) {
     int tonic = v.lowMidi;
-    while ((tonic - w.spec.key) % 12 != 0) ++tonic;
+    while ((tonic - w.plan.key) % 12 != 0) ++tonic;
     if (tonic - v.lowMidi > 5) tonic -= 12;  // allow a few steps below the tonic
     int maxDeg = 0;
     while (w.DegreeMidi(tonic, maxDeg + 1) <= v.highMidi) ++maxDeg;
@@ -209,7 +209,7 @@ std::vector<int> WritePitches(const Writer& w, Rng& rng, const std::vector<Rhyth
         const auto& n = rhythm[i];
         int bar = phraseBar0 + n.slot / 16;
         const Chord& c = w.barChords[static_cast<std::size_t>(std::min<int>(bar, static_cast<int>(w.barChords.size()) - 1))];
-        auto pcs = c.PitchClasses(w.spec.key);
+        auto pcs = c.PitchClasses(w.plan.key);
         bool strong = n.slot % 4 == 0 || i + 1 == rhythm.size() || n.len >= 6;
         int step = rng.Chance(0.25 + 0.25 * d) ? 2 : 1;
         if (rng.Chance(0.3)) momentum = -momentum;
@@ -246,8 +246,8 @@ double PlainLength(double ioi, double d) {
 }
 
 void WriteMelody(Writer& w, Rng& rng) {
-    const double d = w.spec.difficulty;
-    const int phraseBars = w.spec.bpm < 130 ? 2 : 4;
+    const double d = w.plan.difficulty;
+    const int phraseBars = w.plan.bpm < 130 ? 2 : 4;
     const int phraseSlots = phraseBars * 16;
     const VoiceStyle& oppVoice = w.style.opponentVoice;
     const VoiceStyle& plyVoice = w.score.playerVoice;
@@ -411,7 +411,7 @@ void WriteDrumsAndParts(Writer& w, Rng& rng) {
         for (int b = 0; b < s.bars; ++b) {
             const int bar = s.bar0 + b;
             const Chord& c = w.barChords[static_cast<std::size_t>(bar)];
-            auto pcs = c.PitchClasses(w.spec.key);
+            auto pcs = c.PitchClasses(w.plan.key);
             const double t0 = bar * w.bar;
             // ---- drums
             switch (s.kind) {
@@ -529,19 +529,19 @@ void WriteDrumsAndParts(Writer& w, Rng& rng) {
 
 }  // namespace
 
-Score Compose(const SongSpec& spec) {
+Score Compose(const SongPlan& plan) {
     Score score;
-    score.spec = spec;
-    score.style = StyleOfGroup(spec.group);
+    score.plan = plan;
+    score.style = StyleOfGroup(plan.group);
     score.playerVoice = PlayerVoice();
-    score.spb = 60.0 / spec.bpm;
-    Writer w{spec, score.style, score, score.spb, score.spb / 4.0, score.spb * 4.0, {}};
-    Rng rng(spec.seed);
+    score.spb = 60.0 / plan.bpm;
+    Writer w{plan, score.style, score, score.spb, score.spb / 4.0, score.spb * 4.0, {}};
+    Rng rng(plan.seed);
     Rng formRng = rng.Fork(1), melodyRng = rng.Fork(2), partRng = rng.Fork(3);
     WriteForm(w, formRng);
     WriteMelody(w, melodyRng);
     WriteDrumsAndParts(w, partRng);
-    if (!spec.vocalClip) {
+    if (!plan.vocalClip) {
         // Without a vocal clip the melody is played in the instrumental.
         for (const SungNote& n : score.melody)
             score.tones.push_back(ToneNote{n.onset, n.length, n.midi, 0.9f,

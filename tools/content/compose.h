@@ -6,7 +6,7 @@
 
 namespace ac::gen {
 
-Score Compose(const SongSpec& spec);
+Score Compose(const SongPlan& plan);
 
 // Shortest sung length that counts as a sustained (hold) note, in seconds.
 inline constexpr double kHoldMinSeconds = 0.36;

@@ -52,8 +52,8 @@ void RunJobs(const std::vector<std::function<void()>>& jobs, int threads) {
 }  // namespace
 
 void WriteSong(const std::filesystem::path& assets, int song, const std::optional<std::filesystem::path>& wavDir) {
-    const SongSpec spec = SongCatalogue().at(static_cast<std::size_t>(song));
-    const Score score = Compose(spec);
+    const SongPlan plan = SongCatalogue().at(static_cast<std::size_t>(song));
+    const Score score = Compose(plan);
     const int sr = kSongSampleRate;
     // Serial numbers only need to differ between streams; fixed per file.
     const int serial = 0x1000 + song * 4;
@@ -61,13 +61,13 @@ void WriteSong(const std::filesystem::path& assets, int song, const std::optiona
     Stereo inst = RenderInstrumental(score, sr);
     std::vector<std::span<const float>> instCh{std::span<const float>(inst.l), std::span<const float>(inst.r)};
     WriteFile(assets / (content::InstrumentalPath(song) + ".ogg"), EncodeVorbis(instCh, sr, 0.35f, serial));
-    if (wavDir) WriteFile(*wavDir / (spec.folder + "-Inst.wav"), EncodeWav(instCh, sr));
+    if (wavDir) WriteFile(*wavDir / (plan.folder + "-Inst.wav"), EncodeWav(instCh, sr));
 
-    if (spec.vocalClip) {
+    if (plan.vocalClip) {
         std::vector<float> vox = RenderVocals(score, sr);
         std::vector<std::span<const float>> voxCh{std::span<const float>(vox)};
         WriteFile(assets / (content::VoicesPath(song) + ".ogg"), EncodeVorbis(voxCh, sr, 0.35f, serial + 1));
-        if (wavDir) WriteFile(*wavDir / (spec.folder + "-Voices.wav"), EncodeWav(voxCh, sr));
+        if (wavDir) WriteFile(*wavDir / (plan.folder + "-Voices.wav"), EncodeWav(voxCh, sr));
     }
 
     WriteChart(assets, content::LeftChartPath(song), SideChart(score, Side::Opponent));

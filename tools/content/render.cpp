@@ -11,7 +11,7 @@ namespace ac::gen {
 namespace {
 
 std::uint32_t SeedOf(const Score& s, std::size_t i, std::uint32_t salt) {
-    return static_cast<std::uint32_t>((s.spec.seed * 0x9E3779B1u) ^ (i * 2654435761u) ^ (salt * 40503u)) | 1u;
+    return static_cast<std::uint32_t>((s.plan.seed * 0x9E3779B1u) ^ (i * 2654435761u) ^ (salt * 40503u)) | 1u;
 }
 
 double Rms(const std::vector<float>& a) {
@@ -102,7 +102,7 @@ Stereo RenderInstrumental(const Score& score, int sr) {
 std::vector<float> RenderMelodyStem(const Score& score, int sr) {
     const std::size_t frames = Frames(score, sr);
     std::vector<float> out(frames, 0.0f);
-    if (score.spec.vocalClip) {
+    if (score.plan.vocalClip) {
         for (std::size_t i = 0; i < score.melody.size(); ++i) {
             const SungNote& n = score.melody[i];
             const VoiceStyle& v = n.side == Side::Opponent ? score.style.opponentVoice : score.playerVoice;

@@ -38,7 +38,7 @@ struct GroupStyle {
     std::vector<std::vector<int>> progressions;  // chord roots in semitones above the key (minor chords marked +100)
 };
 
-struct SongSpec {
+struct SongPlan {
     int index = 0;
     std::string folder;
     int group = 0;
@@ -95,7 +95,7 @@ struct DrumHit {
 };
 
 struct Score {
-    SongSpec spec;
+    SongPlan plan;
     GroupStyle style;
     VoiceStyle playerVoice;
     double spb = 0.5;      // seconds per beat
