@@ -24,7 +24,7 @@ namespace {
 // scene places it (up scroll), moved to the top anchor in down scroll.
 constexpr Vec2 kBarAt{640.0f, 50.0f};
 constexpr Vec2 kBarTopAt{640.0f, 670.0f};
-constexpr float kBarWidth = 480.0f;  // both halves together, reference pixels
+constexpr float kBarWidth = 400.0f;  // both halves together, reference pixels
 constexpr float kBarHeight = 18.0f;
 // The bar's halves are BarMaxSize units wide at most, and the icons ride at
 // IconsPositionMultiplier x the bar's x scale per unit: the halves get that
@@ -34,7 +34,11 @@ constexpr float kBarUnitsToPixels = kBarWidth / 250.0f;
 constexpr float kHalfScale = 0.1f;
 constexpr float kBarScale = kBarUnitsToPixels / kHalfScale;
 constexpr float kUnscale = 1.0f / kBarScale;
-constexpr float kIconSize = 86.0f;
+constexpr float kIconSize = 80.0f;
+// How far an icon reaches past the point where the halves meet (pivots 0.9
+// and 0.1): the score plates keep clear of it even when a half is full.
+constexpr float kIconReach = kIconSize * 0.9f + 4.0f;
+constexpr float kPlateWidth = 356.0f;
 
 // The opponent colour of each opponent group, and the player's.
 constexpr std::array<Color, 7> kOpponentColors{
@@ -166,11 +170,13 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
 
     // --- score lines, beside the bar so they follow it, on dark plates ---
     GameObject& leftPlate = UIObject(scene, "OpponentScorePlate", &barObject,
-                                     {(-kBarWidth * 0.5f - 10.0f) * kUnscale, 0.0f}, {396.0f, 28.0f}, {1.0f, 0.5f});
+                                     {(-kBarWidth * 0.5f - kIconReach) * kUnscale, 0.0f}, {kPlateWidth, 28.0f},
+                                     {1.0f, 0.5f});
     leftPlate.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
     AddImage(leftPlate, "", kPlateColor);
-    GameObject& leftLine = UIObject(scene, "OpponentScore", &leftPlate, {-10.0f, 0.0f}, {380.0f, 28.0f}, {1.0f, 0.5f});
-    auto leftText = AddText(leftLine, 13, TextAnchor::MiddleRight);
+    GameObject& leftLine = UIObject(scene, "OpponentScore", &leftPlate, {-6.0f, 0.0f}, {kPlateWidth - 12.0f, 28.0f},
+                                    {1.0f, 0.5f});
+    auto leftText = AddText(leftLine, 12, TextAnchor::MiddleRight);
     leftText->wrap = false;
     auto leftKeeper = leftLine.AddBehaviour<PlayerScore>();
     leftKeeper->ScoreText = leftText;
@@ -178,10 +184,12 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     parts.leftScore = leftKeeper;
 
     GameObject& rightPlate = UIObject(scene, "PlayerScorePlate", &barObject,
-                                      {(kBarWidth * 0.5f + 10.0f) * kUnscale, 0.0f}, {360.0f, 74.0f}, {0.0f, 0.5f});
+                                      {(kBarWidth * 0.5f + kIconReach) * kUnscale, 0.0f}, {kPlateWidth, 74.0f},
+                                      {0.0f, 0.5f});
     rightPlate.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
     AddImage(rightPlate, "", kPlateColor);
-    GameObject& rightLine = UIObject(scene, "PlayerScore", &rightPlate, {14.0f, 0.0f}, {340.0f, 70.0f}, {0.0f, 0.5f});
+    GameObject& rightLine = UIObject(scene, "PlayerScore", &rightPlate, {12.0f, 0.0f}, {kPlateWidth - 20.0f, 70.0f},
+                                     {0.0f, 0.5f});
     auto rightText = AddText(rightLine, 16, TextAnchor::MiddleLeft, FontStyle::Bold);
     rightText->wrap = false;
     auto rightKeeper = rightLine.AddBehaviour<PlayerScoreRight>();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "hud/player_score.h"
 #include "hud/versus_bar.h"
 #include "lanes/player_chart.h"
 #include "platform/object.h"
@@ -79,6 +80,34 @@ TEST(VersusBar, HitsOfBothSidesMoveItOpposite) {
   EXPECT_FLOAT_EQ(bar.BarPosition, 0.45f);
   bar.SetBar(0.05f, run.left()->ID);
   EXPECT_FLOAT_EQ(bar.BarPosition, 0.5f);
+}
+
+// The icons ride out to the bar's ends; whichever side leads, neither icon
+// may cover a score line, and every plate stays on the screen.
+bool Overlap(const UIRectArea& a, const UIRectArea& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST(VersusBar, IconsNeverCoverTheScoreLines) {
+  SongRun run;
+  run.Step();
+  VersusBar& bar = *run.bar();
+  const UIRect& leftPlate = *run.leftScore()->gameObject().parent()->GetBehaviour<UIRect>();
+  const UIRect& rightPlate = *run.rightScore()->gameObject().parent()->GetBehaviour<UIRect>();
+  for (const UIRect* plate : {&leftPlate, &rightPlate}) {
+    const UIRectArea r = plate->worldRect();
+    EXPECT_GE(r.x, 0.0f);
+    EXPECT_LE(r.x + r.width, 1280.0f);
+  }
+  for (float position : {-0.5f, 0.0f, 0.5f, 1.0f, 1.5f}) {
+    bar.BarPosition = position;
+    bar.SetBar(0.0f, 0);
+    for (const Image* icon : {bar.LeftSprite.get(), bar.RightSprite.get()}) {
+      const UIRectArea i = icon->gameObject().GetBehaviour<UIRect>()->worldRect();
+      EXPECT_FALSE(Overlap(i, leftPlate.worldRect())) << "at " << position;
+      EXPECT_FALSE(Overlap(i, rightPlate.worldRect())) << "at " << position;
+    }
+  }
 }
 
 struct ScrollCase {

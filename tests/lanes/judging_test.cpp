@@ -435,5 +435,147 @@ TEST(Bot, ActiveCharGatesTheLeftCharacters) {
     EXPECT_TRUE(m.rig.Triggered(Direction::Up, true));
 }
 
+
+// --- the lane table --------------------------------------------------------------
+
+// Each lane's handlers, receptor and hit emitter. The fields named Up and Down
+// serve the opposite lanes.
+struct LaneCase {
+    Direction lane;
+    void (PlayerChartRight::*press)();
+    void (PlayerChartRight::*hold)();
+    void (PlayerChartRight::*release)();
+    Ref<GameObject> PlayerChartRight::*receptor;
+    Ref<ParticleSystem> PlayerChartRight::*fx;
+};
+
+class LaneTable : public ::testing::TestWithParam<LaneCase> {};
+
+TEST_P(LaneTable, HandlersReachTheLanesOwnReceptorEmitterAndHeldNote) {
+    const LaneCase c = GetParam();
+    Match<RightRig> m;
+    PlayerChartRight& lanes = *m.rig.lanes;
+    Ref<GameObject> PlayerChartRight::*receptors[] = {&PlayerChartRight::RightArrow, &PlayerChartRight::UpArrow,
+                                                      &PlayerChartRight::DownArrow, &PlayerChartRight::LeftArrow};
+    Ref<ParticleSystem> PlayerChartRight::*emitters[] = {
+        &PlayerChartRight::RightArrowParticle, &PlayerChartRight::UpArrowParticle,
+        &PlayerChartRight::DownArrowParticle, &PlayerChartRight::LeftArrowParticle};
+
+    // A press hits the lane's arrow and plays only the lane's emitter.
+    auto arrow = m.Park(c.lane, 1.0f);
+    (lanes.*c.press)();
+    EXPECT_TRUE(arrow->removed());
+    for (auto fx : emitters) EXPECT_EQ((lanes.*fx)->isPlaying(), fx == c.fx);
+
+    // A hold handler holds the lane's hold note and shrinks only its receptor.
+    auto [head, hold] = m.ParkHold(c.lane, 1.0f, 0.5f, false);
+    lanes.HoldCheck();
+    (lanes.*c.hold)();
+    EXPECT_TRUE(hold->TrailBeingConsumed);
+    for (auto r : receptors) {
+        EXPECT_NEAR((lanes.*r)->transform().localScale().x, r == c.receptor ? 0.9f : 1.0f, 1e-6f);
+    }
+
+    // The release handler ends that hold note (early: a combo break).
+    (lanes.*c.release)();
+    EXPECT_TRUE(hold->removed());
+    EXPECT_FLOAT_EQ(m.rig.score->ComboBreaks, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lanes, LaneTable,
+    ::testing::Values(LaneCase{Direction::Up, &PlayerChartRight::PressUp, &PlayerChartRight::holdUpKey,
+                               &PlayerChartRight::releaseUpKey, &PlayerChartRight::DownArrow,
+                               &PlayerChartRight::DownArrowParticle},
+                      LaneCase{Direction::Down, &PlayerChartRight::PressDown, &PlayerChartRight::holdDownKey,
+                               &PlayerChartRight::releaseDownKey, &PlayerChartRight::UpArrow,
+                               &PlayerChartRight::UpArrowParticle},
+                      LaneCase{Direction::Left, &PlayerChartRight::PressLeft, &PlayerChartRight::holdLeftKey,
+                               &PlayerChartRight::releaseLeftKey, &PlayerChartRight::LeftArrow,
+                               &PlayerChartRight::LeftArrowParticle},
+                      LaneCase{Direction::Right, &PlayerChartRight::PressRight, &PlayerChartRight::holdRightKey,
+                               &PlayerChartRight::releaseRightKey, &PlayerChartRight::RightArrow,
+                               &PlayerChartRight::RightArrowParticle}));
+
+// --- orders ---------------------------------------------------------------------
+
+// Presses of one frame are judged Right, Left, Down, Up: the later lane's
+// outcome is what the vocal target ends at.
+struct PollCase {
+    Direction hitLane;
+    Direction missLane;
+    float vox;  // VoxVolume after the frame
+};
+
+class PollOrder : public ::testing::TestWithParam<PollCase> {};
+
+TEST_P(PollOrder, KeysArePolledRightLeftDownUp) {
+    const PollCase c = GetParam();
+    Match<RightRig> m;
+    m.Park(c.hitLane, 1.0f);
+    m.Park(c.missLane, 0.5f);
+    m.Key(c.hitLane, true);
+    m.Key(c.missLane, true);
+    m.game.Step();
+    EXPECT_FLOAT_EQ(m.rig.score->ComboBreaks, 1.0f);
+    EXPECT_FLOAT_EQ(m.rig.lanes->VoxVolume, c.vox);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, PollOrder,
+                         ::testing::Values(PollCase{Direction::Right, Direction::Left, 0.0f},
+                                           PollCase{Direction::Left, Direction::Right, 1.0f},
+                                           PollCase{Direction::Left, Direction::Down, 0.0f},
+                                           PollCase{Direction::Down, Direction::Left, 1.0f},
+                                           PollCase{Direction::Down, Direction::Up, 0.0f},
+                                           PollCase{Direction::Up, Direction::Down, 1.0f}));
+
+// All four lanes held at 128 frames per second: each HoldCheck advances the
+// shared timer four times by 1/128 s, so the ticks fall on advances 13, 26, 39
+// and 52, that is on the first, second, third and fourth lane held. Returns
+// the lanes in the order they ticked.
+template <class Rig>
+std::vector<Direction> TickOrderWithFourLanesHeld() {
+    Match<Rig> m(128);
+    const Direction all[] = {Direction::Up, Direction::Down, Direction::Left, Direction::Right};
+    for (Direction d : all) m.ParkHold(d, 1.0f, 0.5f, false);
+    m.rig.lanes->SetEnabled(false);  // only our calls below
+    for (Direction d : all) m.Key(d, true);
+    m.game.Step();  // the keys are down from now on
+    std::vector<Direction> ticks;
+    for (int call = 0; call < 13; ++call) {
+        m.rig.lanes->HoldCheck();
+        for (Direction d : all) {
+            auto& fx = m.rig.particles[LaneIndex(d)];
+            if (fx->isPlaying()) ticks.push_back(d);
+            fx->Stop();
+        }
+    }
+    return ticks;
+}
+
+TEST(HoldOrder, ThePlayerHoldsRightLeftDownUp) {
+    const std::vector<Direction> expected{Direction::Right, Direction::Left, Direction::Down, Direction::Up};
+    EXPECT_EQ(TickOrderWithFourLanesHeld<RightRig>(), expected);
+}
+
+TEST(HoldOrder, TheBotHoldsRightLeftDownUp) {
+    const std::vector<Direction> expected{Direction::Right, Direction::Left, Direction::Down, Direction::Up};
+    EXPECT_EQ(TickOrderWithFourLanesHeld<LeftRig>(), expected);
+}
+
+// The tick comes when the timer reaches 0.1 s, the limit included: at 20
+// frames per second two frames make exactly 0.1f.
+TEST(Hold, TicksWhenTheTimerReachesExactlyATenth) {
+    Match<RightRig> m(20);
+    ASSERT_EQ(m.game.engine().time().deltaTime() + m.game.engine().time().deltaTime(), 0.1f);
+    m.ParkHold(Direction::Left, 1.0f, 0.5f, false);
+    m.Key(Direction::Left, true);
+    const float before = m.rig.score->Score;
+    m.game.Step();
+    EXPECT_FLOAT_EQ(m.rig.score->Score, before);
+    m.game.Step();
+    EXPECT_NEAR(m.rig.score->Score - before, 0.35f, 1e-5f);
+}
+
 }  // namespace
 }  // namespace ac::test

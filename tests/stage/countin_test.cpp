@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_clip.h"
+#include "platform/mixer.h"
 #include "platform/object.h"
 #include "playback/chart_spawner.h"
 #include "stage/game_manager.h"
@@ -108,6 +110,47 @@ TEST_P(CountIn, WordsSoundsAndTheStart) {
 INSTANTIATE_TEST_SUITE_P(Styles, CountIn,
                          ::testing::Values(CountInCase{0, false}, CountInCase{1, true}, CountInCase{2, true},
                                            CountInCase{3, true}, CountInCase{4, false}, CountInCase{20, false}),
+                         [](const auto& info) { return "Song" + std::to_string(info.param.song); });
+
+// Each beat plays its own sound, as a one-shot at half volume. The scene's
+// count-in clips are swapped for 0.2 s of a constant level per slot, so the
+// mixed output at each beat tells which slot sounded and how loud.
+struct BeatSoundCase {
+    int song;
+    std::vector<float> levels;  // expected slot level at 2.0, 2.5, 3.0 and 3.5 s
+};
+
+class CountInSounds : public ::testing::TestWithParam<BeatSoundCase> {};
+
+TEST_P(CountInSounds, EachBeatPlaysItsSlotAtHalfVolume) {
+    const BeatSoundCase c = GetParam();
+    SongRun run(CaptureSong(c.song));
+    GameManager& gm = *run.stage();
+    const int rate = run.engine().audio().sampleRate();
+    auto level = [&](float v) {
+        return AudioClip::FromSamples("level", 1, rate, std::vector<float>(static_cast<std::size_t>(rate / 5), v));
+    };
+    gm._3 = level(0.1f);
+    gm._2 = level(0.2f);
+    gm._1 = level(0.3f);
+    gm._go = level(0.4f);
+    gm.aud_cls = level(0.5f);
+    gm.aud_strts = level(0.6f);
+    gm.aud_nw = level(0.7f);
+    run.harness().StepUntil([&] { return run.engine().time().time() >= 4.0; });
+    const auto& audio = run.harness().backend().capturedAudio();
+    const std::vector<double> beats{2.0, 2.5, 3.0, 3.5};
+    for (std::size_t i = 0; i < beats.size(); ++i) {
+        // The middle of the sound: clear of the frame the beat lands in.
+        const double heard = std::sqrt(Energy(audio, rate, beats[i] + 0.05, beats[i] + 0.15));
+        EXPECT_NEAR(heard, 0.5 * c.levels[i], 0.005) << "at " << beats[i] << " s";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, CountInSounds,
+                         ::testing::Values(BeatSoundCase{0, {0.1f, 0.2f, 0.3f, 0.4f}},
+                                           BeatSoundCase{2, {0.0f, 0.5f, 0.6f, 0.7f}},
+                                           BeatSoundCase{20, {0.1f, 0.2f, 0.3f, 0.4f}}),
                          [](const auto& info) { return "Song" + std::to_string(info.param.song); });
 
 // Song 2 swaps opponent 1 for opponent 2 117 s of game time after the match
