@@ -272,6 +272,18 @@ TEST(Creation, LanesEndOnTheirOwnReceptorsAndTurnByTheirAngles) {
     }
 }
 
+// An arrow's world turn is the lane controller's world turn plus the lane's
+// angle; a hold note drops it again on its first step.
+TEST(Creation, ArrowsTurnWithTheLaneControllerPlusTheLaneAngle) {
+    Lanes l;
+    l.rig.root->transform().SetLocalEulerAngles(Vec3(0.0f, 0.0f, 30.0f));
+    auto arrow = l.rig.Spawn(Direction::Up);
+    EXPECT_NEAR(arrow->transform().eulerAngles().z, 120.0f, 1e-3f);
+    l.rig.Spawn(Direction::Up, NoteType::Trail, 0.5f);
+    const Vec3 hold = l.rig.LastHold()->transform().eulerAngles();
+    EXPECT_NEAR(std::fmod(hold.z + 180.0f, 360.0f) - 180.0f, 0.0f, 1e-3f);
+}
+
 TEST(Creation, RightArrowsAreWhiteLeftArrowsTakeTheLaneColour) {
     HeadlessGame game;
     RightRig right;

@@ -51,6 +51,30 @@ INSTANTIATE_TEST_SUITE_P(Stored, Scroll,
                          ::testing::Values(ScrollCase{std::nullopt, true}, ScrollCase{0, true},
                                            ScrollCase{1, false}, ScrollCase{2, true}));
 
+// The half turn is about each receptor's own y axis: a receptor that the
+// scene has already turned keeps its own y axis and flips its own x axis.
+TEST(SetUp, DownScrollTurnsTheUpAndDownReceptorsAboutTheirOwnYAxis) {
+    HeadlessGame game;
+    RightRig rig;
+    game.Load([&](Scene& s) { rig.Build(s, {}); });
+    const Quat given = Quat::FromEuler(Vec3(0.0f, 0.0f, 90.0f));
+    rig.lanes->UpArrow->transform().SetLocalRotation(given);
+    rig.lanes->DownArrow->transform().SetLocalRotation(given);
+    game.Step();  // no stored "scrll": down scroll
+    ASSERT_TRUE(rig.lanes->DownScroll);
+    for (const Ref<GameObject>& r : {rig.lanes->UpArrow, rig.lanes->DownArrow}) {
+        const Quat now = r->transform().localRotation();
+        const Vec3 ownY = now.Rotate(Vec3(0.0f, 1.0f, 0.0f));
+        const Vec3 ownX = now.Rotate(Vec3(1.0f, 0.0f, 0.0f));
+        const Vec3 wasY = given.Rotate(Vec3(0.0f, 1.0f, 0.0f));
+        const Vec3 wasX = given.Rotate(Vec3(1.0f, 0.0f, 0.0f));
+        EXPECT_NEAR(ownY.x, wasY.x, 1e-5f);
+        EXPECT_NEAR(ownY.y, wasY.y, 1e-5f);
+        EXPECT_NEAR(ownX.x, -wasX.x, 1e-5f);
+        EXPECT_NEAR(ownX.y, -wasX.y, 1e-5f);
+    }
+}
+
 TEST(SetUp, BotIsFixedBySide) {
     HeadlessGame game;
     RightRig right;
