@@ -5,6 +5,7 @@
 #include "hud/versus_bar.h"
 #include "lanes/auto_player.h"
 #include "lanes/player_chart.h"
+#include "platform/audio_clip.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/object.h"
@@ -21,6 +22,8 @@
 #include "stage/voice_left_controller.h"
 #include "stage/voice_right_controller.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace ac {
@@ -96,6 +99,22 @@ void BuildGameManager(Scene& scene, const StageParts& stage, const AudioParts& a
     gm->speaker = stage.speakers;
 }
 
+// The left voice source's own clip, which it keeps for the songs that load
+// no vocal clip (9 to 12, and indices outside the catalogue): silent and as
+// long as the longest instrumental, because the length of this source's clip
+// bounds the left spawner's beat events. Those songs mute the source anyway.
+std::shared_ptr<AudioClip> BeatTrack() {
+    float longest = 0.0f;
+    for (int song = 0; song < content::kSongCount; ++song) {
+        // Only the header is read here; nothing is decoded.
+        if (auto clip = resources().LoadClip(content::InstrumentalPath(song))) longest = std::max(longest, clip->length());
+    }
+    constexpr int kRate = 100;  // silence needs no detail
+    const auto frames = static_cast<std::size_t>(std::ceil(longest * kRate));
+    if (frames == 0) return nullptr;
+    return AudioClip::FromSamples("BeatTrack", 1, kRate, std::vector<float>(frames, 0.0f));
+}
+
 void BuildControllers(Scene& scene, const AudioParts& audio, const HudParts& hud) {
     GameObject& object = scene.CreateObject("SongControllers");
     auto music = object.AddBehaviour<MusicController>();
@@ -103,6 +122,7 @@ void BuildControllers(Scene& scene, const AudioParts& audio, const HudParts& hud
     // A song outside the catalogue plays the first song's music (with the
     // first song's charts, which the spawners fall back to).
     audio.music->clip = resources().LoadClip(content::InstrumentalPath(0));
+    audio.voxLeft->clip = BeatTrack();
     object.AddBehaviour<VoiceLeftController>()->mysourcevoice = audio.voxLeft;
     object.AddBehaviour<VoiceRightController>()->mysourcevoice = audio.voxRight;
     object.AddBehaviour<LeftHandler>()->Lhandler = hud.leftPlates;

@@ -114,7 +114,9 @@ TEST_P(SongColumns, EachBehaviourTakesItsColumn) {
         EXPECT_FALSE(voice.mysourcevoice->mute);
         EXPECT_NE(voice.mysourcevoice->clip->loadState(), AudioDataLoadState::Unloaded);
     } else {
-        EXPECT_EQ(voice.mysourcevoice->clip, nullptr);  // song 0's empty path names no clip
+        // Song 0's empty path names no clip; songs 9 to 12 load none and keep
+        // the scene's silent beat track.
+        EXPECT_EQ(ClipName(voice.mysourcevoice->clip), c.song == 0 ? "<none>" : "BeatTrack");
         EXPECT_TRUE(voice.mysourcevoice->mute);
     }
     EXPECT_TRUE(run.harness().Find<VoiceRightController>(true)->mysourcevoice->mute);
@@ -154,7 +156,7 @@ TEST_P(OutsideCatalogue, FallsBackColumnByColumn) {
     EXPECT_EQ(music.myclip, nullptr);
     EXPECT_EQ(ClipName(music.mysourcesong->clip), "warmup-Inst");
     VoiceLeftController& voice = *run.harness().Find<VoiceLeftController>(true);
-    EXPECT_EQ(voice.mysourcevoice->clip, nullptr);
+    EXPECT_EQ(ClipName(voice.mysourcevoice->clip), "BeatTrack");
     EXPECT_FALSE(voice.mysourcevoice->mute);
     EXPECT_FALSE(run.harness().Find<VoiceRightController>(true)->mysourcevoice->mute);
 
@@ -169,6 +171,24 @@ TEST_P(OutsideCatalogue, FallsBackColumnByColumn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Indices, OutsideCatalogue, ::testing::Values(20, 25));
+
+// Songs without a vocal clip keep the scene's silent beat track in the left
+// voice source, whose length bounds the beat events: they still run through
+// the whole song.
+class NoVocalClip : public ::testing::TestWithParam<int> {};
+
+TEST_P(NoVocalClip, BeatEventsSpanTheWholeSong) {
+    SongRun run(test::ForSong(GetParam()));
+    ASSERT_TRUE(run.StepToMatchStart());
+    ChartSpawner& spawner = *run.spawner();
+    ASSERT_TRUE(spawner.chart.has_value());
+    const float beat = spawner.chart->BPS * spawner.BeatsModifier;
+    const float song = run.harness().Find<MusicController>(true)->myclip->length();
+    // One routine per beat time of each of the five rates: 7.75 per beat.
+    EXPECT_GE(static_cast<double>(spawner.Beats.size()), 7.75 * song / beat);
+}
+
+INSTANTIATE_TEST_SUITE_P(Songs, NoVocalClip, ::testing::Values(9, 10, 11, 12));
 
 }  // namespace
 }  // namespace ac
