@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "timing.h"
+
 #include <nlohmann/json.hpp>
 
 #include "platform/audio_source.h"
@@ -35,19 +37,8 @@
 
 namespace {
 
-double CpuSeconds(clockid_t clock) {
-  timespec ts{};
-  clock_gettime(clock, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0.0;
-  std::sort(v.begin(), v.end());
-  const auto i = static_cast<std::size_t>(std::min<double>(static_cast<double>(v.size() - 1),
-                                                           p * static_cast<double>(v.size() - 1) + 0.5));
-  return v[i];
-}
+using ac::bench::CpuSeconds;
+using ac::bench::Percentile;
 
 const char* ArgValue(int argc, char** argv, const char* name) {
   for (int i = 1; i + 1 < argc; ++i) {
