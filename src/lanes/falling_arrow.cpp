@@ -29,6 +29,24 @@ void FallingArrowT<Side>::OnFixedUpdate() {
     Advance();
 }
 
+// The trail's points are world positions set on the fixed step, but the lanes
+// ride on the stage camera, which moves in the updates after the fixed steps.
+// Without this the trail would be drawn one frame's camera move away from its
+// head while the camera eases. Same points as the last step, taken through the
+// lane controller's transform as it is now; progress is not touched.
+template <class Side>
+void FallingArrowT<Side>::OnLateUpdate() {
+    if (removed_ || Type != NoteType::Trail || !Trail || !Trail->enabled() || !CurrentChart) return;
+    const Transform& frame = CurrentChart->transform();
+    TrailWorldEnd = frame.TransformPoint(TrailEnd);
+    if (TrailBeingConsumed) {
+        Trail->SetPosition(0, frame.TransformPoint(Vec3(LocalEndPosition.x, LocalEndPosition.y, 0.0f)));
+    } else {
+        Trail->SetPosition(0, this->transform().position());
+    }
+    Trail->SetPosition(1, TrailWorldEnd);
+}
+
 template <class Side>
 void FallingArrowT<Side>::Remove() {
     if (removed_) return;

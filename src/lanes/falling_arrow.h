@@ -40,6 +40,9 @@ public:
 
     void OnStart() override;
     void OnFixedUpdate() override;
+    // Puts a hold note's trail back on its head after the frame's updates
+    // (see the definition).
+    void OnLateUpdate() override;
 
     // True once this arrow has removed itself or been removed by the judge.
     // The removal takes effect at the end of the frame; until then the arrow

@@ -245,14 +245,15 @@ void Animator::AddState(AnimatorState state) {
   }
 }
 
-void Animator::AddTrigger(std::string trigger, std::string state) {
+void Animator::AddTrigger(std::string trigger, std::string state, std::vector<std::string> fromStates) {
   for (Trigger& t : triggers_) {
     if (t.name == trigger) {
       t.state = std::move(state);
+      t.from = std::move(fromStates);
       return;
     }
   }
-  triggers_.push_back(Trigger{std::move(trigger), std::move(state), false});
+  triggers_.push_back(Trigger{std::move(trigger), std::move(state), std::move(fromStates), false});
 }
 
 void Animator::SetDefaultState(std::string state) {
@@ -346,6 +347,9 @@ void Animator::Step(float dt) {
     const int target = FindState(t.state);
     if (target < 0) continue;  // stays set, as a trigger no transition listens to
     t.set = false;
+    if (!t.from.empty() && std::find(t.from.begin(), t.from.end(), currentState()) == t.from.end()) {
+      continue;  // not from this state: spent, and the next set trigger may still go
+    }
     Enter(target);
     triggered = true;
     break;

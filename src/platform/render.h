@@ -251,12 +251,15 @@ struct AnimatorState {
   std::string speedParameter;
 };
 
-// A small state machine over sprite poses. Triggers name a state to enter
-// from any state (re-entering the current state restarts it). A trigger stays
-// set until the animator consumes it; each frame consumes at most one set
-// trigger, the first by declaration order, so two triggers in one frame play
-// one after the other instead of being lost. A trigger without a transition
-// does nothing. A state entered by a trigger starts in that frame and
+// A small state machine over sprite poses. Triggers name a state to enter,
+// from any state or only from the listed source states (re-entering the
+// current state restarts it). A trigger stays set until the animator consumes
+// it; each frame takes at most one transition, the first set trigger by
+// declaration order, so two triggers in one frame play one after the other
+// instead of being lost. A trigger set while the current state is not one of
+// its sources is consumed without effect (it does not wait for a later state
+// and does not hold back the other triggers of that frame). A trigger without
+// a transition does nothing. A state entered by a trigger starts in that frame and
 // counts time from the next one. Each frame after the updates the current
 // frame's image is written to the object's SpriteRenderer (or UI Image).
 class Animator : public BehaviourOf<Animator> {
@@ -265,7 +268,9 @@ class Animator : public BehaviourOf<Animator> {
 
   // The first state added is the default (entry) state.
   void AddState(AnimatorState state);
-  void AddTrigger(std::string trigger, std::string state);
+  // fromStates empty = from any state. Adding a trigger again replaces its
+  // transition (target and sources).
+  void AddTrigger(std::string trigger, std::string state, std::vector<std::string> fromStates = {});
   void SetDefaultState(std::string state);
 
   void SetTrigger(const std::string& name);
@@ -293,6 +298,7 @@ class Animator : public BehaviourOf<Animator> {
   struct Trigger {
     std::string name;
     std::string state;
+    std::vector<std::string> from;  // empty = any state
     bool set = false;
   };
   int FindState(const std::string& name) const;

@@ -51,9 +51,11 @@ Ref<CharacterSpriteData> AddCharacter(GameObject& object, std::string_view chara
     auto anim = object.AddBehaviour<Animator>();
     anim->AddState(AnimatorState{"idle", {AnimationFrame{art::Pose(character, "idle"), 1.0f}}, true, "", ""});
     anim->AddState(OneShot("beat", art::Pose(character, "beat"), 0.16f));
-    // The beat first: when a beat and a hit land in one frame the hit pose
-    // is the one that stays.
-    anim->AddTrigger("Beat", "beat");
+    // The beat bops only a character at rest (or mid-bop): a hit or miss
+    // pose plays out whole, and a beat during it is dropped. Declared first,
+    // so when a beat and a hit land in one frame the hit pose is the one that
+    // stays.
+    anim->AddTrigger("Beat", "beat", {"idle", "beat"});
     for (const char* lane : {"Left", "Down", "Up", "Right"}) {
         std::string lower(lane);
         lower[0] = static_cast<char>(lower[0] - 'A' + 'a');

@@ -229,6 +229,72 @@ TEST(HoldNote, UnheldTrailRunsFromTheArrowToItsTail) {
     EXPECT_NEAR(std::fmod(euler.z, 360.0f), 0.0f, 1e-3f);
 }
 
+// The lanes ride on the stage camera, which moves in the frame's updates,
+// after the fixed steps that move the arrows.
+class ShiftInUpdate : public BehaviourOf<ShiftInUpdate> {
+public:
+    Vec3 step{0.07f, -0.04f, 0.0f};
+    float degreesPerFrame = 1.5f;
+    void OnUpdate() override {
+        Transform& t = transform();
+        t.Translate(step);
+        turned_ += degreesPerFrame;
+        t.SetLocalEulerAngles(Vec3(0.0f, 0.0f, turned_));
+    }
+
+private:
+    float turned_ = 0.0f;
+};
+
+struct TrailCase {
+    const char* name;
+    bool held;
+};
+
+class TrailOnMovingLanes : public ::testing::TestWithParam<TrailCase> {};
+
+TEST_P(TrailOnMovingLanes, DrawnFromItsHeadOrReceptorWhereTheyAreThisFrame) {
+    HeadlessGame game;
+    RightRig rig;
+    game.Load([&](Scene& s) {
+        rig.Build(s, {});
+        GameObject& camera = s.CreateObject("Camera");
+        camera.AddBehaviour<ShiftInUpdate>();
+        rig.root->SetParent(&camera, true);
+    });
+    game.Step();
+    rig.lanes->NotesSpeed = 1.2f;
+    rig.Spawn(Direction::Left, NoteType::Trail, 0.5f);
+    auto hold = rig.LastHold();
+    ASSERT_TRUE(hold);
+    if (GetParam().held) {
+        hold->NormalizedPosition = 0.8f;
+        hold->TrailBeingConsumed = true;
+    }
+    for (int frame = 0; frame < 12; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        game.Step();
+        ASSERT_FALSE(hold->removed());
+        ASSERT_TRUE(hold->Trail->enabled());
+        // Where the frame was drawn: the lanes as the camera left them.
+        const Transform& lanesNow = rig.root->transform();
+        const Vec3 head = GetParam().held ? rig.lanes->LeftArrow->transform().position() : hold->transform().position();
+        const float tailProgress = hold->NormalizedPosition - hold->TrailLenght;
+        const Vec3 tail =
+            lanesNow.TransformPoint(Vec3(kLaneX[LaneIndex(Direction::Left)], kSpawnY * (1.0f - tailProgress), 0.0f));
+        const auto& line = hold->Trail->positions();
+        ASSERT_EQ(line.size(), 2u);
+        EXPECT_NEAR(line[0].x, head.x, 1e-4f);
+        EXPECT_NEAR(line[0].y, head.y, 1e-4f);
+        EXPECT_NEAR(line[1].x, tail.x, 1e-4f);
+        EXPECT_NEAR(line[1].y, tail.y, 1e-4f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Trails, TrailOnMovingLanes,
+                         ::testing::Values(TrailCase{"Unheld", false}, TrailCase{"Held", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- creation ------------------------------------------------------------------
 
 TEST(Creation, TrailNoteMakesItsHeadFirstAndBothStepOnce) {

@@ -464,6 +464,55 @@ TEST_F(AnimatorTest, TwoTriggersInOneFramePlayOneAfterTheOther) {
   EXPECT_EQ(anim->stateEntries(), entries + 1);
 }
 
+TEST_F(AnimatorTest, TriggersWithSourceStatesOnlyLeaveThoseStates) {
+  struct Case {
+    std::vector<std::string> from;
+    const char* start;
+    const char* expected;  // state right after the trigger's frame
+    bool entered;          // a state was (re)entered
+  };
+  const Case cases[] = {
+      {{"Idle", "Beat"}, "Idle", "Beat", true},
+      {{"Idle", "Beat"}, "Beat", "Beat", true},  // restart from a listed state
+      {{"Idle", "Beat"}, "Hit_Left", "Hit_Left", false},
+      {{"Run"}, "Idle", "Idle", false},
+      {{}, "Hit_Left", "Beat", true},  // no list: any state
+      {{}, "Run", "Beat", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("from ") + c.start + " with " + std::to_string(c.from.size()) + " sources");
+    anim->AddTrigger("Beat", "Beat", c.from);
+    anim->Play(c.start);
+    const int entries = anim->stateEntries();
+    anim->SetTrigger("Beat");
+    anim->Step(0.0f);
+    EXPECT_EQ(anim->currentState(), c.expected);
+    EXPECT_EQ(anim->stateEntries(), entries + (c.entered ? 1 : 0));
+    // Consumed either way: a refused trigger does not fire once the state
+    // it was refused in has ended.
+    EXPECT_FALSE(anim->IsTriggerSet("Beat"));
+  }
+
+  // A refused trigger does not hold back the next set trigger of its frame,
+  // and the pose it was refused in plays out to the default state.
+  anim->AddTrigger("Beat", "Beat", {"Idle", "Beat"});
+  anim->Play("Hit_Left");
+  anim->Step(0.2f);
+  const int entries = anim->stateEntries();
+  anim->SetTrigger("Beat");  // declared before Hit_Left
+  anim->SetTrigger("Hit_Left");
+  anim->Step(0.0f);
+  EXPECT_EQ(anim->currentState(), "Hit_Left");
+  EXPECT_EQ(anim->stateEntries(), entries + 1);
+  EXPECT_FLOAT_EQ(anim->stateTime(), 0.0f);
+  anim->SetTrigger("Beat");
+  anim->Step(0.2f);
+  EXPECT_EQ(anim->currentState(), "Hit_Left");
+  anim->Step(0.15f);
+  EXPECT_EQ(anim->currentState(), "Idle");
+  EXPECT_EQ(sprite->sprite, "idle");
+}
+
 TEST_F(AnimatorTest, UnknownTriggersDoNothingAndFloatsScalePlayback) {
   anim->SetTrigger("Miss_Up");
   anim->Step(0.0f);
