@@ -10,9 +10,6 @@
 namespace ac::test {
 namespace {
 
-using RightRig = LaneRig<RightSide>;
-using LeftRig = LaneRig<LeftSide>;
-
 struct Lanes {
     HeadlessGame game;
     RightRig rig;
@@ -351,13 +348,8 @@ TEST(Creation, ArrowsTurnWithTheLaneControllerPlusTheLaneAngle) {
 }
 
 TEST(Creation, RightArrowsAreWhiteLeftArrowsTakeTheLaneColour) {
-    HeadlessGame game;
-    RightRig right;
-    LeftRig left;
-    game.Load([&](Scene& s) {
-        right.Build(s, {});
-        left.Build(s, {});
-    });
+    BothSides sides;
+    auto& [game, right, left] = sides;
     game.Step();
     left.lanes->DownArrowColor = Color(0.1f, 0.2f, 0.3f, 1.0f);
     right.lanes->DownArrowColor = Color(0.1f, 0.2f, 0.3f, 1.0f);

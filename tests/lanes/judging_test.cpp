@@ -10,9 +10,6 @@
 namespace ac::test {
 namespace {
 
-using RightRig = LaneRig<RightSide>;
-using LeftRig = LaneRig<LeftSide>;
-
 template <class Rig>
 struct Match {
     HeadlessGame game;

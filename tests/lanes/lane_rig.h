@@ -256,6 +256,23 @@ struct LaneRig {
     }
 };
 
+using RightRig = LaneRig<RightSide>;
+using LeftRig = LaneRig<LeftSide>;
+
+// Both sides' rigs with default options in one loaded scene, before its
+// first frame (so tests can change fields before set-up runs).
+struct BothSides {
+    HeadlessGame game;
+    RightRig right;
+    LeftRig left;
+    BothSides() {
+        game.Load([this](Scene& s) {
+            right.Build(s, {});
+            left.Build(s, {});
+        });
+    }
+};
+
 // The named button's default key for a lane.
 inline Key LaneKey(Direction lane) {
     switch (lane) {

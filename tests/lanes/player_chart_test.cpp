@@ -8,9 +8,6 @@
 namespace ac::test {
 namespace {
 
-using RightRig = LaneRig<RightSide>;
-using LeftRig = LaneRig<LeftSide>;
-
 struct ScrollCase {
     std::optional<int> stored;  // "scrll"
     bool down;
@@ -76,13 +73,8 @@ TEST(SetUp, DownScrollTurnsTheUpAndDownReceptorsAboutTheirOwnYAxis) {
 }
 
 TEST(SetUp, BotIsFixedBySide) {
-    HeadlessGame game;
-    RightRig right;
-    LeftRig left;
-    game.Load([&](Scene& s) {
-        right.Build(s, {});
-        left.Build(s, {});
-    });
+    BothSides sides;
+    auto& [game, right, left] = sides;
     right.lanes->Bot = true;
     left.lanes->Bot = false;
     game.Step();
@@ -91,13 +83,8 @@ TEST(SetUp, BotIsFixedBySide) {
 }
 
 TEST(SetUp, EmittersGetTheirStartColours) {
-    HeadlessGame game;
-    RightRig right;
-    LeftRig left;
-    game.Load([&](Scene& s) {
-        right.Build(s, {});
-        left.Build(s, {});
-    });
+    BothSides sides;
+    auto& [game, right, left] = sides;
     game.Step();
     // Left by field name; right swaps Up and Down.
     EXPECT_EQ(left.lanes->UpArrowParticle->startColor, left.lanes->UpArrowColor);
