@@ -18,6 +18,7 @@
 #include "platform/log.h"
 #include "platform/store.h"
 #include "scenes/scenes.h"
+#include "settings/stored_screen.h"
 
 #include "platform/sdl/sdl_backend.h"
 
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
     // Arrows move on 1/120 s fixed steps; frames at the same rate show every step.
     engine.time().SetTargetFrameRate(120);
 
+    ac::ApplyStoredScreen(engine);
     ac::RegisterScenes(engine.scenes());
     // --song N picks the song the way the song list does: by the stored
     // index, written once before the first scene, so a restart or the next

@@ -39,6 +39,34 @@ constexpr ButtonLane kPollOrder[4] = {
     {"Up", Direction::Up},
 };
 
+// The letter schemes' keys, in the poll order's lanes (Right, Left, Down, Up).
+constexpr Key kWasdKeys[4] = {Key::D, Key::A, Key::S, Key::W};
+constexpr Key kDfjkKeys[4] = {Key::K, Key::D, Key::F, Key::J};
+
+enum class KeyQuery { WentDown, Held, WentUp };
+
+// One lane's key of a control scheme: the named button for Keys, the raw
+// letter key for WASD and DFJK.
+bool SchemeKey(const Input& in, ControlType scheme, std::size_t pollIndex, KeyQuery query) {
+    if (scheme == ControlType::Keys) {
+        const char* button = kPollOrder[pollIndex].button;
+        switch (query) {
+            case KeyQuery::WentDown: return in.GetButtonDown(button);
+            case KeyQuery::Held: return in.GetButton(button);
+            case KeyQuery::WentUp: return in.GetButtonUp(button);
+        }
+        return false;
+    }
+    const Key* keys = scheme == ControlType::WASD ? kWasdKeys : scheme == ControlType::DFJK ? kDfjkKeys : nullptr;
+    if (!keys) return false;
+    switch (query) {
+        case KeyQuery::WentDown: return in.GetKeyDown(keys[pollIndex]);
+        case KeyQuery::Held: return in.GetKey(keys[pollIndex]);
+        case KeyQuery::WentUp: return in.GetKeyUp(keys[pollIndex]);
+    }
+    return false;
+}
+
 bool ValidType(NoteType type) { return type == NoteType::Normal || type == NoteType::Trail; }
 
 }  // namespace
@@ -119,8 +147,10 @@ template <class Side>
 void PlayerChartT<Side>::OnStart() {
     DownScroll = store().GetInt("scrll") != 1;
 
-    const ControlList& second = MainUIAndSettings::Player2ControlType;
-    if (ID == 1 && second && !second->empty()) Control = second;
+    // A second player who took a key set plays this side by hand.
+    const ControlList& second = SharedSettings::Player2ControlType;
+    const bool secondPlayer = ID == 1 && second && !second->empty();
+    if (secondPlayer) Control = second;
 
     self().ColourParticles();
 
@@ -129,7 +159,7 @@ void PlayerChartT<Side>::OnStart() {
         if (*receptors[i]) ArrowScales[static_cast<std::size_t>(i)] = (*receptors[i])->transform().localScale();
     }
 
-    Bot = Side::kIsLeft;
+    Bot = Side::kIsLeft && !secondPlayer;
 
     if (DownScroll) {
         Transform& frame = this->transform();
@@ -154,9 +184,8 @@ void PlayerChartT<Side>::OnUpdate() {
         const Input& keys = input();
         for (ControlType entry : *control) {
             if (Bot) break;
-            if (entry != ControlType::Keys) continue;
-            for (const ButtonLane& b : kPollOrder) {
-                if (keys.GetButtonDown(b.button)) PressCheck(b.lane, false);
+            for (std::size_t i = 0; i < std::size(kPollOrder); ++i) {
+                if (SchemeKey(keys, entry, i, KeyQuery::WentDown)) PressCheck(kPollOrder[i].lane, false);
             }
         }
     }
@@ -296,13 +325,13 @@ void PlayerChartT<Side>::HoldCheck() {
     if (!control) return;
     const Input& keys = input();
     for (ControlType entry : *control) {
-        if (entry != ControlType::Keys) continue;
-        for (const ButtonLane& b : kPollOrder) {
-            if (keys.GetButton(b.button)) {
-                Holding(HeldNote(b.lane), b.lane);
-                ShrinkReceptor(b.lane);
-            } else if (keys.GetButtonUp(b.button)) {
-                Release(HeldNote(b.lane));
+        for (std::size_t i = 0; i < std::size(kPollOrder); ++i) {
+            const Direction lane = kPollOrder[i].lane;
+            if (SchemeKey(keys, entry, i, KeyQuery::Held)) {
+                Holding(HeldNote(lane), lane);
+                ShrinkReceptor(lane);
+            } else if (SchemeKey(keys, entry, i, KeyQuery::WentUp)) {
+                Release(HeldNote(lane));
             }
         }
     }

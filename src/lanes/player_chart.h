@@ -14,7 +14,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/ref.h"
-#include "settings/main_ui_and_settings.h"
+#include "settings/control_type.h"
 
 #include <array>
 #include <cstdint>

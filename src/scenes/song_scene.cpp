@@ -13,6 +13,7 @@
 #include "platform/scene.h"
 #include "playback/chart_spawner.h"
 #include "scenes/song_scene_parts.h"
+#include "scenes/volume_display.h"
 #include "stage/chart_based_camera_mover.h"
 #include "stage/game_manager.h"
 #include "stage/left_handler.h"
@@ -158,6 +159,9 @@ void BuildSongScene(Scene& scene) {
     BuildSpawners(scene, audio, lanes, hud);
     BuildGameManager(scene, stage, audio, hud);
     BuildCameraMover(scene, stage);
+    BuildTouchButtons(scene, lanes);
+    BuildFrameTiming(scene);
+    AddVolumeControl(scene);
 
     GameObject& report = scene.CreateObject("Report");
     auto figures = report.AddBehaviour<SongReport>();

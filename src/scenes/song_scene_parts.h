@@ -75,5 +75,10 @@ struct HudParts {
 };
 HudParts BuildHud(Scene& scene, const LaneParts& lanes);
 
+// The four touch lane buttons over the player's side, and the frame timing
+// with its lag machine on G (on) and H (off).
+void BuildTouchButtons(Scene& scene, const LaneParts& lanes);
+void BuildFrameTiming(Scene& scene);
+
 }  // namespace song_scene
 }  // namespace ac
