@@ -159,7 +159,7 @@ void BuildSongScene(Scene& scene) {
     BuildSpawners(scene, audio, lanes, hud);
     BuildGameManager(scene, stage, audio, hud);
     BuildCameraMover(scene, stage);
-    BuildTouchButtons(scene, lanes);
+    const std::array<Vec2, 4> touchPoints = BuildTouchButtons(scene, lanes);
     BuildFrameTiming(scene);
     AddVolumeControl(scene);
 
@@ -169,8 +169,14 @@ void BuildSongScene(Scene& scene) {
     figures->Right = hud.rightScore;
     figures->Bar = hud.bar;
 
-    if (engine().options().GetBool("autoplay")) {
-        report.AddBehaviour<AutoPlayer>()->Lanes = lanes.right;
+    // --autoplay plays the player's side with the arrow keys, --autoplay touch
+    // with a finger per lane on the touch buttons.
+    const Options& options = engine().options();
+    if (options.GetBool("autoplay")) {
+        auto player = report.AddBehaviour<AutoPlayer>();
+        player->Lanes = lanes.right;
+        player->UseTouch = options.Get("autoplay") == "touch";
+        player->TouchPoints = touchPoints;
     }
 }
 

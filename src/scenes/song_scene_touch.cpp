@@ -44,12 +44,18 @@ Ref<Image> AddButton(Scene& scene, GameObject& canvas, const LaneParts& lanes, i
 
 }  // namespace
 
-void BuildTouchButtons(Scene& scene, const LaneParts& lanes) {
+std::array<Vec2, 4> BuildTouchButtons(Scene& scene, const LaneParts& lanes) {
     GameObject& canvas = scene.CreateObject("TouchButtons");
     canvas.AddBehaviour<Canvas>()->sortingOrder = kTouchCanvasOrder;
     auto reveal = canvas.AddBehaviour<TouchReveal>();
     reveal->Images = {AddButton<LongClickLeft>(scene, canvas, lanes, 0), AddButton<LongClickDown>(scene, canvas, lanes, 1),
                       AddButton<LongClickUp>(scene, canvas, lanes, 2), AddButton<LongClickRight>(scene, canvas, lanes, 3)};
+    const auto centre = [](int column) {
+        return Vec2{kFirstColumnX + kColumnWidth * (static_cast<float>(column) + 0.5f),
+                    kColumnBottom + kColumnHeight * 0.5f};
+    };
+    // Columns left to right: Left, Down, Up, Right.
+    return {centre(2), centre(1), centre(0), centre(3)};
 }
 
 void BuildFrameTiming(Scene& scene) {
