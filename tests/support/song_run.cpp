@@ -18,7 +18,7 @@ HarnessOptions SongRun::MakeHarnessOptions(const SongRunOptions& options) {
   h.fps = options.fps;
   h.registerGameScenes = true;
   h.captureAudio = options.captureAudio;
-  if (options.autoplay) h.options.Set("autoplay", "");
+  if (options.autoplay) h.options.Set("autoplay", options.touch ? "touch" : "");
   return h;
 }
 
