@@ -23,6 +23,7 @@
 #include "settings/main_ui_and_settings.h"
 #include "settings/stored_screen.h"
 #include "support/temp_folder.h"
+#include "window_engine.h"
 #include "xvfb.h"
 
 namespace ac {
@@ -36,17 +37,8 @@ protected:
         setenv("SDL_RENDER_DRIVER", "software", 1);
     }
     void Start() {
-        auto backend = std::make_unique<sdl::SdlBackend>();
-        sdl_ = backend.get();
-        EngineConfig config;
-        config.backend = std::move(backend);
-        config.dataFolder = data_.path();
-        config.assetsFolder = ARROWCLASH_ASSETS_DIR;
-        config.seed = 1;
-        config.openLogFile = false;
-        engine_ = std::make_unique<Engine>(std::move(config));
+        engine_ = test::MakeWindowEngine(data_.path(), sdl_);
         ASSERT_TRUE(sdl_->attached());
-        sdl_->SetCaptureFrames(true);
         RegisterScenes(engine_->scenes());
     }
     bool StepUntil(const std::function<bool()>& done, int maxFrames = 600) {
