@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/store.h"
 #include "scenes/showcase.h"
 #include "support/temp_folder.h"
 #include "xvfb.h"
@@ -137,6 +138,24 @@ TEST_F(AppRun, ScriptedInputReachesTheSceneThroughTheWindow) {
   EXPECT_EQ(s["pointerDowns"], 2);
   EXPECT_EQ(s["pointerUps"], 2);
   EXPECT_EQ(s["pointerIds"], nlohmann::json::array({0, 1}));
+}
+
+TEST_F(AppRun, TheStoredResolutionIsTheWindowsSizeAtTheNextStart) {
+  {
+    Store store = Store::Open(tmp_.path() / "data");
+    store.SetInt("ResolutionX", 1024);
+    store.SetInt("ResolutionY", 768);
+    store.SetInt("Fullscreen", 0);
+    ASSERT_TRUE(store.Save());
+  }
+  const auto shot = tmp_.path() / "frame.png";
+  const GameRun run = Showcase("--screenshot " + shot.string());
+  ASSERT_EQ(run.status, 0) << run.out;
+  SDL_Surface* frame = IMG_Load(shot.c_str());
+  ASSERT_NE(frame, nullptr) << "no screenshot written";
+  EXPECT_EQ(frame->w, 1024);
+  EXPECT_EQ(frame->h, 768);
+  SDL_FreeSurface(frame);
 }
 
 }  // namespace
