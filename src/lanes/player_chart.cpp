@@ -3,6 +3,7 @@
 #include "hud/player_score.h"
 #include "hud/versus_bar.h"
 #include "lanes/falling_arrow.h"
+#include "lanes/judging.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/store.h"
@@ -53,18 +54,7 @@ static bool Live(const Ref<typename Side::Arrow>& arrow) {
 
 template <class Side>
 float PlayerChartT<Side>::Remap(float value, float start1, float stop1, float start2, float stop2) {
-    return start2 + (value - start1) / (stop1 - start1) * (stop2 - start2);
-}
-
-template <class Side>
-float PlayerChartT<Side>::HitAccuracy(float p) {
-    const float folded = p <= 1.0f ? p : 1.0f - (p - 1.0f);
-    return Clamp01(Remap(folded, 0.8f, 1.0f, 0.0f, 1.0f) + 0.1f);
-}
-
-template <class Side>
-bool PlayerChartT<Side>::InWindow(float p) const {
-    return 1.0f - InputLeaniency <= p && p <= InputLeaniency + 1.0f;
+    return ac::Remap(value, start1, stop1, start2, stop2);
 }
 
 template <class Side>
@@ -255,7 +245,7 @@ void PlayerChartT<Side>::PressCheck(Direction dir, bool /*isBot: has no effect*/
 template <class Side>
 float PlayerChartT<Side>::CheckAccuracy(float value, const Ref<Arrow>& arrow, Direction dir) {
     VersusBar* bar = VersusBar::CurrentBar ? VersusBar::CurrentBar.get() : nullptr;
-    if (InWindow(value)) {
+    if (InHitWindow(value, InputLeaniency)) {
         arrow->Remove();
         Done = true;
         if (Ref<ParticleSystem>& fx = Particle(dir)) fx->Play();
@@ -281,7 +271,7 @@ template <class Side>
 void PlayerChartT<Side>::HoldCheck() {
     SweepDestroyed(HoldNotes);
     for (const Ref<Arrow>& note : HoldNotes) {
-        if (InWindow(note->NormalizedPosition)) HeldNote(note->direction) = note;
+        if (InHitWindow(note->NormalizedPosition, InputLeaniency)) HeldNote(note->direction) = note;
     }
     EaseReceptors(time().deltaTime());
 
@@ -326,7 +316,7 @@ void PlayerChartT<Side>::Holding(const Ref<Arrow>& arrow, Direction dir) {
 template <class Side>
 void PlayerChartT<Side>::Release(const Ref<Arrow>& arrow) {
     if (!Live<Side>(arrow)) return;
-    if (arrow->NormalizedPosition < arrow->TrailLenght / ReleaseCountsAsMissThreshold + 1.0f) {
+    if (IsEarlyRelease(arrow->NormalizedPosition, arrow->TrailLenght, ReleaseCountsAsMissThreshold)) {
         Side::Score::AddScore(ID, self(), 0, 0.0f, 1, 0.0f);
     }
     arrow->Remove();

@@ -103,10 +103,8 @@ public:
     void Holding(const Ref<Arrow>& arrow, Direction dir);
     void Release(const Ref<Arrow>& arrow);
 
+    // The judge's Remap (lanes/judging.h), offered on the lanes as well.
     static float Remap(float value, float start1, float stop1, float start2, float stop2);
-
-    // Accuracy of a hit at progress p (0..1).
-    static float HitAccuracy(float p);
 
     const LaneStats& stats() const { return stats_; }
     // Called by an arrow in the step in which its progress reaches 1.
@@ -125,7 +123,6 @@ protected:
 
 private:
     Self& self() { return static_cast<Self&>(*this); }
-    bool InWindow(float p) const;
     Ref<GameObject>& Receptor(Direction dir);
     Ref<ParticleSystem>& Particle(Direction dir);
     int ScaleIndex(Direction dir) const;
