@@ -40,6 +40,28 @@ public:
     using Self = typename Side::Lanes;
     using Arrow = typename Side::Arrow;
 
+    // One lane and the fields and handlers that serve it. kLaneTable has a
+    // row per Direction, in Direction order; the lanes and the scene builder
+    // both go through it, so a lane's receptor, emitter, held note and
+    // handlers are named in one place.
+    struct LaneRow {
+        Direction lane;
+        const char* button;      // the named button, also the lane's name in object names
+        float angle;             // rotation of the lane's arrows about z, degrees
+        bool turnsInDownScroll;  // set-up turns the receptor half round about its y axis
+        std::size_t scale;       // the receptor's rest scale in ArrowScales
+        Ref<GameObject> PlayerChartT::*receptor;
+        Color PlayerChartT::*colour;  // on the left side: tint of new arrows and emitter colour
+        Ref<ParticleSystem> PlayerChartT::*particle;
+        Ref<Arrow> PlayerChartT::*heldNote;  // private field: for the lanes' own use
+        void (PlayerChartT::*press)();
+        void (PlayerChartT::*hold)();
+        void (PlayerChartT::*release)();
+    };
+    static const std::array<LaneRow, 4> kLaneTable;
+    // A value outside the four lanes gets Right's row.
+    static const LaneRow& LaneOf(Direction dir) { return kLaneTable[LaneIndex(IsLane(dir) ? dir : Direction::Right)]; }
+
     static inline Ref<Self> instance;
 
     int ID = 0;
@@ -125,7 +147,6 @@ private:
     Self& self() { return static_cast<Self&>(*this); }
     Ref<GameObject>& Receptor(Direction dir);
     Ref<ParticleSystem>& Particle(Direction dir);
-    int ScaleIndex(Direction dir) const;
     Ref<Arrow> SpawnArrow(Direction dir, NoteType type, float modifier);
     void ReactCharacters(Direction dir, bool hit);
     void ShrinkReceptor(Direction dir);
@@ -176,6 +197,13 @@ public:
     Ref<GameObject> DownHoldNoteTemplate;
     Ref<GameObject> UpHoldNoteTemplate;
     Ref<GameObject> RightHoldNoteTemplate;
+
+    // Each lane clones the templates of its own name; by Direction.
+    struct LaneTemplates {
+        Ref<GameObject> PlayerChartRight::*plain;
+        Ref<GameObject> PlayerChartRight::*hold;
+    };
+    static const std::array<LaneTemplates, 4> kTemplateTable;
 
 private:
     friend class PlayerChartT<RightSide>;
