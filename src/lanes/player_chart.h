@@ -7,6 +7,7 @@
 // Lanes by Direction (Up 0, Down 1, Left 2, Right 3). The receptor, colour and
 // particle fields named Up and Down serve the opposite lanes: lane Up uses
 // DownArrow / DownArrowColor / DownArrowParticle and lane Down the Up ones.
+// The lane table (kLaneTable) is the one place that says so.
 
 #include "core/chart.h"
 #include "lanes/side.h"
