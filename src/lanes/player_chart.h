@@ -9,12 +9,12 @@
 // DownArrow / DownArrowColor / DownArrowParticle and lane Down the Up ones.
 
 #include "core/chart.h"
-#include "lanes/side.h"
+#include "core/control_type.h"
+#include "core/side.h"
 #include "platform/behaviour.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/ref.h"
-#include "settings/main_ui_and_settings.h"
 
 #include <array>
 #include <cstdint>
@@ -23,7 +23,7 @@
 namespace ac {
 
 class ParticleSystem;
-class CharacterSpriteData;
+class HitPoseTarget;
 
 // What the side has done so far, for the run report.
 struct LaneStats {
@@ -57,7 +57,7 @@ public:
     Ref<GameObject> DownArrow;  // receptor of lane Up
     Ref<GameObject> LeftArrow;
     float ArrowShrinkOnPress = 0.9f;
-    std::vector<Ref<CharacterSpriteData>> Characters;
+    std::vector<Ref<HitPoseTarget>> Characters;
     Color RightArrowColor{1.0f, 0.0f, 0.0f, 1.0f};
     Color UpArrowColor{0.0f, 1.0f, 0.0f, 1.0f};
     Color DownArrowColor{0.0f, 0.0f, 1.0f, 1.0f};
