@@ -2,7 +2,8 @@
 // Every song the game ships, one row each, read by the game (stage, bars,
 // score line, resource paths) and by the content generator alike. Adding a
 // song is one row here; its index is its place in the table, and the stored
-// keys "score<i>" and "unlocked_item<i+1>" follow from that index.
+// keys "score<i>" and "unlocked_item<i+1>" (none for song 0, always open)
+// follow from that index.
 //
 // Several choices go by opponent group rather than by song; the groups have
 // their own table below.
