@@ -3,6 +3,7 @@
 #include "hud/player_score.h"
 #include "hud/versus_bar.h"
 #include "lanes/falling_arrow.h"
+#include "lanes/hit_pose_target.h"
 #include "lanes/judging.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
@@ -11,7 +12,6 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "playback/chart_spawner.h"
-#include "stage/character_sprite_data.h"
 
 #include <nlohmann/json.hpp>
 

@@ -10,12 +10,12 @@
 // The lane table (kLaneTable) is the one place that says so.
 
 #include "core/chart.h"
-#include "lanes/side.h"
+#include "core/control_type.h"
+#include "core/side.h"
 #include "platform/behaviour.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/ref.h"
-#include "settings/main_ui_and_settings.h"
 
 #include <array>
 #include <cstdint>
@@ -24,7 +24,7 @@
 namespace ac {
 
 class ParticleSystem;
-class CharacterSpriteData;
+class HitPoseTarget;
 
 // What the side has done so far, for the run report.
 struct LaneStats {
@@ -80,7 +80,7 @@ public:
     Ref<GameObject> DownArrow;  // receptor of lane Up
     Ref<GameObject> LeftArrow;
     float ArrowShrinkOnPress = 0.9f;
-    std::vector<Ref<CharacterSpriteData>> Characters;
+    std::vector<Ref<HitPoseTarget>> Characters;
     Color RightArrowColor{1.0f, 0.0f, 0.0f, 1.0f};
     Color UpArrowColor{0.0f, 1.0f, 0.0f, 1.0f};
     Color DownArrowColor{0.0f, 0.0f, 1.0f, 1.0f};
