@@ -31,38 +31,21 @@ public:
     void OnCreate() override {
         if (!instance) instance = Ref<Self>(static_cast<Self*>(this));
     }
+    // The lane's handlers come from the lanes' own table.
     void OnPointerDown(const PointerEventData&) override {
         isPressed = true;
-        if (pChart) (pChart.get()->*kCalls.press)();
+        if (pChart) (pChart.get()->*Row().press)();
     }
     void OnPointerUp(const PointerEventData&) override {
         isPressed = false;
-        if (pChart) (pChart.get()->*kCalls.release)();
+        if (pChart) (pChart.get()->*Row().release)();
     }
     void OnUpdateSelected() override {
-        if (isPressed && pChart) (pChart.get()->*kCalls.hold)();
+        if (isPressed && pChart) (pChart.get()->*Row().hold)();
     }
 
 private:
-    struct Calls {
-        void (PlayerChartRight::*press)();
-        void (PlayerChartRight::*hold)();
-        void (PlayerChartRight::*release)();
-    };
-    static constexpr Calls CallsOf(Direction lane) {
-        switch (lane) {
-            case Direction::Left:
-                return {&PlayerChartRight::PressLeft, &PlayerChartRight::holdLeftKey, &PlayerChartRight::releaseLeftKey};
-            case Direction::Down:
-                return {&PlayerChartRight::PressDown, &PlayerChartRight::holdDownKey, &PlayerChartRight::releaseDownKey};
-            case Direction::Up:
-                return {&PlayerChartRight::PressUp, &PlayerChartRight::holdUpKey, &PlayerChartRight::releaseUpKey};
-            default:
-                return {&PlayerChartRight::PressRight, &PlayerChartRight::holdRightKey,
-                        &PlayerChartRight::releaseRightKey};
-        }
-    }
-    static constexpr Calls kCalls = CallsOf(Lane);
+    static const PlayerChartRight::LaneRow& Row() { return PlayerChartRight::LaneOf(Lane); }
 
     bool isPressed = false;
 };

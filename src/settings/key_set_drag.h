@@ -6,7 +6,7 @@
 #include "platform/behaviour.h"
 #include "platform/ref.h"
 #include "platform/ui.h"
-#include "settings/control_type.h"
+#include "core/control_type.h"
 
 namespace ac {
 

@@ -9,7 +9,7 @@
 #include "platform/behaviour.h"
 #include "platform/math.h"
 #include "platform/ref.h"
-#include "settings/control_type.h"
+#include "core/control_type.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The control schemes and the settings that live for the whole run, shared
 // between the settings screen (which fills them) and the lanes (which read
-// them).
+// them). They sit in core so that both can reach them going down.
 
 #include <memory>
 #include <vector>
