@@ -22,7 +22,7 @@
 
 #include "scenes/showcase.h"
 #include "support/temp_folder.h"
-#include "xvfb.h"
+#include "support/xvfb.h"
 
 namespace ac {
 namespace {

@@ -21,7 +21,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "scenes/showcase.h"
 #include "support/temp_folder.h"
-#include "xvfb.h"
+#include "support/xvfb.h"
 
 namespace ac {
 namespace {
