@@ -30,6 +30,7 @@
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/object.h"
+#include "platform/run_report.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/store.h"
 #include "playback/chart_spawner.h"
@@ -109,7 +110,7 @@ int Headless(int song) {
     }
     cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0;
     simulated = engine.time().realtimeSinceStartup();
-    report = engine.report();
+    report = engine.report().Gather();
   }
   std::error_code ec;
   std::filesystem::remove_all(data, ec);

@@ -16,6 +16,7 @@
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
+#include "platform/run_report.h"
 #include "platform/store.h"
 #include "scenes/scenes.h"
 
@@ -133,8 +134,7 @@ int main(int argc, char** argv) {
     engine.store().Save();
 
     if (cl.report) {
-      report = engine.report();
-      if (!report.is_object()) report = nlohmann::json::object();
+      report = engine.report().Gather();
       report["scene"] = engine.scenes().currentSceneName();
       report["frames"] = frames;
       report["seconds"] = engine.time().realtimeSinceStartup();

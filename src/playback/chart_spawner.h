@@ -88,7 +88,6 @@ private:
     Routine BeatBeatDouble(float t) { return BeatAfter(t, BeatDouble); }
     Routine BeatBeatQuadruple(float t) { return BeatAfter(t, BeatQuadruple); }
     void ScheduleBeats(float spacing);
-    void ReportFilePath() const;
 };
 
 // The opponent's spawner: feeds PlayerChart, fires the beat events the stage

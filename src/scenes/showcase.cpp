@@ -17,6 +17,7 @@
 #include "platform/object.h"
 #include "platform/render.h"
 #include "platform/resources.h"
+#include "platform/run_report.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -112,6 +113,11 @@ class ShowcaseDirector : public BehaviourOf<ShowcaseDirector> {
   std::string typed;
 
  protected:
+  void OnCreate() override {
+    ac::engine().report().Offer(this, "showcase", [this] { return figures_; });
+  }
+  void OnDestroy() override { ac::engine().report().Withdraw(this); }
+
   void OnStart() override {
     baseFov_ = camera ? camera->fieldOfView : 60.0f;
     if (music) {
@@ -193,7 +199,7 @@ class ShowcaseDirector : public BehaviourOf<ShowcaseDirector> {
   }
 
   void Report() {
-    nlohmann::json& r = ac::engine().report()["showcase"];
+    nlohmann::json& r = figures_;
     r["keysDown"] = keysDown_;
     r["buttons"] = {{"Left", buttons_[0]}, {"Down", buttons_[1]}, {"Up", buttons_[2]}, {"Right", buttons_[3]}};
     r["wheel"] = wheel_;
@@ -229,6 +235,7 @@ class ShowcaseDirector : public BehaviourOf<ShowcaseDirector> {
   int buttons_[4] = {0, 0, 0, 0};
   float wheel_ = 0.0f;
   std::vector<std::string> keysDown_;
+  nlohmann::json figures_;  // offered as "showcase"; none before the first update
 };
 
 // ---------------------------------------------------------------- builders

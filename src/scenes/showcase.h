@@ -8,7 +8,7 @@
 // wheel and pointers. Start it with `--scene Showcase`; `--sprites N`,
 // `--lines N` and `--particles N` add that much extra load (benchmarks).
 //
-// What it received goes to engine.report()["showcase"]: "keysDown" (key
+// What it received is offered to the run report as "showcase": "keysDown" (key
 // names, in order), "buttons" (named button presses), "wheel" (summed y),
 // "pointerDowns", "pointerUps", "pointerIds", "clicks", "dropdown", "typed",
 // "beats", "clipScheduledAt", "clipPlaying", "particles", "animatorState",
