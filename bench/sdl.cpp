@@ -31,7 +31,7 @@
 #include "platform/render.h"
 #include "platform/resources.h"
 #include "platform/sdl/sdl_backend.h"
-#include "scenes/showcase.h"
+#include "examples/showcase.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "platform/render.h"
 #include "platform/run_report.h"
 #include "platform/sdl/sdl_backend.h"
-#include "scenes/showcase.h"
+#include "examples/showcase.h"
 #include "support/temp_folder.h"
 #include "support/xvfb.h"
 

@@ -1,4 +1,4 @@
-#include "scenes/showcase.h"
+#include "examples/showcase.h"
 
 #include <algorithm>
 #include <cctype>
