@@ -27,11 +27,11 @@
 
 #include "support/xvfb.h"
 
+#include "examples/showcase.h"
 #include "platform/engine.h"
-#include "platform/render.h"
+#include "platform/render/particle_system.h"
 #include "platform/resources.h"
 #include "platform/sdl/sdl_backend.h"
-#include "examples/showcase.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "platform/math.h"
-#include "platform/ui.h"
+#include "platform/ui/ui_rect.h"
 
 namespace ac {
 

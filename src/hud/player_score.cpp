@@ -2,8 +2,8 @@
 
 #include "hud/number_format.h"
 #include "lanes/player_chart.h"
-#include "platform/render.h"
-#include "platform/ui.h"
+#include "platform/render/particle_system.h"
+#include "platform/ui/text.h"
 #include "stage/song_catalogue.h"
 
 namespace ac {

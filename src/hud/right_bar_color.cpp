@@ -1,6 +1,6 @@
 #include "hud/right_bar_color.h"
 
-#include "platform/ui.h"
+#include "platform/ui/image.h"
 #include "stage/song_catalogue.h"
 
 namespace ac {

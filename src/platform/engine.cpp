@@ -10,7 +10,7 @@
 #include "platform/resources.h"
 #include "platform/run_report.h"
 #include "platform/store.h"
-#include "platform/ui.h"
+#include "platform/ui/ui_system.h"
 
 namespace ac {
 

@@ -7,7 +7,6 @@
 #include "platform/mixer.h"
 #include "platform/store.h"
 #include "platform/log.h"
-#include "platform/ui.h"
 
 #include <string>
 

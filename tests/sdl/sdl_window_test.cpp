@@ -15,12 +15,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "examples/showcase.h"
 #include "platform/engine.h"
 #include "platform/mixer.h"
-#include "platform/render.h"
+#include "platform/render/animator.h"
+#include "platform/render/camera.h"
 #include "platform/run_report.h"
 #include "platform/sdl/sdl_backend.h"
-#include "examples/showcase.h"
+#include "platform/ui/ui_rect.h"
 #include "support/temp_folder.h"
 #include "support/xvfb.h"
 
