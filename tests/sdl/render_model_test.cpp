@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "platform/render_frame.h"
+#include "platform/draw_list.h"
 #include "platform/render/animation_curve.h"
 #include "platform/render/animator.h"
 #include "platform/render/camera.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render_frame.h"
+#include "platform/draw_list.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"

@@ -1,4 +1,4 @@
-#include "platform/render_frame.h"
+#include "platform/draw_list.h"
 
 #include <algorithm>
 #include <cmath>
