@@ -13,11 +13,11 @@
 #include <unistd.h>
 
 #include "app/command_line.h"
-#include "platform/scene.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/run_report.h"
+#include "platform/scene.h"
 #include "platform/store.h"
 
 #include "platform/sdl/sdl_backend.h"
