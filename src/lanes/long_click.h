@@ -12,7 +12,7 @@
 #include "lanes/player_chart.h"
 #include "platform/behaviour.h"
 #include "platform/ref.h"
-#include "platform/ui.h"
+#include "platform/ui/pointer_events.h"
 
 namespace ac {
 

@@ -2,7 +2,8 @@
 
 #include "platform/engine.h"
 #include "platform/input.h"
-#include "platform/ui.h"
+#include "platform/ui/image.h"
+#include "platform/ui/pointer_events.h"
 
 namespace ac {
 

@@ -3,7 +3,10 @@
 #include "platform/engine.h"
 #include "platform/object.h"
 #include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 #include "settings/volume_control.h"
 
 namespace ac {

@@ -3,7 +3,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/ui/image.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 
 #include "platform/behaviour.h"
 #include "platform/ref.h"
-#include "platform/ui.h"
+#include "platform/ui/pointer_events.h"
 #include "core/control_type.h"
 
 namespace ac {

@@ -8,7 +8,7 @@
 #include "platform/object.h"
 #include "platform/store.h"
 #include "platform/transform.h"
-#include "platform/ui.h"
+#include "platform/ui/text.h"
 
 #include <algorithm>
 #include <cmath>

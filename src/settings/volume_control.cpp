@@ -6,7 +6,7 @@
 #include "platform/mixer.h"
 #include "platform/object.h"
 #include "platform/store.h"
-#include "platform/ui.h"
+#include "platform/ui/text.h"
 
 #include <algorithm>
 #include <string>

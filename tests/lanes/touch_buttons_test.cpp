@@ -12,7 +12,10 @@
 
 #include "lanes/long_click.h"
 #include "lanes/touch_reveal.h"
-#include "platform/ui.h"
+#include "platform/ui/image.h"
+#include "platform/ui/pointer_events.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_system.h"
 #include "scenes/song_scene_parts.h"
 #include "lane_rig.h"
 

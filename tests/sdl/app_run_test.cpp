@@ -1,7 +1,8 @@
-// The real binary in a window: `arrowclash --scene Showcase` on a private
-// Xvfb display with the dummy audio driver and software rendering, its input
-// scripted as SDL events, its last frame written with --screenshot and what
-// the scene received printed with --report.
+// The real app in a window, built with the engine demos as its scenes:
+// `arrowclash_examples --scene Showcase` on a private Xvfb display with the
+// dummy audio driver and software rendering, its input scripted as SDL
+// events, its last frame written with --screenshot and what the scene
+// received printed with --report.
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "examples/showcase.h"
 #include "platform/store.h"
-#include "scenes/showcase.h"
 #include "support/temp_folder.h"
-#include "xvfb.h"
+#include "support/xvfb.h"
 
 namespace ac {
 namespace {
@@ -34,9 +35,10 @@ struct GameRun {
   nlohmann::json report;
 };
 
-GameRun RunGame(const std::string& args) {
+// `program`: "arrowclash_examples" (the engine demos) or "arrowclash" (the game).
+GameRun RunGame(const std::string& args, const std::string& program = "arrowclash_examples") {
   GameRun run;
-  const std::string command = std::string(ARROWCLASH_BINARY_DIR) + "/arrowclash " + args + " 2>/dev/null";
+  const std::string command = std::string(ARROWCLASH_BINARY_DIR) + "/" + program + " " + args + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   std::array<char, 4096> buf{};
@@ -140,6 +142,7 @@ TEST_F(AppRun, ScriptedInputReachesTheSceneThroughTheWindow) {
   EXPECT_EQ(s["pointerIds"], nlohmann::json::array({0, 1}));
 }
 
+// The game (not the demos) applies the window the settings screen stored.
 TEST_F(AppRun, TheStoredResolutionIsTheWindowsSizeAtTheNextStart) {
   {
     Store store = Store::Open(tmp_.path() / "data");
@@ -149,7 +152,9 @@ TEST_F(AppRun, TheStoredResolutionIsTheWindowsSizeAtTheNextStart) {
     ASSERT_TRUE(store.Save());
   }
   const auto shot = tmp_.path() / "frame.png";
-  const GameRun run = Showcase("--screenshot " + shot.string());
+  const GameRun run = RunGame("--scene SongScene --seconds 1.5 --data " + (tmp_.path() / "data").string() +
+                                  " --screenshot " + shot.string(),
+                              "arrowclash");
   ASSERT_EQ(run.status, 0) << run.out;
   SDL_Surface* frame = IMG_Load(shot.c_str());
   ASSERT_NE(frame, nullptr) << "no screenshot written";

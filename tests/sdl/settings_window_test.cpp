@@ -17,14 +17,14 @@
 #include "platform/scene.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/store.h"
-#include "platform/ui.h"
+#include "platform/ui/ui_rect.h"
 #include "scenes/scenes.h"
 #include "scenes/settings_scene.h"
 #include "settings/main_ui_and_settings.h"
 #include "settings/stored_screen.h"
 #include "support/temp_folder.h"
+#include "support/xvfb.h"
 #include "window_engine.h"
-#include "xvfb.h"
 
 namespace ac {
 namespace {
