@@ -2,8 +2,8 @@
 
 #include "platform/engine.h"
 #include "platform/object.h"
-#include "platform/scene.h"
 #include "platform/render/camera.h"
+#include "platform/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
