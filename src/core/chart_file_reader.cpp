@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -139,6 +141,30 @@ struct IdEntry {
     std::uint32_t bits;
 };
 
+// The hash of the id maps. The standard one is the identity, so a file whose
+// ids are all multiples of the table's bucket count puts every id into one
+// bucket and loading turns quadratic (a few megabytes took minutes). Keyed
+// with a secret drawn once per run, a file cannot aim at a bucket.
+struct SeededIdHash {
+    static std::uint64_t RunKey() {
+        static const std::uint64_t key = [] {
+            std::random_device device;
+            return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^
+                   static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        }();
+        return key;
+    }
+    std::size_t operator()(std::int32_t id) const {
+        // splitmix64's finaliser over the keyed id: every input bit moves
+        // every output bit.
+        std::uint64_t x = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) ^ key) + 0x9e3779b97f4a7c15ull;
+        x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+        x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+        return static_cast<std::size_t>(x ^ (x >> 31));
+    }
+    std::uint64_t key = RunKey();
+};
+
 // Object id -> entry. Ids of real streams are small and dense around zero, so
 // they index two vectors directly, which grow to the largest id seen as long
 // as that stays within a bound proportional to the input; others go to a
@@ -191,7 +217,7 @@ private:
 
     std::size_t denseLimit_;
     std::vector<IdEntry> positive_, negative_;
-    std::unordered_map<std::int32_t, IdEntry> sparse_;
+    std::unordered_map<std::int32_t, IdEntry, SeededIdHash> sparse_;
 };
 
 // A few entries in the usual stream (five classes, one library), but any
@@ -222,7 +248,7 @@ public:
 private:
     static constexpr std::size_t kSmall = 16;
     std::vector<std::pair<std::int32_t, V>> small_;
-    std::unordered_map<std::int32_t, V> large_;
+    std::unordered_map<std::int32_t, V, SeededIdHash> large_;
 };
 
 // Which class of our graph a record describes. The list is known by its

@@ -31,7 +31,10 @@ class AudioClip {
   // Returns nullptr, with a log line, when the file is missing or its header
   // cannot be read. A file that breaks off or fails later, while decoding,
   // gives a clip whose undecodable rest is silence and whose loadState is
-  // Failed (also logged); its length stays what the header said.
+  // Failed (also logged); its length stays what the header said. A header
+  // whose length the file cannot hold, or beyond the bounds of
+  // audio_decode.h (15 minutes of 48 kHz stereo, 8 to 192 kHz, 1 to 8
+  // channels), gives nullptr with a log line: the track is silent.
   static std::shared_ptr<AudioClip> FromFile(const std::filesystem::path& file, std::string name);
 
   // A clip over samples made in code (tests, generated sounds). `interleaved`
@@ -48,8 +51,9 @@ class AudioClip {
   int channels() const { return channels_; }
   // Sample rate in frames per second.
   int frequency() const { return frequency_; }
-  // Length in sample frames (one frame = one value per channel).
-  std::int64_t samples() const { return frames_; }
+  // Length in sample frames (one frame = one value per channel). Drops to 0
+  // if the decoder could not even hold the clip's silence.
+  std::int64_t samples() const { return frames_.load(std::memory_order_acquire); }
   // Length in seconds.
   float length() const;
   AudioDataLoadState loadState() const { return state_.load(std::memory_order_acquire); }
@@ -80,7 +84,7 @@ class AudioClip {
   std::string name_;
   int channels_ = 1;
   int frequency_ = 48000;
-  std::int64_t frames_ = 0;
+  std::atomic<std::int64_t> frames_{0};
 
   // Where the samples come from when they are not given at creation.
   std::unique_ptr<const AudioFileFormat> format_;

@@ -21,6 +21,11 @@ class AudioClip;
 // (absolute, climbing out, empty) is refused: the result is absent, exactly as
 // for a missing asset, and nothing is logged (a missing chart loads as
 // nothing). IsSafeResourcePath tells the two apart for callers that care.
+//
+// Files are read only when they are regular files whose path, with symlinks
+// resolved, stays inside the folder they were found in: a FIFO, device or
+// folder under an asset's name is passed over, and so is a symlink (of the
+// file or of a folder on the way) that leads out (logged).
 class Resources {
  public:
   Resources(std::filesystem::path dataFolder, std::filesystem::path assetsFolder);
@@ -41,7 +46,8 @@ class Resources {
 
   // Where to write `name` + "." + ext inside dataFolder/Resources/ (so that a
   // later Resolve of `name` finds it first). Creates the folders leading to
-  // it. Refuses the same names Resolve refuses.
+  // it. Refuses the same names Resolve refuses, and names that a symlinked
+  // folder would take outside dataFolder/Resources/.
   std::optional<std::filesystem::path> WritablePath(std::string_view name, std::string_view ext) const;
 
   const std::filesystem::path& dataFolder() const { return dataFolder_; }

@@ -18,6 +18,7 @@
 #include "stage/left_handler.h"
 #include "stage/music_controller.h"
 #include "stage/right_handler.h"
+#include "stage/song_catalogue.h"
 #include "stage/song_report.h"
 #include "stage/voice_left_controller.h"
 #include "stage/voice_right_controller.h"
@@ -101,16 +102,17 @@ void BuildGameManager(Scene& scene, const StageParts& stage, const AudioParts& a
 
 // The left voice source's own clip, which it keeps for the songs that load
 // no vocal clip (9 to 12, and indices outside the catalogue): silent and as
-// long as the longest instrumental, because the length of this source's clip
+// long as this song's instrumental, because the length of this source's clip
 // bounds the left spawner's beat events. Those songs mute the source anyway.
+// Songs outside the catalogue play the first song's music.
 std::shared_ptr<AudioClip> BeatTrack() {
-    float longest = 0.0f;
-    for (int song = 0; song < content::kSongCount; ++song) {
-        // Only the header is read here; nothing is decoded.
-        if (auto clip = resources().LoadClip(content::InstrumentalPath(song))) longest = std::max(longest, clip->length());
-    }
+    const SongEntry* song = SongOf(StoredSongIndex());
+    // Only the header is read here; nothing is decoded. Its length is already
+    // bounded by what a clip may hold.
+    const auto clip = resources().LoadClip(song ? song->instrumental : content::InstrumentalPath(0));
+    if (!clip) return nullptr;
     constexpr int kRate = 100;  // silence needs no detail
-    const auto frames = static_cast<std::size_t>(std::ceil(longest * kRate));
+    const auto frames = static_cast<std::size_t>(std::ceil(static_cast<double>(clip->length()) * kRate));
     if (frames == 0) return nullptr;
     return AudioClip::FromSamples("BeatTrack", 1, kRate, std::vector<float>(frames, 0.0f));
 }
