@@ -91,19 +91,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Runner, ScriptedQuitEndsTheRunAndTheSceneReports) {
   const auto script = data_.path() / "input.txt";
-  std::ofstream(script) << "# quit half a second in\n0.25 press Space\n0.5 quit\n";
-  std::string args = "--headless --report --seconds 10 --scene SongScene --input ";
-  args.append(Quoted(script));
-  const auto r = RunGame(args, data_.path());
-  ASSERT_EQ(r.exitCode, 0) << r.out;
-  const auto j = nlohmann::json::parse(r.lastLine, nullptr, false);
-  ASSERT_TRUE(j.is_object()) << r.lastLine;
-  EXPECT_EQ(j["frames"], 60);
-  EXPECT_EQ(j["scene"], "SongScene");
-  // Still in the count-in: the match figures are there, nothing scored yet.
-  ASSERT_TRUE(j.contains("right")) << r.lastLine;
-  EXPECT_EQ(j["right"]["FilePath"], "charts/warmup-right");
-  EXPECT_EQ(j["right"]["Score"], 0.0);
+  std::ofstream(script) << "# quit half a second in\n0.25 press Space\n0.5 quit   # a trailing comment\n";
+  // With no time limit at all the run goes on until the script quits.
+  for (const char* seconds : {"10", "inf"}) {
+    SCOPED_TRACE(seconds);
+    std::string args = "--headless --report --scene SongScene --seconds ";
+    args.append(seconds).append(" --input ").append(Quoted(script));
+    const auto r = RunGame(args, data_.path());
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const auto j = nlohmann::json::parse(r.lastLine, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << r.lastLine;
+    EXPECT_EQ(j["frames"], 60);
+    EXPECT_EQ(j["scene"], "SongScene");
+    // Still in the count-in: the match figures are there, nothing scored yet.
+    ASSERT_TRUE(j.contains("right")) << r.lastLine;
+    EXPECT_EQ(j["right"]["FilePath"], "charts/warmup-right");
+    EXPECT_EQ(j["right"]["Score"], 0.0);
+  }
 }
 
 TEST_F(Runner, SongOptionStoresTheSongIndexBeforeTheFirstScene) {
@@ -115,23 +119,10 @@ TEST_F(Runner, SongOptionStoresTheSongIndexBeforeTheFirstScene) {
   const auto again = RunGame("--headless --seconds 0.1", data_.path());
   ASSERT_EQ(again.exitCode, 0) << again.out;
   EXPECT_EQ(Store::Open(data_.path()).GetInt("play"), 7);
-}
 
-TEST_F(Runner, SecondsInfRunsUntilTheScriptQuits) {
-  const auto script = data_.path() / "input.txt";
-  std::ofstream(script) << "0.5 quit   # the README's trailing comment\n";
-  std::string args = "--headless --report --seconds inf --input ";
-  args.append(Quoted(script));
-  const auto r = RunGame(args, data_.path());
-  ASSERT_EQ(r.exitCode, 0) << r.out;
-  const auto j = nlohmann::json::parse(r.lastLine, nullptr, false);
-  ASSERT_TRUE(j.is_object()) << r.lastLine;
-  EXPECT_EQ(j["frames"], 60);
-}
-
-TEST_F(Runner, TheHighestSongIndexTheListCanStoreIsTaken) {
-  const auto r = RunGame("--headless --seconds 0.1 --song 29", data_.path());
-  ASSERT_EQ(r.exitCode, 0) << r.out;
+  // The highest index the song list can store.
+  const auto last = RunGame("--headless --seconds 0.1 --song 29", data_.path());
+  ASSERT_EQ(last.exitCode, 0) << last.out;
   EXPECT_EQ(Store::Open(data_.path()).GetInt("play"), 29);
 }
 
