@@ -34,10 +34,6 @@ void WriteToFile(LogState& s, std::string_view text) {
   s.file.WriteAll(line.data(), line.size());
 }
 
-void ToStderr(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fputc('\n', stderr);
-}
 
 }  // namespace
 
@@ -78,16 +74,19 @@ bool OpenLogFile(const std::filesystem::path& dataFolder) {
   }
 
   LogState& s = State();
-  std::lock_guard lock(s.mutex);
-  s.file = std::move(opened);
-  s.fileOpen = s.file.open();
-  if (!s.fileOpen) {
-    ToStderr("Cannot open the log file " + file.string() + ": " + error + "; logging to standard error only");
-    return false;
+  {
+    std::lock_guard lock(s.mutex);
+    s.file = std::move(opened);
+    s.fileOpen = s.file.open();
+    if (s.fileOpen) {
+      for (const std::string& line : s.early) WriteToFile(s, line);
+      s.early.clear();
+      return true;
+    }
   }
-  for (const std::string& line : s.early) WriteToFile(s, line);
-  s.early.clear();
-  return true;
+  // Outside the lock: LogLine takes it.
+  LogLine("Cannot open the log file " + file.string() + ": " + error + "; logging to standard error only");
+  return false;
 }
 
 void CloseLogFile() {

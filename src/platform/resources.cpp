@@ -29,9 +29,14 @@ std::optional<std::filesystem::path> RelativeFile(std::string_view path, std::st
   return std::filesystem::path(std::move(name));
 }
 
+// Missing is quietly no file; something else under the name (a FIFO that
+// would block a read, a device, a folder) is passed over with a log line.
 bool IsRegularFile(const std::filesystem::path& file) {
   std::error_code ec;
-  return std::filesystem::is_regular_file(file, ec);
+  const std::filesystem::file_status status = std::filesystem::status(file, ec);
+  if (std::filesystem::is_regular_file(status)) return true;
+  if (std::filesystem::exists(status)) LogLine("Resource " + file.string() + " is not a regular file; not used");
+  return false;
 }
 
 std::string_view LastPart(std::string_view path) {
