@@ -123,9 +123,20 @@ bool IsInsideFolder(const std::filesystem::path& path, const std::filesystem::pa
   std::error_code ec;
   const std::filesystem::path base = std::filesystem::canonical(root, ec);
   if (ec) return false;
+  // A dangling symlink as the last part would let a file be created
+  // wherever it points: follow it by hand (weakly_canonical takes a name
+  // whose target is missing as written).
+  std::filesystem::path target = std::filesystem::absolute(path, ec);
+  if (ec) return false;
+  for (int hops = 0; std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec)); ++hops) {
+    if (hops == 40) return false;  // a loop
+    const std::filesystem::path link = std::filesystem::read_symlink(target, ec);
+    if (ec) return false;
+    target = link.is_absolute() ? link : target.parent_path() / link;
+  }
   // weakly_canonical resolves the part that exists and keeps the rest as
   // written, so a file that is yet to be created is judged by its folder.
-  const std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(target, ec);
   if (ec) return false;
   auto b = base.begin();
   auto r = resolved.begin();
