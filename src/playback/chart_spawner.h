@@ -8,7 +8,8 @@
 
 #include "core/chart.h"
 #include "core/chart_ops.h"
-#include "lanes/side.h"
+#include "core/game_config.h"
+#include "core/side.h"
 #include "platform/audio_source.h"
 #include "platform/behaviour.h"
 #include "platform/event.h"
@@ -96,7 +97,6 @@ private:
     Routine BeatBeatDouble(float t) { return BeatAfter(t, BeatDouble); }
     Routine BeatBeatQuadruple(float t) { return BeatAfter(t, BeatQuadruple); }
     void ScheduleBeats(float spacing);
-    void ReportFilePath() const;
 };
 
 // The opponent's spawner: feeds PlayerChart, fires the beat events the stage
@@ -122,7 +122,7 @@ private:
     void BeforeRegister();    // hides both winner panels
     void BeforeCheckChart();  // hides the rate panel
 
-    std::string linkGame = ARROWCLASH_STORE_LINK;
+    std::string linkGame{config::kStoreLink};
 };
 
 // The player's spawner: feeds PlayerChartRight. Its class-level events and

@@ -1,6 +1,8 @@
 #include "scenes/song_scene.h"
 
 #include "core/content_paths.h"
+#include "core/song_index.h"
+#include "core/song_table.h"
 #include "hud/player_score.h"
 #include "hud/versus_bar.h"
 #include "lanes/auto_player.h"
@@ -12,14 +14,13 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "playback/chart_spawner.h"
+#include "scenes/song_report.h"
 #include "scenes/song_scene_parts.h"
 #include "stage/chart_based_camera_mover.h"
 #include "stage/game_manager.h"
 #include "stage/left_handler.h"
 #include "stage/music_controller.h"
 #include "stage/right_handler.h"
-#include "stage/song_catalogue.h"
-#include "stage/song_report.h"
 #include "stage/voice_left_controller.h"
 #include "stage/voice_right_controller.h"
 
@@ -48,14 +49,14 @@ void BuildSpawners(Scene& scene, const AudioParts& audio, const LaneParts& lanes
     GameObject& object = scene.CreateObject("Spawners");
 
     auto right = object.AddBehaviour<ChartSpawnerRight>();
-    right->ChartFile = ChartList(content::RightChartPath, content::kSongCount);
+    right->ChartFile = ChartList(content::RightChartPath, kSongCount);
     right->Player = lanes.right;
     right->SendBeatCalls = false;
     right->Vox = audio.voxRight;
     right->Instruments = audio.music;
 
     auto left = object.AddBehaviour<ChartSpawner>();
-    left->ChartFile = ChartList(content::LeftChartPath, content::kSongCount);
+    left->ChartFile = ChartList(content::LeftChartPath, kSongCount);
     left->Player = lanes.left;
     left->SendBeatCalls = true;
     left->Vox = audio.voxLeft;
@@ -106,10 +107,10 @@ void BuildGameManager(Scene& scene, const StageParts& stage, const AudioParts& a
 // bounds the left spawner's beat events. Those songs mute the source anyway.
 // Songs outside the catalogue play the first song's music.
 std::shared_ptr<AudioClip> BeatTrack() {
-    const SongEntry* song = SongOf(StoredSongIndex());
+    const int song = StoredSongIndex();
     // Only the header is read here; nothing is decoded. Its length is already
     // bounded by what a clip may hold.
-    const auto clip = resources().LoadClip(song ? song->instrumental : content::InstrumentalPath(0));
+    const auto clip = resources().LoadClip(content::InstrumentalPath(IsCatalogueSong(song) ? song : 0));
     if (!clip) return nullptr;
     constexpr int kRate = 100;  // silence needs no detail
     const auto frames = static_cast<std::size_t>(std::ceil(static_cast<double>(clip->length()) * kRate));
@@ -163,6 +164,8 @@ void BuildSongScene(Scene& scene) {
 
     GameObject& report = scene.CreateObject("Report");
     auto figures = report.AddBehaviour<SongReport>();
+    figures->LeftLanes = lanes.left;
+    figures->RightLanes = lanes.right;
     figures->Left = hud.leftScore;
     figures->Right = hud.rightScore;
     figures->Bar = hud.bar;

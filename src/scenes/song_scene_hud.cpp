@@ -2,6 +2,8 @@
 // score lines, the side plates, the count-in words, the pause button and the
 // (hidden) result panels. Reference layout: 1280 x 720, origin bottom-left.
 
+#include "core/song_index.h"
+#include "core/song_table.h"
 #include "hud/left_bar_color.h"
 #include "hud/player_score.h"
 #include "hud/right_bar_color.h"
@@ -9,10 +11,13 @@
 #include "lanes/player_chart.h"
 #include "platform/object.h"
 #include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 #include "scenes/song_scene_art.h"
 #include "scenes/song_scene_parts.h"
-#include "stage/song_catalogue.h"
 
 #include <array>
 #include <string>

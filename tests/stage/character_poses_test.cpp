@@ -9,7 +9,7 @@
 #include "core/chart.h"
 #include "lanes/player_chart.h"
 #include "platform/object.h"
-#include "platform/render.h"
+#include "platform/render/animator.h"
 #include "stage/character_sprite_data.h"
 #include "support/song_run.h"
 
@@ -23,10 +23,10 @@ using test::SongRun;
 std::vector<Ref<CharacterSpriteData>> OnStage(SongRun& run) {
     std::vector<Ref<CharacterSpriteData>> found;
     for (const auto& c : run.left()->Characters) {
-        if (c && c->gameObject().activeInHierarchy()) found.push_back(c);
+        if (c && c->gameObject().activeInHierarchy()) found.push_back(RefCast<CharacterSpriteData>(c));
     }
     for (const auto& c : run.right()->Characters) {
-        if (c && c->gameObject().activeInHierarchy()) found.push_back(c);
+        if (c && c->gameObject().activeInHierarchy()) found.push_back(RefCast<CharacterSpriteData>(c));
     }
     return found;
 }

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "platform/engine.h"
-#include "platform/headless/input_script.h"
 #include "platform/input.h"
+#include "platform/input_script.h"
 #include "platform/log.h"
 #include "platform/mixer.h"
 #include "platform/resources.h"
@@ -20,7 +20,8 @@
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/text_renderer.h"
 #include "platform/sdl/texture_cache.h"
-#include "platform/ui.h"
+#include "platform/ui/pointer_events.h"
+#include "platform/ui/text.h"
 
 namespace ac::sdl {
 

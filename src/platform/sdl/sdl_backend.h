@@ -35,8 +35,8 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/draw_list.h"
 #include "platform/input.h"
-#include "platform/render_frame.h"
 #include "platform/sdl/audio_device.h"
 
 struct SDL_Window;
@@ -86,7 +86,7 @@ class SdlBackend final : public Backend {
   void OpenURL(const std::string& url) override;
 
   // Replays a scripted input (times in seconds since start, see
-  // headless/input_script.h) as real SDL events: each is pushed into SDL's
+  // platform/input_script.h) as real SDL events: each is pushed into SDL's
   // queue in the first frame at or after its time and then goes the way a
   // device event goes (key map, window to layout coordinates, fingers).
   void SetInputScript(const InputScript& script);
