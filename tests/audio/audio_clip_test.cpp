@@ -259,8 +259,8 @@ TEST(AudioClip, NonFiniteFloatSamplesPlayAsSilence) {
   const float inf = std::numeric_limits<float>::infinity();
   for (const int bits : {32, 64}) {
     SCOPED_TRACE(bits);
-    WriteWav(folder / "odd.wav", {.formatTag = 3, .bits = bits}, {0.25f, nan, inf, -inf, -0.5f});
-    const auto clip = AudioClip::FromFile(folder / "odd.wav", "Odd");
+    WriteWav(folder.path() / "odd.wav", {.formatTag = 3, .bits = bits}, {0.25f, nan, inf, -inf, -0.5f});
+    const auto clip = AudioClip::FromFile(folder.path() / "odd.wav", "Odd");
     ASSERT_NE(clip, nullptr);
     const std::span<const float> data = clip->data();
     EXPECT_EQ(std::vector<float>(data.begin(), data.end()), (std::vector<float>{0.25f, 0.0f, 0.0f, 0.0f, -0.5f}));
@@ -269,7 +269,7 @@ TEST(AudioClip, NonFiniteFloatSamplesPlayAsSilence) {
 
 TEST(AudioClip, AFileSwappedForAFifoAfterItsHeaderDecodesAsSilenceWithoutWaiting) {
   TempFolder folder;
-  const std::filesystem::path file = folder / "song.wav";
+  const std::filesystem::path file = folder.path() / "song.wav";
   WriteWav(file, {.formatTag = 1, .bits = 16}, std::vector<float>(500, 0.5f));
   const auto clip = AudioClip::FromFile(file, "Song");
   ASSERT_NE(clip, nullptr);
