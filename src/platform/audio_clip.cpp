@@ -15,7 +15,9 @@ AudioClip::~AudioClip() {
   if (worker_.joinable()) worker_.join();
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file, std::string name) {
+double MaxSecondsOf(ClipKind kind) { return kind == ClipKind::Sound ? 30.0 : kMaxFileSeconds; }
+
+std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file, std::string name, ClipKind kind) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
     LogLine("Audio clip \"" + name + "\": no such file " + file.string());
@@ -25,6 +27,12 @@ std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file
   std::optional<AudioFileFormat> format = ReadAudioHeader(file, error);
   if (!format) {
     LogLine("Audio clip \"" + name + "\": cannot read " + file.string() + ": " + error);
+    return nullptr;
+  }
+  const double seconds = static_cast<double>(format->frames) / format->frequency;
+  if (seconds > MaxSecondsOf(kind)) {
+    LogLine("Audio clip \"" + name + "\": " + file.string() + " claims " + std::to_string(seconds) +
+            " s, longer than the " + std::to_string(static_cast<int>(MaxSecondsOf(kind))) + " s such a clip may last");
     return nullptr;
   }
   std::shared_ptr<AudioClip> clip(new AudioClip(std::move(name), format->channels, format->frequency, format->frames));

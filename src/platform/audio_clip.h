@@ -11,11 +11,16 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clip_kind.h"
+
 namespace ac {
 
 struct AudioFileFormat;
 
 enum class AudioDataLoadState { Unloaded, Loading, Loaded, Failed };
+
+// The longest a clip of `kind` may last, in seconds.
+double MaxSecondsOf(ClipKind kind);
 
 // A sound: decoded interleaved float samples plus their format. A clip made
 // from a file knows its format and length at once (only the header is read);
@@ -35,7 +40,9 @@ class AudioClip {
   // whose length the file cannot hold, or beyond the bounds of
   // audio_decode.h (15 minutes of 48 kHz stereo, 8 to 192 kHz, 1 to 8
   // channels), gives nullptr with a log line: the track is silent.
-  static std::shared_ptr<AudioClip> FromFile(const std::filesystem::path& file, std::string name);
+  // A header longer than `kind` allows gives nullptr too.
+  static std::shared_ptr<AudioClip> FromFile(const std::filesystem::path& file, std::string name,
+                                             ClipKind kind = ClipKind::Music);
 
   // A clip over samples made in code (tests, generated sounds). `interleaved`
   // holds frames * channels values; a trailing partial frame is dropped.

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clip_kind.h"
+
 namespace ac {
 
 class AudioClip;
@@ -39,7 +41,8 @@ class Resources {
 
   // The clip of P.ogg, else P.wav (in each folder in turn), named after the path's last part; nullptr
   // when neither exists (or the file is not a readable sound, logged).
-  std::shared_ptr<AudioClip> LoadClip(std::string_view path) const;
+  // `kind` bounds the clip's length (audio_clip.h).
+  std::shared_ptr<AudioClip> LoadClip(std::string_view path, ClipKind kind = ClipKind::Music) const;
 
   // P.png, for the renderer.
   std::optional<std::filesystem::path> ResolveImage(std::string_view path) const;

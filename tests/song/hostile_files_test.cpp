@@ -94,6 +94,12 @@ const HostileCase kCases[] = {
          test::WriteBytes(Instrumental(r, "wav"), test::LyingWav(255, 48000, 0xFFFFFFF0u, 255 * 2 * 100));
      },
      "255 channels", 0, 0},
+    {"count_in_sound_claiming_40_seconds",
+     [](const fs::path& r, const fs::path&) {
+         // Within what its bytes could hold, beyond what a one-shot sound may last.
+         test::WriteBytes(r / "sounds/countin/_go.ogg", test::OggWithLastGranule(ShortSound(), 40 * 44100));
+     },
+     "longer than the 30 s such a clip may last", 0, 0},
     // 2. A tiny beat spacing.
     {"bps_one_millionth",
      [](const fs::path& r, const fs::path&) {
