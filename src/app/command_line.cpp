@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "scenes/chart_editor_scene.h"
+
 #include <charconv>
 
 namespace ac {
@@ -10,6 +12,7 @@ const char* const kUsage =
     "  --fps N           headless frames per second (default 120)\n"
     "  --seconds S       stop after S seconds (simulated time when headless)\n"
     "  --scene NAME      start in scene NAME\n"
+    "  --editor          start in the chart editor (--scene ChartEditor)\n"
     "  --input FILE      replay timed key and pointer events\n"
     "  --report          print one JSON line with the run's figures at exit\n"
     "  --data DIR        the player's data folder (default $XDG_DATA_HOME/arrowclash\n"
@@ -82,6 +85,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     } else if (key == "scene") {
       if (!need(v)) return std::nullopt;
       cl.scene = v;
+    } else if (key == "editor") {
+      cl.scene = std::string(kChartEditorSceneName);
     } else if (key == "input") {
       if (!need(v)) return std::nullopt;
       cl.inputScript = v;
