@@ -1,7 +1,6 @@
-// The chart editor scene. Stage: a camera far away with a narrow view, so
-// that the timeline (two world units high at Zoom 1) fills the screen's
-// height and the note markers, which sit one unit in front of the waveform,
-// line up with it; the waveform, the lane columns right of it, the playback
+// The chart editor scene. Stage: a camera far away with a narrow view (see
+// editor_stage), so that the timeline (two world units high at Zoom 1)
+// fills the screen's height; the waveform, the lane columns right of it, the playback
 // indicator and the note marker template. UI: the parameter panel, the save
 // and load panel, the track chooser and the debug text on the left, the
 // play area label under the lanes. The top-right corner stays free for the
@@ -34,15 +33,8 @@ namespace ac {
 namespace {
 
 using namespace editor_layout;
+using namespace editor_stage;
 
-// A camera 100 units away seeing 2.6 units of height: one world unit is
-// about 277 reference pixels, and the markers' one unit of depth makes them
-// only 1% larger than the waveform.
-constexpr Vec3 kCameraAt{0.567f, 0.0f, -100.0f};
-constexpr float kFieldOfView = 1.49f;
-
-constexpr float kWaveformX = 1.0f;
-constexpr std::array<float, 4> kLaneX{1.40f, 1.58f, 1.76f, 1.94f};  // Left, Down, Up, Right
 constexpr float kMarkerSize = 0.14f;
 constexpr float kTrailWidth = 0.05f;
 

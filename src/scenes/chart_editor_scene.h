@@ -3,8 +3,10 @@
 // columns and note markers on the stage, and the editor's panels on the
 // left. No menu loads it; `--editor` (or `--scene ChartEditor`) opens it.
 
+#include "platform/math.h"
 #include "platform/ui.h"
 
+#include <array>
 #include <string_view>
 
 namespace ac {
@@ -34,5 +36,15 @@ inline constexpr UIRectArea kInstrumentalDropdown{20, 60, 320, 30}; // Intrument
 inline constexpr UIRectArea kDebugText{360, 20, 250, 680};          // DebugText, from the top down
 inline constexpr UIRectArea kPlayAreaText{820, 10, 250, 30};       // Display
 }  // namespace editor_layout
+
+// The stage: a camera 100 units away seeing 2.6 units of height, so that one
+// world unit is about 277 reference pixels and the note markers, one unit in
+// front of the waveform, are drawn only 1% larger and line up with it.
+namespace editor_stage {
+inline constexpr Vec3 kCameraAt{0.567f, 0.0f, -100.0f};
+inline constexpr float kFieldOfView = 1.49f;
+inline constexpr float kWaveformX = 1.0f;
+inline constexpr std::array<float, 4> kLaneX{1.40f, 1.58f, 1.76f, 1.94f};  // Left, Down, Up, Right
+}  // namespace editor_stage
 
 }  // namespace ac
