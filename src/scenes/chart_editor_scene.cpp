@@ -35,7 +35,7 @@ namespace {
 using namespace editor_layout;
 using namespace editor_stage;
 
-constexpr float kMarkerSize = 0.14f;
+constexpr float kMarkerSize = 0.1f;
 constexpr float kTrailWidth = 0.05f;
 
 constexpr Color kPanelColor{0.10f, 0.09f, 0.16f, 0.92f};
