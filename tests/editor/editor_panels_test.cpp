@@ -234,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseField,
                                            ParseCase{"C", "1.2.3", std::nullopt}, ParseCase{"C", "inf", std::nullopt},
                                            ParseCase{"C", "1e99", std::nullopt}, ParseCase{"C", "4x", std::nullopt},
                                            ParseCase{"de_DE.UTF-8", "0,6", 0.6f},
-                                           ParseCase{"de_DE.UTF-8", "0.6", std::nullopt}));
+                                           ParseCase{"de_DE.UTF-8", "0.6", std::nullopt}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(EditorPanels, TheTrackChooserListsTheClipsAndSwitchesTheWaveform) {
     EditorRig rig;  // the test clips first, then the twenty songs'
