@@ -77,7 +77,7 @@ EditorStage BuildStage(Scene& scene) {
 
     // The background's texture is scaled and offset with the view whenever
     // the waveform is rebuilt.
-    GameObject& background = Sprite(scene, "ChartBackground", {1.45f, 0.0f, 1.0f}, {1.5f, 2.2f},
+    GameObject& background = Sprite(scene, "ChartBackground", {1.45f, 0.0f, 1.0f}, {1.4f, 2.1f},
                                      Color{0.45f, 0.45f, 0.6f, 1.0f}, 0);
     stage.background = std::make_shared<Material>();
     stage.background->texture = "art/stage/bg0";
