@@ -120,7 +120,7 @@ EditorStage BuildStage(Scene& scene) {
 // so every song has a waveform to chart against.
 void LoadClips(ChartEditor& editor) {
     Resources& res = resources();
-    for (int song = 0; song < content::kSongCount; ++song) {
+    for (int song = 0; song < kSongCount; ++song) {
         std::shared_ptr<AudioClip> instrumental = res.LoadClip(content::InstrumentalPath(song));
         std::shared_ptr<AudioClip> vocal =
             content::HasVocalClip(song) ? res.LoadClip(content::VoicesPath(song)) : nullptr;

@@ -283,7 +283,7 @@ TEST(EditorScene, OffersEverySongsClipsWithTheInstrumentalWhereThereIsNoVocal) {
     Ref<ChartEditor> editor = h.Find<ChartEditor>();
     ASSERT_EQ(editor->VoxClips.size(), 20u);
     ASSERT_EQ(editor->InstrumentalClips.size(), 20u);
-    for (int song = 0; song < content::kSongCount; ++song) {
+    for (int song = 0; song < kSongCount; ++song) {
         const auto i = static_cast<std::size_t>(song);
         const std::string folder = content::SongFolder(song);
         EXPECT_EQ(editor->InstrumentalClips[i]->name(), folder + "-Inst");
