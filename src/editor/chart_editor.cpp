@@ -5,8 +5,11 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/object.h"
-#include "platform/render.h"
-#include "platform/ui.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/material.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/ui_system.h"
 #include "playback/chart_spawner.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "editor/chart_editor.h"
 #include "editor/field_number.h"
-#include "platform/ui.h"
+#include "platform/ui/text.h"
 
 namespace ac {
 

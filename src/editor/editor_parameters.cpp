@@ -6,7 +6,8 @@
 #include "platform/audio_source.h"
 #include "platform/log.h"
 #include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/text.h"
 
 namespace ac {
 namespace {

@@ -3,7 +3,7 @@
 #include "editor/chart_editor.h"
 #include "platform/audio_clip.h"
 #include "platform/audio_source.h"
-#include "platform/ui.h"
+#include "platform/ui/dropdown.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "editor/play_area_debug.h"
 
-#include "platform/ui.h"
+#include "platform/ui/text.h"
 
 namespace ac {
 

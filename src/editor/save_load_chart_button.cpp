@@ -4,7 +4,8 @@
 #include "editor/chart_editor.h"
 #include "editor/editor_parameters.h"
 #include "platform/log.h"
-#include "platform/ui.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/text.h"
 #include "playback/chart_spawner.h"
 
 #include <string>

@@ -20,10 +20,20 @@
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/object.h"
-#include "platform/render.h"
+#include "platform/render/camera.h"
+#include "platform/render/gradient.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/material.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 
 #include <array>
 #include <memory>

@@ -4,7 +4,7 @@
 // left. No menu loads it; `--editor` (or `--scene ChartEditor`) opens it.
 
 #include "platform/math.h"
-#include "platform/ui.h"
+#include "platform/ui/ui_rect.h"
 
 #include <array>
 #include <string_view>

@@ -3,7 +3,6 @@
 #include "platform/scene.h"
 #include "scenes/chart_editor_scene.h"
 #include "scenes/song_scene.h"
-#include "scenes/showcase.h"
 
 namespace ac {
 
@@ -15,7 +14,6 @@ constexpr std::string_view kFirstScene = "SongScene";
 void RegisterScenes(SceneManager& scenes) {
   scenes.Register(std::string(kSongSceneName), BuildSongScene);
   scenes.Register(std::string(kChartEditorSceneName), BuildChartEditorScene);
-  RegisterShowcase(scenes);
 }
 
 std::string_view FirstScene() { return kFirstScene; }

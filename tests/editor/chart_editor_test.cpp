@@ -4,7 +4,8 @@
 
 #include "editor_rig.h"
 
-#include "platform/render.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/sprite_renderer.h"
 
 #include <gmock/gmock.h>
 

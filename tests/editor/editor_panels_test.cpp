@@ -10,6 +10,7 @@
 #include "editor/editor_debug.h"
 #include "editor/field_number.h"
 #include "hud/number_format.h"
+#include "platform/render/line_renderer.h"
 #include "playback/chart_spawner.h"
 #include "support/culture_scope.h"
 

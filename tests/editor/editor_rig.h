@@ -11,7 +11,11 @@
 #include "editor/save_load_chart_button.h"
 #include "platform/audio_clip.h"
 #include "platform/audio_source.h"
-#include "platform/ui.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_system.h"
 #include "scenes/chart_editor_scene.h"
 #include "support/scene_harness.h"
 

@@ -17,7 +17,7 @@
 #include "platform/math.h"
 #include "scenes/chart_editor_scene.h"
 #include "support/temp_folder.h"
-#include "xvfb.h"
+#include "support/xvfb.h"
 
 namespace ac {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render_frame.h"
+#include "platform/draw_list.h"
 #include "platform/sdl/frame_renderer.h"
 #include "platform/sdl/text_renderer.h"
 #include "platform/sdl/texture_cache.h"
