@@ -1,11 +1,10 @@
 // The chart editor with 2,000 notes on its timeline: what a marker rebuild
 // costs (every note change rebuilds all markers) and what a frame costs, on
 // the headless backend and in a window (SDL's software renderer at
-// 1280 x 720, on an X display; Xvfb when there is none: the benchmark
-// re-runs itself under xvfb-run). Prints median and 99th percentile of the
-// main thread's CPU time.
+// 1280 x 720, on an X display; a private Xvfb when there is none). Prints
+// median and 99th percentile of the main thread's CPU time.
 //
-//   bench_editor [--notes N] [--frames N] [--toggles N] [--zoom Z] [--headless-only]
+//   bench_editor [--notes N] [--frames N] [--toggles N] [--zoom Z] [--headless-only | --window-only]
 
 #include <time.h>
 #include <unistd.h>
@@ -29,6 +28,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "scenes/chart_editor_scene.h"
 #include "scenes/scenes.h"
+#include "support/xvfb.h"
 
 namespace {
 
@@ -155,19 +155,12 @@ int main(int argc, char** argv) {
   if (!windowOnly) RunHeadless(data, notes, frames, toggles);
   bool ok = true;
   if (!Flag(argc, argv, "--headless-only")) {
-    if (std::getenv("DISPLAY")) {
-      ok = RunWindow(data, notes, frames, toggles);
-    } else {
-      // No display: the window part runs again on a private X server.
-      std::fflush(stdout);
-      std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                              const_cast<char*>("-screen 0 1280x720x24")};
-      for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
-      args.push_back(const_cast<char*>("--window-only"));
-      args.push_back(nullptr);
-      execvp("xvfb-run", args.data());
-      std::perror("bench_editor: xvfb-run");
+    const auto xvfb = ac::test::XvfbUnlessDisplay();
+    if (xvfb && !xvfb->ok()) {
+      std::fprintf(stderr, "bench_editor: %s\n", xvfb->error().c_str());
       ok = false;
+    } else {
+      ok = RunWindow(data, notes, frames, toggles);
     }
   }
   std::error_code ec;
