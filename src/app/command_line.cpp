@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "scenes/chart_editor_scene.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -47,6 +49,7 @@ constexpr OptionSpec kOptionTable[] = {
     // Ten years of seconds still count frames exactly in 64 bits at 10000 fps.
     Seconds("seconds", "S", "stop after S seconds (simulated time when headless); inf: until quit", 0, 3.2e8),
     Text("scene", "NAME", "start in scene NAME"),
+    Flag("editor", "start in the chart editor (--scene ChartEditor)"),
     Path("input", "FILE", "replay timed key and pointer events"),
     Flag("report", "print one JSON line with the run's figures at exit"),
     Path("data", "DIR", "the player's data folder (default $XDG_DATA_HOME/arrowclash or ~/.local/share/arrowclash)"),
@@ -212,6 +215,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       cl.seconds = s;
     } else if (key == "scene") {
       cl.scene = v;
+    } else if (key == "editor") {
+      if (FlagOn(v)) cl.scene = std::string(kChartEditorSceneName);
     } else if (key == "input") {
       cl.inputScript = v;
     } else if (key == "data") {
