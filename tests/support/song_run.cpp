@@ -18,7 +18,8 @@ HarnessOptions SongRun::MakeHarnessOptions(const SongRunOptions& options) {
   h.fps = options.fps;
   h.registerGameScenes = true;
   h.captureAudio = options.captureAudio;
-  if (options.autoplay) h.options.Set("autoplay", options.touch ? "touch" : "");
+  h.dataFolder = options.dataFolder;
+  if (options.autoplay) h.options.Set(options.touch ? "autoplay-touch" : "autoplay", "");
   return h;
 }
 
