@@ -8,10 +8,12 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "lanes/long_click.h"
 #include "lanes/touch_reveal.h"
+#include "platform/input_script.h"
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/ui_rect.h"
@@ -110,6 +112,36 @@ TEST(TouchButtons, TwoFingersPressTwoLanesAndEachLiftReleasesItsOwn) {
     t.game.Step();
     EXPECT_FALSE(LongClickRight::instance->pressed());
     EXPECT_TRUE(right->removed());
+}
+
+// The same two fingers through the input script's pointer lines, as a
+// scripted headless run drives them.
+TEST(TouchButtons, ScriptedFingersPressAndReleaseTheirOwnLanes) {
+    TouchRig t;
+    Ref<FallingArrowRight> left = t.StillHold(Direction::Left);
+    Ref<FallingArrowRight> right = t.StillHold(Direction::Right);
+    auto at = [&](Direction lane) {
+        const Vec2 p = t.At(lane);
+        return std::to_string(static_cast<int>(p.x)) + " " + std::to_string(static_cast<int>(p.y));
+    };
+    std::string error;
+    const auto script = ParseInputScript("0.10 pointer_down " + at(Direction::Left) + " 0\n" +
+                                             "0.15 pointer_down " + at(Direction::Right) + " 1\n" +
+                                             "0.30 pointer_up 20 20 1\n" + "0.40 pointer_up 20 20 0\n",
+                                         &error);
+    ASSERT_TRUE(script) << error;
+    t.game.harness().backend().SetScript(*script);
+    t.game.RunUntil(0.2);
+    EXPECT_TRUE(t.HeadsHit());
+    EXPECT_TRUE(left->TrailBeingConsumed);
+    EXPECT_TRUE(right->TrailBeingConsumed);
+    t.game.RunUntil(0.35);
+    EXPECT_TRUE(right->removed());  // finger 1 let its lane go, far from its button
+    EXPECT_FALSE(left->removed());
+    EXPECT_TRUE(LongClickLeft::instance->pressed());
+    t.game.RunUntil(0.45);
+    EXPECT_TRUE(left->removed());
+    EXPECT_FALSE(LongClickLeft::instance->pressed());
 }
 
 TEST(TouchButtons, TwoFingersDownInOneFrameLeaveTheFirstHoldNoteUnheld) {
