@@ -300,4 +300,10 @@ void UISystem::Reset() {
   mouse_ = {-1.0f, -1.0f};
 }
 
+bool UISystem::typingInTextField() const {
+  if (!selected_) return false;
+  Ref<InputField> field = selected_->GetBehaviour<InputField>();
+  return field && field->isFocused();
+}
+
 }  // namespace ac

@@ -43,6 +43,9 @@ class UISystem {
   void ProcessFrame(Input& input);
 
   Ref<GameObject> selectedObject() const { return selected_; }
+  // The selected object is an input field being edited: the keyboard is the
+  // player's typing, so shortcuts (notes, volume) leave it alone.
+  bool typingInTextField() const;
   // Deselects the old (ending an input field's edit) and selects the new.
   void SetSelectedGameObject(Ref<GameObject> object);
 
