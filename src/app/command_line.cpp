@@ -11,6 +11,7 @@ const char* const kUsage =
     "  --seconds S       stop after S seconds (simulated time when headless)\n"
     "  --scene NAME      start in scene NAME\n"
     "  --input FILE      replay timed key and pointer events\n"
+    "  --audio-out FILE  headless: write the mix to FILE as WAV (otherwise nothing is mixed)\n"
     "  --report          print one JSON line with the run's figures at exit\n"
     "  --data DIR        the player's data folder (default $XDG_DATA_HOME/arrowclash\n"
     "                    or ~/.local/share/arrowclash)\n"
@@ -85,6 +86,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     } else if (key == "input") {
       if (!need(v)) return std::nullopt;
       cl.inputScript = v;
+    } else if (key == "audio-out") {
+      if (!need(v)) return std::nullopt;
+      cl.audioOut = v;
     } else if (key == "data") {
       if (!need(v)) return std::nullopt;
       cl.dataFolder = v;

@@ -34,7 +34,11 @@ class Resources {
 
   // The clip of P.ogg, else P.wav (in each folder in turn), named after the path's last part; nullptr
   // when neither exists (or the file is not a readable sound, logged).
+  // Its preload converts it to the rate given by SetClipMixRate.
   std::shared_ptr<AudioClip> LoadClip(std::string_view path) const;
+  // The rate loaded clips will be mixed at; 0 when nothing mixes them (their
+  // preloads then do nothing). See AudioClip::FromFile.
+  void SetClipMixRate(int rate) { clipMixRate_ = rate; }
 
   // P.png, for the renderer.
   std::optional<std::filesystem::path> ResolveImage(std::string_view path) const;
@@ -57,6 +61,7 @@ class Resources {
 
   std::filesystem::path dataFolder_;
   std::filesystem::path assetsFolder_;
+  int clipMixRate_ = -1;  // not told: preloads decode at the clip's own rate
 };
 
 // True for a relative '/'-separated path whose parts are all non-empty and

@@ -134,7 +134,12 @@ void SdlBackend::Attach(Engine& engine) {
   const char* wanted = SDL_getenv("SDL_AUDIODRIVER");
   const bool dummy = wanted && SDL_strcasecmp(wanted, "dummy") == 0;
   if (dummy) LogLine("audio: no sound device asked for; mixing silently in real time");
+  // A real device streams the songs; without one nobody hears the mix, so
+  // nothing is decoded (the clock still runs).
+  mixer.SetStreaming(true);
+  mixer.SetListening(!dummy);
   if (dummy || !audio_.Open(&PullMixer, &mixer, mixer.sampleRate(), config_.audioBufferFrames)) {
+    mixer.SetListening(false);
     silentStart_ = Now();
     silentFramesMixed_ = 0;
     silentBuffer_.assign(static_cast<std::size_t>(1024 * Mixer::kOutputChannels), 0.0f);
