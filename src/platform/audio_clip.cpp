@@ -57,7 +57,8 @@ float AudioClip::length() const {
 }
 
 bool AudioClip::LoadAudioData() {
-  AudioDataLoadState state = loadState();
+  // The decode's own state: a clip that is ready to stream has no samples yet.
+  AudioDataLoadState state = state_.load(std::memory_order_acquire);
   if (state == AudioDataLoadState::Unloaded || state == AudioDataLoadState::Loading) {
     std::unique_lock lock(mutex_);
     if (state_.load(std::memory_order_relaxed) == AudioDataLoadState::Unloaded) {
@@ -67,7 +68,7 @@ bool AudioClip::LoadAudioData() {
     } else {
       loaded_.wait(lock, [this] { return state_.load(std::memory_order_relaxed) != AudioDataLoadState::Loading; });
     }
-    state = loadState();
+    state = state_.load(std::memory_order_acquire);
   }
   return state == AudioDataLoadState::Loaded;
 }

@@ -366,6 +366,9 @@ TEST(AudioClip, StreamedOggSoundsLikeItsFullDecode) {
   EXPECT_TRUE(mixer.IsPlaying(voice));
   mixer.Stop(voice);
   mixer.Update();
+  // Asked for, the samples are decoded in full (the editor's waveform).
+  const std::span<const float> all = streamed->data();
+  EXPECT_TRUE(std::equal(all.begin(), all.end(), want.begin(), want.end()));
 }
 
 TEST(AudioClip, ClipMayGoWhileItsPreloadRuns) {
