@@ -17,7 +17,10 @@ AudioClip::~AudioClip() {
   if (worker_.joinable()) worker_.join();
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file, std::string name, int mixRate) {
+double MaxSecondsOf(ClipKind kind) { return kind == ClipKind::Sound ? 30.0 : kMaxFileSeconds; }
+
+std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file, std::string name, ClipKind kind,
+                                               int mixRate) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
     LogLine("Audio clip \"" + name + "\": no such file " + file.string());
@@ -27,6 +30,12 @@ std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file
   std::optional<AudioFileFormat> format = ReadAudioHeader(file, error);
   if (!format) {
     LogLine("Audio clip \"" + name + "\": cannot read " + file.string() + ": " + error);
+    return nullptr;
+  }
+  const double seconds = static_cast<double>(format->frames) / format->frequency;
+  if (seconds > MaxSecondsOf(kind)) {
+    LogLine("Audio clip \"" + name + "\": " + file.string() + " claims " + std::to_string(seconds) +
+            " s, longer than the " + std::to_string(static_cast<int>(MaxSecondsOf(kind))) + " s such a clip may last");
     return nullptr;
   }
   std::shared_ptr<AudioClip> clip(new AudioClip(std::move(name), format->channels, format->frequency, format->frames));
@@ -53,7 +62,7 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int channels
 }
 
 float AudioClip::length() const {
-  return static_cast<float>(static_cast<double>(frames_) / static_cast<double>(frequency_));
+  return static_cast<float>(static_cast<double>(samples()) / static_cast<double>(frequency_));
 }
 
 bool AudioClip::LoadAudioData() {
@@ -97,18 +106,40 @@ void AudioClip::PreloadAsync() {
     return;
   }
   state_.store(AudioDataLoadState::Loading, std::memory_order_relaxed);
-  worker_ = std::thread([this] { DecodeAndStore(); });
+  try {
+    worker_ = std::thread([this] { DecodeAndStore(); });
+  } catch (const std::system_error& e) {
+    // No thread to be had: decode on first use instead.
+    state_.store(AudioDataLoadState::Unloaded, std::memory_order_relaxed);
+    LogLine("Audio clip \"" + name_ + "\": no worker thread for preloading (" + e.what() + ")");
+  }
 }
 
 // Runs on whichever thread moved the state to Loading; decodes without
-// holding the lock so that readers of the format are never held up.
+// holding the lock so that readers of the format are never held up. Nothing
+// may escape: on a worker thread an exception would end the game, and a bad
+// file is only ever a silent track.
 void AudioClip::DecodeAndStore() {
   std::vector<float> decoded;
   std::string error;
-  bool ok = format_ != nullptr && DecodeAudioFile(file_, *format_, decoded, error);
-  if (format_ == nullptr) error = "no source to decode";
-  if (!ok) LogLine("Audio clip \"" + name_ + "\": " + file_.string() + ": " + error + "; the rest plays silent");
-  decoded.resize(static_cast<std::size_t>(frames_) * static_cast<std::size_t>(channels_), 0.0f);
+  bool ok = false;
+  try {
+    ok = format_ != nullptr && DecodeAudioFile(file_, *format_, decoded, error);
+    if (format_ == nullptr) error = "no source to decode";
+  } catch (const std::exception& e) {
+    error = std::string("decoding failed: ") + e.what();
+  } catch (...) {
+    error = "decoding failed";
+  }
+  try {
+    if (!ok) LogLine("Audio clip \"" + name_ + "\": " + file_.string() + ": " + error + "; the rest plays silent");
+    decoded.resize(static_cast<std::size_t>(samples()) * static_cast<std::size_t>(channels_), 0.0f);
+  } catch (...) {
+    // Not even room for the silence: the clip becomes empty.
+    ok = false;
+    std::vector<float>().swap(decoded);
+    frames_.store(0, std::memory_order_release);
+  }
   {
     std::lock_guard lock(mutex_);
     data_ = std::move(decoded);
@@ -124,8 +155,21 @@ std::span<const float> AudioClip::data() {
   return data_;
 }
 
+// Never throws: it also runs on the decoding worker. A conversion that
+// cannot get its memory leaves the clip silent at that rate.
 void AudioClip::ConvertLocked(int rate) {
-  converted_.emplace_back(rate, Resample(data_, channels_, frequency_, rate));
+  std::vector<float> samples;
+  try {
+    samples = Resample(data_, channels_, frequency_, rate);
+  } catch (const std::exception& e) {
+    LogLine("Audio clip \"" + name_ + "\": cannot convert to " + std::to_string(rate) + " Hz (" + e.what() +
+            "); it plays silent");
+  }
+  try {
+    converted_.emplace_back(rate, std::move(samples));
+  } catch (...) {
+    // Not even room in the list: MixData converts again next time.
+  }
 }
 
 std::span<const float> AudioClip::MixData(int rate) {
@@ -136,12 +180,13 @@ std::span<const float> AudioClip::MixData(int rate) {
     if (at == rate) return samples;
   }
   ConvertLocked(rate);
+  if (converted_.empty() || converted_.back().first != rate) return {};
   return converted_.back().second;
 }
 
 bool AudioClip::GetData(std::span<float> out, std::int64_t offsetFrames) {
-  if (offsetFrames < 0 || offsetFrames > frames_) return false;
   std::span<const float> all = data();
+  if (offsetFrames < 0 || offsetFrames > samples()) return false;
   const std::size_t first = static_cast<std::size_t>(offsetFrames) * static_cast<std::size_t>(channels_);
   const std::size_t n = std::min(out.size(), all.size() - first);
   std::copy_n(all.begin() + static_cast<std::ptrdiff_t>(first), n, out.begin());

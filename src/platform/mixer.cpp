@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/audio_clip.h"
 #include "platform/audio_resample.h"
@@ -96,7 +97,8 @@ VoiceHandle Mixer::Play(std::shared_ptr<AudioClip> clip, const VoiceStart& start
   // Outside the lock: decoding and converting may take a while. Songs stream.
   const bool streamed = listening() && streaming_.load(std::memory_order_relaxed) && clip->Streams(rate_);
   std::shared_ptr<AudioStream> stream = streamed ? clip->OpenStream() : nullptr;
-  const float* data = listening() && !stream ? clip->MixData(rate_).data() : nullptr;
+  const std::span<const float> samples = listening() && !stream ? clip->MixData(rate_) : std::span<const float>();
+  const float* data = samples.empty() ? nullptr : samples.data();
 
   std::lock_guard lock(control_);
   FlushBacklog();
@@ -117,7 +119,10 @@ VoiceHandle Mixer::Play(std::shared_ptr<AudioClip> clip, const VoiceStart& start
   slot.releaseWhenDone = start.releaseWhenDone;
   slot.paused = start.startPaused;
   slot.clip = std::move(clip);
-  slot.frames = FramesAtRate(slot.clip->samples(), slot.clip->frequency(), rate_);
+  // The samples' own size when there are any: a clip whose decoding or
+  // conversion ran out of memory holds fewer than its header said.
+  slot.frames = data != nullptr ? static_cast<std::int64_t>(samples.size() / static_cast<std::size_t>(slot.clip->channels()))
+                                : FramesAtRate(slot.clip->samples(), slot.clip->frequency(), rate_);
   slot.serial += 1;
 
   VoiceShared& shared = shared_[index];
