@@ -556,13 +556,14 @@ namespace ac {
 
 std::unique_ptr<Backend> MakeSdlBackend(sdl::SdlBackendConfig config) {
   // Probe the video driver now, so that a machine without a display fails
-  // with a clear message before the engine starts.
+  // with a clear message before the engine starts. Video stays started for
+  // the backend's Attach (starting it twice costs tens of milliseconds); its
+  // Detach quits SDL altogether.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     LogLine(std::string("sdl: no display: ") + SDL_GetError());
     SDL_Quit();
     return nullptr;
   }
-  SDL_Quit();
   return std::make_unique<sdl::SdlBackend>(std::move(config));
 }
 
