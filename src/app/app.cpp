@@ -54,6 +54,7 @@ std::unique_ptr<ac::Backend> MakeBackend(const ac::CommandLine& cl, std::string&
   if (cl.headless) {
     auto backend = std::make_unique<ac::HeadlessBackend>(cl.fps);
     if (script) backend->SetScript(*script);
+    if (cl.audioOut) backend->SetAudioOut(*cl.audioOut);
     return backend;
   }
   auto backend = ac::MakeSdlBackend();

@@ -51,6 +51,7 @@ constexpr OptionSpec kOptionTable[] = {
     Text("scene", "NAME", "start in scene NAME"),
     Flag("editor", "start in the chart editor (--scene ChartEditor)"),
     Path("input", "FILE", "replay timed key and pointer events"),
+    Path("audio-out", "FILE", "headless: write the mix to FILE as WAV (otherwise nothing is mixed)"),
     Flag("report", "print one JSON line with the run's figures at exit"),
     Path("data", "DIR", "the player's data folder (default $XDG_DATA_HOME/arrowclash or ~/.local/share/arrowclash)"),
     Path("assets", "DIR", "the shipped assets folder (default: next to the binary)"),
@@ -220,6 +221,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       if (FlagOn(v)) cl.scene = std::string(kChartEditorSceneName);
     } else if (key == "input") {
       cl.inputScript = v;
+    } else if (key == "audio-out") {
+      cl.audioOut = v;
     } else if (key == "data") {
       cl.dataFolder = v;
     } else if (key == "assets") {

@@ -45,6 +45,8 @@ Engine::Engine(EngineConfig config)
   behaviours_.reserve(1024);
   time_.SetClock([](void* backend) { return static_cast<Backend*>(backend)->Now(); }, backend_.get());
   backend_->Attach(*this);
+  // The backend has said whether anything will hear the mix.
+  resources_->SetClipMixRate(mixer_->listening() ? mixer_->sampleRate() : 0);
   screen_ = backend_->ApplyScreen(screen_);
 }
 

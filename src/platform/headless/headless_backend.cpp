@@ -22,13 +22,26 @@ void HeadlessBackend::SetScript(InputScript script) {
   nextEvent_ = 0;
 }
 
+void HeadlessBackend::SetAudioCapture(bool on) {
+  captureAudio_ = on;
+  if (mixer_) mixer_->SetListening(listening());
+}
+
 void HeadlessBackend::Attach(Engine& engine) {
   engine_ = &engine;
   mixer_ = &engine.audio();
+  if (!audioOutPath_.empty()) {
+    std::string error;
+    if (!audioOut_.Open(audioOutPath_, Mixer::kOutputChannels, mixer_->sampleRate(), error)) {
+      LogLine("Audio out: " + error);
+    }
+  }
+  mixer_->SetListening(listening());
   buffer_.assign(static_cast<std::size_t>(kMixChunkFrames) * Mixer::kOutputChannels, 0.0f);
 }
 
 void HeadlessBackend::Detach() {
+  if (audioOut_.open() && !audioOut_.Close()) LogLine("Audio out: " + audioOutPath_.string() + " is incomplete");
   mixer_ = nullptr;
   engine_ = nullptr;
 }
@@ -57,10 +70,16 @@ void HeadlessBackend::MixUpTo(std::int64_t targetFrames) {
   std::int64_t todo = targetFrames - mixer_->framesMixed();
   while (todo > 0) {
     const int n = static_cast<int>(std::min<std::int64_t>(todo, kMixChunkFrames));
+    if (!listening()) {
+      mixer_->Mix(nullptr, n);
+      todo -= n;
+      continue;
+    }
     mixer_->Mix(buffer_.data(), n);
     if (captureAudio_) {
       captured_.insert(captured_.end(), buffer_.begin(), buffer_.begin() + n * Mixer::kOutputChannels);
     }
+    audioOut_.Write(buffer_.data(), static_cast<std::size_t>(n));
     todo -= n;
   }
 }

@@ -134,7 +134,12 @@ void SdlBackend::Attach(Engine& engine) {
   const char* wanted = SDL_getenv("SDL_AUDIODRIVER");
   const bool dummy = wanted && SDL_strcasecmp(wanted, "dummy") == 0;
   if (dummy) LogLine("audio: no sound device asked for; mixing silently in real time");
+  // A real device streams the songs; without one nobody hears the mix, so
+  // nothing is decoded (the clock still runs).
+  mixer.SetStreaming(true);
+  mixer.SetListening(!dummy);
   if (dummy || !audio_.Open(&PullMixer, &mixer, mixer.sampleRate(), config_.audioBufferFrames)) {
+    mixer.SetListening(false);
     silentStart_ = Now();
     silentFramesMixed_ = 0;
     silentBuffer_.assign(static_cast<std::size_t>(1024 * Mixer::kOutputChannels), 0.0f);
@@ -574,13 +579,14 @@ namespace ac {
 
 std::unique_ptr<Backend> MakeSdlBackend(sdl::SdlBackendConfig config) {
   // Probe the video driver now, so that a machine without a display fails
-  // with a clear message before the engine starts.
+  // with a clear message before the engine starts. Video stays started for
+  // the backend's Attach (starting it twice costs tens of milliseconds); its
+  // Detach quits SDL altogether.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     LogLine(std::string("sdl: no display: ") + SDL_GetError());
     SDL_Quit();
     return nullptr;
   }
-  SDL_Quit();
   return std::make_unique<sdl::SdlBackend>(std::move(config));
 }
 
