@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/ad_service.h"
+
 namespace ac {
 
 const char* const kUsage =
@@ -16,6 +18,8 @@ const char* const kUsage =
     "                    or ~/.local/share/arrowclash)\n"
     "  --assets DIR      the shipped assets folder (default: next to the binary)\n"
     "  --seed N          seed of the game's random numbers\n"
+    "  --ads MODE        advertisements: normal (default), test (complete at once),\n"
+    "                    off (none), fail (every load and show fails, logged)\n"
     "  --KEY VALUE, --FLAG   passed on to the scenes (e.g. --song 3, --autoplay)\n";
 
 namespace {
@@ -99,6 +103,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         return std::nullopt;
       }
       cl.seed = seed;
+    } else if (key == "ads") {
+      if (!need(v)) return std::nullopt;
+      if (!AdModeFromName(v)) {
+        error = "--ads takes normal, test, off or fail";
+        return std::nullopt;
+      }
+      cl.options.Set(key, v);
     } else {
       cl.options.Set(key, takeValue().value_or(""));
     }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/command_line.h"
+#include "app/flow_report.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnStopSignal);
 
   nlohmann::json report;
+  int scriptErrors = 0;
   try {
     ac::EngineConfig config;
     config.backend = std::move(backend);
@@ -138,12 +140,19 @@ int main(int argc, char** argv) {
       report["scene"] = engine.scenes().currentSceneName();
       report["frames"] = frames;
       report["seconds"] = engine.time().realtimeSinceStartup();
+      AddFlowSections(engine, report);
     }
+    scriptErrors = engine.scriptErrors();
   } catch (const std::exception& e) {
     ac::LogLine(std::string("arrowclash: fatal: ") + e.what());
     return 1;
   }
   // Printed after the engine shut down, so it is the last line of stdout.
   if (cl.report) std::cout << report.dump() << std::endl;
+  // A script that tapped something not on screen did not do what it says.
+  if (scriptErrors > 0) {
+    std::fprintf(stderr, "arrowclash: %d input script line(s) could not be carried out (see the log)\n", scriptErrors);
+    return 3;
+  }
   return 0;
 }

@@ -27,6 +27,8 @@ namespace ac {
 // save it; the engine saves on quit.
 class Store {
  public:
+  using Value = std::variant<int, float, std::string>;
+
   // Opens (creating as needed) dataFolder/store.db. Never fails: a store file
   // that cannot be opened or is corrupt is renamed to
   // store.db.corrupt-<YYYYmmdd-HHMMSS> (with its journal files) and a fresh one
@@ -67,12 +69,12 @@ class Store {
   const std::filesystem::path& file() const { return file_; }
   // Number of keys.
   std::size_t size() const { return values_.size(); }
+  // Every key with its value, in key order (what a read would give now).
+  const std::map<std::string, Value, std::less<>>& values() const { return values_; }
 
   static constexpr const char* kFileName = "store.db";
 
  private:
-  using Value = std::variant<int, float, std::string>;
-
   Store() = default;
   void Set(std::string_view key, Value value);
   bool WritePending(bool allowRecreate);

@@ -1,17 +1,20 @@
 #include "scenes/scenes.h"
 
+#include "menus/scene_names.h"
 #include "platform/scene.h"
+#include "scenes/menu_scenes.h"
 #include "scenes/song_scene.h"
 #include "scenes/showcase.h"
 
 namespace ac {
 
 namespace {
-// The scene the game opens with: straight into a match until the menus exist.
-constexpr std::string_view kFirstScene = "SongScene";
+// The game opens with the splash, which goes on to the home screen.
+constexpr std::string_view kFirstScene = scene_names::kSplash;
 }  // namespace
 
 void RegisterScenes(SceneManager& scenes) {
+  RegisterMenuScenes(scenes);
   scenes.Register(std::string(kSongSceneName), BuildSongScene);
   RegisterShowcase(scenes);
 }

@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/mixer.h"
+#include "platform/ui.h"
 
 namespace ac {
 
@@ -94,8 +95,31 @@ void HeadlessBackend::PollEvents(Input& input) {
       case K::Quit:
         if (engine_) engine_->RequestQuit();
         break;
+      case K::TapOn:
+      case K::PressOn:
+      case K::ReleaseOn: {
+        const auto at = ResolveTarget(e);
+        if (!at) break;
+        if (e.kind != K::ReleaseOn) input.QueuePointer(PointerEvent::Type::Down, *at, e.pointerId);
+        if (e.kind == K::ReleaseOn) input.QueuePointer(PointerEvent::Type::Up, *at, e.pointerId);
+        if (e.kind == K::TapOn) {
+          ScriptedEvent up = e;
+          up.position = *at;
+          releaseClicks_.push_back(up);
+        }
+        break;
+      }
     }
   }
+}
+
+std::optional<Vec2> HeadlessBackend::ResolveTarget(const ScriptedEvent& e) {
+  std::string why;
+  auto at = UITapPoint(e.text, &why);
+  if (!at && engine_) {
+    engine_->ReportScriptError(std::string(e.verb()) + " " + e.text + " at " + std::to_string(e.time) + " s: " + why);
+  }
+  return at;
 }
 
 void HeadlessBackend::Render(Engine&) { ++renders_; }

@@ -10,6 +10,7 @@
 // screen changes and opened links are recorded for tests.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ class HeadlessBackend final : public Backend {
 
  private:
   void MixUpTo(std::int64_t targetFrames);
+  // The tap point of a tap, press_on or release_on; a script error if none.
+  std::optional<Vec2> ResolveTarget(const ScriptedEvent& e);
 
   int fps_;
   Engine* engine_ = nullptr;

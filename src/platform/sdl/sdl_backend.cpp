@@ -356,6 +356,24 @@ void SdlBackend::PushScripted() {
         SDL_PushEvent(&q);
         break;
       }
+      case Kind::TapOn:
+      case Kind::PressOn:
+      case Kind::ReleaseOn: {
+        std::string why;
+        const auto at = UITapPoint(e.text, &why);
+        if (!at) {
+          if (engine_) engine_->ReportScriptError(std::string(e.verb()) + " " + e.text + ": " + why);
+          break;
+        }
+        PushPointer(*at, e.pointerId, e.kind == Kind::ReleaseOn ? 1 : 0);
+        if (e.kind == Kind::TapOn) {
+          ScriptedEvent up = e;
+          up.kind = Kind::Click;
+          up.position = *at;
+          releaseNext_.push_back(up);
+        }
+        break;
+      }
     }
   }
 }
