@@ -51,10 +51,10 @@ GameObject& Panel(Scene& scene, GameObject& parent, const std::string& name, Vec
 }
 
 Ref<Button> MenuButton(Scene& scene, GameObject& parent, const std::string& handler, std::string_view label, Vec2 at,
-                       std::function<void()> onClick, Vec2 size) {
+                       std::function<void()> onClick, Vec2 size, int fontSize) {
   GameObject& object = UIObject(scene, handler, &parent, at, size);
   AddImage(object, kButtonArt, Color::white(), true);
-  AddText(object, label, 30, TextAnchor::MiddleCenter, kInk, FontStyle::Bold);
+  AddText(object, label, fontSize, TextAnchor::MiddleCenter, kInk, FontStyle::Bold);
   auto button = object.AddBehaviour<Button>();
   button->onClick.Subscribe(std::move(onClick));
   return button;

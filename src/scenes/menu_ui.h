@@ -35,6 +35,6 @@ GameObject& Screen(Scene& scene, const std::string& name, std::string_view backd
 GameObject& Panel(Scene& scene, GameObject& parent, const std::string& name, Vec2 at, Vec2 size);
 // A button named `handler` with its label, calling `onClick`.
 Ref<Button> MenuButton(Scene& scene, GameObject& parent, const std::string& handler, std::string_view label, Vec2 at,
-                       std::function<void()> onClick, Vec2 size = {300.0f, 80.0f});
+                       std::function<void()> onClick, Vec2 size = {300.0f, 80.0f}, int fontSize = 30);
 
 }  // namespace ac::menu_ui

@@ -50,7 +50,7 @@ void BuildItem(Scene& scene, GameObject& content, int n, const Ref<SongsListMana
   const int number = n;
   if (n <= kSongItems) {
     MenuButton(scene, locked, "tryitem" + std::to_string(n), "UNLOCK", {170.0f, 0.0f},
-               [pass, number] { if (pass) pass->tryitem(number); }, {140.0f, 64.0f});
+               [pass, number] { if (pass) pass->tryitem(number); }, {140.0f, 64.0f}, 22);
 
     GameObject& unlocked = UIObject(scene, "Unlocked", &item, {0.0f, 0.0f}, size);
     AddImage(unlocked, kPanelArt, Color::white(), true);
@@ -60,7 +60,7 @@ void BuildItem(Scene& scene, GameObject& content, int n, const Ref<SongsListMana
     list->myScore[static_cast<std::size_t>(n - 1)] =
         AddText(score, "No best score yet", 22, TextAnchor::MiddleLeft, kDim);
     MenuButton(scene, unlocked, "playitem" + std::to_string(n), "PLAY", {170.0f, 0.0f},
-               [pass, number] { if (pass) pass->playitem(number); }, {140.0f, 64.0f});
+               [pass, number] { if (pass) pass->playitem(number); }, {140.0f, 64.0f}, 26);
     list->item[static_cast<std::size_t>(n - 1)].push_back(Ref<GameObject>(&unlocked));
     unlocked.SetActive(false);
   } else {
