@@ -1,6 +1,5 @@
 #include "ads/pallas_ads.h"
 
-#include "menus/songs_list_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -13,7 +12,10 @@ PallasAds* PallasAds::Instance() {
   return instance ? instance.get() : nullptr;
 }
 
-void PallasAds::OnCreate() { InitializePallasAds(); }
+void PallasAds::OnCreate() {
+  AdRequests::SetFinder([]() -> AdRequests* { return PallasAds::Instance(); });
+  InitializePallasAds();
+}
 
 void PallasAds::OnStart() {
   // The wrapper found by Instance() before its first frame (AdManager asks
@@ -104,7 +106,7 @@ void PallasAds::OnShowComplete(const std::string& placement, AdShowCompletion co
   const int item = store().GetInt("unlockSong");
   store().SetInt("unlocked_item" + std::to_string(item), 1);
   store().Save();
-  if (SongsListManager::instance) SongsListManager::instance->checksongs();
+  AdRequests::UnlocksChanged.Fire();  // the live song list, if any, shows it
   ads().Load(_rewardedId, this);
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/ad_requests.h"
 #include "platform/ad_service.h"
 #include "platform/behaviour.h"
 
@@ -14,7 +15,8 @@ namespace ac {
 class PallasAds final : public BehaviourOf<PallasAds>,
                         public IAdInitializationListener,
                         public IAdLoadListener,
-                        public IAdShowListener {
+                        public IAdShowListener,
+                        public AdRequests {
  public:
   bool isPallasEnabled = true;
   int counter1 = 0;  // interstitial pacing: 0 show, 1 skip, 2 show
@@ -27,9 +29,10 @@ class PallasAds final : public BehaviourOf<PallasAds>,
   void LoadPallasInterstitialAd();
   void ShowPallasInterstitialAd();
   // The paced request of the scene flow and the match end.
-  void ShowPallasAd();
+  void ShowPallasAd() override;
   void LoadPallasRewardedAd();
-  void ShowPallasRewardedAd();
+  void ShowPallasRewardedAd() override;
+  void SetPacingCounter(int value) override { counter1 = value; }
 
   void SetPallasBannerBottom();
   void SetPallasBannerTop();

@@ -1,6 +1,6 @@
 #include "menus/go_to_next_scene.h"
 
-#include "ads/pallas_ads.h"
+#include "core/ad_requests.h"
 #include "menus/scene_changer.h"
 #include "menus/scene_names.h"
 #include "platform/engine.h"
@@ -16,7 +16,7 @@ NamedMethods GoToNextScene::namedMethods() const {
 
 void GoToNextScene::OnStart() {
   Invoke("_go_next_scene", 4.0f);
-  if (PallasAds* ads = PallasAds::Instance()) ads->ShowPallasAd();
+  if (AdRequests* ads = AdRequests::Find()) ads->ShowPallasAd();
 }
 
 void GoToNextScene::_go_next_scene() {

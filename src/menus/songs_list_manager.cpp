@@ -1,5 +1,6 @@
 #include "menus/songs_list_manager.h"
 
+#include "core/ad_requests.h"
 #include "hud/number_format.h"
 #include "menus/scene_changer.h"
 #include "menus/scene_names.h"
@@ -25,6 +26,10 @@ NamedMethods SongsListManager::namedMethods() const {
 
 void SongsListManager::OnCreate() {
   if (!instance) instance = Ref<SongsListManager>(this);
+  // After a reward: only the registered list redraws (the subscription ends with this one).
+  AdRequests::UnlocksChanged.Subscribe(*this, [this] {
+    if (instance.get() == this) checksongs();
+  });
 }
 
 void SongsListManager::OnStart() {

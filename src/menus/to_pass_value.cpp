@@ -1,6 +1,6 @@
 #include "menus/to_pass_value.h"
 
-#include "ads/pallas_ads.h"
+#include "core/ad_requests.h"
 #include "menus/scene_changer.h"
 #include "menus/scene_names.h"
 #include "platform/engine.h"
@@ -22,7 +22,7 @@ void ToPassValue::tryitem(int n) { unlockSongPallas(n); }
 
 void ToPassValue::unlockSongPallas(int number) {
   store().SetInt("unlockSong", number);
-  if (PallasAds* ads = PallasAds::Instance()) ads->ShowPallasRewardedAd();
+  if (AdRequests* ads = AdRequests::Find()) ads->ShowPallasRewardedAd();
 }
 
 }  // namespace ac

@@ -21,7 +21,7 @@
 #include "platform/scene.h"
 #include "scenes/menu_ui.h"
 #include "scenes/song_scene_art.h"
-#include "stage/song_catalogue.h"
+#include "core/song_table.h"
 
 namespace ac {
 
@@ -41,7 +41,7 @@ std::string Upper(std::string_view s) {
 // opponent.
 std::vector<AdCreative> SongPosters() {
   std::vector<AdCreative> posters;
-  for (int song = 0; song < content::kSongCount; ++song) {
+  for (int song = 0; song < kSongCount; ++song) {
     const int group = OpponentGroup(song).value_or(0);
     const std::string_view opponent = song_scene::art::kOpponents[static_cast<std::size_t>(StageOfGroup(group).enemy)];
     AdCreative c;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/ad_service.h"
-#include "platform/headless/input_script.h"
+#include "platform/input_script.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "support/scene_harness.h"
