@@ -100,6 +100,17 @@ TEST(Unlocking, ARewardCompletedWithNoLiveListIsStoredForTheNextList) {
   EXPECT_TRUE(ItemUnlocked(rig, 5));
 }
 
+TEST(Unlocking, InTestModeTheRewardComesAtOnceWithNoPanel) {
+  FlowRig rig(FlowOptions("test"));
+  PastTheSplash(rig);
+  rig.harness().Load("SongsList");
+  rig.Script("0.1 tap tryitem3\n");
+  rig.harness().StepSeconds(0.15);
+  EXPECT_FALSE(rig.ads().panelShown());
+  EXPECT_EQ(rig.store().GetInt("unlocked_item3"), 1);
+  EXPECT_TRUE(ItemUnlocked(rig, 3));
+}
+
 TEST(Unlocking, WithAdvertisementsOffTheRequestDoesNothing) {
   FlowRig rig(FlowOptions("off"));
   PastTheSplash(rig);
@@ -146,9 +157,15 @@ TEST(Pacing, AnInterstitialHoldsTheNextSceneUntilItIsClosed) {
   rig.harness().StepSeconds(rig.ads().config().interstitialSeconds - 3.9);
   ASSERT_TRUE(rig.OnScreen("close"));
   EXPECT_FALSE(rig.OnScreen("playitem1"));
-  rig.Script("0.0 tap close\n0.2 tap playitem1\n");
-  rig.harness().StepSeconds(0.3);
+  // The keyboard reaches the panel's button while the list under it hears nothing.
+  rig.harness().Tap(Key::DownArrow);
+  ASSERT_TRUE(rig.harness().engine().ui().focusedObject());
+  EXPECT_EQ(rig.harness().engine().ui().focusedObject()->name(), "close");
+  rig.harness().Tap(Key::Return);
+  rig.harness().Step();
   EXPECT_FALSE(rig.ads().panelShown());
+  rig.Script("0.1 tap playitem1\n");
+  rig.harness().StepSeconds(0.2);
   EXPECT_EQ(rig.scene(), "TransitionScene");
   EXPECT_EQ(rig.scriptErrors(), 0);
 }

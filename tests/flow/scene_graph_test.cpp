@@ -69,6 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GraphCase{"splash_to_home", "Splash", {}, "", 0.0, "HomeScene", 4.0, {}},
         GraphCase{"home_start", "HomeScene", {}, "0.1 tap pressStart", 0.1, "MainMenu", 1.0, {}},
+        GraphCase{"home_start_by_touch", "HomeScene", {}, "0.1 tap pressStart 0", 0.1, "MainMenu", 1.0, {}},
+        GraphCase{"home_start_from_the_keyboard", "HomeScene", {}, "0.1 press Down\n0.2 press Return", 0.2 - 1.0 / 120.0,
+                  "MainMenu", 1.0, {}},
         GraphCase{"story_mode_plays_the_stored_song", "MainMenu", {kNoNewVersion, kPlay4}, "0.1 tap pressStoryMode", 0.1,
                   "SongScene", 1.0, {{"play", 4}, {"nextscene", std::string()}}},
         GraphCase{"free_play", "MainMenu", {kNoNewVersion}, "0.1 tap pressFreePlay", 0.1, "TransitionScene", 2.0,
