@@ -212,7 +212,7 @@ void AdService::OpenPanel(const std::string& placement, Kind kind, IAdShowListen
   GameObject& root = PanelObject(scene, "AdPanel", nullptr, {640.0f, 360.0f}, {kReferenceWidth, kReferenceHeight});
   root.AddBehaviour<Canvas>()->sortingOrder = kPanelCanvasOrder;
   root.AddBehaviour<FocusPanel>();
-  PanelImage(root, "", Color{0.03f, 0.02f, 0.07f, 0.96f}, true);  // takes every pointer over the scene
+  PanelImage(root, "", Color{0.03f, 0.02f, 0.07f, 1.0f}, true);  // covers the scene and takes its pointers
 
   GameObject& label = PanelObject(scene, "AdLabel", &root, {-440.0f, 320.0f}, {360.0f, 40.0f});
   PanelText(label, kind == Kind::Rewarded ? "REWARDED ADVERTISEMENT" : "ADVERTISEMENT", 20, TextAnchor::MiddleLeft,

@@ -145,6 +145,20 @@ TEST(Pacing, TwoTransitionsInThreeShowOneAndAForcedCounterSkipsTheNext) {
   EXPECT_EQ(rig.ads().stats().failures, 0);
 }
 
+TEST(Pacing, ARequestBeforeThePlacementLoadedFailsInTheLog) {
+  FlowRig rig;
+  rig.harness().Load("Splash");
+  rig.harness().Step(2);  // the wrapper asked for its placements; they are not there yet
+  rig.harness().Load("TransitionScene");
+  rig.harness().Step(2);
+  EXPECT_FALSE(rig.ads().panelShown());
+  EXPECT_EQ(rig.ads().stats().failures, 1);
+  EXPECT_NE(Log(rig).find("Error showing Ad Unit video: NotReady - "), std::string::npos) << Log(rig);
+  EXPECT_NE(Log(rig).find("counter1 0"), std::string::npos);
+  // The next requests find it loaded.
+  EXPECT_EQ(PallasAds::Instance()->counter1, 1);
+}
+
 TEST(Pacing, AnInterstitialHoldsTheNextSceneUntilItIsClosed) {
   FlowRig rig;
   PastTheSplash(rig);
