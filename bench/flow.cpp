@@ -24,7 +24,7 @@
 
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/render_frame.h"
+#include "platform/draw_list.h"
 #include "platform/scene.h"
 #include "menus/scene_changer.h"
 #include "platform/store.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/ad_requests.h"
+#include "core/game_config.h"
 #include "platform/ad_service.h"
 #include "platform/behaviour.h"
 
@@ -63,8 +64,8 @@ class PallasAds final : public BehaviourOf<PallasAds>,
   void OnBannerHidden() {}
 
   bool _testMode = false;
-  std::string androidID = ARROWCLASH_AD_GAME_ID;
-  std::string iosID = ARROWCLASH_AD_GAME_ID;
+  std::string androidID = std::string(config::kAdGameId);
+  std::string iosID = std::string(config::kAdGameId);
   BannerPosition _bannerPosition = BannerPosition::BottomCenter;
   std::string _androidBannerId = "banner";
   std::string _iOSBannerId = "banner";

@@ -6,6 +6,7 @@
 
 #include "platform/ad_service.h"
 #include "platform/engine.h"
+#include "platform/run_report.h"
 #include "platform/store.h"
 
 namespace ac {
@@ -35,10 +36,11 @@ nlohmann::json AdsSection(Engine& engine) {
           {"failures", s.failures}};
 }
 
-void AddFlowSections(Engine& engine, nlohmann::json& report) {
-  report["scenes"] = ScenesSection(engine);
-  report["store"] = StoreSection(engine);
-  report["ads"] = AdsSection(engine);
+void OfferFlowSections(Engine& engine) {
+  RunReport& report = engine.report();
+  report.Offer(&engine, "scenes", [&engine] { return ScenesSection(engine); });
+  report.Offer(&engine, "store", [&engine] { return StoreSection(engine); });
+  report.Offer(&engine, "ads", [&engine] { return AdsSection(engine); });
 }
 
 }  // namespace ac

@@ -16,7 +16,7 @@ nlohmann::json StoreSection(Engine& engine);
 // {"interstitials": n, "rewarded_completed": n, "rewarded_skipped": n, "failures": n}
 nlohmann::json AdsSection(Engine& engine);
 
-// All three under their keys "scenes", "store" and "ads".
-void AddFlowSections(Engine& engine, nlohmann::json& report);
+// Offers all three to the run report under "scenes", "store" and "ads".
+void OfferFlowSections(Engine& engine);
 
 }  // namespace ac

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/behaviour.h"
-#include "platform/ui.h"
+#include "platform/ui/image.h"
 
 namespace ac {
 

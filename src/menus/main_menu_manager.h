@@ -7,7 +7,7 @@
 
 #include "platform/behaviour.h"
 #include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/ui/button.h"
 
 namespace ac {
 

@@ -8,7 +8,7 @@
 
 #include "platform/behaviour.h"
 #include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/ui/text.h"
 
 namespace ac {
 

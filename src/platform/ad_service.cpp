@@ -8,7 +8,13 @@
 #include "platform/object.h"
 #include "platform/options.h"
 #include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/render/reference_layout.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/focus_panel.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 
 namespace ac {
 

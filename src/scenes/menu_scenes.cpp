@@ -9,6 +9,7 @@
 #include "ads/pallas_ads.h"
 #include "ads/pallas_ads_manager.h"
 #include "core/content_paths.h"
+#include "core/game_config.h"
 #include "menus/enable_images_on_start.h"
 #include "menus/go_to_next_scene.h"
 #include "menus/home_scene_manager.h"
@@ -102,7 +103,7 @@ void BuildHomeScene(Scene& scene) {
 void BuildMainMenuScene(Scene& scene) {
   GameObject& screen = Screen(scene, "MainMenu", kMenuBackdrop);
   auto menu = screen.AddBehaviour<MainMenuManager>();
-  menu->linkGame = ARROWCLASH_STORE_LINK;
+  menu->linkGame = std::string(config::kStoreLink);
 
   GameObject& menuPanel = Panel(scene, screen, "MenuPanel", {0.0f, -20.0f}, {560.0f, 560.0f});
   Label(scene, menuPanel, "Title", "MAIN MENU", {0.0f, 210.0f}, {500.0f, 70.0f}, 44, FontStyle::Bold);

@@ -4,7 +4,6 @@
 #include "platform/scene.h"
 #include "scenes/menu_scenes.h"
 #include "scenes/song_scene.h"
-#include "scenes/showcase.h"
 
 namespace ac {
 
@@ -16,7 +15,6 @@ constexpr std::string_view kFirstScene = scene_names::kSplash;
 void RegisterScenes(SceneManager& scenes) {
   RegisterMenuScenes(scenes);
   scenes.Register(std::string(kSongSceneName), BuildSongScene);
-  RegisterShowcase(scenes);
 }
 
 std::string_view FirstScene() { return kFirstScene; }

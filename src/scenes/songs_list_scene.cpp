@@ -4,10 +4,11 @@
 #include <cctype>
 
 #include "core/content_paths.h"
+#include "core/game_config.h"
 #include "menus/songs_list_manager.h"
 #include "menus/to_pass_value.h"
 #include "platform/scene.h"
-#include "platform/ui_scroll.h"
+#include "platform/ui/scroll_view.h"
 #include "scenes/menu_scenes.h"
 #include "scenes/menu_ui.h"
 
@@ -74,7 +75,7 @@ void BuildItem(Scene& scene, GameObject& content, int n, const Ref<SongsListMana
 void BuildSongsListScene(Scene& scene) {
   GameObject& screen = Screen(scene, "SongsList", "art/stage/bg2");
   auto list = screen.AddBehaviour<SongsListManager>();
-  list->linkGame = ARROWCLASH_STORE_LINK;
+  list->linkGame = std::string(config::kStoreLink);
   auto pass = screen.AddBehaviour<ToPassValue>();
   screen.AddBehaviour<FocusPanel>();  // one focus over the list, header and footer
 

@@ -8,7 +8,7 @@
 #include "platform/ad_service.h"
 #include "platform/input_script.h"
 #include "platform/store.h"
-#include "platform/ui.h"
+#include "platform/ui/ui_system.h"
 #include "support/scene_harness.h"
 
 namespace ac::test {

@@ -6,13 +6,15 @@
 
 #include <locale>
 
+#include "core/game_config.h"
 #include "flow_rig.h"
 #include "hud/number_format.h"
 #include "menus/home_scene_manager.h"
 #include "menus/main_menu_manager.h"
 #include "menus/songs_list_manager.h"
 #include "menus/to_pass_value.h"
-#include "platform/ui_scroll.h"
+#include "platform/ui/focus_panel.h"
+#include "platform/ui/scroll_view.h"
 
 namespace ac::test {
 namespace {
@@ -116,7 +118,7 @@ TEST(NewVersionPanel, OneVisitInFourUntilARateButtonWasUsed) {
   rig.harness().Find<MainMenuManager>()->rate();
   EXPECT_EQ(rig.store().GetInt("updateok"), 1);
   ASSERT_EQ(rig.harness().backend().openedUrls().size(), 1u);
-  EXPECT_EQ(rig.harness().backend().openedUrls()[0], ARROWCLASH_STORE_LINK);
+  EXPECT_EQ(rig.harness().backend().openedUrls()[0], config::kStoreLink);
   for (int visit = 0; visit < 40; ++visit) {
     rig.harness().Load("MainMenu");
     rig.harness().Step();

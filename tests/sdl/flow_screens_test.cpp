@@ -15,7 +15,7 @@
 #include "platform/store.h"
 #include "support/game_process.h"
 #include "support/temp_folder.h"
-#include "xvfb.h"
+#include "support/xvfb.h"
 
 namespace ac {
 namespace {

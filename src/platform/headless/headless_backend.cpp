@@ -6,7 +6,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/mixer.h"
-#include "platform/ui.h"
+#include "platform/ui/ui_system.h"
 
 namespace ac {
 

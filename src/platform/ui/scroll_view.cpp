@@ -1,11 +1,12 @@
-#include "platform/ui_scroll.h"
+#include "platform/ui/scroll_view.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/engine.h"
 #include "platform/input.h"
-#include "platform/ui.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_system.h"
 
 namespace ac {
 

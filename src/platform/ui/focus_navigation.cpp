@@ -7,7 +7,11 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/render/reference_layout.h"
+#include "platform/ui/button.h"
+#include "platform/ui/focus_panel.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_system.h"
 
 namespace ac {
 
