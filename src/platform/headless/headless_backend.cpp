@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -117,7 +118,9 @@ std::optional<Vec2> HeadlessBackend::ResolveTarget(const ScriptedEvent& e) {
   std::string why;
   auto at = UITapPoint(e.text, &why);
   if (!at && engine_) {
-    engine_->ReportScriptError(std::string(e.verb()) + " " + e.text + " at " + std::to_string(e.time) + " s: " + why);
+    char at[32];
+    std::snprintf(at, sizeof at, "%.2f", e.time);
+    engine_->ReportScriptError(std::string(e.verb()) + " " + e.text + " at " + at + " s: " + why);
   }
   return at;
 }
