@@ -131,13 +131,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FlowScreens, AClickOnTheWindowLeadsToTheNextScene) {
-  // START, clicked at its place in the window; the main menu a second later.
-  const test::GameProcess run = Run("--scene HomeScene --seconds 2.5", "0.6 click 640 250\n");
-  ASSERT_EQ(run.exitCode, 0) << run.out;
-  ASSERT_TRUE(run.report.is_object()) << run.out;
-  EXPECT_EQ(run.report["scene"], "MainMenu");
-  ASSERT_EQ(run.report["scenes"].size(), 2u);
-  EXPECT_GE(run.report["scenes"][1][1].get<double>(), 1.5);
+  // START, clicked at its place in the window, then tapped by name: the main
+  // menu a second later either way.
+  for (const char* script : {"0.6 click 640 250\n", "0.6 tap pressStart\n"}) {
+    const test::GameProcess run = Run("--scene HomeScene --seconds 2.5", script);
+    ASSERT_EQ(run.exitCode, 0) << script << run.out;
+    ASSERT_TRUE(run.report.is_object()) << run.out;
+    EXPECT_EQ(run.report["scene"], "MainMenu") << script;
+    ASSERT_EQ(run.report["scenes"].size(), 2u) << script;
+    EXPECT_GE(run.report["scenes"][1][1].get<double>(), 1.5) << script;
+  }
 }
 
 }  // namespace
