@@ -70,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         GraphCase{"splash_to_home", "Splash", {}, "", 0.0, "HomeScene", 4.0, {}},
         GraphCase{"home_start", "HomeScene", {}, "0.1 tap pressStart", 0.1, "MainMenu", 1.0, {}},
         GraphCase{"home_start_by_touch", "HomeScene", {}, "0.1 tap pressStart 0", 0.1, "MainMenu", 1.0, {}},
+        GraphCase{"home_start_pressed_and_released_by_name", "HomeScene", {},
+                  "0.1 press_on pressStart 3\n0.3 release_on pressStart 3", 0.3, "MainMenu", 1.0, {}},
         GraphCase{"home_start_from_the_keyboard", "HomeScene", {}, "0.1 press Down\n0.2 press Return", 0.2 - 1.0 / 120.0,
                   "MainMenu", 1.0, {}},
         GraphCase{"story_mode_plays_the_stored_song", "MainMenu", {kNoNewVersion, kPlay4}, "0.1 tap pressStoryMode", 0.1,
