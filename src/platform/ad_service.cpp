@@ -49,6 +49,14 @@ Ref<Image> PanelImage(GameObject& object, const std::string& sprite, Color color
   return image;
 }
 
+// A listener's identity: the address of the whole object, whichever of its
+// listener interfaces a pointer names (they sit at different addresses in
+// a class that implements several).
+template <class L>
+const void* Identity(L* listener) {
+  return listener ? dynamic_cast<const void*>(listener) : nullptr;
+}
+
 }  // namespace
 
 std::optional<AdMode> AdModeFromName(std::string_view name) {
@@ -126,9 +134,9 @@ void AdService::Forget(const void* listener) {
   if (!listener) return;
   std::erase_if(posted_, [listener](const Posted& p) { return p.listener == listener; });
   for (Loaded& l : loads_) {
-    if (l.listener == listener) l.listener = nullptr;
+    if (Identity(l.listener) == listener) l.listener = nullptr;
   }
-  if (showListener_ == listener) showListener_ = nullptr;
+  if (Identity(showListener_) == listener) showListener_ = nullptr;
 }
 
 void AdService::Initialize(const std::string& gameId, bool testMode, IAdInitializationListener* listener) {
@@ -136,21 +144,21 @@ void AdService::Initialize(const std::string& gameId, bool testMode, IAdInitiali
     ++stats_.failures;
     if (listener) {
       Post([listener] { listener->OnInitializationFailed(AdInitializationError::InvalidArgument, "no game identifier"); },
-           listener);
+           Identity(listener));
     }
     return;
   }
   gameId_ = gameId;
   testMode_ = testMode || config_.mode == AdMode::Test;
   initialized_ = true;
-  if (listener) Post([listener] { listener->OnInitializationComplete(); }, listener);
+  if (listener) Post([listener] { listener->OnInitializationComplete(); }, Identity(listener));
 }
 
 void AdService::Load(const std::string& placement, IAdLoadListener* listener) {
   const auto fail = [&](AdLoadError error, std::string message) {
     ++stats_.failures;
     if (!listener) return;
-    Post([listener, placement, error, message] { listener->OnAdFailedToLoad(placement, error, message); }, listener);
+    Post([listener, placement, error, message] { listener->OnAdFailedToLoad(placement, error, message); }, Identity(listener));
   };
   if (!initialized_) return fail(AdLoadError::Initialization, "the ad service is not initialised");
   const Kind kind = KindOf(placement);
@@ -160,7 +168,7 @@ void AdService::Load(const std::string& placement, IAdLoadListener* listener) {
     if (l.placement == placement) {
       l.listener = listener;  // already loading or loaded: one more answer when it is
       if (l.reported && l.listener) {
-        Post([listener, placement] { listener->OnAdLoaded(placement); }, listener);
+        Post([listener, placement] { listener->OnAdLoaded(placement); }, Identity(listener));
       }
       return;
     }
@@ -177,7 +185,7 @@ void AdService::Show(const std::string& placement, IAdShowListener* listener) {
   const auto fail = [&](AdShowError error, std::string message) {
     ++stats_.failures;
     if (!listener) return;
-    Post([listener, placement, error, message] { listener->OnShowFailure(placement, error, message); }, listener);
+    Post([listener, placement, error, message] { listener->OnShowFailure(placement, error, message); }, Identity(listener));
   };
   if (!initialized_) return fail(AdShowError::NotInitialized, "the ad service is not initialised");
   const Kind kind = KindOf(placement);
@@ -197,7 +205,7 @@ void AdService::Show(const std::string& placement, IAdShowListener* listener) {
             listener->OnShowStart(placement);
             listener->OnShowComplete(placement, AdShowCompletion::Completed);
           },
-          listener);
+          Identity(listener));
     }
     return;
   }
@@ -254,7 +262,7 @@ void AdService::OpenPanel(const std::string& placement, Kind kind, IAdShowListen
   secondsLeft_ = rewarded ? config_.rewardedSeconds : config_.interstitialSeconds;
   if (kind == Kind::Interstitial) ++stats_.interstitialsShown;
   UpdatePanelTexts();
-  if (listener) Post([listener, placement] { listener->OnShowStart(placement); }, listener);
+  if (listener) Post([listener, placement] { listener->OnShowStart(placement); }, Identity(listener));
 }
 
 void AdService::UpdatePanelTexts() {
@@ -287,7 +295,7 @@ void AdService::ClosePanel(AdShowCompletion completion) {
   showListener_ = nullptr;
   shownKind_ = Kind::Unknown;
   shownPlacement_.clear();
-  if (listener) Post([listener, placement, completion] { listener->OnShowComplete(placement, completion); }, listener);
+  if (listener) Post([listener, placement, completion] { listener->OnShowComplete(placement, completion); }, Identity(listener));
 }
 
 void AdService::LoadBanner(const std::string& placement, BannerLoadOptions options) {
@@ -342,7 +350,7 @@ void AdService::Update(double unscaledSeconds) {
     if (!l.reported && l.readyAt <= clock_) {
       l.reported = true;
       if (IAdLoadListener* listener = l.listener) {
-        Post([listener, placement = l.placement] { listener->OnAdLoaded(placement); }, listener);
+        Post([listener, placement = l.placement] { listener->OnAdLoaded(placement); }, Identity(listener));
       }
     }
   }

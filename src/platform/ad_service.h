@@ -145,7 +145,8 @@ class AdService {
 
   void SetCreatives(std::vector<AdCreative> creatives) { creatives_ = std::move(creatives); }
 
-  // A listener that goes away: nothing more is delivered to it.
+  // A listener that goes away (its whole object: `this` of the class that
+  // implements the listener interfaces): nothing more is delivered to it.
   void Forget(const void* listener);
 
   // The panel on screen, if any (its placement), for tests and the engine.
