@@ -2,6 +2,7 @@
 
 #include "menus/scene_names.h"
 #include "platform/scene.h"
+#include "scenes/chart_editor_scene.h"
 #include "scenes/menu_scenes.h"
 #include "scenes/song_scene.h"
 
@@ -15,6 +16,7 @@ constexpr std::string_view kFirstScene = scene_names::kSplash;
 void RegisterScenes(SceneManager& scenes) {
   RegisterMenuScenes(scenes);
   scenes.Register(std::string(kSongSceneName), BuildSongScene);
+  scenes.Register(std::string(kChartEditorSceneName), BuildChartEditorScene);
 }
 
 std::string_view FirstScene() { return kFirstScene; }
