@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_config.h"
 #include "timing.h"
 
 #include "platform/engine.h"
@@ -43,14 +44,10 @@ int IntArg(int argc, char** argv, const char* name, int fallback) {
 }
 
 std::unique_ptr<ac::Engine> MakeEngine(const std::filesystem::path& data) {
-  ac::EngineConfig config;
-  config.backend = std::make_unique<ac::HeadlessBackend>(120);
-  config.dataFolder = data;
-  config.assetsFolder = ARROWCLASH_ASSETS_DIR;
-  config.openLogFile = false;
-  config.seed = 1;
-  config.options.Set("ads", "off");
-  auto engine = std::make_unique<ac::Engine>(std::move(config));
+  ac::Options options;
+  options.Set("ads", "off");
+  auto engine = std::make_unique<ac::Engine>(
+      ac::bench::BenchEngineConfig(std::make_unique<ac::HeadlessBackend>(120), data, std::move(options)));
   ac::RegisterScenes(engine->scenes());
   return engine;
 }
