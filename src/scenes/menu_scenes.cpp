@@ -22,6 +22,7 @@
 #include "platform/scene.h"
 #include "scenes/menu_ui.h"
 #include "scenes/song_scene_art.h"
+#include "scenes/volume_display.h"
 #include "core/song_table.h"
 
 namespace ac {
@@ -77,6 +78,7 @@ void BuildSplashScene(Scene& scene) {
         FontStyle::Normal, kDim);
   auto images = screen.AddBehaviour<EnableImagesOnStart>();
   images->Images = {logoImage};
+  AddVolumeControl(scene);
 }
 
 void BuildHomeScene(Scene& scene) {
@@ -98,6 +100,7 @@ void BuildHomeScene(Scene& scene) {
 
   home->HomePanel = Ref<GameObject>(&homePanel);
   home->exitPanel = Ref<GameObject>(&exitPanel);
+  AddVolumeControl(scene);
 }
 
 void BuildMainMenuScene(Scene& scene) {
@@ -148,6 +151,7 @@ void BuildMainMenuScene(Scene& scene) {
   menu->downscroll = Ref<GameObject>(&downOn);
   menu->UpButton = up;
   menu->DownButton = down;
+  AddVolumeControl(scene);
 }
 
 void BuildTransitionScene(Scene& scene) {
@@ -157,6 +161,7 @@ void BuildTransitionScene(Scene& scene) {
   Label(scene, screen, "Loading", "Get ready...", {0.0f, -120.0f}, {800.0f, 70.0f}, 40, FontStyle::Bold);
   Label(scene, screen, "Tip", "Hold the arrow key for as long as a trail runs.", {0.0f, -200.0f}, {900.0f, 50.0f}, 24,
         FontStyle::Normal, kDim);
+  AddVolumeControl(scene);
 }
 
 void BuildLoadingScreenScene(Scene& scene) {
@@ -165,6 +170,7 @@ void BuildLoadingScreenScene(Scene& scene) {
   AddImage(screen, "", Color{0.05f, 0.04f, 0.1f, 1.0f});
   screen.AddBehaviour<LoadingScreen>();
   Label(scene, screen, "Loading", "Loading...", {0.0f, 0.0f}, {800.0f, 70.0f}, 40, FontStyle::Bold);
+  AddVolumeControl(scene);
 }
 
 void RegisterMenuScenes(SceneManager& scenes) {

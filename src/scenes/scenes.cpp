@@ -4,6 +4,7 @@
 #include "platform/scene.h"
 #include "scenes/chart_editor_scene.h"
 #include "scenes/menu_scenes.h"
+#include "scenes/settings_scene.h"
 #include "scenes/song_scene.h"
 
 namespace ac {
@@ -17,6 +18,7 @@ void RegisterScenes(SceneManager& scenes) {
   RegisterMenuScenes(scenes);
   scenes.Register(std::string(kSongSceneName), BuildSongScene);
   scenes.Register(std::string(kChartEditorSceneName), BuildChartEditorScene);
+  scenes.Register(std::string(kSettingsSceneName), BuildSettingsScene);
 }
 
 std::string_view FirstScene() { return kFirstScene; }

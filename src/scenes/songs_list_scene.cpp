@@ -11,6 +11,7 @@
 #include "platform/ui/scroll_view.h"
 #include "scenes/menu_scenes.h"
 #include "scenes/menu_ui.h"
+#include "scenes/volume_display.h"
 
 namespace ac {
 
@@ -106,6 +107,7 @@ void BuildSongsListScene(Scene& scene) {
   MenuButton(scene, footer, "startgame", "PLAY LAST", {250.0f, 0.0f}, [list] { if (list) list->startgame(); },
              {240.0f, 70.0f});
   MenuButton(scene, footer, "rate", "RATE", {500.0f, 0.0f}, [list] { if (list) list->rate(); }, {180.0f, 70.0f});
+  AddVolumeControl(scene);
 }
 
 }  // namespace ac

@@ -80,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"nextscene", std::string("SongsList")}}},
         GraphCase{"menu_back_home", "MainMenu", {kNoNewVersion}, "0.1 tap backToHome", 0.1, "TransitionScene", 1.0,
                   {{"nextscene", std::string("HomeScene")}}},
+        GraphCase{"menu_control_settings", "MainMenu", {kNoNewVersion}, "0.1 tap goToSetting\n0.3 tap OpenControlSettings",
+                  0.3, "SettingsScene", 0.0, {}},
         GraphCase{"transition_to_stored", "TransitionScene", {{"nextscene", std::string("SongsList")}}, "", 0.0,
                   "SongsList", 4.0, {{"nextscene", std::string("SongsList")}}},
         GraphCase{"transition_empty_goes_home", "TransitionScene", {}, "", 0.0, "HomeScene", 4.0, {}},
