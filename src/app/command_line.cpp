@@ -65,6 +65,13 @@ constexpr OptionSpec kOptionTable[] = {
     Int("sprites", "N", "Showcase scene: extra sprites", 0, 100000),
     Int("lines", "N", "Showcase scene: extra line strips", 0, 100000),
     Int("particles", "N", "Showcase scene: extra particle emitters", 0, 100000),
+    Choice("ads", "MODE",
+           "advertisements: normal (default), test (complete at once), off (none), fail (every load and show fails)",
+           "normal|test|off|fail"),
+    Number("ad-load-seconds", "S", "ad service: from a load request to loaded (default 0.5)", 0, 3600),
+    Number("ad-interstitial-seconds", "S", "ad service: countdown before an interstitial can close (default 5)", 0,
+            3600),
+    Number("ad-rewarded-seconds", "S", "ad service: length of a rewarded advertisement (default 8)", 0, 3600),
 };
 
 const OptionSpec* FindOption(std::string_view name) {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/mixer.h"
+#include "platform/ui/ui_system.h"
 
 namespace ac {
 
@@ -113,8 +115,33 @@ void HeadlessBackend::PollEvents(Input& input) {
       case K::Quit:
         if (engine_) engine_->RequestQuit();
         break;
+      case K::TapOn:
+      case K::PressOn:
+      case K::ReleaseOn: {
+        const auto at = ResolveTarget(e);
+        if (!at) break;
+        if (e.kind != K::ReleaseOn) input.QueuePointer(PointerEvent::Type::Down, *at, e.pointerId);
+        if (e.kind == K::ReleaseOn) input.QueuePointer(PointerEvent::Type::Up, *at, e.pointerId);
+        if (e.kind == K::TapOn) {
+          ScriptedEvent up = e;
+          up.position = *at;
+          releaseClicks_.push_back(up);
+        }
+        break;
+      }
     }
   }
+}
+
+std::optional<Vec2> HeadlessBackend::ResolveTarget(const ScriptedEvent& e) {
+  std::string why;
+  auto at = UITapPoint(e.text, &why);
+  if (!at && engine_) {
+    char at[32];
+    std::snprintf(at, sizeof at, "%.2f", e.time);
+    engine_->ReportScriptError(std::string(e.verb()) + " " + e.text + " at " + at + " s: " + why);
+  }
+  return at;
 }
 
 void HeadlessBackend::Render(Engine&) { ++renders_; }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ class HeadlessBackend final : public Backend {
  private:
   void MixUpTo(std::int64_t targetFrames);
   bool listening() const { return captureAudio_ || audioOut_.open(); }
+  // The tap point of a tap, press_on or release_on; a script error if none.
+  std::optional<Vec2> ResolveTarget(const ScriptedEvent& e);
 
   int fps_;
   Engine* engine_ = nullptr;

@@ -22,6 +22,7 @@
 #include "platform/sdl/texture_cache.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 
 namespace ac::sdl {
 
@@ -360,6 +361,24 @@ void SdlBackend::PushScripted() {
         SDL_Event q{};
         q.type = SDL_QUIT;
         SDL_PushEvent(&q);
+        break;
+      }
+      case Kind::TapOn:
+      case Kind::PressOn:
+      case Kind::ReleaseOn: {
+        std::string why;
+        const auto at = UITapPoint(e.text, &why);
+        if (!at) {
+          if (engine_) engine_->ReportScriptError(std::string(e.verb()) + " " + e.text + ": " + why);
+          break;
+        }
+        PushPointer(*at, e.pointerId, e.kind == Kind::ReleaseOn ? 1 : 0);
+        if (e.kind == Kind::TapOn) {
+          ScriptedEvent up = e;
+          up.kind = Kind::Click;
+          up.position = *at;
+          releaseNext_.push_back(up);
+        }
         break;
       }
     }
