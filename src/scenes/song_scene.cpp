@@ -1,6 +1,7 @@
 #include "scenes/song_scene.h"
 
 #include "core/content_paths.h"
+#include "core/song_index.h"
 #include "hud/player_score.h"
 #include "hud/versus_bar.h"
 #include "lanes/auto_player.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace ac {
@@ -37,7 +39,7 @@ constexpr std::array<Vec3, 5> kCameraPositions{
     Vec3{0.0f, 0.0f, -10.0f}, Vec3{-2.4f, 0.25f, -8.8f}, Vec3{0.0f, 0.35f, -11.0f},
     Vec3{0.0f, -0.3f, -8.4f}, Vec3{2.4f, 0.0f, -8.8f}};
 
-std::vector<std::string> ChartList(std::string (*path)(int), int count) {
+std::vector<std::string> ChartList(const std::function<std::string(int)>& path, int count) {
     std::vector<std::string> list;
     for (int i = 0; i < count; ++i) list.push_back(path(i));
     return list;
@@ -47,14 +49,16 @@ void BuildSpawners(Scene& scene, const AudioParts& audio, const LaneParts& lanes
     GameObject& object = scene.CreateObject("Spawners");
 
     auto right = object.AddBehaviour<ChartSpawnerRight>();
-    right->ChartFile = ChartList(content::RightChartPath, kSongCount);
+    // The difficulty picks the chart files of both sides, as the scene loads.
+    const int difficulty = StoredDifficulty();
+    right->ChartFile = ChartList([=](int song) { return content::RightChartPath(song, difficulty); }, kSongCount);
     right->Player = lanes.right;
     right->SendBeatCalls = false;
     right->Vox = audio.voxRight;
     right->Instruments = audio.music;
 
     auto left = object.AddBehaviour<ChartSpawner>();
-    left->ChartFile = ChartList(content::LeftChartPath, kSongCount);
+    left->ChartFile = ChartList([=](int song) { return content::LeftChartPath(song, difficulty); }, kSongCount);
     left->Player = lanes.left;
     left->SendBeatCalls = true;
     left->Vox = audio.voxLeft;
@@ -139,7 +143,7 @@ void BuildCameraMover(Scene& scene, const StageParts& stage) {
         point.transform().SetLocalPosition(kCameraPositions[i]);
         mover->Positions.emplace_back(&point);
     }
-    mover->CameraChart = ChartList(content::CameraChartPath, content::kCameraChartCount);
+    mover->CameraChart = ChartList([](int slot) { return content::CameraChartPath(slot); }, content::kCameraChartCount);
     mover->ChartFile = content::CameraChartPath(0);
 }
 

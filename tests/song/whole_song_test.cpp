@@ -1,11 +1,13 @@
-// Whole matches of every song on the real song scene, headless at 120 frames
-// per second: the scripted perfect player never breaks a combo, and without
-// any input every plain arrow of the player's side is missed exactly once.
+// Whole matches of every song at both difficulties on the real song scene,
+// headless at 120 frames per second: the scripted perfect player never
+// breaks a combo, and without any input every plain arrow of the player's
+// side is missed exactly once.
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -43,13 +45,27 @@ ChartCounts CountsOf(const std::string& path) {
     return counts;
 }
 
-std::string SongName(const ::testing::TestParamInfo<int>& info) { return "Song" + std::to_string(info.param); }
+// (song index, stored "difficulty")
+using SongAndDifficulty = std::tuple<int, int>;
 
-class Autoplay : public ::testing::TestWithParam<int> {};
+std::string SongName(const ::testing::TestParamInfo<SongAndDifficulty>& info) {
+    return "Song" + std::to_string(std::get<0>(info.param)) + (std::get<1>(info.param) == 1 ? "Hard" : "Normal");
+}
+
+// The chart the scene picked is the one of the stored difficulty.
+void ExpectChartOfDifficulty(const std::string& path, int difficulty) {
+    const bool hard = path.size() > 5 && path.compare(path.size() - 5, 5, "-hard") == 0;
+    EXPECT_EQ(hard, difficulty == 1) << path;
+}
+
+class Autoplay : public ::testing::TestWithParam<SongAndDifficulty> {};
 
 TEST_P(Autoplay, PlayerSideEndsWithoutComboBreaks) {
-    SongRun run(test::ForSong(GetParam(), true));
+    const auto [song, difficulty] = GetParam();
+    SongRun run(test::ForSong(song, true, difficulty));
     ASSERT_TRUE(run.StepToMatchStart());
+    ExpectChartOfDifficulty(run.spawnerRight()->FilePath, difficulty);
+    ExpectChartOfDifficulty(run.spawner()->FilePath, difficulty);
     const ChartCounts chart = CountsOf(run.spawnerRight()->FilePath);
     ASSERT_GT(chart.notes, 0) << run.spawnerRight()->FilePath;
     ASSERT_TRUE(run.PlayToEnd());
@@ -63,12 +79,14 @@ TEST_P(Autoplay, PlayerSideEndsWithoutComboBreaks) {
     EXPECT_GT(report["right"]["accuracy"].get<double>(), 99.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySong, Autoplay, ::testing::Range(0, 20), SongName);
+INSTANTIATE_TEST_SUITE_P(EverySong, Autoplay, ::testing::Combine(::testing::Range(0, 20), ::testing::Values(0, 1)),
+                         SongName);
 
-class NoInput : public ::testing::TestWithParam<int> {};
+class NoInput : public ::testing::TestWithParam<SongAndDifficulty> {};
 
 TEST_P(NoInput, EveryPlainArrowIsMissedOnce) {
-    SongRun run(test::ForSong(GetParam()));
+    const auto [song, difficulty] = GetParam();
+    SongRun run(test::ForSong(song, false, difficulty));
     ASSERT_TRUE(run.StepToMatchStart());
     const ChartCounts chart = CountsOf(run.spawnerRight()->FilePath);
     ASSERT_GT(chart.notes, 0);
@@ -86,7 +104,8 @@ TEST_P(NoInput, EveryPlainArrowIsMissedOnce) {
     EXPECT_EQ(report["right"]["Score"].get<double>(), 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySong, NoInput, ::testing::Range(0, 20), SongName);
+INSTANTIATE_TEST_SUITE_P(EverySong, NoInput, ::testing::Combine(::testing::Range(0, 20), ::testing::Values(0, 1)),
+                         SongName);
 
 }  // namespace
 }  // namespace ac

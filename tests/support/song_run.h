@@ -28,16 +28,19 @@ namespace ac::test {
 struct SongRunOptions {
   std::optional<int> song;    // stored "play" before the load; none: key absent
   std::optional<int> scroll;  // stored "scrll"; none: key absent (down scroll)
+  std::optional<int> difficulty;  // stored "difficulty"; none: key absent (normal charts)
   bool autoplay = false;      // --autoplay
   int fps = 120;
   bool captureAudio = false;
 };
 
 // Options for one song index (absent: the key "play" is not stored).
-inline SongRunOptions ForSong(std::optional<int> song, bool autoplay = false) {
+inline SongRunOptions ForSong(std::optional<int> song, bool autoplay = false,
+                              std::optional<int> difficulty = std::nullopt) {
   SongRunOptions o;
   o.song = song;
   o.autoplay = autoplay;
+  o.difficulty = difficulty;
   return o;
 }
 

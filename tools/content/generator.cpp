@@ -101,8 +101,11 @@ void WriteSong(const std::filesystem::path& assets, int song, const std::optiona
     std::fprintf(stderr, "song %2d %-12s: %.2f dBTP, %.1f LUFS, %d encoding%s\n", song, plan.folder.c_str(),
                  master.truePeakDb, master.lufs, master.passes, master.passes == 1 ? "" : "s");
 
-    WriteChart(assets, content::LeftChartPath(song), SideChart(score, Side::Opponent));
-    WriteChart(assets, content::RightChartPath(song), SideChart(score, Side::Player));
+    for (Difficulty d : {Difficulty::Normal, Difficulty::Hard}) {
+        const int stored = static_cast<int>(d);
+        WriteChart(assets, content::LeftChartPath(song, stored), SideChart(score, Side::Opponent, d));
+        WriteChart(assets, content::RightChartPath(song, stored), SideChart(score, Side::Player, d));
+    }
     WriteChart(assets, content::CameraChartPath(song), CameraChart(score));
 }
 

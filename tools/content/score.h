@@ -61,6 +61,19 @@ struct SungNote {
     int degree = 0;      // scale step above the phrase's base, for the lane contour
     int lane = 0;        // chart lane from the left on screen: 0 Left, 1 Down, 2 Up, 3 Right
     std::string syllable;
+    // The normal chart plays a subset of the sung notes (the hard one all of
+    // them), in lanes of its own and with fewer holds.
+    bool normal = false;
+    bool normalHold = false;
+    int normalLane = 0;
+};
+
+// A second note the hard chart adds to a sung note: the same onset in
+// another lane, a chord of two arrows.
+struct ChordNote {
+    double onset = 0;
+    Side side = Side::Opponent;
+    int lane = 0;
 };
 
 struct Phrase {
@@ -103,6 +116,7 @@ struct Score {
     std::vector<Section> sections;
     std::vector<Phrase> phrases;
     std::vector<SungNote> melody;
+    std::vector<ChordNote> chords;  // in time order per side
     std::vector<ToneNote> tones;
     std::vector<DrumHit> drums;
 };
