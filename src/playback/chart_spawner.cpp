@@ -7,9 +7,6 @@
 #include "platform/mixer.h"
 #include "platform/store.h"
 #include "platform/log.h"
-#include "platform/ui.h"
-
-#include <nlohmann/json.hpp>
 
 #include <string>
 
@@ -46,13 +43,6 @@ void ChartSpawnerT<Side>::checkChart() {
     } else {
         FilePath.clear();  // no chart list: this side plays nothing
     }
-    ReportFilePath();
-}
-
-// The run report names the chart each side plays.
-template <class Side>
-void ChartSpawnerT<Side>::ReportFilePath() const {
-    Engine::Current().report()[Side::kIsLeft ? "left" : "right"]["FilePath"] = FilePath;
 }
 
 template <class Side>
@@ -67,7 +57,6 @@ void ChartSpawnerT<Side>::StartChart(const std::string& /*filepath*/) {
     NotesQueue.clear();
 
     chart = Load(FilePath);
-    ReportFilePath();
 
     const float notesSpeed = Player ? Player->NotesSpeed : 0.0f;
     const float leadIn = Offset / notesSpeed;

@@ -8,6 +8,7 @@
 
 #include "core/chart.h"
 #include "core/chart_ops.h"
+#include "core/game_config.h"
 #include "core/side.h"
 #include "platform/audio_source.h"
 #include "platform/behaviour.h"
@@ -88,7 +89,6 @@ private:
     Routine BeatBeatDouble(float t) { return BeatAfter(t, BeatDouble); }
     Routine BeatBeatQuadruple(float t) { return BeatAfter(t, BeatQuadruple); }
     void ScheduleBeats(float spacing);
-    void ReportFilePath() const;
 };
 
 // The opponent's spawner: feeds PlayerChart, fires the beat events the stage
@@ -114,7 +114,7 @@ private:
     void BeforeRegister();    // hides both winner panels
     void BeforeCheckChart();  // hides the rate panel
 
-    std::string linkGame = ARROWCLASH_STORE_LINK;
+    std::string linkGame{config::kStoreLink};
 };
 
 // The player's spawner: feeds PlayerChartRight. Its class-level events and

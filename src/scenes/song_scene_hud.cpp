@@ -11,7 +11,11 @@
 #include "lanes/player_chart.h"
 #include "platform/object.h"
 #include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 #include "scenes/song_scene_art.h"
 #include "scenes/song_scene_parts.h"
 

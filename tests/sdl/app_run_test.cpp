@@ -1,7 +1,8 @@
-// The real binary in a window: `arrowclash --scene Showcase` on a private
-// Xvfb display with the dummy audio driver and software rendering, its input
-// scripted as SDL events, its last frame written with --screenshot and what
-// the scene received printed with --report.
+// The real app in a window, built with the engine demos as its scenes:
+// `arrowclash_examples --scene Showcase` on a private Xvfb display with the
+// dummy audio driver and software rendering, its input scripted as SDL
+// events, its last frame written with --screenshot and what the scene
+// received printed with --report.
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "scenes/showcase.h"
+#include "examples/showcase.h"
 #include "support/temp_folder.h"
-#include "xvfb.h"
+#include "support/xvfb.h"
 
 namespace ac {
 namespace {
@@ -35,7 +36,7 @@ struct GameRun {
 
 GameRun RunGame(const std::string& args) {
   GameRun run;
-  const std::string command = std::string(ARROWCLASH_BINARY_DIR) + "/arrowclash " + args + " 2>/dev/null";
+  const std::string command = std::string(ARROWCLASH_BINARY_DIR) + "/arrowclash_examples " + args + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   std::array<char, 4096> buf{};
