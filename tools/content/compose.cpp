@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 namespace ac::gen {
 
@@ -69,10 +70,16 @@ void WriteForm(Writer& w, Rng& rng) {
     const int introBars = 4 * w.bar <= 6.0 ? 4 : 2;
     const int outroBars = w.bar < 2.0 ? 4 : 2;
     std::vector<Block> blocks{{SectionKind::Intro, introBars}};
-    static const std::array<SectionKind, 10> cycle = {SectionKind::Verse, SectionKind::Chorus, SectionKind::Break,
-                                                      SectionKind::Verse, SectionKind::Chorus, SectionKind::Chorus,
-                                                      SectionKind::Break, SectionKind::Verse, SectionKind::Chorus,
-                                                      SectionKind::Chorus};
+    using enum SectionKind;
+    // The songs take the four forms in turn down the list.
+    w.score.form = static_cast<Form>(w.plan.index % kFormCount);
+    static const std::array<std::vector<SectionKind>, kFormCount> cycles = {{
+        {Verse, Chorus, Break, Verse, Chorus, Chorus, Break, Verse, Chorus, Chorus},
+        {Chorus, Verse, Chorus, Break, Verse, Verse, Chorus, Chorus, Break, Chorus},
+        {Verse, Verse, Chorus, Break, Chorus, Verse, Verse, Chorus, Chorus, Break},
+        {Verse, Chorus, Verse, Chorus, Break, Chorus, Chorus, Chorus, Chorus, Chorus},
+    }};
+    const std::vector<SectionKind>& cycle = cycles[static_cast<std::size_t>(w.score.form)];
     int bars = introBars;
     for (std::size_t c = 0;; ++c) {
         SectionKind k = cycle[c % cycle.size()];
@@ -87,6 +94,8 @@ void WriteForm(Writer& w, Rng& rng) {
     blocks.push_back({SectionKind::Outro, outroBars});
 
     int bar0 = 0;
+    std::array<int, 5> seen{};
+    bool afterBreak = false;
     for (const Block& b : blocks) {
         Section s;
         s.kind = b.kind;
@@ -94,6 +103,9 @@ void WriteForm(Writer& w, Rng& rng) {
         s.bars = b.bars;
         s.start = bar0 * w.bar;
         s.end = (bar0 + b.bars) * w.bar;
+        s.repeat = seen[static_cast<std::size_t>(b.kind)]++;
+        afterBreak = afterBreak || b.kind == Break;
+        if (w.score.form == Form::KeyChange && afterBreak && b.kind != Outro) s.transpose = 2;
         w.score.sections.push_back(s);
         bar0 += b.bars;
     }
@@ -348,7 +360,7 @@ void WriteMelody(Writer& w, Rng& rng) {
                             n.side = side;
                             n.phrase = phraseIndex;
                             n.degree = degs[i];
-                            n.midi = w.DegreeMidi(range.tonic, degs[i]);
+                            n.midi = w.DegreeMidi(range.tonic, degs[i]) + s.transpose;
                             n.onset = onsets[i];
                             const double ioi = iois[i];
                             n.hold = hold[i];
@@ -357,7 +369,7 @@ void WriteMelody(Writer& w, Rng& rng) {
                             notes.push_back(n);
                         }
                         MakePlayable(
-                            notes, lo, hi, [&](int degree) { return w.DegreeMidi(range.tonic, degree); },
+                            notes, lo, hi, [&](int degree) { return w.DegreeMidi(range.tonic, degree) + s.transpose; },
                             [&](std::size_t k) { return PlainLength(iois[k], d); });
                         w.score.melody.insert(w.score.melody.end(), notes.begin(), notes.end());
                         w.score.phrases.push_back(ph);
@@ -392,7 +404,7 @@ void WriteDrumsAndParts(Writer& w, Rng& rng) {
     // Sixteen-step grooves: one string per drum, 'X' accent, 'x' normal, 'o' ghost.
     struct Groove {
         Drum drum;
-        const char* steps;
+        std::string steps;
     };
     std::vector<Groove> main, light;
     switch (kit) {
@@ -437,12 +449,55 @@ void WriteDrumsAndParts(Writer& w, Rng& rng) {
                 w.score.drums.push_back({w.SlotTime(bar, st), gr.drum, v});
             }
     };
-    auto fill = [&](int bar) {
-        // the last beat of a section: a snare or tom run into the next one
-        for (int st = 12; st < 16; ++st) {
-            Drum dr = kit == Kit::Folk || kit == Kit::Soft ? (st < 14 ? Drum::TomHigh : Drum::TomLow) : Drum::Snare;
-            w.score.drums.push_back({w.SlotTime(bar, st), dr, 0.5f + 0.12f * static_cast<float>(st - 12)});
+    // Repeats of a section vary its groove: every four bars, and with every
+    // repeat of the section, the hats go to sixteenths or the kick skips
+    // ahead, and a ghost snare answers the backbeat.
+    auto varied = [&](const std::vector<Groove>& g, int variant) {
+        std::vector<Groove> out = g;
+        for (Groove& gr : out) {
+            const bool hat = gr.drum == Drum::HatClosed || gr.drum == Drum::Shaker;
+            if (variant == 1 && hat)
+                for (std::size_t st = 1; st < 16; st += 2)
+                    if (gr.steps[st] == '.') gr.steps[st] = 'o';
+            if (variant == 2 && gr.drum == Drum::Kick && gr.steps[10] == '.') gr.steps[10] = 'x';
+            if (variant == 2 && (gr.drum == Drum::Snare || gr.drum == Drum::Clap || gr.drum == Drum::Rim) &&
+                gr.steps[7] == '.')
+                gr.steps[7] = 'o';
         }
+        return out;
+    };
+    // Fills on the sixteenth grid, so they stay in time: four kinds at a
+    // section's end, a lighter touch at the end of each four bars inside it.
+    const bool tomKit = kit == Kit::Folk || kit == Kit::Soft;
+    const Drum snare = tomKit ? Drum::Rim : Drum::Snare;
+    auto fill = [&](int bar) {
+        switch (rng.Int(0, 3)) {
+            case 0:  // a run into the next section
+                for (int st = 12; st < 16; ++st) {
+                    Drum dr = tomKit ? (st < 14 ? Drum::TomHigh : Drum::TomLow) : Drum::Snare;
+                    w.score.drums.push_back({w.SlotTime(bar, st), dr, 0.5f + 0.12f * static_cast<float>(st - 12)});
+                }
+                break;
+            case 1:  // toms falling over the last half bar
+                for (int st = 8; st < 16; st += 2)
+                    w.score.drums.push_back({w.SlotTime(bar, st), st < 12 ? Drum::TomHigh : Drum::TomLow, 0.7f});
+                break;
+            case 2:  // kick and snare together on the last three hits
+                for (int st : {12, 14, 15}) {
+                    w.score.drums.push_back({w.SlotTime(bar, st), Drum::Kick, 0.8f});
+                    w.score.drums.push_back({w.SlotTime(bar, st), snare, 0.75f});
+                }
+                break;
+            default:  // a sixteenth roll that swells
+                for (int st = 8; st < 16; ++st)
+                    w.score.drums.push_back({w.SlotTime(bar, st), snare, 0.3f + 0.07f * static_cast<float>(st - 8)});
+                break;
+        }
+    };
+    auto touch = [&](int bar) {
+        if (rng.Chance(0.5)) w.score.drums.push_back({w.SlotTime(bar, 14), Drum::HatOpen, 0.7f});
+        else
+            for (int st : {13, 15}) w.score.drums.push_back({w.SlotTime(bar, st), snare, 0.35f});
     };
 
     for (const Section& s : w.score.sections) {
@@ -450,15 +505,15 @@ void WriteDrumsAndParts(Writer& w, Rng& rng) {
         for (int b = 0; b < s.bars; ++b) {
             const int bar = s.bar0 + b;
             const Chord& c = w.barChords[static_cast<std::size_t>(bar)];
-            auto pcs = c.PitchClasses(w.plan.key);
+            auto pcs = c.PitchClasses(w.plan.key + s.transpose);
             const double t0 = bar * w.bar;
             // ---- drums
             switch (s.kind) {
                 case SectionKind::Intro:
                     play(b < s.bars / 2 ? std::vector<Groove>{light[1]} : light, bar, 0.8f);
                     break;
-                case SectionKind::Verse: play(main, bar, 0.9f); break;
-                case SectionKind::Chorus: play(main, bar, 1.0f); break;
+                case SectionKind::Verse: play(varied(main, (s.repeat + b / 4) % 3), bar, 0.9f); break;
+                case SectionKind::Chorus: play(varied(main, (s.repeat + 1 + b / 4) % 3), bar, 1.0f); break;
                 case SectionKind::Break: play({light[1]}, bar, 0.7f); break;
                 case SectionKind::Outro:
                     if (b == 0) play(light, bar, 0.8f);
@@ -466,9 +521,20 @@ void WriteDrumsAndParts(Writer& w, Rng& rng) {
             }
             if (b == 0 && (chorus || s.kind == SectionKind::Outro || (s.kind == SectionKind::Verse && s.bar0 > 0)))
                 w.score.drums.push_back({t0, Drum::Crash, chorus ? 1.0f : 0.8f});
-            if (chorus && (kit == Kit::Rock || kit == Kit::Breaks))
+            // Cymbals: a crash on every four bars of a chorus, a ride over
+            // the choruses, and over the repeated verses of the louder kits.
+            if (chorus && b > 0 && b % 4 == 0) w.score.drums.push_back({t0, Drum::Crash, 0.7f});
+            const bool ride = chorus ? kit != Kit::Chip && kit != Kit::Soft
+                                     : s.kind == SectionKind::Verse && s.repeat > 0 && (kit == Kit::Rock || kit == Kit::Breaks);
+            if (ride)
                 for (int st = 0; st < 16; st += 4) w.score.drums.push_back({w.SlotTime(bar, st), Drum::Ride, 0.45f});
+            const bool sung = s.kind == SectionKind::Verse || chorus;
             if (b == s.bars - 1 && s.kind != SectionKind::Outro && s.kind != SectionKind::Break) fill(bar);
+            else if (sung && b % 4 == 3) touch(bar);
+            // A break builds back up: a swelling roll over its last bar.
+            if (s.kind == SectionKind::Break && b == s.bars - 1)
+                for (int st = 0; st < 16; ++st)
+                    w.score.drums.push_back({w.SlotTime(bar, st), snare, 0.15f + 0.04f * static_cast<float>(st)});
 
             // ---- bass
             const int bassRoot = NearestAbove(pcs[0], 33);  // A1 and up
@@ -531,7 +597,9 @@ void WriteDrumsAndParts(Writer& w, Rng& rng) {
 
             // ---- arpeggios
             if (outroTail) continue;
-            const std::array<int, 4> arpNotes = {v0 + 12, v1 + 12, v2 + 12, v0 + 24};
+            // Later choruses lift their arpeggio an octave.
+            const int lift = chorus && s.repeat > 0 ? 12 : 0;
+            const std::array<int, 4> arpNotes = {v0 + 12 + lift, v1 + 12 + lift, v2 + 12 + lift, v0 + 24 + lift};
             switch (kit) {
                 case Kit::Chip:
                     if (s.kind != SectionKind::Intro || b >= s.bars / 2)

@@ -72,6 +72,20 @@ Stereo RenderInstrumental(const Score& score, int sr) {
     }
     Reverb room(sr, kit == Kit::Electro || kit == Kit::Breaks ? 0.75 : 0.55, 0.4);
     room.Process(send, mix, 1.0);
+    // Air: a shelf lifts what lies above about 7 kHz by 4 dB; width: the
+    // sides (left minus right) a third louder, so the panned parts and the
+    // room open out while the centre (kick, bass, voice) stays put.
+    const double air = DbGain(4.0) - 1.0;
+    Svf shelfL, shelfR;
+    shelfL.Set(7000, 0.7, sr);
+    shelfR.Set(7000, 0.7, sr);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double l = mix.l[i] + air * shelfL.High(mix.l[i]);
+        const double r = mix.r[i] + air * shelfR.High(mix.r[i]);
+        const double mid = 0.5 * (l + r), side = 0.5 * (l - r) * 1.35;
+        mix.l[i] = static_cast<float>(mid + side);
+        mix.r[i] = static_cast<float>(mid - side);
+    }
 
     // A steady level against which the vocal is balanced; the mastering
     // (master.h) sets the loudness and the peaks of both clips together.

@@ -88,7 +88,18 @@ struct Section {
     SectionKind kind = SectionKind::Verse;
     double start = 0, end = 0;
     int bar0 = 0, bars = 0;
+    int transpose = 0;  // semitones above the song's key (a key change lifts the last choruses)
+    int repeat = 0;     // sections of the same kind before this one: later ones vary
 };
+
+// The song forms: which sections follow the intro, and in what order.
+enum class Form {
+    VerseChorus,     // verse, chorus, break, verse, chorus, chorus, ...
+    ChorusFirst,     // opens on the chorus
+    DoubleVerse,     // two verses before each chorus, a breakdown between
+    KeyChange,       // verse and chorus twice, a break, the last choruses a whole step up
+};
+inline constexpr int kFormCount = 4;
 
 enum class Part { Bass, Pad, Arp, Stab, LeadOpponent, LeadPlayer };
 
@@ -113,6 +124,7 @@ struct Score {
     VoiceStyle playerVoice;
     double spb = 0.5;      // seconds per beat
     double length = 0;     // seconds of audio in both clips
+    Form form = Form::VerseChorus;
     std::vector<Section> sections;
     std::vector<Phrase> phrases;
     std::vector<SungNote> melody;
