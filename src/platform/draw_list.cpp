@@ -345,11 +345,12 @@ void EmitParticles(DrawList& list, const View& view, const ParticleSystem& syste
       continue;
     }
     const float h = size * 0.5f;
+    const float w = h * (system.aspect > 0.0f ? system.aspect : 1.0f);
     const float rad = -p.rotation * kDegToRad, cs = std::cos(rad), sn = std::sin(rad);
     auto corner = [&](float x, float y, float u, float vv) {
       return Vertex(center + Vec2{x * cs - y * sn, x * sn + y * cs}, c, u, vv);
     };
-    const DrawVertex corners[4] = {corner(-h, -h, 0, 0), corner(h, -h, 1, 0), corner(h, h, 1, 1), corner(-h, h, 0, 1)};
+    const DrawVertex corners[4] = {corner(-w, -h, 0, 0), corner(w, -h, 1, 0), corner(w, h, 1, 1), corner(-w, h, 0, 1)};
     list.AddQuad(system.sprite, corners, "particle");
   }
 }

@@ -36,7 +36,9 @@ float Mixer::Gain::Next() {
   return value;
 }
 
-Mixer::Mixer(int sampleRate) : rate_(sampleRate > 0 ? sampleRate : kDefaultSampleRate) {}
+Mixer::Mixer(int sampleRate)
+    : rate_(sampleRate > 0 ? sampleRate : kDefaultSampleRate),
+      limiterRelease_(static_cast<float>(1.0 - std::exp(-1.0 / (kLimiterReleaseSeconds * rate_)))) {}
 
 // The streamer goes first (members go in reverse order): its worker stops
 // before the streams it decodes are let go.
@@ -461,8 +463,20 @@ void Mixer::Mix(float* out, int frames) {
   float* sample = out;
   for (int i = 0; out != nullptr && i < frames; ++i, sample += 2) {
     const float g = master_.Next();
-    sample[0] = std::clamp(sample[0] * g, -1.0f, 1.0f);
-    sample[1] = std::clamp(sample[1] * g, -1.0f, 1.0f);
+    const float l = sample[0] * g;
+    const float r = sample[1] * g;
+    // The limiter: one gain for both sides keeps the stereo image. It drops
+    // to what the frame needs at once (no overshoot, so nothing is cut off)
+    // and recovers smoothly, so a burst of one-shots ducks the mix instead
+    // of cracking it. Below the ceiling with the gain back at 1 the samples
+    // pass unchanged.
+    const float peak = std::max(std::fabs(l), std::fabs(r));
+    const float need = peak > kCeiling ? kCeiling / peak : 1.0f;
+    limiterGain_ = std::min(need, limiterGain_ + (1.0f - limiterGain_) * limiterRelease_);
+    if (limiterGain_ > 0.99999f && need == 1.0f) limiterGain_ = 1.0f;
+    // The clamp only catches rounding in the last bit; NaN-free clips never need more.
+    sample[0] = std::clamp(l * limiterGain_, -kCeiling, kCeiling);
+    sample[1] = std::clamp(r * limiterGain_, -kCeiling, kCeiling);
   }
 
   framesMixed_ = bufferEnd;

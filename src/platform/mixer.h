@@ -73,6 +73,11 @@ class Mixer {
   static constexpr float kSilenceDb = -80.0f;
   // Louder settings are applied as this many decibels.
   static constexpr float kMaxDb = 20.0f;
+  // The master bus never leaves [-kCeiling, kCeiling]: a peak limiter brings
+  // louder sums down (at once, then back up over kLimiterReleaseSeconds)
+  // and leaves quieter ones untouched, sample for sample.
+  static constexpr float kCeiling = 1.0f;
+  static constexpr double kLimiterReleaseSeconds = 0.08;
   // The exposed float parameter holding the master volume in decibels.
   static constexpr std::string_view kMainVolume = "MainVolume";
 
@@ -266,6 +271,8 @@ class Mixer {
 
   std::array<Voice, kMaxVoices> voices_;  // audio thread
   Gain master_;                           // audio thread
+  float limiterGain_ = 1.0f;              // audio thread: the limiter's current gain
+  const float limiterRelease_;            // share of the way back to 1 per frame
   bool wasSounding_ = false;              // audio thread: a voice played in the last buffer
   std::int64_t framesMixed_ = 0;          // audio thread
 };
