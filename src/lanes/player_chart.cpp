@@ -5,6 +5,7 @@
 #include "lanes/falling_arrow.h"
 #include "lanes/hit_pose_target.h"
 #include "lanes/judging.h"
+#include "lanes/receptor_flash.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -250,6 +251,7 @@ float PlayerChartT<Side>::CheckAccuracy(float value, const Ref<Arrow>& arrow, Di
         arrow->Remove();
         Done = true;
         if (Ref<ParticleSystem>& fx = Particle(dir)) fx->Play();
+        FlashReceptor(dir);
         const float accuracy = HitAccuracy(value);
         if (arrow->NormalizedPosition < 1.0f) RecordArrival(*arrow);  // hit before it arrived
         VoxVolume = 1.0f;
@@ -303,6 +305,7 @@ void PlayerChartT<Side>::Holding(const Ref<Arrow>& arrow, Direction dir) {
         ReactCharacters(dir, true);
         HoldingFxCounter = 0.0f;
         if (Ref<ParticleSystem>& fx = Particle(dir)) fx->Play();
+        FlashReceptor(dir);
         Side::Score::AddScore(ID, self(), 0, HoldingScore * 0.05f, 0, 0.0f);
         VoxVolume = 1.0f;
     }
@@ -348,6 +351,14 @@ template <class Side>
 void PlayerChartT<Side>::ShrinkReceptor(Direction dir) {
     if (Ref<GameObject>& receptor = Receptor(dir)) {
         receptor->transform().SetLocalScale(ArrowScales[LaneOf(dir).scale] * ArrowShrinkOnPress);
+    }
+}
+
+// A receptor without a flash (a scene that gives it none) stays as it is.
+template <class Side>
+void PlayerChartT<Side>::FlashReceptor(Direction dir) {
+    if (Ref<GameObject>& receptor = Receptor(dir)) {
+        if (Ref<ReceptorFlash> flash = receptor->template GetBehaviour<ReceptorFlash>()) flash->Flash();
     }
 }
 

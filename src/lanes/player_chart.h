@@ -149,6 +149,7 @@ private:
     Ref<Arrow> SpawnArrow(Direction dir, NoteType type, float modifier);
     void ReactCharacters(Direction dir, bool hit);
     void ShrinkReceptor(Direction dir);
+    void FlashReceptor(Direction dir);  // on a hit and a hold tick, with the sparks
     void EaseReceptors(float dt);
     void SweepDestroyed(std::vector<Ref<Arrow>>& list);
     void BotPlay();

@@ -32,6 +32,7 @@ inline constexpr std::string_view kArrowWhite = "art/notes/arrow";
 inline constexpr std::array<std::string_view, 4> kArrowByLane{"art/notes/arrow_up", "art/notes/arrow_down",
                                                               "art/notes/arrow_left", "art/notes/arrow_right"};
 inline constexpr std::string_view kReceptor = "art/notes/receptor";
+inline constexpr std::string_view kReceptorGlow = "art/notes/receptor_glow";  // white, for tinting
 inline constexpr std::string_view kSpark = "art/fx/spark";
 // Rank pictures, three times as wide as high.
 inline constexpr std::string_view kRankSick = "art/ranks/sick";

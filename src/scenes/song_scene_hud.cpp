@@ -4,6 +4,8 @@
 
 #include "core/song_index.h"
 #include "core/song_table.h"
+#include "hud/bar_faces.h"
+#include "hud/combo_counter.h"
 #include "hud/left_bar_color.h"
 #include "hud/player_score.h"
 #include "hud/right_bar_color.h"
@@ -29,7 +31,7 @@ namespace {
 // scene places it (up scroll), moved to the top anchor in down scroll.
 constexpr Vec2 kBarAt{640.0f, 50.0f};
 constexpr Vec2 kBarTopAt{640.0f, 670.0f};
-constexpr float kBarWidth = 400.0f;  // both halves together, reference pixels
+constexpr float kBarWidth = 280.0f;  // both halves together, reference pixels
 constexpr float kBarHeight = 18.0f;
 // The bar's halves are BarMaxSize units wide at most, and the icons ride at
 // IconsPositionMultiplier x the bar's x scale per unit: the halves get that
@@ -39,11 +41,21 @@ constexpr float kBarUnitsToPixels = kBarWidth / 250.0f;
 constexpr float kHalfScale = 0.1f;
 constexpr float kBarScale = kBarUnitsToPixels / kHalfScale;
 constexpr float kUnscale = 1.0f / kBarScale;
-constexpr float kIconSize = 80.0f;
+constexpr float kIconSize = 64.0f;
 // How far an icon reaches past the point where the halves meet (pivots 0.9
 // and 0.1): the score plates keep clear of it even when a half is full.
 constexpr float kIconReach = kIconSize * 0.9f + 4.0f;
-constexpr float kPlateWidth = 356.0f;
+// The plates fill the rest of each half of the screen. Their text size keeps
+// the lines readable in an 800 x 600 window (12 window pixels and more at
+// that window's scale of 0.625).
+constexpr float kPlateWidth = 640.0f - kBarWidth * 0.5f - kIconReach - 8.0f;
+constexpr int kScoreFontSize = 20;
+constexpr float kLineHeight = 26.0f;  // one line of the score text, with its spacing
+// The combo counter, over the middle of the player's lanes (which sit 5.45
+// stage units right of the centre, about 62 reference pixels per unit),
+// below where the rank pictures rise.
+constexpr Vec2 kComboAt{980.0f, 300.0f};
+constexpr int kComboFontSize = 34;
 
 // The opponent colour of each opponent group, and the player's.
 constexpr std::array<Color, 7> kOpponentColors{
@@ -162,6 +174,11 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     bar->LeftWinning = art::Icon(art::kPlayer, "winning");
     bar->BarPosition = 0.5f;
     parts.bar = bar;
+    // The faces change once a side leads by more than a fifth of the bar.
+    auto faces = barObject.AddBehaviour<BarFaces>();
+    faces->Bar = bar;
+    faces->RightAheadAbove = 0.7f;
+    faces->LeftAheadBelow = 0.3f;
 
     // LeftBarColor serves the opponent's half, RightBarColor the player's.
     auto leftColor = barObject.AddBehaviour<LeftBarColor>();
@@ -175,32 +192,44 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
 
     // --- score lines, beside the bar so they follow it, on dark plates ---
     GameObject& leftPlate = UIObject(scene, "OpponentScorePlate", &barObject,
-                                     {(-kBarWidth * 0.5f - kIconReach) * kUnscale, 0.0f}, {kPlateWidth, 28.0f},
-                                     {1.0f, 0.5f});
+                                     {(-kBarWidth * 0.5f - kIconReach) * kUnscale, 0.0f},
+                                     {kPlateWidth, 2.0f * kLineHeight + 8.0f}, {1.0f, 0.5f});
     leftPlate.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
     AddImage(leftPlate, "", kPlateColor);
-    GameObject& leftLine = UIObject(scene, "OpponentScore", &leftPlate, {-6.0f, 0.0f}, {kPlateWidth - 12.0f, 28.0f},
-                                    {1.0f, 0.5f});
-    auto leftText = AddText(leftLine, 12, TextAnchor::MiddleRight);
-    leftText->wrap = false;
+    // The opponent's one line is too long for its plate at this size: it
+    // wraps onto a second line.
+    GameObject& leftLine = UIObject(scene, "OpponentScore", &leftPlate, {-8.0f, 0.0f},
+                                    {kPlateWidth - 16.0f, 2.0f * kLineHeight}, {1.0f, 0.5f});
+    auto leftText = AddText(leftLine, kScoreFontSize, TextAnchor::MiddleRight);
+    leftText->wrap = true;
     auto leftKeeper = leftLine.AddBehaviour<PlayerScore>();
     leftKeeper->ScoreText = leftText;
     leftKeeper->LinkedChart = lanes.left;
     parts.leftScore = leftKeeper;
 
     GameObject& rightPlate = UIObject(scene, "PlayerScorePlate", &barObject,
-                                      {(kBarWidth * 0.5f + kIconReach) * kUnscale, 0.0f}, {kPlateWidth, 74.0f},
-                                      {0.0f, 0.5f});
+                                      {(kBarWidth * 0.5f + kIconReach) * kUnscale, 0.0f},
+                                      {kPlateWidth, 3.0f * kLineHeight + 6.0f}, {0.0f, 0.5f});
     rightPlate.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
     AddImage(rightPlate, "", kPlateColor);
-    GameObject& rightLine = UIObject(scene, "PlayerScore", &rightPlate, {12.0f, 0.0f}, {kPlateWidth - 20.0f, 70.0f},
-                                     {0.0f, 0.5f});
-    auto rightText = AddText(rightLine, 16, TextAnchor::MiddleLeft, FontStyle::Bold);
+    GameObject& rightLine = UIObject(scene, "PlayerScore", &rightPlate, {8.0f, 0.0f},
+                                     {kPlateWidth - 16.0f, 3.0f * kLineHeight}, {0.0f, 0.5f});
+    auto rightText = AddText(rightLine, kScoreFontSize, TextAnchor::MiddleLeft, FontStyle::Bold);
     rightText->wrap = false;
     auto rightKeeper = rightLine.AddBehaviour<PlayerScoreRight>();
     rightKeeper->ScoreText = rightText;
     rightKeeper->LinkedChart = lanes.right;
     parts.rightScore = rightKeeper;
+
+    // --- the player's combo counter ---
+    GameObject& combo = UIObject(scene, "PlayerCombo", &canvas, kComboAt, {240.0f, 90.0f});
+    auto comboText = AddText(combo, kComboFontSize, TextAnchor::MiddleCenter, FontStyle::Bold);
+    comboText->wrap = false;
+    auto counter = combo.AddBehaviour<ComboCounter>();
+    counter->Keeper = rightKeeper;
+    counter->ComboText = comboText;
+    counter->ShowFrom = 2;
+    parts.combo = counter;
 
     // --- side plates (per song: the opponent's name; the player) ---
     for (std::size_t i = 0; i < kOpponentNames.size(); ++i) {

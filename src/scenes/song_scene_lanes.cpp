@@ -4,6 +4,7 @@
 #include "core/lane_speed.h"
 #include "lanes/falling_arrow.h"
 #include "lanes/player_chart.h"
+#include "lanes/receptor_flash.h"
 #include "platform/object.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
@@ -32,6 +33,9 @@ constexpr float kLaneDepth = 10.0f;  // in front of the camera: the stage plane'
 constexpr float kArrowSize = 1.1f;
 constexpr float kTrailWidth = 0.34f;
 constexpr float kTrailAlpha = 0.85f;
+// A hit lights the receptor in its lane's colour for a moment.
+constexpr float kGlowSize = 1.5f;
+constexpr float kFlashSeconds = 0.18f;
 
 // Lane colours by Direction.
 constexpr std::array<Color, 4> kLaneColor{
@@ -42,7 +46,8 @@ constexpr std::array<Color, 4> kLaneColor{
 };
 constexpr Color Lane(Direction d) { return kLaneColor[static_cast<std::size_t>(d)]; }
 
-constexpr int kReceptorOrder = 20;
+constexpr int kReceptorOrder = 19;
+constexpr int kGlowOrder = 20;  // over the receptor, under the arrows
 constexpr int kTrailOrder = 21;
 constexpr int kArrowOrder = 22;
 constexpr int kSparkOrder = 25;
@@ -68,6 +73,19 @@ constexpr float kRankAspect = 3.0f;
 template <class Row>
 float ReceptorAngle(const Row& lane, bool downScroll) {
     return downScroll && lane.turnsInDownScroll ? -lane.angle : lane.angle;
+}
+
+void AddFlash(Scene& scene, GameObject& receptor, Color color) {
+    GameObject& object = scene.CreateObject("Glow", &receptor);
+    auto glow = object.AddBehaviour<SpriteRenderer>();
+    glow->sprite = std::string(art::kReceptorGlow);
+    glow->size = {kGlowSize, kGlowSize};
+    glow->sortingOrder = kGlowOrder;
+    glow->color = color.WithAlpha(0.0f);
+    auto flash = receptor.AddBehaviour<ReceptorFlash>();
+    flash->Glow = glow;
+    flash->FlashColor = color;
+    flash->FlashSeconds = kFlashSeconds;
 }
 
 Ref<ParticleSystem> AddSparks(Scene& scene, GameObject& receptor, std::uint32_t seed) {
@@ -193,6 +211,7 @@ Ref<Lanes> BuildSide(Scene& scene, GameObject& camera, GameObject& templates, co
         look->sortingOrder = kReceptorOrder;
         l.*lane.receptor = Ref<GameObject>(&receptor);
         l.*lane.particle = AddSparks(scene, receptor, seed + static_cast<std::uint32_t>(i));
+        AddFlash(scene, receptor, Lane(d));
     }
     GameObject& spawn = scene.CreateObject("SpawnPoint", &object);
     spawn.transform().SetLocalPosition(Vec3{0.0f, downScroll ? kSpawnY : -kSpawnY, 0.0f});

@@ -17,6 +17,7 @@ class AudioSource;
 class Camera;
 class ChartSpawner;
 class ChartSpawnerRight;
+class ComboCounter;
 class GameObject;
 class HitPoseTarget;
 class PlayerChart;
@@ -63,6 +64,7 @@ struct HudParts {
     Ref<VersusBar> bar;
     Ref<PlayerScore> leftScore;
     Ref<PlayerScoreRight> rightScore;
+    Ref<ComboCounter> combo;  // by the player's lanes
     Ref<GameObject> pauseButton;
     Ref<GameObject> enemyWinner;
     Ref<GameObject> playerWinner;

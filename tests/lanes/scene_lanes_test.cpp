@@ -21,15 +21,6 @@ namespace ac::test {
 namespace {
 
 template <class Lanes>
-Ref<Lanes> SideOf(SongRun& run) {
-    if constexpr (std::is_same_v<Lanes, PlayerChart>) {
-        return run.left();
-    } else {
-        return run.right();
-    }
-}
-
-template <class Lanes>
 class SceneLanes : public ::testing::Test {};
 using BothSides = ::testing::Types<PlayerChart, PlayerChartRight>;
 TYPED_TEST_SUITE(SceneLanes, BothSides);
@@ -37,7 +28,7 @@ TYPED_TEST_SUITE(SceneLanes, BothSides);
 TYPED_TEST(SceneLanes, UseTheWindowAndSpeedTheChartsAreSpacedFor) {
     SongRun run;
     run.Step();  // set-up
-    auto lanes = SideOf<TypeParam>(run);
+    auto lanes = run.lanes<TypeParam>();
     ASSERT_TRUE(lanes);
     EXPECT_EQ(lanes->InputLeaniency, kInputLeaniency);
     EXPECT_EQ(lanes->NotesSpeed, kNotesSpeed);
@@ -86,7 +77,7 @@ TYPED_TEST(SceneLanes, EachLaneHasTheReceptorAndEmitterOfItsName) {
     };
     SongRun run;
     run.Step();
-    auto lanes = SideOf<L>(run);
+    auto lanes = run.lanes<L>();
     ASSERT_TRUE(lanes);
     for (const Wiring& w : wiring) {
         const Ref<GameObject>& receptor = (*lanes).*w.receptor;

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <type_traits>
 
 #include "support/scene_harness.h"
 
@@ -59,6 +60,15 @@ class SongRun {
   // What the scene wired, found by class (inactive objects included).
   Ref<PlayerChart> left();
   Ref<PlayerChartRight> right();
+  // The side's lanes by class: PlayerChart or PlayerChartRight.
+  template <class Lanes>
+  Ref<Lanes> lanes() {
+    if constexpr (std::is_same_v<Lanes, PlayerChart>) {
+      return left();
+    } else {
+      return right();
+    }
+  }
   Ref<PlayerScore> leftScore();
   Ref<PlayerScoreRight> rightScore();
   Ref<VersusBar> bar();
