@@ -52,16 +52,9 @@ class SongWindow : public ::testing::Test {
   void TearDown() override { engine_.reset(); }
 
   bool StepUntil(const std::function<bool()>& done, int maxFrames = 1200) {
-    for (int i = 0; i < maxFrames; ++i) {
-      engine_->Step();
-      if (done()) return true;
-    }
-    return false;
+    return test::StepUntil(*engine_, done, maxFrames);
   }
-  void StepSeconds(double seconds) {
-    const double until = engine_->time().realtimeSinceStartup() + seconds;
-    StepUntil([&] { return engine_->time().realtimeSinceStartup() >= until; });
-  }
+  void StepSeconds(double seconds) { test::StepSeconds(*engine_, seconds); }
 
   Rgb Pixel(int x, int y) const {
     const int w = sdl_->capturedWidth();

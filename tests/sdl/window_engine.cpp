@@ -16,4 +16,17 @@ std::unique_ptr<Engine> MakeWindowEngine(const std::filesystem::path& dataFolder
   return engine;
 }
 
+bool StepUntil(Engine& engine, const std::function<bool()>& done, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    engine.Step();
+    if (done()) return true;
+  }
+  return false;
+}
+
+void StepSeconds(Engine& engine, double seconds) {
+  const double until = engine.time().realtimeSinceStartup() + seconds;
+  StepUntil(engine, [&] { return engine.time().realtimeSinceStartup() >= until; });
+}
+
 }  // namespace ac::test

@@ -5,6 +5,7 @@
 // display must already be up (Xvfb) with the dummy audio driver chosen.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "platform/engine.h"
@@ -14,5 +15,10 @@ namespace ac::test {
 
 // `backend` is set to the engine's SDL backend (owned by the engine).
 std::unique_ptr<Engine> MakeWindowEngine(const std::filesystem::path& dataFolder, sdl::SdlBackend*& backend);
+
+// Steps frames until `done` (checked after each), at most maxFrames; false if it never was.
+bool StepUntil(Engine& engine, const std::function<bool()>& done, int maxFrames = 1200);
+// Steps frames for this much real time.
+void StepSeconds(Engine& engine, double seconds);
 
 }  // namespace ac::test
