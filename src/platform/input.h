@@ -83,6 +83,8 @@ class Input {
   const std::vector<PointerEvent>& pointerEvents() const { return pointerEvents_; }
   // Text typed this frame (UTF-8).
   const std::string& inputString() const { return text_; }
+  // The window lost the focus, or the app went to the background, this frame.
+  bool focusLost() const { return focusLost_; }
 
   // --- fed by backends, tests and scripted players (any time) ---
   void QueueKey(Key key, bool down);
@@ -92,6 +94,7 @@ class Input {
   void QueueWheel(Vec2 delta);
   void QueuePointer(PointerEvent::Type type, Vec2 position, int pointerId = -1);
   void QueueText(std::string_view utf8);
+  void QueueFocusLost();
 
   // Engine: applies the queued events as this frame's input.
   void BeginFrame();
@@ -101,7 +104,7 @@ class Input {
 
  private:
   struct Queued {
-    enum class Kind : std::uint8_t { Key, Wheel, Pointer, Text };
+    enum class Kind : std::uint8_t { Key, Wheel, Pointer, Text, FocusLost };
     Kind kind = Kind::Key;
     Key key = Key::None;
     bool down = false;
@@ -121,6 +124,7 @@ class Input {
   Vec2 pointerPosition_;
   std::vector<PointerEvent> pointerEvents_;
   std::string text_;
+  bool focusLost_ = false;
   std::vector<Queued> queue_;
   std::vector<Button> buttons_;
 };

@@ -1,16 +1,20 @@
 #include "scenes/song_scene.h"
 
+#include "ads/pallas_ads.h"
 #include "core/content_paths.h"
 #include "hud/player_score.h"
 #include "hud/versus_bar.h"
 #include "lanes/auto_player.h"
 #include "lanes/player_chart.h"
+#include "menus/match_report.h"
+#include "menus/pause_ui.h"
 #include "platform/audio_clip.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/object.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 #include "playback/chart_spawner.h"
 #include "scenes/song_scene_parts.h"
 #include "stage/chart_based_camera_mover.h"
@@ -43,7 +47,7 @@ std::vector<std::string> ChartList(std::string (*path)(int), int count) {
     return list;
 }
 
-void BuildSpawners(Scene& scene, const AudioParts& audio, const LaneParts& lanes, const HudParts& hud) {
+Ref<ChartSpawner> BuildSpawners(Scene& scene, const AudioParts& audio, const LaneParts& lanes, const HudParts& hud) {
     GameObject& object = scene.CreateObject("Spawners");
 
     auto right = object.AddBehaviour<ChartSpawnerRight>();
@@ -69,9 +73,23 @@ void BuildSpawners(Scene& scene, const AudioParts& audio, const LaneParts& lanes
     left->ScoreWinner = hud.scoreWinner;
     left->ScoreLoser = hud.scoreLoser;
     left->MusicAndVoxSources = {audio.music, audio.voxLeft, audio.voxRight};
+    // The ad service is found when the match ends: it lives across scenes.
+    left->RequestInterstitial = [] {
+        if (PallasAds* ads = PallasAds::Instance()) {
+            ads->ShowPallasAd();
+            ads->counter1 = 1;  // the next request (the transition scene's) is skipped
+        }
+    };
+    hud.rateButton->onClick.Subscribe(*left, [left] {
+        if (left) left->rate();
+    });
+    hud.backToGameButton->onClick.Subscribe(*left, [left] {
+        if (left) left->backToGame();
+    });
 
     lanes.left->Spawner = left;
     lanes.right->Spawner = right;
+    return left;
 }
 
 void BuildGameManager(Scene& scene, const StageParts& stage, const AudioParts& audio, const HudParts& hud) {
@@ -155,7 +173,8 @@ void BuildSongScene(Scene& scene) {
     // The music and voice controllers put the song's clips into the sources
     // before the spawners start and preload what the sources hold.
     BuildControllers(scene, audio, hud);
-    BuildSpawners(scene, audio, lanes, hud);
+    const Ref<ChartSpawner> spawner = BuildSpawners(scene, audio, lanes, hud);
+    BuildPauseMenu(scene, audio, lanes, hud, spawner);
     BuildGameManager(scene, stage, audio, hud);
     BuildCameraMover(scene, stage);
 
@@ -164,6 +183,9 @@ void BuildSongScene(Scene& scene) {
     figures->Left = hud.leftScore;
     figures->Right = hud.rightScore;
     figures->Bar = hud.bar;
+    auto match = report.AddBehaviour<MatchReport>();
+    match->Spawner = spawner;
+    match->Pause = spawner->PauseScript;
 
     if (engine().options().GetBool("autoplay")) {
         report.AddBehaviour<AutoPlayer>()->Lanes = lanes.right;

@@ -62,7 +62,7 @@ bool ParseLine(std::string_view line, ScriptedEvent& e, std::string& why) {
       {"down", K::KeyDown},         {"up", K::KeyUp},           {"press", K::KeyPress},
       {"pointer_down", K::PointerDown}, {"pointer_up", K::PointerUp}, {"pointer_move", K::PointerMove},
       {"click", K::Click},          {"wheel", K::Wheel},        {"text", K::Text},
-      {"quit", K::Quit},
+      {"focus_lost", K::FocusLost}, {"quit", K::Quit},
   };
   const auto it = std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const Verb& v) { return v.name == verb; });
   if (it == std::end(kVerbs)) {
@@ -110,6 +110,7 @@ bool ParseLine(std::string_view line, ScriptedEvent& e, std::string& why) {
       e.text = std::string(Trim(rest));
       rest = {};
       break;
+    case K::FocusLost:
     case K::Quit:
       break;
   }
