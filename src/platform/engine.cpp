@@ -76,6 +76,8 @@ void Engine::Step() {
   const int fixedSteps = time_.BeginFrame(backend_->WaitForNextFrame(time_));
   backend_->PollEvents(input_);
   input_.BeginFrame();
+  // A phone may end an app in the background without a word: keep nothing unsaved.
+  if (input_.focusLost()) store_->Save();
 
   SetPhase(FramePhase::Start);
   StartPass();
