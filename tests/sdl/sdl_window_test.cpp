@@ -21,6 +21,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "scenes/showcase.h"
 #include "support/temp_folder.h"
+#include "window_engine.h"
 #include "xvfb.h"
 
 namespace ac {
@@ -52,20 +53,11 @@ class ShowcaseWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(xvfb_.ok()) << xvfb_.error();
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
     WriteQuadrants(data_.path() / "Resources" / (std::string(showcase::kQuadrantsImage) + ".png"));
-    auto backend = std::make_unique<sdl::SdlBackend>();
-    sdl_ = backend.get();
-    EngineConfig config;
-    config.backend = std::move(backend);
-    config.dataFolder = data_.path();
-    config.assetsFolder = ARROWCLASH_ASSETS_DIR;
-    config.seed = 1;
-    config.openLogFile = false;
-    engine_ = std::make_unique<Engine>(std::move(config));
+    test::WindowEngine window = test::OpenWindowEngine(data_.path());
+    sdl_ = window.sdl;
+    engine_ = std::move(window.engine);
     ASSERT_TRUE(sdl_->attached());
-    sdl_->SetCaptureFrames(true);
     RegisterShowcase(engine_->scenes());
     ASSERT_TRUE(engine_->scenes().LoadNow(std::string(kShowcaseScene)));
   }

@@ -7,11 +7,11 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hud/versus_bar.h"
 #include "menus/pause_ui.h"
@@ -24,6 +24,7 @@
 #include "scenes/scenes.h"
 #include "scenes/song_scene.h"
 #include "support/temp_folder.h"
+#include "window_engine.h"
 #include "xvfb.h"
 
 namespace ac {
@@ -37,19 +38,10 @@ class SongPanels : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(xvfb_.ok()) << xvfb_.error();
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        auto backend = std::make_unique<sdl::SdlBackend>();
-        sdl_ = backend.get();
-        EngineConfig config;
-        config.backend = std::move(backend);
-        config.dataFolder = data_.path();
-        config.assetsFolder = ARROWCLASH_ASSETS_DIR;
-        config.seed = 1;
-        config.openLogFile = false;
-        engine_ = std::make_unique<Engine>(std::move(config));
+        test::WindowEngine window = test::OpenWindowEngine(data_.path());
+        sdl_ = window.sdl;
+        engine_ = std::move(window.engine);
         ASSERT_TRUE(sdl_->attached());
-        sdl_->SetCaptureFrames(true);
         RegisterScenes(engine_->scenes());
         ASSERT_TRUE(engine_->scenes().LoadNow(std::string(kSongSceneName)));
         engine_->Step();
@@ -150,29 +142,39 @@ TEST_F(SongPanels, PauseMenuShowsItsTitleAndEntries) {
     EXPECT_GT(CountIn(board, Color{0x3B / 255.0f, 0x33 / 255.0f, 0x61 / 255.0f}, 24), 10000);
 }
 
-TEST_F(SongPanels, PlayerWinnerPanelShowsWhoWonTheScoreAndTheButtons) {
-    EndWithBar(0.5f);
-    Keep("player_winner");
-    ASSERT_TRUE(spawner().PlayerWinner->activeSelf());
-    ExpectText(Child("PlayerWinner", "Board/Title"), Color{0.45f, 1.0f, 0.55f}, 800);
-    EXPECT_EQ(CountIn(Child("PlayerWinner", "Board/Title"), Color{1.0f, 0.4f, 0.4f}, 30), 0);
-    ExpectText(Child("PlayerWinner", "Board/Score"), kWhiteText, 300);
-    for (const char* button : {"playNextSong", "restartSong", "goSongsScene", "rate"}) {
-        ExpectText(Child("PlayerWinner", (std::string("Board/") + button + "/Label").c_str()), kWhiteText, 100);
+struct ResultCase {
+    const char* panel;
+    float bar;
+    Color title;  // the panel's title colour
+    Color other;  // the other panel's title colour, absent here
+    std::vector<const char*> buttons;
+};
+
+class ResultPanels : public SongPanels, public ::testing::WithParamInterface<ResultCase> {};
+
+TEST_P(ResultPanels, ShowWhoWonTheScoreLineAndTheButtons) {
+    const ResultCase& c = GetParam();
+    EndWithBar(c.bar);
+    Keep(c.panel);
+    ASSERT_TRUE(FindObject(c.panel));
+    GameObject& title = Child(c.panel, "Board/Title");
+    ExpectText(title, c.title, 800);
+    EXPECT_EQ(CountIn(title, c.other, 30), 0);
+    ExpectText(Child(c.panel, "Board/Score"), kWhiteText, 300);
+    for (const char* button : c.buttons) {
+        ExpectText(Child(c.panel, (std::string("Board/") + button + "/Label").c_str()), kWhiteText, 100);
     }
 }
 
-TEST_F(SongPanels, EnemyWinnerPanelShowsWhoWonTheScoreAndTheButtons) {
-    EndWithBar(0.9f);
-    Keep("enemy_winner");
-    ASSERT_TRUE(spawner().EnemyWinner->activeSelf());
-    ExpectText(Child("EnemyWinner", "Board/Title"), Color{1.0f, 0.4f, 0.4f}, 800);
-    EXPECT_EQ(CountIn(Child("EnemyWinner", "Board/Title"), Color{0.45f, 1.0f, 0.55f}, 30), 0);
-    ExpectText(Child("EnemyWinner", "Board/Score"), kWhiteText, 300);
-    for (const char* button : {"restartSong", "goSongsScene", "rate"}) {
-        ExpectText(Child("EnemyWinner", (std::string("Board/") + button + "/Label").c_str()), kWhiteText, 100);
-    }
-}
+constexpr Color kWinColor{0.45f, 1.0f, 0.55f};
+constexpr Color kLoseColor{1.0f, 0.4f, 0.4f};
+
+INSTANTIATE_TEST_SUITE_P(
+    Winners, ResultPanels,
+    ::testing::Values(ResultCase{"PlayerWinner", 0.5f, kWinColor, kLoseColor,
+                                 {"playNextSong", "restartSong", "goSongsScene", "rate"}},
+                      ResultCase{"EnemyWinner", 0.9f, kLoseColor, kWinColor, {"restartSong", "goSongsScene", "rate"}}),
+    [](const auto& info) { return std::string(info.param.panel); });
 
 TEST_F(SongPanels, RatePanelShowsItsQuestionAndButtonsOverTheResult) {
     EndWithBar(0.2f);
