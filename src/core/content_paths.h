@@ -1,45 +1,28 @@
 #pragma once
 // Resource paths of the shipped content, as the content generator writes it
-// (tools/content) and the scenes name it. A resource path has no extension:
-// audio is <path>.ogg, charts <path>.bytes, images <path>.png under the
-// shipped assets folder.
+// (tools/content) and the scenes name it; the songs are the rows of
+// core/song_table.h. A resource path has no extension: audio is <path>.ogg,
+// charts <path>.bytes, images <path>.png under the shipped assets folder.
 
-#include <array>
+#include "core/song_table.h"
+
 #include <string>
 #include <string_view>
 
 namespace ac::content {
 
-inline constexpr int kSongCount = 20;
 // Song indices 20 to 29 exist only in the camera chart list (the song list's
 // extra items write them); they reuse song 0's camera chart.
 inline constexpr int kCameraChartCount = 30;
 
-// Folder (= stem) of each song, case as shipped.
-inline constexpr std::array<std::string_view, kSongCount> kSongFolders = {
-    "warmup",    "chalkdust", "homeroom",   "recess",      "circuit",    "marble",      "nightglass",
-    "orbit",     "tidewater", "Lantern",    "Gravel",      "Copperline", "Juniper",     "hollow-road",
-    "brightwire", "zenith-drive", "pebble", "quartz",      "lattice",    "drizzle"};
-
-// Opponent group 0..6 of a song index 0..19; -1 outside.
-constexpr int OpponentGroup(int song) {
-    if (song < 0 || song >= kSongCount) return -1;
-    if (song == 0) return 0;
-    if (song <= 2) return 1;
-    if (song == 3) return 2;
-    if (song <= 8) return 3;
-    if (song <= 12) return 4;
-    if (song <= 15) return 5;
-    return 6;
-}
-
-// Whether the song ships a vocal clip (song 0 loads the empty path, songs 9
-// to 12 load none: their melody is played inside the instrumental).
+// Whether the song ships a vocal clip (song 0 loads the empty path, songs
+// that mute only load none: their melody is played inside the instrumental).
 constexpr bool HasVocalClip(int song) {
-    return song >= 1 && song < kSongCount && OpponentGroup(song) != 4;
+    const SongRow* row = SongOf(song);
+    return row && row->vocal == VocalChoice::SongClip;
 }
 
-inline std::string SongFolder(int song) { return std::string(kSongFolders.at(static_cast<std::size_t>(song))); }
+inline std::string SongFolder(int song) { return std::string(kSongTable.at(static_cast<std::size_t>(song)).folder); }
 // "<folder>/<folder>-Inst"
 inline std::string InstrumentalPath(int song) { return SongFolder(song) + "/" + SongFolder(song) + "-Inst"; }
 // "<folder>/<folder>-Voices"; only songs with HasVocalClip ship this file.

@@ -10,7 +10,8 @@ namespace ac {
 inline constexpr float kNotesSpeed = 0.7f;
 
 // Half-width of the hit window the shipped charts are spaced for, in progress
-// units: the lane controllers' InputLeaniency. A note can be hit from
+// units: the song scene gives it to both lane controllers' InputLeaniency
+// (whose own 0.1 is only a construction default). A note can be hit from
 // kInputLeaniency / kNotesSpeed seconds (about 0.143 s) before its time until
 // as long after it.
 inline constexpr float kInputLeaniency = 0.1f;

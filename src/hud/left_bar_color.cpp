@@ -1,7 +1,8 @@
 #include "hud/left_bar_color.h"
 
+#include "core/song_index.h"
+#include "core/song_table.h"
 #include "platform/ui.h"
-#include "stage/song_catalogue.h"
 
 namespace ac {
 

@@ -1,10 +1,11 @@
 #include "hud/player_score.h"
 
+#include "core/song_index.h"
+#include "core/song_table.h"
 #include "hud/number_format.h"
 #include "lanes/player_chart.h"
 #include "platform/render.h"
 #include "platform/ui.h"
-#include "stage/song_catalogue.h"
 
 namespace ac {
 
@@ -57,7 +58,7 @@ std::string PlayerScoreT<Side>::ScoreLine() const {
         // A song without a label (index outside the catalogue) shows the two
         // score lines alone instead of stacking them onto the old text.
         std::string line = "Score: " + score + " | Misses: " + breaks + "\nAccuracy: " + accuracy;
-        if (const SongEntry* song = SongOf(StoredSongIndex())) {
+        if (const SongRow* song = SongOf(StoredSongIndex())) {
             return std::string(song->label) + "\n" + line;
         }
         return line;

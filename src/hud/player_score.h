@@ -8,7 +8,7 @@
 // The twins differ only in their score line. Each class has its own registry
 // and its own refresh event, so the two sides never touch each other.
 
-#include "lanes/side.h"
+#include "core/side.h"
 #include "platform/behaviour.h"
 #include "platform/event.h"
 #include "platform/ref.h"

@@ -4,7 +4,7 @@
 // lane controllers move it through SetBar; the two halves are sized from it
 // and the two icons ride on their inner ends.
 
-#include "lanes/side.h"
+#include "core/side.h"
 #include "platform/behaviour.h"
 #include "platform/ref.h"
 

@@ -1,6 +1,7 @@
 #include "lanes/auto_player.h"
 
 #include "lanes/falling_arrow.h"
+#include "lanes/judging.h"
 #include "platform/engine.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ Ref<FallingArrowRight> AutoPlayer::HoldNoteOf(const FallingArrowRight& head) con
 // A live hold note of the lane that the next frame's hold check may take as
 // the lane's held note.
 bool AutoPlayer::HoldNoteNear(Direction lane, float dt) const {
-    const float entry = 1.0f - Lanes->InputLeaniency;
+    const float entry = HitWindowStart(Lanes->InputLeaniency);
     for (const Ref<FallingArrowRight>& note : Lanes->HoldNotes) {
         if (!note || note->removed() || note->direction != lane) continue;
         if (note->NormalizedPosition + note->ChartSpeed * dt >= entry) return true;
@@ -60,7 +61,7 @@ void AutoPlayer::OnLateUpdate() {
 
     std::erase_if(pressed_, [](const Ref<FallingArrowRight>& a) { return !a || a->removed(); });
 
-    const float limit = 1.0f + Lanes->InputLeaniency;
+    const float limit = HitWindowEnd(Lanes->InputLeaniency);
     for (const Ref<FallingArrowRight>& arrow : Lanes->Arrows) {
         if (!arrow || arrow->removed() || !IsLane(arrow->direction)) continue;
         if (std::find(pressed_.begin(), pressed_.end(), arrow) != pressed_.end()) continue;

@@ -6,7 +6,7 @@
 // its side's vocals past 1.1 and a plain arrow scores a miss past 1.5.
 
 #include "core/chart.h"
-#include "lanes/side.h"
+#include "core/side.h"
 #include "platform/behaviour.h"
 #include "platform/math.h"
 #include "platform/ref.h"

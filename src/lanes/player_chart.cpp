@@ -3,6 +3,8 @@
 #include "hud/player_score.h"
 #include "hud/versus_bar.h"
 #include "lanes/falling_arrow.h"
+#include "lanes/hit_pose_target.h"
+#include "lanes/judging.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/store.h"
@@ -10,7 +12,6 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "playback/chart_spawner.h"
-#include "stage/character_sprite_data.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,20 +25,8 @@ namespace {
 constexpr float kBotPressPoint = 0.98f;  // progress at which the bot presses
 constexpr float kHoldTickSeconds = 0.1f;
 
-// Rotation about z of an arrow in each lane, by Direction.
-constexpr float kLaneAngle[4] = {90.0f, -90.0f, 180.0f, 0.0f};
-
-// The named buttons in the order the lanes poll them.
-struct ButtonLane {
-    const char* button;
-    Direction lane;
-};
-constexpr ButtonLane kPollOrder[4] = {
-    {"Right", Direction::Right},
-    {"Left", Direction::Left},
-    {"Down", Direction::Down},
-    {"Up", Direction::Up},
-};
+// The order in which the lanes poll their named buttons, and the bot holds.
+constexpr Direction kPollOrder[4] = {Direction::Right, Direction::Left, Direction::Down, Direction::Up};
 
 bool ValidType(NoteType type) { return type == NoteType::Normal || type == NoteType::Trail; }
 
@@ -53,59 +42,40 @@ static bool Live(const Ref<typename Side::Arrow>& arrow) {
 
 template <class Side>
 float PlayerChartT<Side>::Remap(float value, float start1, float stop1, float start2, float stop2) {
-    return start2 + (value - start1) / (stop1 - start1) * (stop2 - start2);
+    return ac::Remap(value, start1, stop1, start2, stop2);
 }
 
+// The fields named Up and Down serve the opposite lanes. ArrowScales keeps
+// the order 0 RightArrow, 1 UpArrow, 2 DownArrow, 3 LeftArrow.
 template <class Side>
-float PlayerChartT<Side>::HitAccuracy(float p) {
-    const float folded = p <= 1.0f ? p : 1.0f - (p - 1.0f);
-    return Clamp01(Remap(folded, 0.8f, 1.0f, 0.0f, 1.0f) + 0.1f);
-}
-
-template <class Side>
-bool PlayerChartT<Side>::InWindow(float p) const {
-    return 1.0f - InputLeaniency <= p && p <= InputLeaniency + 1.0f;
-}
+const std::array<typename PlayerChartT<Side>::LaneRow, 4> PlayerChartT<Side>::kLaneTable{{
+    {Direction::Up, "Up", 90.0f, true, 2, &PlayerChartT::DownArrow, &PlayerChartT::DownArrowColor,
+     &PlayerChartT::DownArrowParticle, &PlayerChartT::up, &PlayerChartT::PressUp, &PlayerChartT::holdUpKey,
+     &PlayerChartT::releaseUpKey},
+    {Direction::Down, "Down", -90.0f, true, 1, &PlayerChartT::UpArrow, &PlayerChartT::UpArrowColor,
+     &PlayerChartT::UpArrowParticle, &PlayerChartT::down, &PlayerChartT::PressDown, &PlayerChartT::holdDownKey,
+     &PlayerChartT::releaseDownKey},
+    {Direction::Left, "Left", 180.0f, false, 3, &PlayerChartT::LeftArrow, &PlayerChartT::LeftArrowColor,
+     &PlayerChartT::LeftArrowParticle, &PlayerChartT::left, &PlayerChartT::PressLeft, &PlayerChartT::holdLeftKey,
+     &PlayerChartT::releaseLeftKey},
+    {Direction::Right, "Right", 0.0f, false, 0, &PlayerChartT::RightArrow, &PlayerChartT::RightArrowColor,
+     &PlayerChartT::RightArrowParticle, &PlayerChartT::right, &PlayerChartT::PressRight,
+     &PlayerChartT::holdRightKey, &PlayerChartT::releaseRightKey},
+}};
 
 template <class Side>
 Ref<GameObject>& PlayerChartT<Side>::Receptor(Direction dir) {
-    switch (dir) {
-        case Direction::Up: return DownArrow;
-        case Direction::Down: return UpArrow;
-        case Direction::Left: return LeftArrow;
-        default: return RightArrow;
-    }
+    return this->*LaneOf(dir).receptor;
 }
 
 template <class Side>
 Ref<ParticleSystem>& PlayerChartT<Side>::Particle(Direction dir) {
-    switch (dir) {
-        case Direction::Up: return DownArrowParticle;
-        case Direction::Down: return UpArrowParticle;
-        case Direction::Left: return LeftArrowParticle;
-        default: return RightArrowParticle;
-    }
+    return this->*LaneOf(dir).particle;
 }
 
 template <class Side>
 Ref<typename Side::Arrow>& PlayerChartT<Side>::HeldNote(Direction dir) {
-    switch (dir) {
-        case Direction::Up: return up;
-        case Direction::Down: return down;
-        case Direction::Left: return left;
-        default: return right;
-    }
-}
-
-// ArrowScales: 0 RightArrow, 1 UpArrow (lane Down), 2 DownArrow (lane Up), 3 LeftArrow.
-template <class Side>
-int PlayerChartT<Side>::ScaleIndex(Direction dir) const {
-    switch (dir) {
-        case Direction::Up: return 2;
-        case Direction::Down: return 1;
-        case Direction::Left: return 3;
-        default: return 0;
-    }
+    return this->*LaneOf(dir).heldNote;
 }
 
 // --- lifecycle --------------------------------------------------------------
@@ -124,9 +94,9 @@ void PlayerChartT<Side>::OnStart() {
 
     self().ColourParticles();
 
-    const Ref<GameObject>* receptors[4] = {&RightArrow, &UpArrow, &DownArrow, &LeftArrow};
-    for (int i = 0; i < 4; ++i) {
-        if (*receptors[i]) ArrowScales[static_cast<std::size_t>(i)] = (*receptors[i])->transform().localScale();
+    for (const LaneRow& row : kLaneTable) {
+        const Ref<GameObject>& receptor = this->*row.receptor;
+        if (receptor) ArrowScales[row.scale] = receptor->transform().localScale();
     }
 
     Bot = Side::kIsLeft;
@@ -137,9 +107,10 @@ void PlayerChartT<Side>::OnStart() {
         scale.y = -scale.y;
         frame.SetLocalScale(scale);
         const Quat halfTurn = Quat::FromEuler(Vec3(0.0f, 180.0f, 0.0f));
-        for (Ref<GameObject>* receptor : {&UpArrow, &DownArrow}) {
-            if (!*receptor) continue;
-            Transform& t = (*receptor)->transform();
+        for (const LaneRow& row : kLaneTable) {
+            const Ref<GameObject>& receptor = this->*row.receptor;
+            if (!row.turnsInDownScroll || !receptor) continue;
+            Transform& t = receptor->transform();
             t.SetLocalRotation(t.localRotation() * halfTurn);
         }
     }
@@ -155,8 +126,9 @@ void PlayerChartT<Side>::OnUpdate() {
         for (ControlType entry : *control) {
             if (Bot) break;
             if (entry != ControlType::Keys) continue;
-            for (const ButtonLane& b : kPollOrder) {
-                if (keys.GetButtonDown(b.button)) PressCheck(b.lane, false);
+            for (Direction lane : kPollOrder) {
+                const LaneRow& row = LaneOf(lane);
+                if (keys.GetButtonDown(row.button)) (this->*row.press)();
             }
         }
     }
@@ -229,7 +201,7 @@ Ref<typename Side::Arrow> PlayerChartT<Side>::SpawnArrow(Direction dir, NoteType
     arrow->LocalStartPosition = start;
     arrow->ChartSpeed = NotesSpeed;
     arrow->LocalEndPosition = end;
-    clone->transform().SetEulerAngles(this->transform().eulerAngles() + Vec3(0.0f, 0.0f, kLaneAngle[LaneIndex(dir)]));
+    clone->transform().SetEulerAngles(this->transform().eulerAngles() + Vec3(0.0f, 0.0f, LaneOf(dir).angle));
     arrow->Advance();
     Ref<SpriteRenderer> sprite = clone->template GetBehaviour<SpriteRenderer>();
     if (!sprite) sprite = clone->template GetBehaviourInChildren<SpriteRenderer>(true);
@@ -255,7 +227,7 @@ void PlayerChartT<Side>::PressCheck(Direction dir, bool /*isBot: has no effect*/
 template <class Side>
 float PlayerChartT<Side>::CheckAccuracy(float value, const Ref<Arrow>& arrow, Direction dir) {
     VersusBar* bar = VersusBar::CurrentBar ? VersusBar::CurrentBar.get() : nullptr;
-    if (InWindow(value)) {
+    if (InHitWindow(value, InputLeaniency)) {
         arrow->Remove();
         Done = true;
         if (Ref<ParticleSystem>& fx = Particle(dir)) fx->Play();
@@ -281,15 +253,12 @@ template <class Side>
 void PlayerChartT<Side>::HoldCheck() {
     SweepDestroyed(HoldNotes);
     for (const Ref<Arrow>& note : HoldNotes) {
-        if (InWindow(note->NormalizedPosition)) HeldNote(note->direction) = note;
+        if (InHitWindow(note->NormalizedPosition, InputLeaniency)) HeldNote(note->direction) = note;
     }
     EaseReceptors(time().deltaTime());
 
     if (Bot) {
-        Holding(right, Direction::Right);
-        Holding(left, Direction::Left);
-        Holding(down, Direction::Down);
-        Holding(up, Direction::Up);
+        for (Direction lane : kPollOrder) Holding(HeldNote(lane), lane);
         return;
     }
     const ControlList control = Control;
@@ -297,12 +266,12 @@ void PlayerChartT<Side>::HoldCheck() {
     const Input& keys = input();
     for (ControlType entry : *control) {
         if (entry != ControlType::Keys) continue;
-        for (const ButtonLane& b : kPollOrder) {
-            if (keys.GetButton(b.button)) {
-                Holding(HeldNote(b.lane), b.lane);
-                ShrinkReceptor(b.lane);
-            } else if (keys.GetButtonUp(b.button)) {
-                Release(HeldNote(b.lane));
+        for (Direction lane : kPollOrder) {
+            const LaneRow& row = LaneOf(lane);
+            if (keys.GetButton(row.button)) {
+                (this->*row.hold)();
+            } else if (keys.GetButtonUp(row.button)) {
+                (this->*row.release)();
             }
         }
     }
@@ -326,7 +295,7 @@ void PlayerChartT<Side>::Holding(const Ref<Arrow>& arrow, Direction dir) {
 template <class Side>
 void PlayerChartT<Side>::Release(const Ref<Arrow>& arrow) {
     if (!Live<Side>(arrow)) return;
-    if (arrow->NormalizedPosition < arrow->TrailLenght / ReleaseCountsAsMissThreshold + 1.0f) {
+    if (IsEarlyRelease(arrow->NormalizedPosition, arrow->TrailLenght, ReleaseCountsAsMissThreshold)) {
         Side::Score::AddScore(ID, self(), 0, 0.0f, 1, 0.0f);
     }
     arrow->Remove();
@@ -361,19 +330,19 @@ void PlayerChartT<Side>::ReactCharacters(Direction dir, bool hit) {
 template <class Side>
 void PlayerChartT<Side>::ShrinkReceptor(Direction dir) {
     if (Ref<GameObject>& receptor = Receptor(dir)) {
-        receptor->transform().SetLocalScale(ArrowScales[static_cast<std::size_t>(ScaleIndex(dir))] * ArrowShrinkOnPress);
+        receptor->transform().SetLocalScale(ArrowScales[LaneOf(dir).scale] * ArrowShrinkOnPress);
     }
 }
 
 template <class Side>
 void PlayerChartT<Side>::EaseReceptors(float dt) {
     const float k = std::min(1.0f, 40.0f * dt);
-    Ref<GameObject>* receptors[4] = {&RightArrow, &UpArrow, &DownArrow, &LeftArrow};
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (!*receptors[i]) continue;
-        Transform& t = (*receptors[i])->transform();
+    for (const LaneRow& row : kLaneTable) {
+        const Ref<GameObject>& receptor = this->*row.receptor;
+        if (!receptor) continue;
+        Transform& t = receptor->transform();
         const Vec3 s = t.localScale();
-        t.SetLocalScale(s + (ArrowScales[i] - s) * k);
+        t.SetLocalScale(s + (ArrowScales[row.scale] - s) * k);
     }
 }
 
@@ -445,42 +414,32 @@ template class PlayerChartT<RightSide>;
 
 // --- the two sides --------------------------------------------------------------
 
-Color PlayerChart::Tint(Direction dir) const {
-    switch (dir) {
-        case Direction::Up: return DownArrowColor;
-        case Direction::Down: return UpArrowColor;
-        case Direction::Left: return LeftArrowColor;
-        default: return RightArrowColor;
-    }
-}
+Color PlayerChart::Tint(Direction dir) const { return this->*LaneOf(dir).colour; }
 
 bool PlayerChart::CharacterReacts(std::size_t i) const {
     return i < ActiveChar.size() && ActiveChar[i] && ActiveChar[i]->activeInHierarchy();
 }
 
+// Each emitter takes the colour of the lane it serves.
 void PlayerChart::ColourParticles() {
-    if (RightArrowParticle) RightArrowParticle->startColor = RightArrowColor;
-    if (UpArrowParticle) UpArrowParticle->startColor = UpArrowColor;
-    if (DownArrowParticle) DownArrowParticle->startColor = DownArrowColor;
-    if (LeftArrowParticle) LeftArrowParticle->startColor = LeftArrowColor;
+    for (const LaneRow& row : kLaneTable) {
+        if (Ref<ParticleSystem>& fx = this->*row.particle) fx->startColor = this->*row.colour;
+    }
 }
 
+const std::array<PlayerChartRight::LaneTemplates, 4> PlayerChartRight::kTemplateTable{{
+    {&PlayerChartRight::UpArrowTemplate, &PlayerChartRight::UpHoldNoteTemplate},
+    {&PlayerChartRight::DownArrowTemplate, &PlayerChartRight::DownHoldNoteTemplate},
+    {&PlayerChartRight::LeftArrowTemplate, &PlayerChartRight::LeftHoldNoteTemplate},
+    {&PlayerChartRight::RightArrowTemplate, &PlayerChartRight::RightHoldNoteTemplate},
+}};
+
 Ref<GameObject> PlayerChartRight::PlainTemplate(Direction dir) const {
-    switch (dir) {
-        case Direction::Up: return UpArrowTemplate;
-        case Direction::Down: return DownArrowTemplate;
-        case Direction::Left: return LeftArrowTemplate;
-        default: return RightArrowTemplate;
-    }
+    return this->*kTemplateTable[LaneIndex(dir)].plain;
 }
 
 Ref<GameObject> PlayerChartRight::HoldTemplate(Direction dir) const {
-    switch (dir) {
-        case Direction::Up: return UpHoldNoteTemplate;
-        case Direction::Down: return DownHoldNoteTemplate;
-        case Direction::Left: return LeftHoldNoteTemplate;
-        default: return RightHoldNoteTemplate;
-    }
+    return this->*kTemplateTable[LaneIndex(dir)].hold;
 }
 
 void PlayerChartRight::ColourParticles() {

@@ -7,14 +7,15 @@
 // Lanes by Direction (Up 0, Down 1, Left 2, Right 3). The receptor, colour and
 // particle fields named Up and Down serve the opposite lanes: lane Up uses
 // DownArrow / DownArrowColor / DownArrowParticle and lane Down the Up ones.
+// The lane table (kLaneTable) is the one place that says so.
 
 #include "core/chart.h"
-#include "lanes/side.h"
+#include "core/control_type.h"
+#include "core/side.h"
 #include "platform/behaviour.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/ref.h"
-#include "settings/main_ui_and_settings.h"
 
 #include <array>
 #include <cstdint>
@@ -23,7 +24,7 @@
 namespace ac {
 
 class ParticleSystem;
-class CharacterSpriteData;
+class HitPoseTarget;
 
 // What the side has done so far, for the run report.
 struct LaneStats {
@@ -39,6 +40,28 @@ class PlayerChartT : public BehaviourOf<typename Side::Lanes> {
 public:
     using Self = typename Side::Lanes;
     using Arrow = typename Side::Arrow;
+
+    // One lane and the fields and handlers that serve it. kLaneTable has a
+    // row per Direction, in Direction order; the lanes and the scene builder
+    // both go through it, so a lane's receptor, emitter, held note and
+    // handlers are named in one place.
+    struct LaneRow {
+        Direction lane;
+        const char* button;      // the named button, also the lane's name in object names
+        float angle;             // rotation of the lane's arrows about z, degrees
+        bool turnsInDownScroll;  // set-up turns the receptor half round about its y axis
+        std::size_t scale;       // the receptor's rest scale in ArrowScales
+        Ref<GameObject> PlayerChartT::*receptor;
+        Color PlayerChartT::*colour;  // on the left side: tint of new arrows and emitter colour
+        Ref<ParticleSystem> PlayerChartT::*particle;
+        Ref<Arrow> PlayerChartT::*heldNote;  // private field: for the lanes' own use
+        void (PlayerChartT::*press)();
+        void (PlayerChartT::*hold)();
+        void (PlayerChartT::*release)();
+    };
+    static const std::array<LaneRow, 4> kLaneTable;
+    // A value outside the four lanes gets Right's row.
+    static const LaneRow& LaneOf(Direction dir) { return kLaneTable[LaneIndex(IsLane(dir) ? dir : Direction::Right)]; }
 
     static inline Ref<Self> instance;
 
@@ -57,7 +80,7 @@ public:
     Ref<GameObject> DownArrow;  // receptor of lane Up
     Ref<GameObject> LeftArrow;
     float ArrowShrinkOnPress = 0.9f;
-    std::vector<Ref<CharacterSpriteData>> Characters;
+    std::vector<Ref<HitPoseTarget>> Characters;
     Color RightArrowColor{1.0f, 0.0f, 0.0f, 1.0f};
     Color UpArrowColor{0.0f, 1.0f, 0.0f, 1.0f};
     Color DownArrowColor{0.0f, 0.0f, 1.0f, 1.0f};
@@ -103,10 +126,8 @@ public:
     void Holding(const Ref<Arrow>& arrow, Direction dir);
     void Release(const Ref<Arrow>& arrow);
 
+    // The judge's Remap (lanes/judging.h), offered on the lanes as well.
     static float Remap(float value, float start1, float stop1, float start2, float stop2);
-
-    // Accuracy of a hit at progress p (0..1).
-    static float HitAccuracy(float p);
 
     const LaneStats& stats() const { return stats_; }
     // Called by an arrow in the step in which its progress reaches 1.
@@ -125,10 +146,8 @@ protected:
 
 private:
     Self& self() { return static_cast<Self&>(*this); }
-    bool InWindow(float p) const;
     Ref<GameObject>& Receptor(Direction dir);
     Ref<ParticleSystem>& Particle(Direction dir);
-    int ScaleIndex(Direction dir) const;
     Ref<Arrow> SpawnArrow(Direction dir, NoteType type, float modifier);
     void ReactCharacters(Direction dir, bool hit);
     void ShrinkReceptor(Direction dir);
@@ -179,6 +198,13 @@ public:
     Ref<GameObject> DownHoldNoteTemplate;
     Ref<GameObject> UpHoldNoteTemplate;
     Ref<GameObject> RightHoldNoteTemplate;
+
+    // Each lane clones the templates of its own name; by Direction.
+    struct LaneTemplates {
+        Ref<GameObject> PlayerChartRight::*plain;
+        Ref<GameObject> PlayerChartRight::*hold;
+    };
+    static const std::array<LaneTemplates, 4> kTemplateTable;
 
 private:
     friend class PlayerChartT<RightSide>;

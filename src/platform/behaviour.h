@@ -132,8 +132,12 @@ class Behaviour {
   std::uint32_t invokeCount_ = 0;
 };
 
-template <class Self>
-class BehaviourOf : public Behaviour {
+// Base: an abstract behaviour that Self implements (an interface a lower
+// layer declares, so it can call up without knowing Self).
+template <class Self, class Base = Behaviour>
+class BehaviourOf : public Base {
+  static_assert(std::is_base_of_v<Behaviour, Base>, "a behaviour derives from Behaviour");
+
  public:
   std::unique_ptr<Behaviour> CloneBehaviour() const override {
     static_assert(std::is_copy_constructible_v<Self>, "behaviours are cloned by copy construction");

@@ -8,7 +8,7 @@
 
 #include "core/chart.h"
 #include "core/chart_ops.h"
-#include "lanes/side.h"
+#include "core/side.h"
 #include "platform/audio_source.h"
 #include "platform/behaviour.h"
 #include "platform/event.h"

@@ -51,14 +51,14 @@ Ref<ChartSpawner> BuildSpawners(Scene& scene, const AudioParts& audio, const Lan
     GameObject& object = scene.CreateObject("Spawners");
 
     auto right = object.AddBehaviour<ChartSpawnerRight>();
-    right->ChartFile = ChartList(content::RightChartPath, content::kSongCount);
+    right->ChartFile = ChartList(content::RightChartPath, kSongCount);
     right->Player = lanes.right;
     right->SendBeatCalls = false;
     right->Vox = audio.voxRight;
     right->Instruments = audio.music;
 
     auto left = object.AddBehaviour<ChartSpawner>();
-    left->ChartFile = ChartList(content::LeftChartPath, content::kSongCount);
+    left->ChartFile = ChartList(content::LeftChartPath, kSongCount);
     left->Player = lanes.left;
     left->SendBeatCalls = true;
     left->Vox = audio.voxLeft;
@@ -123,7 +123,7 @@ void BuildGameManager(Scene& scene, const StageParts& stage, const AudioParts& a
 // bounds the left spawner's beat events. Those songs mute the source anyway.
 std::shared_ptr<AudioClip> BeatTrack() {
     float longest = 0.0f;
-    for (int song = 0; song < content::kSongCount; ++song) {
+    for (int song = 0; song < kSongCount; ++song) {
         // Only the header is read here; nothing is decoded.
         if (auto clip = resources().LoadClip(content::InstrumentalPath(song))) longest = std::max(longest, clip->length());
     }

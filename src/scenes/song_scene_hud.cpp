@@ -2,6 +2,8 @@
 // score lines, the side plates, the count-in words, the pause button and the
 // (hidden) result panels. Reference layout: 1280 x 720, origin bottom-left.
 
+#include "core/song_index.h"
+#include "core/song_table.h"
 #include "hud/left_bar_color.h"
 #include "hud/player_score.h"
 #include "hud/right_bar_color.h"
@@ -14,7 +16,6 @@
 #include "scenes/song_scene_art.h"
 #include "scenes/song_scene_parts.h"
 #include "scenes/song_scene_ui.h"
-#include "stage/song_catalogue.h"
 
 #include <array>
 #include <string>

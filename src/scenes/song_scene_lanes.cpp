@@ -21,7 +21,7 @@ namespace {
 // Lane layout in a lane controller's own frame, by Direction (Up, Down,
 // Left, Right): columns Left, Down, Up, Right from left to right.
 constexpr std::array<float, 4> kLaneX{0.6f, -0.6f, -1.8f, 1.8f};
-constexpr std::array<const char*, 4> kLaneName{"Up", "Down", "Left", "Right"};
+constexpr std::array<Direction, 4> kColumns{Direction::Left, Direction::Down, Direction::Up, Direction::Right};
 constexpr float kReceptorY = 4.3f;   // from the middle of the screen
 constexpr float kSpawnY = 7.3f;      // beyond the far edge
 constexpr float kSideX = 5.45f;      // lane controller from the centre
@@ -56,35 +56,12 @@ constexpr std::array<Rank, 4> kRanks{
     Rank{"Shizzle", Color{0.85f, 0.55f, 0.95f, 1.0f}},
 };
 
-template <class Lanes>
-Ref<GameObject>& ReceptorField(Lanes& lanes, Direction d) {
-    switch (d) {
-        case Direction::Up: return lanes.DownArrow;
-        case Direction::Down: return lanes.UpArrow;
-        case Direction::Left: return lanes.LeftArrow;
-        default: return lanes.RightArrow;
-    }
-}
-template <class Lanes>
-Ref<ParticleSystem>& ParticleField(Lanes& lanes, Direction d) {
-    switch (d) {
-        case Direction::Up: return lanes.DownArrowParticle;
-        case Direction::Down: return lanes.UpArrowParticle;
-        case Direction::Left: return lanes.LeftArrowParticle;
-        default: return lanes.RightArrowParticle;
-    }
-}
-
-// Receptor images point right. The receptors of lanes Up and Down are turned
-// half a turn about their own y axis by the lanes' down-scroll set-up, so in
-// down scroll they start pointing away from their lane.
-float ReceptorAngle(Direction d, bool downScroll) {
-    switch (d) {
-        case Direction::Up: return downScroll ? -90.0f : 90.0f;
-        case Direction::Down: return downScroll ? 90.0f : -90.0f;
-        case Direction::Left: return 180.0f;
-        default: return 0.0f;
-    }
+// Receptor images point right and take their lane's arrow turn. The lanes'
+// down-scroll set-up turns some receptors half round about their own y axis,
+// which mirrors that turn; those start with it mirrored.
+template <class Row>
+float ReceptorAngle(const Row& lane, bool downScroll) {
+    return downScroll && lane.turnsInDownScroll ? -lane.angle : lane.angle;
 }
 
 Ref<ParticleSystem> AddSparks(Scene& scene, GameObject& receptor, std::uint32_t seed) {
@@ -164,23 +141,15 @@ void AddTemplates(Scene& scene, GameObject& holder, PlayerChart& lanes) {
 // The player's lanes: coloured images and trails per lane (the lanes tint
 // them white).
 void AddTemplates(Scene& scene, GameObject& holder, PlayerChartRight& lanes) {
-    auto plain = [&](Direction d) {
+    for (Direction d : kColumns) {
         const std::size_t i = static_cast<std::size_t>(d);
-        return ArrowTemplate<FallingArrowRight>(scene, holder, std::string("PlayerArrow") + kLaneName[i],
-                                                art::kArrowByLane[i]);
-    };
-    auto hold = [&](Direction d) {
-        return HoldTemplate<FallingArrowRight>(
-            scene, holder, std::string("PlayerHold") + kLaneName[static_cast<std::size_t>(d)], Lane(d));
-    };
-    lanes.LeftArrowTemplate = plain(Direction::Left);
-    lanes.DownArrowTemplate = plain(Direction::Down);
-    lanes.UpArrowTemplate = plain(Direction::Up);
-    lanes.RightArrowTemplate = plain(Direction::Right);
-    lanes.LeftHoldNoteTemplate = hold(Direction::Left);
-    lanes.DownHoldNoteTemplate = hold(Direction::Down);
-    lanes.UpHoldNoteTemplate = hold(Direction::Up);
-    lanes.RightHoldNoteTemplate = hold(Direction::Right);
+        lanes.*PlayerChartRight::kTemplateTable[i].plain = ArrowTemplate<FallingArrowRight>(
+            scene, holder, std::string("PlayerArrow") + PlayerChartRight::LaneOf(d).button, art::kArrowByLane[i]);
+    }
+    for (Direction d : kColumns) {
+        lanes.*PlayerChartRight::kTemplateTable[static_cast<std::size_t>(d)].hold = HoldTemplate<FallingArrowRight>(
+            scene, holder, std::string("PlayerHold") + PlayerChartRight::LaneOf(d).button, Lane(d));
+    }
 }
 
 // One side's lane controller as a child of the camera, so the lanes stay put
@@ -198,22 +167,25 @@ Ref<Lanes> BuildSide(Scene& scene, GameObject& camera, GameObject& templates, co
     object.transform().SetLocalScale(Vec3{1.0f, flip, 1.0f});
     Ref<Lanes> lanes = object.AddBehaviour<Lanes>();
     Lanes& l = *lanes;
+    // The charts are spaced for this speed and window (core/lane_speed.h).
     l.NotesSpeed = kNotesSpeed;
+    l.InputLeaniency = kInputLeaniency;
     l.Control = MakeControlList({ControlType::Keys});
 
-    for (Direction d : {Direction::Left, Direction::Down, Direction::Up, Direction::Right}) {
+    for (Direction d : kColumns) {
         const std::size_t i = static_cast<std::size_t>(d);
-        GameObject& receptor = scene.CreateObject(std::string("Receptor") + kLaneName[i], &object);
+        const auto& lane = Lanes::LaneOf(d);
+        GameObject& receptor = scene.CreateObject(std::string("Receptor") + lane.button, &object);
         // Scene layout before the lanes mirror it: receptors on the far side
         // in down scroll.
         receptor.transform().SetLocalPosition(Vec3{kLaneX[i], downScroll ? -kReceptorY : kReceptorY, 0.0f});
-        receptor.transform().SetLocalEulerAngles(Vec3{0.0f, 0.0f, ReceptorAngle(d, downScroll)});
+        receptor.transform().SetLocalEulerAngles(Vec3{0.0f, 0.0f, ReceptorAngle(lane, downScroll)});
         auto look = receptor.AddBehaviour<SpriteRenderer>();
         look->sprite = std::string(art::kReceptor);
         look->size = {kArrowSize, kArrowSize};
         look->sortingOrder = kReceptorOrder;
-        ReceptorField(l, d) = Ref<GameObject>(&receptor);
-        ParticleField(l, d) = AddSparks(scene, receptor, seed + static_cast<std::uint32_t>(i));
+        l.*lane.receptor = Ref<GameObject>(&receptor);
+        l.*lane.particle = AddSparks(scene, receptor, seed + static_cast<std::uint32_t>(i));
     }
     GameObject& spawn = scene.CreateObject("SpawnPoint", &object);
     spawn.transform().SetLocalPosition(Vec3{0.0f, downScroll ? kSpawnY : -kSpawnY, 0.0f});
@@ -247,10 +219,7 @@ LaneParts BuildLanes(Scene& scene, const StageParts& stage) {
     // the end is the player's win.
     PlayerChart& left = *parts.left;
     left.ID = 1;
-    left.LeftArrowColor = Lane(Direction::Left);
-    left.UpArrowColor = Lane(Direction::Down);  // the Up fields serve lane Down
-    left.DownArrowColor = Lane(Direction::Up);
-    left.RightArrowColor = Lane(Direction::Right);
+    for (const auto& lane : PlayerChart::kLaneTable) left.*lane.colour = Lane(lane.lane);
     // Every opponent reacts to the left lanes, each only while it is shown.
     left.Characters = stage.opponentCharacters;
     left.ActiveChar = stage.opponents;

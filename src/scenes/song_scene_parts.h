@@ -15,10 +15,10 @@ namespace ac {
 class AudioSource;
 class Button;
 class Camera;
-class CharacterSpriteData;
 class ChartSpawner;
 class ChartSpawnerRight;
 class GameObject;
+class HitPoseTarget;
 class PlayerChart;
 class PlayerChartRight;
 class PlayerScore;
@@ -38,9 +38,9 @@ struct StageParts {
     Ref<GameObject> camera;
     std::vector<Ref<GameObject>> backgrounds;  // 6
     std::vector<Ref<GameObject>> opponents;    // 7
-    std::vector<Ref<CharacterSpriteData>> opponentCharacters;
+    std::vector<Ref<HitPoseTarget>> opponentCharacters;
     Ref<GameObject> player;
-    Ref<CharacterSpriteData> playerCharacter;
+    Ref<HitPoseTarget> playerCharacter;
     std::vector<Ref<GameObject>> speakers;  // 2
 };
 StageParts BuildStage(Scene& scene);

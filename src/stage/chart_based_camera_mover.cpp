@@ -1,9 +1,9 @@
 #include "stage/chart_based_camera_mover.h"
 
+#include "core/song_index.h"
 #include "platform/engine.h"
 #include "platform/object.h"
 #include "playback/chart_spawner.h"
-#include "stage/song_catalogue.h"
 
 #include <cmath>
 

@@ -1,10 +1,11 @@
 #include "stage/game_manager.h"
 
+#include "core/song_index.h"
+#include "core/song_table.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/object.h"
 #include "playback/chart_spawner.h"
-#include "stage/song_catalogue.h"
 
 namespace ac {
 namespace {

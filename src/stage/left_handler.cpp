@@ -1,7 +1,8 @@
 #include "stage/left_handler.h"
 
+#include "core/song_index.h"
+#include "core/song_table.h"
 #include "platform/object.h"
-#include "stage/song_catalogue.h"
 
 namespace ac {
 

@@ -1,9 +1,10 @@
 #include "stage/music_controller.h"
 
+#include "core/content_paths.h"
+#include "core/song_index.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/resources.h"
-#include "stage/song_catalogue.h"
 
 #include <string>
 
@@ -16,9 +17,9 @@ void MusicController::OnCreate() {
 void MusicController::OnStart() { checkMusic(); }
 
 void MusicController::checkMusic() {
-    const SongEntry* song = SongOf(StoredSongIndex());
-    if (!song) return;
-    myclip = resources().LoadClip(song->instrumental);
+    const int song = StoredSongIndex();
+    if (!IsCatalogueSong(song)) return;
+    myclip = resources().LoadClip(content::InstrumentalPath(song));
     if (mysourcesong) mysourcesong->clip = myclip;
 }
 

@@ -1,18 +1,21 @@
 #include "stage/voice_left_controller.h"
 
+#include "core/content_paths.h"
+#include "core/song_index.h"
+#include "core/song_table.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/resources.h"
-#include "stage/song_catalogue.h"
 
 #include <string>
 
 namespace ac {
 
 void VoiceLeftController::checkVoice() {
-    const SongEntry* song = SongOf(StoredSongIndex());
+    const int index = StoredSongIndex();
+    const SongRow* song = SongOf(index);
     if (!song) return;
-    switch (song->vocalChoice) {
+    switch (song->vocal) {
         case VocalChoice::EmptyPath:
             // The empty path names no clip: the source is left without one.
             myclip = resources().LoadClip("");
@@ -22,7 +25,7 @@ void VoiceLeftController::checkVoice() {
             }
             break;
         case VocalChoice::SongClip:
-            myclip = resources().LoadClip(song->vocal);
+            myclip = resources().LoadClip(content::VoicesPath(index));
             if (mysourcevoice) {
                 mysourcevoice->clip = myclip;
                 mysourcevoice->mute = false;

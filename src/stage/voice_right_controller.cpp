@@ -1,7 +1,8 @@
 #include "stage/voice_right_controller.h"
 
+#include "core/song_index.h"
+#include "core/song_table.h"
 #include "platform/audio_source.h"
-#include "stage/song_catalogue.h"
 
 namespace ac {
 

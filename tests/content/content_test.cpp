@@ -18,7 +18,7 @@ namespace {
 using gen::Score;
 using gen::Side;
 
-constexpr int kSongs = content::kSongCount;
+constexpr int kSongs = kSongCount;
 
 struct SongAudio {
     std::vector<float> melody;  // what the notes sit on: the vocal clip, or the lead stem

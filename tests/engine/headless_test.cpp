@@ -7,7 +7,7 @@
 
 #include "platform/audio_clip.h"
 #include "platform/engine.h"
-#include "platform/headless/input_script.h"
+#include "platform/input_script.h"
 #include "platform/mixer.h"
 #include "support/scene_harness.h"
 

@@ -1,5 +1,6 @@
-// Judging: the hit window, accuracy, presses and misses, holds with their
-// shared tick timer, releases, and the bot.
+// Judging in the lanes: the hit window and accuracy as presses see them,
+// presses and misses, holds with their shared tick timer, releases, and the
+// bot. The arithmetic alone is in hit_window_test.cpp.
 
 #include "lanes/lane_rig.h"
 
@@ -96,18 +97,6 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{0.8999f, false, 0.0f},   // just outside
                       WindowCase{1.1001f, false, 0.0f},
                       WindowCase{0.5f, false, 0.0f}));
-
-TEST(Accuracy, FormulaAcrossTheWindow) {
-    using L = PlayerChartRight;
-    EXPECT_FLOAT_EQ(L::HitAccuracy(1.0f), 1.0f);
-    EXPECT_NEAR(L::HitAccuracy(0.9f), 0.6f, 1e-5f);
-    EXPECT_NEAR(L::HitAccuracy(1.1f), 0.6f, 1e-5f);
-    EXPECT_FLOAT_EQ(L::HitAccuracy(0.78f), 0.0f);  // 0 at a distance of 0.22, clamped below
-    EXPECT_FLOAT_EQ(L::HitAccuracy(0.5f), 0.0f);
-    EXPECT_FLOAT_EQ(L::HitAccuracy(1.3f), 0.0f);
-    EXPECT_FLOAT_EQ(L::Remap(5.0f, 0.0f, 10.0f, 100.0f, 200.0f), 150.0f);
-    EXPECT_FLOAT_EQ(L::Remap(20.0f, 0.0f, 10.0f, 0.0f, 1.0f), 2.0f);  // no clamping
-}
 
 TEST(Press, WindowFollowsTheLeniency) {
     Match<RightRig> m;

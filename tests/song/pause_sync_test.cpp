@@ -14,7 +14,7 @@
 #include "lanes/player_chart.h"
 #include "platform/audio_clip.h"
 #include "platform/audio_source.h"
-#include "platform/headless/input_script.h"
+#include "platform/input_script.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/store.h"

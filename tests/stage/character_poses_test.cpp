@@ -23,10 +23,10 @@ using test::SongRun;
 std::vector<Ref<CharacterSpriteData>> OnStage(SongRun& run) {
     std::vector<Ref<CharacterSpriteData>> found;
     for (const auto& c : run.left()->Characters) {
-        if (c && c->gameObject().activeInHierarchy()) found.push_back(c);
+        if (c && c->gameObject().activeInHierarchy()) found.push_back(RefCast<CharacterSpriteData>(c));
     }
     for (const auto& c : run.right()->Characters) {
-        if (c && c->gameObject().activeInHierarchy()) found.push_back(c);
+        if (c && c->gameObject().activeInHierarchy()) found.push_back(RefCast<CharacterSpriteData>(c));
     }
     return found;
 }

@@ -1,8 +1,7 @@
 #include "catalogue.h"
 
 #include "core/content_paths.h"
-
-#include <array>
+#include "core/song_table.h"
 
 namespace ac::gen {
 
@@ -12,7 +11,7 @@ namespace {
 constexpr int m = 100;
 
 std::vector<GroupStyle> MakeStyles() {
-    std::vector<GroupStyle> s(7);
+    std::vector<GroupStyle> s(kOpponentGroupCount);
 
     // 0 Tessa: a warm-up in a practice room. Electric piano, round bass, brushed-soft kit.
     s[0].group = 0;
@@ -83,44 +82,17 @@ const VoiceStyle& PlayerVoice() {
 }
 
 std::vector<SongPlan> SongCatalogue() {
-    struct Row {
-        double bpm;
-        int key;
-        double seconds;
-    };
-    // Tempo rises through each group and, mostly, through the list.
-    static constexpr std::array<Row, content::kSongCount> rows = {{
-        {92, 0, 80},     // warmup
-        {104, 2, 92},    // chalkdust
-        {112, 7, 140},   // homeroom: its opponent changes 117 s into the match
-        {126, 5, 98},    // recess
-        {118, 9, 100},   // circuit
-        {124, 4, 102},   // marble
-        {130, 1, 104},   // nightglass
-        {138, 5, 106},   // orbit
-        {144, 2, 110},   // tidewater
-        {100, 7, 92},    // Lantern
-        {116, 4, 98},    // Gravel
-        {132, 9, 104},   // Copperline
-        {148, 2, 108},   // Juniper
-        {148, 4, 110},   // hollow-road
-        {158, 9, 112},   // brightwire
-        {166, 11, 116},  // zenith-drive
-        {164, 7, 114},   // pebble
-        {172, 6, 118},   // quartz
-        {180, 0, 120},   // lattice
-        {190, 2, 124},   // drizzle
-    }};
     std::vector<SongPlan> songs;
-    for (int i = 0; i < content::kSongCount; ++i) {
+    for (int i = 0; i < kSongCount; ++i) {
+        const SongRow& row = kSongTable[static_cast<std::size_t>(i)];
         SongPlan s;
         s.index = i;
-        s.folder = std::string(content::kSongFolders[static_cast<std::size_t>(i)]);
-        s.group = content::OpponentGroup(i);
-        s.bpm = rows[static_cast<std::size_t>(i)].bpm;
-        s.key = rows[static_cast<std::size_t>(i)].key;
-        s.targetSeconds = rows[static_cast<std::size_t>(i)].seconds;
-        s.difficulty = static_cast<double>(i) / (content::kSongCount - 1);
+        s.folder = std::string(row.folder);
+        s.group = row.group;
+        s.bpm = row.bpm;
+        s.key = row.key;
+        s.targetSeconds = row.seconds;
+        s.difficulty = static_cast<double>(i) / (kSongCount - 1);
         s.seed = 0xA11C1A5Full * static_cast<std::uint64_t>(i + 1) + 0x5EEDull;
         s.vocalClip = content::HasVocalClip(i);
         songs.push_back(s);

@@ -1,5 +1,6 @@
 #pragma once
-// The twenty songs and the seven opponent groups' styles.
+// The songs of core/song_table.h as the generator plans them, and the
+// opponent groups' styles.
 
 #include "score.h"
 

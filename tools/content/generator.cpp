@@ -79,7 +79,7 @@ void Generate(const GenerateOptions& o) {
     std::filesystem::create_directories(o.out);
     std::vector<int> songs = o.songs;
     if (songs.empty())
-        for (int i = 0; i < content::kSongCount; ++i) songs.push_back(i);
+        for (int i = 0; i < kSongCount; ++i) songs.push_back(i);
     std::vector<std::function<void()>> jobs;
     if (o.music)
         for (int s : songs) jobs.push_back([&o, s] { WriteSong(o.out, s, o.wavDir); });

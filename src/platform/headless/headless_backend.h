@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/headless/input_script.h"
+#include "platform/input_script.h"
 
 namespace ac {
 

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "platform/engine.h"
-#include "platform/headless/input_script.h"
 #include "platform/input.h"
+#include "platform/input_script.h"
 #include "platform/log.h"
 #include "platform/mixer.h"
 #include "platform/resources.h"

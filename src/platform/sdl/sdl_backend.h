@@ -86,7 +86,7 @@ class SdlBackend final : public Backend {
   void OpenURL(const std::string& url) override;
 
   // Replays a scripted input (times in seconds since start, see
-  // headless/input_script.h) as real SDL events: each is pushed into SDL's
+  // platform/input_script.h) as real SDL events: each is pushed into SDL's
   // queue in the first frame at or after its time and then goes the way a
   // device event goes (key map, window to layout coordinates, fingers).
   void SetInputScript(const InputScript& script);

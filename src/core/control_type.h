@@ -1,6 +1,7 @@
 #pragma once
-// The settings that live for the whole run, shared between the settings
-// screen (which fills them) and the lanes (which read them).
+// The control schemes and the settings that live for the whole run, shared
+// between the settings screen (which fills them) and the lanes (which read
+// them). They sit in core so that both can reach them going down.
 
 #include <memory>
 #include <vector>
@@ -20,8 +21,8 @@ inline ControlList MakeControlList(std::vector<ControlType> entries = {}) {
     return std::make_shared<std::vector<ControlType>>(std::move(entries));
 }
 
-// Only the class-level part of the settings screen lives here for now; the
-// screen's behaviour adds itself to this class.
+// The class-level part of the settings screen: what the screen sets and
+// the rest of the run reads.
 class MainUIAndSettings {
 public:
     // Empty at start; the settings screen fills them.
