@@ -1,9 +1,9 @@
 // CPU time per frame of the showcase scene under load (200 sprites, 20 line
 // strips, 100 particles by default) at 1280 x 720 with SDL's software
-// renderer, on an X display (Xvfb when there is none: the benchmark re-runs
-// itself under xvfb-run). Prints median and 99th percentile of the main
-// thread's CPU time per frame (update, draw list, software rasterising,
-// present) and of the whole process (the audio thread included).
+// renderer, on an X display (a private Xvfb when there is none). Prints
+// median and 99th percentile of the main thread's CPU time per frame
+// (update, draw list, software rasterising, present) and of the whole
+// process (the audio thread included).
 //
 //   bench_sdl [--frames N] [--warmup N] [--sprites N] [--lines N] [--particles N] [--data DIR]
 //
@@ -25,11 +25,13 @@
 
 #include "timing.h"
 
+#include "support/xvfb.h"
+
+#include "examples/showcase.h"
 #include "platform/engine.h"
-#include "platform/render.h"
+#include "platform/render/particle_system.h"
 #include "platform/resources.h"
 #include "platform/sdl/sdl_backend.h"
-#include "scenes/showcase.h"
 
 namespace {
 
@@ -46,14 +48,9 @@ int Arg(int argc, char** argv, const char* name, int fallback) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("DISPLAY")) {
-    // No display: run again on a private X server.
-    std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                            const_cast<char*>("-screen 0 1280x720x24")};
-    for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
-    args.push_back(nullptr);
-    execvp("xvfb-run", args.data());
-    std::perror("bench_sdl: xvfb-run");
+  const auto xvfb = ac::test::XvfbUnlessDisplay();
+  if (xvfb && !xvfb->ok()) {
+    std::fprintf(stderr, "bench_sdl: %s\n", xvfb->error().c_str());
     return 1;
   }
   setenv("SDL_RENDER_DRIVER", "software", 0);

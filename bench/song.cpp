@@ -4,8 +4,7 @@
 //    perfect player: simulated seconds per CPU second of the process, and
 //    main-thread CPU time per frame (median, 99th percentile).
 // 2. The same scene in a 1280 x 720 window (SDL's software renderer, on an
-//    X display; Xvfb when there is none: the benchmark re-runs itself under
-//    xvfb-run): CPU time per frame over the opening seconds of the match.
+//    X display, a private Xvfb when there is none): CPU time per frame over the opening seconds of the match.
 //
 //   bench_song [--song N] [--window-seconds S] [--renderer software|opengl] [--no-window]
 
@@ -23,12 +22,15 @@
 
 #include "timing.h"
 
+#include "support/xvfb.h"
+
 #include <nlohmann/json.hpp>
 
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/object.h"
+#include "platform/run_report.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/store.h"
 #include "playback/chart_spawner.h"
@@ -108,7 +110,7 @@ int Headless(int song) {
     }
     cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0;
     simulated = engine.time().realtimeSinceStartup();
-    report = engine.report();
+    report = engine.report().Gather();
   }
   std::error_code ec;
   std::filesystem::remove_all(data, ec);
@@ -175,14 +177,9 @@ int Windowed(int song, double seconds, const char* renderer) {
 
 int main(int argc, char** argv) {
   const bool window = !HasFlag(argc, argv, "--no-window");
-  if (window && !std::getenv("DISPLAY")) {
-    // No display: run again on a private X server.
-    std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                            const_cast<char*>("-screen 0 1280x720x24")};
-    for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
-    args.push_back(nullptr);
-    execvp("xvfb-run", args.data());
-    std::perror("bench_song: xvfb-run");
+  const auto xvfb = window ? ac::test::XvfbUnlessDisplay() : nullptr;
+  if (xvfb && !xvfb->ok()) {
+    std::fprintf(stderr, "bench_song: %s\n", xvfb->error().c_str());
     return 1;
   }
   const char* songArg = ArgValue(argc, argv, "--song");

@@ -89,6 +89,13 @@ function(ac_layers table)
   endforeach()
 endfunction()
 
+# ac_cxx_string(VAR VALUE): VALUE escaped for a C++ string literal.
+function(ac_cxx_string var value)
+  string(REPLACE "\\" "\\\\" value "${value}")
+  string(REPLACE "\"" "\\\"" value "${value}")
+  set(${var} "${value}" PARENT_SCOPE)
+endfunction()
+
 # Libraries every test and benchmark links: the whole game on the headless
 # backend, plus the SDL backend for the device tests.
 set(AC_ALL_LIBS ac_scenes ac_headless ac_sdl)

@@ -2,7 +2,7 @@
 
 #include "core/song_index.h"
 #include "core/song_table.h"
-#include "platform/ui.h"
+#include "platform/ui/image.h"
 
 namespace ac {
 

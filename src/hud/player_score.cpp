@@ -4,8 +4,8 @@
 #include "core/song_table.h"
 #include "hud/number_format.h"
 #include "lanes/player_chart.h"
-#include "platform/render.h"
-#include "platform/ui.h"
+#include "platform/render/particle_system.h"
+#include "platform/ui/text.h"
 
 namespace ac {
 

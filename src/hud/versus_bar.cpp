@@ -3,7 +3,8 @@
 #include "lanes/player_chart.h"
 #include "platform/math.h"
 #include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/ui/image.h"
+#include "platform/ui/ui_rect.h"
 
 namespace ac {
 

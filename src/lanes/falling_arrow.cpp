@@ -4,7 +4,8 @@
 #include "lanes/player_chart.h"
 #include "platform/engine.h"
 #include "platform/object.h"
-#include "platform/render.h"
+#include "platform/render/animator.h"
+#include "platform/render/line_renderer.h"
 #include "platform/transform.h"
 
 namespace ac {

@@ -7,13 +7,14 @@
 #include "lanes/judging.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
-#include "platform/store.h"
 #include "platform/input.h"
 #include "platform/log.h"
-#include "platform/render.h"
+#include "platform/render/gradient.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/store.h"
 #include "playback/chart_spawner.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -144,16 +145,6 @@ void PlayerChartT<Side>::OnFixedUpdate() {
     if (Bot) BotPlay();
 }
 
-template <class Side>
-void PlayerChartT<Side>::OnLateUpdate() {
-    if (reportDirty_) WriteReport();
-}
-
-template <class Side>
-void PlayerChartT<Side>::OnDestroy() {
-    WriteReport();
-}
-
 // --- arrow creation ---------------------------------------------------------
 
 template <class Side>
@@ -208,7 +199,6 @@ Ref<typename Side::Arrow> PlayerChartT<Side>::SpawnArrow(Direction dir, NoteType
     if (sprite) sprite->color = tint;
 
     ++stats_.arrows;
-    reportDirty_ = true;
     return arrow;
 }
 
@@ -238,7 +228,6 @@ float PlayerChartT<Side>::CheckAccuracy(float value, const Ref<Arrow>& arrow, Di
         ReactCharacters(dir, true);
         if (bar) bar->SetBar(Bot ? accuracy * 0.25f * BarGainPerHit : accuracy * BarGainPerHit, ID);
         ++stats_.hits;
-        reportDirty_ = true;
         return accuracy;
     }
     if (Bot) return 1.0f;  // the bot's misses cost nothing
@@ -367,7 +356,7 @@ template <class Side> void PlayerChartT<Side>::releaseDownKey() { Release(down);
 template <class Side> void PlayerChartT<Side>::releaseUpKey() { Release(up); }
 template <class Side> void PlayerChartT<Side>::releaseRightKey() { Release(right); }
 
-// --- timing report --------------------------------------------------------------
+// --- arrival timing ---------------------------------------------------------------
 
 template <class Side>
 void PlayerChartT<Side>::ArrowArrived(const Arrow& arrow) {
@@ -389,24 +378,6 @@ void PlayerChartT<Side>::RecordArrival(const Arrow& arrow) {
     // frame over to the arrival.
     const double musicAt = static_cast<double>(music.time()) + (arrival - time().time());
     stats_.syncMs.push_back(std::fabs(musicAt - static_cast<double>(arrow.noteTime)) * 1000.0);
-    reportDirty_ = true;
-}
-
-template <class Side>
-void PlayerChartT<Side>::WriteReport() {
-    reportDirty_ = false;
-    nlohmann::json& side = Engine::Current().report()[Side::kIsLeft ? "left" : "right"];
-    side["arrows"] = stats_.arrows;
-    side["hits"] = stats_.hits;
-    if (!Side::kIsLeft && !stats_.syncMs.empty()) {
-        std::vector<double> ms = stats_.syncMs;
-        const auto mid = ms.begin() + static_cast<std::ptrdiff_t>(ms.size() / 2);
-        std::nth_element(ms.begin(), mid, ms.end());
-        double median = *mid;
-        if (ms.size() % 2 == 0) median = (median + *std::max_element(ms.begin(), mid)) / 2.0;
-        side["sync_ms_max"] = *std::max_element(ms.begin(), ms.end());
-        side["sync_ms_median"] = median;
-    }
 }
 
 template class PlayerChartT<LeftSide>;

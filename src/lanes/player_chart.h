@@ -137,8 +137,6 @@ public:
     void OnStart() override;
     void OnUpdate() override;
     void OnFixedUpdate() override;
-    void OnLateUpdate() override;
-    void OnDestroy() override;
 
 protected:
     // The lane's held-note field.
@@ -155,7 +153,6 @@ private:
     void SweepDestroyed(std::vector<Ref<Arrow>>& list);
     void BotPlay();
     void HoldButton(Direction dir);
-    void WriteReport();
     void RecordArrival(const Arrow& arrow);
 
     Ref<Arrow> right;
@@ -166,7 +163,6 @@ private:
     float HoldingFxCounter = 0.0f;      // one hold-tick timer for all four lanes
     bool Done = false;                  // the current press has hit its arrow
     LaneStats stats_;
-    bool reportDirty_ = false;
 };
 
 // The opponent's lanes: one plain and one hold template for all lanes, arrows

@@ -3,6 +3,7 @@
 // to the song list, rate the game. The match end leaves the time scale at 0;
 // every button that leaves the scene sets it back to 1 first.
 
+#include "core/game_config.h"
 #include "platform/behaviour.h"
 
 #include <string>
@@ -11,7 +12,7 @@ namespace ac {
 
 class GameOverManager final : public BehaviourOf<GameOverManager> {
 public:
-    std::string linkGame = ARROWCLASH_STORE_LINK;  // the store page
+    std::string linkGame{config::kStoreLink};  // the store page
     int nextSong = 0;  // the song index stored by the last playNextSong
 
     // Stores "play" + 1 (unbounded: after song 19 comes 20) and goes through

@@ -2,6 +2,7 @@
 
 #include "menus/pause_ui.h"
 #include "platform/engine.h"
+#include "platform/run_report.h"
 #include "platform/store.h"
 #include "playback/chart_spawner.h"
 
@@ -29,22 +30,12 @@ nlohmann::json MatchSection(const ChartSpawner* spawner, const PauseUI* pause) {
     return match;
 }
 
-void MatchReport::Write() {
-    // Read through the references after the scene's destruction too: at
-    // unload the last state still counts.
-    const ChartSpawner* spawner = Spawner.get();
-    const PauseUI* pause = Pause.get();
-    Engine::Current().report()["match"] = MatchSection(spawner, pause);
-    over_ = spawner && spawner->isOver;
-    pauses_ = pause ? pause->pauses() : 0;
+void MatchReport::OnCreate() {
+    // Read through get(), not the alive test: at unload the spawner and the
+    // menu may go first, and their last state still counts.
+    Engine::Current().report().Offer(this, "match", [this] { return MatchSection(Spawner.get(), Pause.get()); });
 }
 
-void MatchReport::OnLateUpdate() {
-    const bool over = Spawner && Spawner->isOver;
-    const int pauses = Pause ? Pause->pauses() : 0;
-    if (over != over_ || pauses != pauses_) Write();
-}
-
-void MatchReport::OnDestroy() { Write(); }
+void MatchReport::OnDestroy() { Engine::Current().report().Withdraw(this); }
 
 }  // namespace ac

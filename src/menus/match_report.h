@@ -16,21 +16,15 @@ class PauseUI;
 
 nlohmann::json MatchSection(const ChartSpawner* spawner, const PauseUI* pause);
 
-// Keeps the section up to date in the engine's report while the song scene
-// runs, and writes it a last time when the scene goes.
+// Offers the section while the song scene lives; it keeps its last value
+// when the scene goes.
 class MatchReport final : public BehaviourOf<MatchReport> {
 public:
     Ref<ChartSpawner> Spawner;
     Ref<PauseUI> Pause;
 
-    void Write();
-
-    void OnLateUpdate() override;
+    void OnCreate() override;
     void OnDestroy() override;
-
-private:
-    bool over_ = false;
-    int pauses_ = -1;
 };
 
 }  // namespace ac

@@ -5,7 +5,7 @@
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/store.h"
-#include "platform/ui.h"
+#include "platform/ui/text.h"
 #include "playback/chart_spawner.h"
 
 #include <cmath>

@@ -16,7 +16,7 @@
 //     PollEvents(input)   move device events into input.Queue*(); a closed
 //                         window calls engine.RequestQuit()
 //     ... the frame's phases ...
-//     Render(engine)      draw the loaded scenes (render.h, ui.h model)
+//     Render(engine)      draw the loaded scenes (the render/ and ui/ model)
 //   Detach()              before the services go: close the audio device so
 //                         its callback stops touching the mixer
 // Now() is the backend's monotonic clock in seconds since Attach (simulated

@@ -4,14 +4,13 @@
 #include <chrono>
 #include <stdexcept>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/log.h"
 #include "platform/mixer.h"
 #include "platform/paths.h"
 #include "platform/resources.h"
+#include "platform/run_report.h"
 #include "platform/store.h"
-#include "platform/ui.h"
+#include "platform/ui/ui_system.h"
 
 namespace ac {
 
@@ -35,7 +34,7 @@ Engine::Engine(EngineConfig config)
   if (dataFolder_.empty()) dataFolder_ = DefaultDataFolder();
   EnsureFolder(dataFolder_);
   logFileOpened_ = config.openLogFile && OpenLogFile(dataFolder_);
-  report_ = std::make_unique<nlohmann::json>(nlohmann::json::object());
+  report_ = std::make_unique<RunReport>();
   store_ = std::make_unique<Store>(Store::Open(dataFolder_));
   resources_ = std::make_unique<Resources>(dataFolder_, assetsFolder_);
   mixer_ = std::make_unique<Mixer>(config.sampleRate);

@@ -35,8 +35,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "platform/backend.h"
 #include "platform/event.h"
 #include "platform/input.h"
@@ -50,6 +48,7 @@ namespace ac {
 class Store;
 class Resources;
 class Mixer;
+class RunReport;
 class UISystem;
 
 enum class FramePhase : std::uint8_t {
@@ -89,8 +88,8 @@ class Engine {
   const std::filesystem::path& dataFolder() const { return dataFolder_; }
   const std::filesystem::path& assetsFolder() const { return assetsFolder_; }
 
-  // Figures the scenes add for the headless report (a JSON object).
-  nlohmann::json& report() { return *report_; }
+  // The figures offered for the run report (see run_report.h).
+  RunReport& report() { return *report_; }
 
   // Runs one frame.
   void Step();
@@ -148,7 +147,7 @@ class Engine {
   Time time_;
   Input input_;
   RoutineScheduler routines_{time_};
-  std::unique_ptr<nlohmann::json> report_;
+  std::unique_ptr<RunReport> report_;  // outlives the scenes: they withdraw at unload
   std::unique_ptr<Store> store_;
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<Mixer> mixer_;

@@ -11,7 +11,7 @@
 //
 // Pointers (mouse and touches) are in the reference layout: 1280 x 720
 // pixels, origin at the bottom-left corner, y up (the UI's frame). The mouse
-// is pointer id -1 (kMousePointerId in ui.h), touches have their own ids.
+// is pointer id -1 (kMousePointerId in ui/pointer_events.h), touches have their own ids.
 
 #include <bitset>
 #include <cstdint>

@@ -9,10 +9,8 @@
 #include "platform/mixer.h"
 #include "platform/store.h"
 #include "platform/log.h"
-#include "platform/ui.h"
+#include "platform/ui/text.h"
 #include "playback/pause_menu_view.h"
-
-#include <nlohmann/json.hpp>
 
 #include <string>
 
@@ -49,13 +47,6 @@ void ChartSpawnerT<Side>::checkChart() {
     } else {
         FilePath.clear();  // no chart list: this side plays nothing
     }
-    ReportFilePath();
-}
-
-// The run report names the chart each side plays.
-template <class Side>
-void ChartSpawnerT<Side>::ReportFilePath() const {
-    Engine::Current().report()[Side::kIsLeft ? "left" : "right"]["FilePath"] = FilePath;
 }
 
 template <class Side>
@@ -70,7 +61,6 @@ void ChartSpawnerT<Side>::StartChart(const std::string& /*filepath*/) {
     NotesQueue.clear();
 
     chart = Load(FilePath);
-    ReportFilePath();
 
     const float notesSpeed = Player ? Player->NotesSpeed : 0.0f;
     const float leadIn = Offset / notesSpeed;

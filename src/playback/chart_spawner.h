@@ -8,6 +8,7 @@
 
 #include "core/chart.h"
 #include "core/chart_ops.h"
+#include "core/game_config.h"
 #include "core/side.h"
 #include "platform/audio_source.h"
 #include "platform/behaviour.h"
@@ -89,7 +90,6 @@ private:
     Routine BeatBeatDouble(float t) { return BeatAfter(t, BeatDouble); }
     Routine BeatBeatQuadruple(float t) { return BeatAfter(t, BeatQuadruple); }
     void ScheduleBeats(float spacing);
-    void ReportFilePath() const;
 };
 
 // The opponent's spawner: feeds PlayerChart, fires the beat events the stage
@@ -135,7 +135,7 @@ private:
     void BeforeCheckChart();  // hides the rate panel
     bool PauseMenuShown() const;
 
-    std::string linkGame = ARROWCLASH_STORE_LINK;
+    std::string linkGame{config::kStoreLink};
     bool playerWon_ = false;
     float finalScore_ = 0.0f;
 };

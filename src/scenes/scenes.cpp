@@ -2,7 +2,6 @@
 
 #include "platform/scene.h"
 #include "scenes/song_scene.h"
-#include "scenes/showcase.h"
 
 namespace ac {
 
@@ -13,7 +12,6 @@ constexpr std::string_view kFirstScene = "SongScene";
 
 void RegisterScenes(SceneManager& scenes) {
   scenes.Register(std::string(kSongSceneName), BuildSongScene);
-  RegisterShowcase(scenes);
 }
 
 std::string_view FirstScene() { return kFirstScene; }

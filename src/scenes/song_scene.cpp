@@ -14,15 +14,15 @@
 #include "platform/object.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/ui/button.h"
 #include "playback/chart_spawner.h"
+#include "scenes/song_report.h"
 #include "scenes/song_scene_parts.h"
 #include "stage/chart_based_camera_mover.h"
 #include "stage/game_manager.h"
 #include "stage/left_handler.h"
 #include "stage/music_controller.h"
 #include "stage/right_handler.h"
-#include "stage/song_report.h"
 #include "stage/voice_left_controller.h"
 #include "stage/voice_right_controller.h"
 
@@ -180,6 +180,8 @@ void BuildSongScene(Scene& scene) {
 
     GameObject& report = scene.CreateObject("Report");
     auto figures = report.AddBehaviour<SongReport>();
+    figures->LeftLanes = lanes.left;
+    figures->RightLanes = lanes.right;
     figures->Left = hud.leftScore;
     figures->Right = hud.rightScore;
     figures->Bar = hud.bar;

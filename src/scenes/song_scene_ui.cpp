@@ -2,6 +2,7 @@
 
 #include "platform/object.h"
 #include "platform/scene.h"
+#include "platform/ui/ui_rect.h"
 #include "scenes/song_scene_art.h"
 
 namespace ac::song_scene {

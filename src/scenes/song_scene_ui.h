@@ -5,7 +5,9 @@
 
 #include "platform/math.h"
 #include "platform/ref.h"
-#include "platform/ui.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "stage/camera_bop.h"
 
 #include "platform/engine.h"
-#include "platform/render.h"
+#include "platform/render/camera.h"
 #include "stage/beat_events.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "stage/character_sprite_data.h"
 
-#include "platform/render.h"
+#include "platform/render/animator.h"
 #include "stage/beat_events.h"
 
 namespace ac {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "audio_test_util.h"
+#include "support/temp_folder.h"
 #include "platform/log.h"
 #include "platform/mixer.h"
 
@@ -21,7 +22,7 @@ namespace {
 using testing::Left;
 using testing::MixFrames;
 using testing::Right;
-using testing::TempFolder;
+using test::TempFolder;
 using testing::WavLayout;
 using testing::WriteWav;
 
@@ -125,9 +126,9 @@ TEST_P(WavFormats, HeaderGivesTheFormatAndDataDecodes) {
   TempFolder folder;
   const int frames = 1001;
   const std::vector<float> written = Sines(c.layout.channels, c.layout.rate, frames);
-  WriteWav(folder / "clip.wav", c.layout, written);
+  WriteWav(folder.path() / "clip.wav", c.layout, written);
 
-  const auto clip = AudioClip::FromFile(folder / "clip.wav", "Clip");
+  const auto clip = AudioClip::FromFile(folder.path() / "clip.wav", "Clip");
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->name(), "Clip");
   EXPECT_EQ(clip->channels(), c.layout.channels);
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AudioClip, MissingFileGivesNoClipAndALogLine) {
   TempFolder folder;
   LogCapture log;
-  EXPECT_EQ(AudioClip::FromFile(folder / "absent.ogg", "Absent"), nullptr);
+  EXPECT_EQ(AudioClip::FromFile(folder.path() / "absent.ogg", "Absent"), nullptr);
   EXPECT_TRUE(log.Contains("Absent"));
   EXPECT_TRUE(log.Contains("absent.ogg"));
 }
@@ -180,7 +181,7 @@ class UnreadableHeader : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(UnreadableHeader, GivesNoClipAndALogLine) {
   TempFolder folder;
-  const std::filesystem::path file = folder / "broken.wav";
+  const std::filesystem::path file = folder.path() / "broken.wav";
   std::ofstream(file, std::ios::binary) << GetParam().bytes;
   LogCapture log;
   EXPECT_EQ(AudioClip::FromFile(file, "Broken"), nullptr);
@@ -206,8 +207,8 @@ TEST(AudioClip, UnsupportedWavEncodingsAreRefused) {
     std::string bytes = WavBytes({.formatTag = 1, .bits = 16}, 10);
     bytes[20] = static_cast<char>(layout.formatTag);
     bytes[34] = static_cast<char>(layout.bits);
-    std::ofstream(folder / "odd.wav", std::ios::binary) << bytes;
-    EXPECT_EQ(AudioClip::FromFile(folder / "odd.wav", "Odd"), nullptr);
+    std::ofstream(folder.path() / "odd.wav", std::ios::binary) << bytes;
+    EXPECT_EQ(AudioClip::FromFile(folder.path() / "odd.wav", "Odd"), nullptr);
   }
   EXPECT_EQ(log.size(), 2u);
 }
@@ -216,8 +217,8 @@ TEST(AudioClip, DataSizeBeyondTheFileIsCutToWhatTheFileHolds) {
   TempFolder folder;
   std::string bytes = WavBytes({.formatTag = 1, .bits = 16, .channels = 2}, 100);
   bytes.resize(bytes.size() - 2 * 2 * 40 - 1);  // 40 frames and one byte gone
-  std::ofstream(folder / "cut.wav", std::ios::binary) << bytes;
-  const auto clip = AudioClip::FromFile(folder / "cut.wav", "Cut");
+  std::ofstream(folder.path() / "cut.wav", std::ios::binary) << bytes;
+  const auto clip = AudioClip::FromFile(folder.path() / "cut.wav", "Cut");
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->samples(), 59);
   EXPECT_TRUE(clip->LoadAudioData());
@@ -228,7 +229,7 @@ TEST(AudioClip, DataSizeBeyondTheFileIsCutToWhatTheFileHolds) {
 // keeps its length, what could be read plays, the rest is silence.
 TEST(AudioClip, FileThatBreaksOffWhileDecodingPlaysTheRestSilent) {
   TempFolder folder;
-  const std::filesystem::path file = folder / "song.wav";
+  const std::filesystem::path file = folder.path() / "song.wav";
   WriteWav(file, {.formatTag = 3, .bits = 32}, std::vector<float>(1000, 0.5f));
   const auto clip = AudioClip::FromFile(file, "Song");
   ASSERT_NE(clip, nullptr);
@@ -258,9 +259,9 @@ TEST(AudioClip, OggVorbisLengthComesFromTheHeaderAndDataDecodes) {
   const int rate = 44100;
   const int frames = 44100 + 123;
   const std::vector<float> written = Sines(2, rate, frames);
-  WriteOgg(folder / "tune.ogg", 2, rate, written);
+  WriteOgg(folder.path() / "tune.ogg", 2, rate, written);
 
-  const auto clip = AudioClip::FromFile(folder / "tune.ogg", "Tune");
+  const auto clip = AudioClip::FromFile(folder.path() / "tune.ogg", "Tune");
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->channels(), 2);
   EXPECT_EQ(clip->frequency(), rate);
@@ -286,8 +287,8 @@ TEST(AudioClip, OggVorbisLengthComesFromTheHeaderAndDataDecodes) {
 
 TEST(AudioClip, PreloadAsyncThenPlayPlaysTheDecodedData) {
   TempFolder folder;
-  WriteOgg(folder / "song.ogg", 1, 48000, Sines(1, 48000, 48000 * 3));
-  const auto clip = AudioClip::FromFile(folder / "song.ogg", "Song");
+  WriteOgg(folder.path() / "song.ogg", 1, 48000, Sines(1, 48000, 48000 * 3));
+  const auto clip = AudioClip::FromFile(folder.path() / "song.ogg", "Song");
   ASSERT_NE(clip, nullptr);
 
   clip->PreloadAsync();
@@ -314,8 +315,8 @@ TEST(AudioClip, PreloadAsyncThenPlayPlaysTheDecodedData) {
 
 TEST(AudioClip, ClipMayGoWhileItsPreloadRuns) {
   TempFolder folder;
-  WriteOgg(folder / "song.ogg", 2, 44100, Sines(2, 44100, 44100));
-  auto clip = AudioClip::FromFile(folder / "song.ogg", "Song");
+  WriteOgg(folder.path() / "song.ogg", 2, 44100, Sines(2, 44100, 44100));
+  auto clip = AudioClip::FromFile(folder.path() / "song.ogg", "Song");
   ASSERT_NE(clip, nullptr);
   clip->PreloadAsync();
   clip.reset();  // joins the worker; nothing dangles

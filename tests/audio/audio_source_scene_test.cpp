@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "audio_test_util.h"
+#include "support/temp_folder.h"
 #include "platform/audio_clip.h"
 #include "platform/audio_source.h"
 #include "platform/backend.h"
@@ -19,7 +20,7 @@ using testing::ConstantClip;
 using testing::FirstSound;
 using testing::Left;
 using testing::SoundingFrames;
-using testing::TempFolder;
+using test::TempFolder;
 
 constexpr int kRate = 48000;
 constexpr int kFps = 100;

@@ -1,11 +1,9 @@
 #pragma once
 
 // Small helpers shared by the audio tests: clips with recognisable samples,
-// stepping a mixer in buffers of a chosen size, WAV writing and a private
-// temporary folder per test.
+// stepping a mixer in buffers of a chosen size and WAV writing.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -63,33 +61,6 @@ inline long SoundingFrames(const std::vector<float>& out) {
   for (std::size_t i = 0; i + 1 < out.size(); i += 2) n += (out[i] != 0.0f || out[i + 1] != 0.0f) ? 1 : 0;
   return n;
 }
-
-// A folder of its own for the running test, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    path_ = std::filesystem::temp_directory_path() / ("ac_audio_" + std::to_string(::getpid()) + "_" + name);
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Writes a RIFF WAVE file. `formatTag` 1 (integer PCM) or 3 (float);
 // `samples` are interleaved values in [-1, 1]. `extraChunk` (id and bytes)

@@ -7,7 +7,8 @@
 #include "hud/versus_bar.h"
 #include "lanes/player_chart.h"
 #include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/ui/image.h"
+#include "platform/ui/ui_rect.h"
 #include "support/song_run.h"
 
 namespace ac {

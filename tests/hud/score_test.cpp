@@ -12,8 +12,8 @@
 #include "hud/number_format.h"
 #include "hud/player_score.h"
 #include "lanes/player_chart.h"
-#include "platform/render.h"
-#include "platform/ui.h"
+#include "platform/render/particle_system.h"
+#include "platform/ui/text.h"
 #include "support/song_run.h"
 
 namespace ac {

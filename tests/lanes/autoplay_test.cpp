@@ -3,6 +3,7 @@
 
 #include "lanes/auto_player.h"
 #include "lanes/lane_rig.h"
+#include "platform/run_report.h"
 #include "support/song_run.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ TEST_P(WholeSong, AutoplayHitsEveryArrowWithoutAComboBreak) {
     EXPECT_GT(score->ShownAccuracy(), 99.0f);
     EXPECT_EQ(lanes->stats().hits, PlainArrows(*lanes));
 
-    const nlohmann::json& right = run.engine().report()["right"];
+    const nlohmann::json right = run.engine().report().Gather()["right"];
     EXPECT_EQ(right["arrows"].get<std::int64_t>(), lanes->stats().arrows);
     EXPECT_EQ(right["hits"].get<std::int64_t>(), lanes->stats().hits);
     EXPECT_EQ(right["FilePath"].get<std::string>(), run.spawnerRight()->FilePath);

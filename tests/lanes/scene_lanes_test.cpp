@@ -7,7 +7,7 @@
 #include "lanes/judging.h"
 #include "lanes/player_chart.h"
 #include "platform/object.h"
-#include "platform/render.h"
+#include "platform/render/particle_system.h"
 #include "support/song_run.h"
 
 #include <gtest/gtest.h>

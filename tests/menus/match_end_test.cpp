@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ads/pallas_ads.h"
+#include "core/game_config.h"
 #include "match_fixture.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -146,7 +147,7 @@ TEST(RatePanel, ItsButtonsRateOrCloseIt) {
     m.harness().Click(rate->worldRect().center());
     EXPECT_EQ(Store::Open(m.harness().dataFolder()).GetInt("updateok"), 1);  // saved
     ASSERT_EQ(m.harness().backend().openedUrls().size(), 1u);
-    EXPECT_EQ(m.harness().backend().openedUrls()[0], ARROWCLASH_STORE_LINK);
+    EXPECT_EQ(m.harness().backend().openedUrls()[0], config::kStoreLink);
 }
 
 TEST(EndCheck, DetectedOnTheFirstFrameTheMusicStopsAndOnlyOnce) {

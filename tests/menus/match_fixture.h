@@ -11,7 +11,8 @@
 #include "platform/engine.h"
 #include "platform/object.h"
 #include "platform/store.h"
-#include "platform/ui.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 #include "playback/chart_spawner.h"
 #include "support/song_run.h"
 

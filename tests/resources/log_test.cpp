@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "store/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace ac {
 namespace {

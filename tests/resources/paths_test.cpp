@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/log.h"
-#include "store/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace ac {
 namespace {

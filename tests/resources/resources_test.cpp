@@ -8,7 +8,7 @@
 
 #include "platform/audio_clip.h"
 #include "platform/log.h"
-#include "store/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace ac {
 namespace {

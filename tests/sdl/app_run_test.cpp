@@ -1,7 +1,8 @@
-// The real binary in a window: `arrowclash --scene Showcase` on a private
-// Xvfb display with the dummy audio driver and software rendering, its input
-// scripted as SDL events, its last frame written with --screenshot and what
-// the scene received printed with --report.
+// The real app in a window, built with the engine demos as its scenes:
+// `arrowclash_examples --scene Showcase` on a private Xvfb display with the
+// dummy audio driver and software rendering, its input scripted as SDL
+// events, its last frame written with --screenshot and what the scene
+// received printed with --report.
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "examples/showcase.h"
 #include "platform/store.h"
-#include "scenes/showcase.h"
 #include "support/temp_folder.h"
-#include "xvfb.h"
+#include "support/xvfb.h"
 
 namespace ac {
 namespace {
@@ -34,9 +35,10 @@ struct GameRun {
   nlohmann::json report;
 };
 
-GameRun RunGame(const std::string& args) {
+// The engine demos by default; "arrowclash" for the game itself.
+GameRun RunGame(const std::string& args, const std::string& program = "arrowclash_examples") {
   GameRun run;
-  const std::string command = std::string(ARROWCLASH_BINARY_DIR) + "/arrowclash " + args + " 2>/dev/null";
+  const std::string command = std::string(ARROWCLASH_BINARY_DIR) + "/" + program + " " + args + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   std::array<char, 4096> buf{};
@@ -151,7 +153,8 @@ TEST_F(AppRun, FocusLossAndEscapePauseTheMatchInTheWindowAndClosingItEndsTheRun)
   }
   const auto data = tmp_.path() / "data";
   const GameRun run = RunGame("--scene SongScene --song 4 --seconds 10 --report --data " + data.string() +
-                              " --input " + script.string());
+                              " --input " + script.string(),
+                              "arrowclash");
   ASSERT_EQ(run.status, 0) << run.out;
   ASSERT_TRUE(run.report.is_object()) << run.out;
   const nlohmann::json& match = run.report["match"];

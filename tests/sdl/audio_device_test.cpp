@@ -25,7 +25,7 @@
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/sdl_backend.h"
 #include "support/temp_folder.h"
-#include "xvfb.h"
+#include "support/xvfb.h"
 
 namespace ac {
 namespace {

@@ -6,8 +6,15 @@
 
 #include <cmath>
 
-#include "platform/render.h"
-#include "platform/render_frame.h"
+#include "platform/draw_list.h"
+#include "platform/render/animation_curve.h"
+#include "platform/render/animator.h"
+#include "platform/render/camera.h"
+#include "platform/render/gradient.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/material.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/sprite_renderer.h"
 #include "support/scene_harness.h"
 
 namespace ac {

@@ -15,14 +15,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "examples/showcase.h"
 #include "platform/engine.h"
 #include "platform/mixer.h"
-#include "platform/render.h"
+#include "platform/render/animator.h"
+#include "platform/render/camera.h"
+#include "platform/run_report.h"
 #include "platform/sdl/sdl_backend.h"
-#include "scenes/showcase.h"
+#include "platform/ui/ui_rect.h"
 #include "support/temp_folder.h"
+#include "support/xvfb.h"
 #include "window_engine.h"
-#include "xvfb.h"
 
 namespace ac {
 namespace {
@@ -74,7 +77,7 @@ class ShowcaseWindow : public ::testing::Test {
     const double until = engine_->time().realtimeSinceStartup() + seconds;
     StepUntil([&] { return engine_->time().realtimeSinceStartup() >= until; });
   }
-  nlohmann::json& report() { return engine_->report()["showcase"]; }
+  nlohmann::json report() const { return engine_->report().Gather()["showcase"]; }
 
   // Where a reference-layout point is in the window.
   SDL_Point Window(Vec2 reference) const {
@@ -231,7 +234,7 @@ TEST_F(ShowcaseWindow, KeysWheelMouseTouchAndTextReachTheScene) {
   engine_->Step();
   TapKey(SDLK_RETURN);
 
-  nlohmann::json& r = report();
+  const nlohmann::json r = report();
   EXPECT_EQ(r["buttons"]["Left"], 1);
   EXPECT_EQ(r["buttons"]["Up"], 1);
   EXPECT_EQ(r["buttons"]["Right"], 0);

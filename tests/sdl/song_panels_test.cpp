@@ -19,13 +19,14 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/ui.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 #include "playback/chart_spawner.h"
 #include "scenes/scenes.h"
 #include "scenes/song_scene.h"
 #include "support/temp_folder.h"
 #include "window_engine.h"
-#include "xvfb.h"
+#include "support/xvfb.h"
 
 namespace ac {
 namespace {

@@ -7,8 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/render_frame.h"
-#include "platform/ui.h"
+#include "platform/draw_list.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/pointer_events.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_system.h"
 #include "support/scene_harness.h"
 
 namespace ac {

@@ -18,7 +18,8 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/store.h"
-#include "platform/ui.h"
+#include "platform/run_report.h"
+#include "platform/ui/ui_rect.h"
 #include "playback/chart_spawner.h"
 #include "support/song_run.h"
 
@@ -59,7 +60,7 @@ Outcome Play(SongRun& run, bool withPauses) {
     }
     EXPECT_TRUE(run.harness().StepUntil([&] { return run.spawner()->isOver; }, 600 * run.harness().fps()));
     run.Step();
-    const nlohmann::json& report = run.engine().report();
+    const nlohmann::json report = run.engine().report().Gather();
     return {report["right"], report["match"]};
 }
 

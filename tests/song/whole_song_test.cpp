@@ -14,6 +14,7 @@
 #include "hud/player_score.h"
 #include "lanes/player_chart.h"
 #include "playback/chart_spawner.h"
+#include "platform/run_report.h"
 #include "support/song_run.h"
 
 namespace ac {
@@ -58,7 +59,7 @@ TEST_P(Autoplay, PlayerSideEndsWithoutComboBreaks) {
     EXPECT_EQ(score.ComboBreaks, 0.0f);
     EXPECT_GT(score.ShownAccuracy(), 99.0f);
     EXPECT_FLOAT_EQ(score.TotalNotes, 1.0f + static_cast<float>(chart.notes));  // every arrow hit
-    const nlohmann::json& report = run.engine().report();
+    const nlohmann::json report = run.engine().report().Gather();
     EXPECT_EQ(report["right"]["ComboBreaks"].get<double>(), 0.0);
     EXPECT_GT(report["right"]["accuracy"].get<double>(), 99.0);
 }
@@ -81,7 +82,7 @@ TEST_P(NoInput, EveryPlainArrowIsMissedOnce) {
     EXPECT_EQ(score.TotalNotes, 1.0f);
     EXPECT_EQ(score.AccuracyPercent, 1.0f);
     EXPECT_TRUE(run.right()->Arrows.empty() || !run.right()->Arrows.back());
-    const nlohmann::json& report = run.engine().report();
+    const nlohmann::json report = run.engine().report().Gather();
     EXPECT_EQ(report["right"]["ComboBreaks"].get<double>(), static_cast<double>(chart.notes));
     EXPECT_EQ(report["right"]["Score"].get<double>(), 0.0);
 }

@@ -14,7 +14,7 @@
 
 #include "platform/log.h"
 #include "platform/store.h"
-#include "store/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace ac {
 namespace {

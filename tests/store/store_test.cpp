@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/log.h"
-#include "store/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace ac {
 namespace {

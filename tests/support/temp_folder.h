@@ -4,6 +4,7 @@
 // in it when the object goes. Tests run in parallel; each gets its own.
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace ac::test {
@@ -20,5 +21,10 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+// Writes `bytes` to `file` (its folders made first), replacing what was there.
+void WriteFile(const std::filesystem::path& file, std::string_view bytes);
+// The whole file; empty when it cannot be read.
+std::string ReadFile(const std::filesystem::path& file);
 
 }  // namespace ac::test

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/render_frame.h"
+#include "platform/draw_list.h"
 #include "platform/sdl/text_renderer.h"
 #include "platform/sdl/texture_cache.h"
 

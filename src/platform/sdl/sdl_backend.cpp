@@ -20,7 +20,8 @@
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/text_renderer.h"
 #include "platform/sdl/texture_cache.h"
-#include "platform/ui.h"
+#include "platform/ui/pointer_events.h"
+#include "platform/ui/text.h"
 
 namespace ac::sdl {
 

@@ -35,8 +35,8 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/draw_list.h"
 #include "platform/input.h"
-#include "platform/render_frame.h"
 #include "platform/sdl/audio_device.h"
 
 struct SDL_Window;

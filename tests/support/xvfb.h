@@ -1,9 +1,10 @@
 #pragma once
 
-// A private X server for tests that open a window: Xvfb on a display number
-// it picks itself (-displayfd), so parallel tests never collide. DISPLAY is
-// set for this process (and children) while it lives.
+// A private X server for the tests and benchmarks that open a window: Xvfb on
+// a display number it picks itself (-displayfd), so parallel runs never
+// collide. DISPLAY is set for this process (and children) while it lives.
 
+#include <memory>
 #include <string>
 
 namespace ac::test {
@@ -26,5 +27,9 @@ class Xvfb {
   std::string previousDisplay_;
   bool hadDisplay_ = false;
 };
+
+// For programs that can use any display: nothing when DISPLAY is set, else a
+// private server (check its ok()).
+std::unique_ptr<Xvfb> XvfbUnlessDisplay(int width = 1280, int height = 720);
 
 }  // namespace ac::test

@@ -1,4 +1,4 @@
-#include "scenes/showcase.h"
+#include "examples/showcase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,10 +15,24 @@
 #include "platform/input.h"
 #include "platform/mixer.h"
 #include "platform/object.h"
-#include "platform/render.h"
+#include "platform/render/animation_curve.h"
+#include "platform/render/animator.h"
+#include "platform/render/camera.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/material.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/resources.h"
+#include "platform/run_report.h"
 #include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/pointer_events.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 
 namespace ac {
 
@@ -112,6 +126,11 @@ class ShowcaseDirector : public BehaviourOf<ShowcaseDirector> {
   std::string typed;
 
  protected:
+  void OnCreate() override {
+    ac::engine().report().Offer(this, "showcase", [this] { return figures_; });
+  }
+  void OnDestroy() override { ac::engine().report().Withdraw(this); }
+
   void OnStart() override {
     baseFov_ = camera ? camera->fieldOfView : 60.0f;
     if (music) {
@@ -193,7 +212,7 @@ class ShowcaseDirector : public BehaviourOf<ShowcaseDirector> {
   }
 
   void Report() {
-    nlohmann::json& r = ac::engine().report()["showcase"];
+    nlohmann::json& r = figures_;
     r["keysDown"] = keysDown_;
     r["buttons"] = {{"Left", buttons_[0]}, {"Down", buttons_[1]}, {"Up", buttons_[2]}, {"Right", buttons_[3]}};
     r["wheel"] = wheel_;
@@ -229,6 +248,7 @@ class ShowcaseDirector : public BehaviourOf<ShowcaseDirector> {
   int buttons_[4] = {0, 0, 0, 0};
   float wheel_ = 0.0f;
   std::vector<std::string> keysDown_;
+  nlohmann::json figures_;  // offered as "showcase"; none before the first update
 };
 
 // ---------------------------------------------------------------- builders

@@ -1,12 +1,24 @@
-#include "platform/render_frame.h"
+#include "platform/draw_list.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/engine.h"
 #include "platform/object.h"
-#include "platform/render.h"
-#include "platform/ui.h"
+#include "platform/render/camera.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/material.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/reference_layout.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/color_block.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_system.h"
 
 namespace ac {
 

@@ -5,10 +5,10 @@
 // line and a many-point line with a width curve; particles; an animator; UI
 // texts, images, a button, a dropdown, an input field and a touch pad), a
 // metronome clip scheduled on the audio clock, and reactions to keys, the
-// wheel and pointers. Start it with `--scene Showcase`; `--sprites N`,
+// wheel and pointers. Start it with `arrowclash_examples`; `--sprites N`,
 // `--lines N` and `--particles N` add that much extra load (benchmarks).
 //
-// What it received goes to engine.report()["showcase"]: "keysDown" (key
+// What it received is offered to the run report as "showcase": "keysDown" (key
 // names, in order), "buttons" (named button presses), "wheel" (summed y),
 // "pointerDowns", "pointerUps", "pointerIds", "clicks", "dropdown", "typed",
 // "beats", "clipScheduledAt", "clipPlaying", "particles", "animatorState",
@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "platform/math.h"
-#include "platform/ui.h"
+#include "platform/ui/ui_rect.h"
 
 namespace ac {
 

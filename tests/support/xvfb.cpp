@@ -77,4 +77,9 @@ Xvfb::~Xvfb() {
   }
 }
 
+std::unique_ptr<Xvfb> XvfbUnlessDisplay(int width, int height) {
+  if (std::getenv("DISPLAY")) return nullptr;
+  return std::make_unique<Xvfb>(width, height);
+}
+
 }  // namespace ac::test

@@ -1,48 +1,23 @@
-#include "platform/ui.h"
+#include "platform/ui/ui_system.h"
 
 #include <algorithm>
-#include <cmath>
+#include <utility>
 
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 
 namespace ac {
 
-// ---------------------------------------------------------------- UTF-8
-
 namespace {
-
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-int CodePointCount(const std::string& s) {
-  int n = 0;
-  for (char c : s) n += IsContinuation(c) ? 0 : 1;
-  return n;
-}
-
-// Byte offset of code point `index` (clamped to the end).
-std::size_t ByteOffset(const std::string& s, int index) {
-  std::size_t i = 0;
-  for (int n = 0; n < index && i < s.size(); ++n) {
-    ++i;
-    while (i < s.size() && IsContinuation(s[i])) ++i;
-  }
-  return i;
-}
-
-// Splits into code points (malformed bytes pass through one by one).
-std::vector<std::string> CodePoints(const std::string& s) {
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < s.size();) {
-    std::size_t j = i + 1;
-    while (j < s.size() && IsContinuation(s[j])) ++j;
-    out.push_back(s.substr(i, j - i));
-    i = j;
-  }
-  return out;
-}
 
 template <class I>
 void ForEachHandler(GameObject& object, void (*call)(I&, const PointerEventData*), const PointerEventData* event) {
@@ -111,21 +86,6 @@ void Collect(GameObject& object, int canvasOrder, std::vector<std::pair<int, Gam
 
 // ---------------------------------------------------------------- layout
 
-UIRectArea UIRect::worldRect() const {
-  const Transform& t = transform();
-  float minX = 0, minY = 0, maxX = 0, maxY = 0;
-  for (int i = 0; i < 4; ++i) {
-    const float fx = (i == 1 || i == 2) ? 1.0f : 0.0f;
-    const float fy = (i >= 2) ? 1.0f : 0.0f;
-    const Vec3 p = t.TransformPoint(Vec3{(fx - pivot.x) * size.x, (fy - pivot.y) * size.y, 0.0f});
-    if (i == 0 || p.x < minX) minX = p.x;
-    if (i == 0 || p.x > maxX) maxX = p.x;
-    if (i == 0 || p.y < minY) minY = p.y;
-    if (i == 0 || p.y > maxY) maxY = p.y;
-  }
-  return {minX, minY, maxX - minX, maxY - minY};
-}
-
 bool UIContains(const GameObject& object, Vec2 point) {
   auto rect = object.GetBehaviour<UIRect>();
   if (!rect) return false;
@@ -151,155 +111,6 @@ std::vector<GameObject*> UIObjectsInDrawOrder() {
   out.reserve(found.size());
   for (auto& [order, object] : found) out.push_back(object);
   return out;
-}
-
-// ---------------------------------------------------------------- dropdown
-
-void Dropdown::SetValue(int v) {
-  const int old = value_;
-  SetValueWithoutNotify(v);
-  if (value_ != old) onValueChanged.Fire(value_);
-}
-
-void Dropdown::SetValueWithoutNotify(int v) {
-  value_ = options.empty() ? 0 : Clamp(v, 0, static_cast<int>(options.size()) - 1);
-}
-
-void Dropdown::ClearOptions() {
-  options.clear();
-  value_ = 0;
-}
-
-void Dropdown::AddOptions(const std::vector<std::string>& more) {
-  options.insert(options.end(), more.begin(), more.end());
-}
-
-const std::string& Dropdown::captionText() const {
-  static const std::string none;
-  if (value_ < 0 || value_ >= static_cast<int>(options.size())) return none;
-  return options[static_cast<std::size_t>(value_)];
-}
-
-void Dropdown::Show() {
-  if (options.empty()) return;
-  expanded_ = true;
-  if (Engine* engine = Engine::CurrentOrNull()) {
-    UISystem& ui = engine->ui();
-    if (ui.open_ && ui.open_.get() != this) ui.open_->Hide();
-    ui.open_ = Ref<Dropdown>(this);
-  }
-}
-
-void Dropdown::Hide() {
-  expanded_ = false;
-  if (Engine* engine = Engine::CurrentOrNull()) {
-    UISystem& ui = engine->ui();
-    if (ui.open_.get() == this) ui.open_.Reset();
-  }
-}
-
-float Dropdown::ItemHeight() const {
-  if (itemHeight > 0.0f) return itemHeight;
-  auto rect = gameObject().GetBehaviour<UIRect>();
-  return rect ? std::max(1.0f, rect->worldRect().height) : 30.0f;
-}
-
-UIRectArea Dropdown::ListArea() const {
-  auto rect = gameObject().GetBehaviour<UIRect>();
-  const UIRectArea own = rect ? rect->worldRect() : UIRectArea{};
-  const float h = ItemHeight() * static_cast<float>(options.size());
-  // Below the dropdown when it fits on the layout, otherwise above it.
-  if (own.y - h >= 0.0f || own.y + own.height + h > kReferenceHeight) return {own.x, own.y - h, own.width, h};
-  return {own.x, own.y + own.height, own.width, h};
-}
-
-UIRectArea Dropdown::ItemArea(int index) const {
-  const UIRectArea list = ListArea();
-  const float h = ItemHeight();
-  return {list.x, list.y + list.height - h * static_cast<float>(index + 1), list.width, h};
-}
-
-// ---------------------------------------------------------------- input field
-
-std::string InputField::Filter(const std::string& utf8, int roomLeft) const {
-  std::string out;
-  // The text as it would read with `out` inserted at the caret: what a
-  // number field accepts depends on what is already there.
-  const std::size_t at = ByteOffset(text_, caret_);
-  const std::string before = text_.substr(0, at), after = text_.substr(at);
-  for (const std::string& cp : CodePoints(utf8)) {
-    if (roomLeft == 0) break;
-    if (cp == "\n" || cp == "\r" || cp == "\t") continue;
-    if (contentType != InputContentType::Standard) {
-      const char c = cp.size() == 1 ? cp[0] : '\0';
-      const std::string sofar = before + out;
-      const bool atStart = sofar.empty();
-      bool ok = c >= '0' && c <= '9';
-      if (c == '-' && atStart && (after.empty() || after[0] != '-')) ok = true;
-      if (contentType == InputContentType::DecimalNumber && (c == '.' || c == ',')) {
-        const std::string all = sofar + after;
-        ok = all.find('.') == std::string::npos && all.find(',') == std::string::npos;
-      }
-      if (!ok) continue;
-    }
-    out += cp;
-    if (roomLeft > 0) --roomLeft;
-  }
-  return out;
-}
-
-void InputField::Insert(const std::string& utf8) {
-  if (utf8.empty()) return;
-  const int room = characterLimit > 0 ? std::max(0, characterLimit - CodePointCount(text_)) : -1;
-  const std::string accepted = Filter(utf8, room);
-  if (accepted.empty()) return;
-  text_.insert(ByteOffset(text_, caret_), accepted);
-  caret_ += CodePointCount(accepted);
-  onValueChanged.Fire(text_);
-}
-
-void InputField::Backspace() {
-  if (caret_ <= 0) return;
-  const std::size_t from = ByteOffset(text_, caret_ - 1), to = ByteOffset(text_, caret_);
-  text_.erase(from, to - from);
-  --caret_;
-  onValueChanged.Fire(text_);
-}
-
-void InputField::Delete() {
-  if (caret_ >= CodePointCount(text_)) return;
-  const std::size_t from = ByteOffset(text_, caret_), to = ByteOffset(text_, caret_ + 1);
-  text_.erase(from, to - from);
-  onValueChanged.Fire(text_);
-}
-
-void InputField::MoveCaret(int delta) { SetCaretPosition(caret_ + delta); }
-
-void InputField::SetCaretPosition(int position) { caret_ = Clamp(position, 0, CodePointCount(text_)); }
-
-void InputField::SetTextWithoutNotify(const std::string& text) {
-  text_.clear();
-  caret_ = 0;
-  const int room = characterLimit > 0 ? characterLimit : -1;
-  text_ = Filter(text, room);
-  caret_ = CodePointCount(text_);
-}
-
-void InputField::SetText(const std::string& text) {
-  const std::string old = text_;
-  SetTextWithoutNotify(text);
-  if (text_ != old) onValueChanged.Fire(text_);
-}
-
-void InputField::Focus() {
-  focused_ = true;
-  caret_ = CodePointCount(text_);
-}
-
-void InputField::EndEdit() {
-  if (!focused_) return;
-  focused_ = false;
-  onEndEdit.Fire(text_);
 }
 
 // ---------------------------------------------------------------- dispatcher

@@ -1,6 +1,6 @@
 #pragma once
 
-// One frame of drawing, flattened from the render model (render.h, ui.h)
+// One frame of drawing, flattened from the render model (render/, ui/)
 // into textured triangles and text boxes in window pixels (x right, y down).
 // The SDL backend turns it into SDL_RenderGeometry calls; tests build it on
 // the headless backend to check where things land without a window.

@@ -1,0 +1,22 @@
+#pragma once
+
+// The app around the engine: parses the command line, picks the backend, runs
+// the engine loop and prints the run report. The shipped game and the engine
+// demos share it and differ only in the scenes they register.
+
+#include <string_view>
+
+namespace ac {
+
+class SceneManager;
+
+struct AppScenes {
+  void (*registerAll)(SceneManager& scenes);
+  std::string_view first;  // started unless --scene names another
+};
+
+// The process's exit status: 0, 2 for a bad command line or scene name, 1 for
+// a fatal error.
+int RunApp(int argc, char** argv, const AppScenes& scenes);
+
+}  // namespace ac

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/behaviour.h"
+#include "platform/event.h"
+#include "platform/ui/color_block.h"
+
+namespace ac {
+
+// A clickable control: a click (pointer down and up on it, interactable)
+// fires onClick. Its Image (same object) shows the state tints.
+class Button : public BehaviourOf<Button> {
+ public:
+  bool interactable = true;
+  ColorBlock colors;
+  Event<> onClick;
+};
+
+}  // namespace ac

@@ -1,0 +1,93 @@
+#pragma once
+
+// The screen-space UI, laid out in the 1280 x 720 reference layout: x right,
+// y up, origin at the bottom-left corner (the frame of Camera screen points).
+// A UI object's Transform places it: its world position is a point of the
+// layout in reference pixels, its scale multiplies its size; parenting works
+// as for any object. The SDL backend scales the layout to the window.
+//
+// Draw order: UI is drawn over the stage, canvas by canvas (Canvas
+// sortingOrder, then scene order), and within a canvas in hierarchy order,
+// parents before children, siblings in creation order. Pointer hit tests go
+// the other way: the topmost raycast target under the pointer wins, and the
+// event goes to the first object from it up through its parents that handles
+// it. An open dropdown's list is on top of everything.
+//
+// Pointers: the mouse is pointer kMousePointerId, each touch finger its own
+// pointer id; every pointer is pressed, released and tracked on its own.
+// Selection: a pointer going down selects the first selectable (Button,
+// Dropdown, InputField, interactable) from the hit object upwards, or clears
+// the selection when there is none. The selected object gets
+// OnUpdateSelected every frame in the UI phase.
+
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/ref.h"
+#include "platform/ui/pointer_events.h"
+
+namespace ac {
+
+class Dropdown;
+class GameObject;
+class Input;
+
+// The UI event dispatcher; the engine owns one and runs ProcessFrame in the
+// UI pointer-events phase of every frame.
+class UISystem {
+ public:
+  // Pointer events of this frame (from the Input model) go to their objects:
+  // down, then up and click, in the order they happened; then the selected
+  // input field takes this frame's typed text (Input::inputString) and
+  // editing keys; then the selected object gets OnUpdateSelected.
+  void ProcessFrame(Input& input);
+
+  Ref<GameObject> selectedObject() const { return selected_; }
+  // Deselects the old (ending an input field's edit) and selects the new.
+  void SetSelectedGameObject(Ref<GameObject> object);
+
+  // The topmost raycast target under a reference-layout point, or empty.
+  Ref<GameObject> Raycast(Vec2 point) const;
+  // Every raycast target under the point, topmost first.
+  std::vector<Ref<GameObject>> RaycastAll(Vec2 point) const;
+
+  // For the state tints: a pointer is down on the object / the mouse was
+  // over it when this frame's pointer events were handled.
+  bool IsPressed(const GameObject& object) const;
+  bool IsHovered(const GameObject& object) const;
+  // The dropdown whose list is open, if any (at most one at a time).
+  Ref<Dropdown> openDropdown() const { return open_; }
+
+  // Forget every pointer and the selection (scene change).
+  void Reset();
+
+ private:
+  friend class Dropdown;
+  struct PointerState {
+    int id = 0;
+    Vec2 position;
+    Vec2 pressPosition;
+    bool down = false;
+    Ref<GameObject> press;
+  };
+  PointerState& Pointer(int id);
+  void PointerDown(PointerState& pointer);
+  void PointerUp(PointerState& pointer);
+  bool DropdownTakes(PointerState& pointer);
+  void EditSelected(Input& input);
+
+  std::vector<PointerState> pointers_;
+  Ref<GameObject> selected_;
+  Ref<Dropdown> open_;
+  Ref<GameObject> hover_;  // what the mouse points at, found once per frame
+  Vec2 mouse_{-1.0f, -1.0f};
+};
+
+// UI objects (active, with a UIRect and something to show or hit) of every
+// loaded scene in draw order: by canvas order, then hierarchy order.
+std::vector<GameObject*> UIObjectsInDrawOrder();
+// Whether a reference point lies inside the object's UIRect, rotation and
+// scale included (false without a UIRect).
+bool UIContains(const GameObject& object, Vec2 point);
+
+}  // namespace ac

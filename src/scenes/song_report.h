@@ -1,0 +1,36 @@
+#pragma once
+// The match's figures for the run report, offered while the song scene lives
+// and kept as they were when it goes. Under "left" and "right": "FilePath"
+// (the chart the side plays), "arrows" and "hits" (the lane controller's
+// counters), "Score", "ComboBreaks", "accuracy" (the shown percentage) and
+// "TotalNotes" (the score keeper's), and for the player's side "sync_ms_max"
+// and "sync_ms_median" (arrivals at the receptors against the music). At the
+// top, "BarPosition".
+//
+// It reads objects of the whole match package, so it lives with the builder
+// that wires them; the app prints what it offers.
+
+#include "platform/behaviour.h"
+#include "platform/ref.h"
+
+namespace ac {
+
+class PlayerChart;
+class PlayerChartRight;
+class PlayerScore;
+class PlayerScoreRight;
+class VersusBar;
+
+class SongReport final : public BehaviourOf<SongReport> {
+public:
+    Ref<PlayerChart> LeftLanes;
+    Ref<PlayerChartRight> RightLanes;
+    Ref<PlayerScore> Left;
+    Ref<PlayerScoreRight> Right;
+    Ref<VersusBar> Bar;
+
+    void OnCreate() override;
+    void OnDestroy() override;
+};
+
+}  // namespace ac
