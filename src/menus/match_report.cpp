@@ -1,5 +1,7 @@
 #include "menus/match_report.h"
 
+#include "core/song_index.h"
+#include "core/song_table.h"
 #include "menus/pause_ui.h"
 #include "platform/engine.h"
 #include "platform/run_report.h"
@@ -22,9 +24,9 @@ nlohmann::json MatchSection(const ChartSpawner* spawner, const PauseUI* pause) {
         match["winner"] = spawner->playerWon() ? "player" : "opponent";
         match["score"] = spawner->finalScore();
     }
-    const int song = store().GetInt("play");
+    const int song = StoredSongIndex();
     const std::string key = "score" + std::to_string(song);
-    match["storedBest"] = (song >= 0 && song <= 19 && store().HasKey(key)) ? nlohmann::json(store().GetFloat(key))
+    match["storedBest"] = (IsCatalogueSong(song) && store().HasKey(key)) ? nlohmann::json(store().GetFloat(key))
                                                                             : nlohmann::json(nullptr);
     match["pauses"] = pause ? pause->pauses() : 0;
     return match;

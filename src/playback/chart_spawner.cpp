@@ -1,5 +1,7 @@
 #include "playback/chart_spawner.h"
 
+#include "core/song_index.h"
+#include "core/song_table.h"
 #include "hud/player_score.h"
 #include "hud/versus_bar.h"
 #include "lanes/falling_arrow.h"
@@ -163,13 +165,6 @@ void Show(const Ref<GameObject>& object, bool shown) {
     if (object) object->SetActive(shown);
 }
 
-// The song index when it names a song of the catalogue.
-std::optional<int> StoredSong() {
-    const int song = store().GetInt("play");
-    if (song < 0 || song > 19) return std::nullopt;
-    return song;
-}
-
 }  // namespace
 
 bool ChartSpawner::PauseMenuShown() const {
@@ -219,9 +214,10 @@ void ChartSpawner::gameover() {
 }
 
 void ChartSpawner::saveScore() {
-    const std::optional<int> song = StoredSong();
-    if (!song || !PlayerScore) return;
-    const std::string key = "score" + std::to_string(*song);
+    const int song = StoredSongIndex();
+    // A song index outside the table has no best-score key.
+    if (!IsCatalogueSong(song) || !PlayerScore) return;
+    const std::string key = "score" + std::to_string(song);
     if (PlayerScore->Score > store().GetFloat(key)) {
         store().SetFloat(key, PlayerScore->Score);
         store().Save();
@@ -229,10 +225,10 @@ void ChartSpawner::saveScore() {
 }
 
 void ChartSpawner::unlockNext() {
-    const int song = store().GetInt("play");
+    const int song = StoredSongIndex();
     // The last song and the indices past it unlock nothing; nor do negative
     // indices, which would only write keys of no song item.
-    if (song > 18 || song < 0) return;
+    if (!IsCatalogueSong(song) || !IsCatalogueSong(song + 1)) return;
     // Song item i + 2 is the song with index i + 1.
     store().SetInt("unlocked_item" + std::to_string(song + 2), 1);
     store().Save();
