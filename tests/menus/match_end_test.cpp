@@ -132,6 +132,7 @@ TEST(RatePanel, OfferedOnAboutOneEndInFourUntilRated) {
 
 TEST(RatePanel, ItsButtonsRateOrCloseIt) {
     ShortMatch m;
+    m.store().SetInt("updateok", 0);
     ASSERT_TRUE(m.EndWith(0.3f, 10.0f));
     GameObject& panel = *m.spawner().NewVersionPanel;
     panel.SetActive(true);

@@ -24,7 +24,9 @@ namespace ac::test {
 
 class ShortMatch {
  public:
-  explicit ShortMatch(SongRunOptions options = ForSong(0)) : run_(options) {}
+  // The rate panel, drawn at random at the end, would cover the results
+  // buttons: it stays away unless a test lets it ("updateok" 0).
+  explicit ShortMatch(SongRunOptions options = ForSong(0)) : run_(options) { store().SetInt("updateok", 1); }
 
   SongRun& run() { return run_; }
   SceneHarness& harness() { return run_.harness(); }

@@ -62,7 +62,10 @@ TEST(Results, RestartReloadsTheSongSceneLeavingTheStoredKeys) {
 TEST(Results, SongListAndRate) {
     ShortMatch m;
     RegisterTransition(m);
+    m.store().SetInt("updateok", 0);
     ASSERT_TRUE(m.EndWith(0.2f, 10.0f));
+    m.spawner().backToGame();  // in case the rate panel was drawn over the results
+    m.harness().Step();
     m.Tap("rate");
     EXPECT_EQ(Store::Open(m.harness().dataFolder()).GetInt("updateok"), 1);
     ASSERT_EQ(m.harness().backend().openedUrls().size(), 1u);

@@ -35,7 +35,7 @@ struct GameRun {
   nlohmann::json report;
 };
 
-// The engine demos by default; "arrowclash" for the game itself.
+// `program`: "arrowclash_examples" (the engine demos) or "arrowclash" (the game).
 GameRun RunGame(const std::string& args, const std::string& program = "arrowclash_examples") {
   GameRun run;
   const std::string command = std::string(ARROWCLASH_BINARY_DIR) + "/" + program + " " + args + " 2>/dev/null";
@@ -164,6 +164,27 @@ TEST_F(AppRun, FocusLossAndEscapePauseTheMatchInTheWindowAndClosingItEndsTheRun)
   EXPECT_TRUE(match["winner"].is_null());
   EXPECT_LT(run.report["seconds"].get<double>(), 5.0) << "the close ended the run";
   EXPECT_EQ(Store::Open(data).GetInt("play"), 4);  // the store is intact after the close
+}
+
+// The game (not the demos) applies the window the settings screen stored.
+TEST_F(AppRun, TheStoredResolutionIsTheWindowsSizeAtTheNextStart) {
+  {
+    Store store = Store::Open(tmp_.path() / "data");
+    store.SetInt("ResolutionX", 1024);
+    store.SetInt("ResolutionY", 768);
+    store.SetInt("Fullscreen", 0);
+    ASSERT_TRUE(store.Save());
+  }
+  const auto shot = tmp_.path() / "frame.png";
+  const GameRun run = RunGame("--scene SongScene --seconds 1.5 --data " + (tmp_.path() / "data").string() +
+                                  " --screenshot " + shot.string(),
+                              "arrowclash");
+  ASSERT_EQ(run.status, 0) << run.out;
+  SDL_Surface* frame = IMG_Load(shot.c_str());
+  ASSERT_NE(frame, nullptr) << "no screenshot written";
+  EXPECT_EQ(frame->w, 1024);
+  EXPECT_EQ(frame->h, 768);
+  SDL_FreeSurface(frame);
 }
 
 }  // namespace

@@ -56,10 +56,10 @@ class ShowcaseWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(xvfb_.ok()) << xvfb_.error();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
     WriteQuadrants(data_.path() / "Resources" / (std::string(showcase::kQuadrantsImage) + ".png"));
-    test::WindowEngine window = test::OpenWindowEngine(data_.path());
-    sdl_ = window.sdl;
-    engine_ = std::move(window.engine);
+    engine_ = test::MakeWindowEngine(data_.path(), sdl_);
     ASSERT_TRUE(sdl_->attached());
     RegisterShowcase(engine_->scenes());
     ASSERT_TRUE(engine_->scenes().LoadNow(std::string(kShowcaseScene)));

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -25,8 +26,8 @@
 #include "scenes/scenes.h"
 #include "scenes/song_scene.h"
 #include "support/temp_folder.h"
-#include "window_engine.h"
 #include "support/xvfb.h"
+#include "window_engine.h"
 
 namespace ac {
 namespace {
@@ -39,9 +40,9 @@ class SongPanels : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(xvfb_.ok()) << xvfb_.error();
-        test::WindowEngine window = test::OpenWindowEngine(data_.path());
-        sdl_ = window.sdl;
-        engine_ = std::move(window.engine);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        engine_ = test::MakeWindowEngine(data_.path(), sdl_);
         ASSERT_TRUE(sdl_->attached());
         RegisterScenes(engine_->scenes());
         ASSERT_TRUE(engine_->scenes().LoadNow(std::string(kSongSceneName)));

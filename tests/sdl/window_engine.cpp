@@ -1,24 +1,19 @@
 #include "window_engine.h"
 
-#include <cstdlib>
-
 namespace ac::test {
 
-WindowEngine OpenWindowEngine(const std::filesystem::path& data) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  WindowEngine window;
-  auto backend = std::make_unique<sdl::SdlBackend>();
-  window.sdl = backend.get();
+std::unique_ptr<Engine> MakeWindowEngine(const std::filesystem::path& dataFolder, sdl::SdlBackend*& backend) {
+  auto sdl = std::make_unique<sdl::SdlBackend>();
+  backend = sdl.get();
   EngineConfig config;
-  config.backend = std::move(backend);
-  config.dataFolder = data;
+  config.backend = std::move(sdl);
+  config.dataFolder = dataFolder;
   config.assetsFolder = ARROWCLASH_ASSETS_DIR;
   config.seed = 1;
   config.openLogFile = false;
-  window.engine = std::make_unique<Engine>(std::move(config));
-  window.sdl->SetCaptureFrames(true);
-  return window;
+  auto engine = std::make_unique<Engine>(std::move(config));
+  backend->SetCaptureFrames(true);
+  return engine;
 }
 
 }  // namespace ac::test

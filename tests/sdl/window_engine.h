@@ -1,8 +1,8 @@
 #pragma once
 
-// An engine on the SDL backend in a window of the current display (a private
-// Xvfb in these tests), with software rendering and the dummy audio driver,
-// keeping a copy of every frame it draws.
+// An Engine on the SDL backend for the window tests: its own data folder,
+// the build's assets, seed 1, no log file, every frame captured. The
+// display must already be up (Xvfb) with the dummy audio driver chosen.
 
 #include <filesystem>
 #include <memory>
@@ -12,12 +12,7 @@
 
 namespace ac::test {
 
-struct WindowEngine {
-  sdl::SdlBackend* sdl = nullptr;  // owned by the engine
-  std::unique_ptr<Engine> engine;
-};
-
-// Seed 1, no log file, the build's assets, `data` as the data folder.
-WindowEngine OpenWindowEngine(const std::filesystem::path& data);
+// `backend` is set to the engine's SDL backend (owned by the engine).
+std::unique_ptr<Engine> MakeWindowEngine(const std::filesystem::path& dataFolder, sdl::SdlBackend*& backend);
 
 }  // namespace ac::test

@@ -92,6 +92,8 @@ TEST(WonMatch, StoresTheBestAndTheUnlockThenNextSongStartsTheFollowingSong) {
     SongRun run(ForSong(kSong, true));
     // A stand-in for the transition scene, which this test does not build.
     run.harness().Register("TransitionScene", [](Scene&) {});
+    // The rate panel, drawn at random at the end, would cover the buttons.
+    run.engine().store().SetInt("updateok", 1);
     const Outcome outcome = Play(run, false);
     EXPECT_EQ(outcome.match["winner"], "player");
     const float score = run.rightScore()->Score;
