@@ -14,7 +14,6 @@ PallasAds* PallasAds::Instance() {
 
 void PallasAds::ShowPallasInterstitialAd() {
     if (!isPallasEnabled) return;
-    ++shown_;
     LogLine("Ads: interstitial requested");
 }
 

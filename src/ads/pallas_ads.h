@@ -22,12 +22,8 @@ public:
     void ShowPallasAd();
     void ShowPallasRewardedAd();
 
-    // Interstitials shown so far (run report, tests).
-    int interstitialsShown() const { return shown_; }
-
 private:
     static inline Ref<PallasAds> instance;
-    int shown_ = 0;
 };
 
 }  // namespace ac
