@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ads/pallas_ads.h"
 #include "core/game_config.h"
@@ -157,6 +159,8 @@ TEST(EndCheck, DetectedOnTheFirstFrameTheMusicStopsAndOnlyOnce) {
     GameObject& adsObject = m.harness().scenes().persistent().CreateObject("Ads");
     Ref<PallasAds> ads = adsObject.AddBehaviour<PallasAds>();
     ASSERT_TRUE(m.StepToMusic());
+    std::vector<std::string> lines;
+    const LogSink previous = SetLogSink([&](std::string_view line) { lines.emplace_back(line); });
     int ends = 0;
     ChartSpawner& spawner = m.spawner();
     auto interstitial = spawner.RequestInterstitial;
@@ -180,9 +184,12 @@ TEST(EndCheck, DetectedOnTheFirstFrameTheMusicStopsAndOnlyOnce) {
         if (framesAfterStop >= 0) ++framesAfterStop;
     }
     m.harness().engine().phaseStarted.Unsubscribe(token);
+    SetLogSink(previous);
     ASSERT_GT(framesAfterStop, 100);
     EXPECT_EQ(ends, 1);
-    EXPECT_EQ(ads->interstitialsShown(), 1);  // counter 0: shown
+    // One paced request, made with the counter at 0 (an interstitial shown),
+    // then the counter forced to 1.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "counter1 0"), 1);
     EXPECT_EQ(ads->counter1, 1);
 }
 
