@@ -474,6 +474,16 @@ void EmitUIObject(DrawList& list, const LayoutViewport& vp, const UISystem& ui, 
     EmitRect(list, vp, object, *rect, std::string(), Color{0.94f, 0.94f, 0.94f, 1.0f} * tint, nullptr);
   }
 
+  if (ui.IsFocused(object)) {
+    // The keyboard focus: a bright frame just outside the button.
+    const float w = 4.0f * vp.scale;
+    const Color focus{1.0f, 0.86f, 0.2f, 1.0f};
+    EmitPlainBox(list, {box.x - w, box.y - w, box.w + 2 * w, w}, focus);
+    EmitPlainBox(list, {box.x - w, box.y + box.h, box.w + 2 * w, w}, focus);
+    EmitPlainBox(list, {box.x - w, box.y, w, box.h}, focus);
+    EmitPlainBox(list, {box.x + box.w, box.y, w, box.h}, focus);
+  }
+
   if (auto text = object.GetBehaviour<Text>(); text && text->isActiveAndEnabled() && !text->text.empty()) {
     DrawText d;
     d.text = text->text;

@@ -13,6 +13,11 @@
 //   1.25 pointer_up 640 360
 //   1.30 pointer_move 700 360
 //   1.40 click 640 360        pointer down, and up one frame later
+//   1.45 tap pressStart       click at the centre of the UI object of that name
+//                             (optional pointer id); also press_on NAME and
+//                             release_on NAME for the down and the up alone.
+//                             The name is looked up when the event is due; a
+//                             name not on screen then is a script error
 //   2.00 wheel 1              wheel moved by 1 (y); "wheel DX DY" for both
 //   2.50 text hello world     typed text (the rest of the line)
 //   3.00 focus_lost           the window loses the focus (the app goes to the background)
@@ -31,13 +36,19 @@
 namespace ac {
 
 struct ScriptedEvent {
-  enum class Kind { KeyDown, KeyUp, KeyPress, PointerDown, PointerUp, PointerMove, Click, Wheel, Text, FocusLost, Quit };
+  enum class Kind {
+    KeyDown, KeyUp, KeyPress, PointerDown, PointerUp, PointerMove, Click, Wheel, Text, Quit, TapOn, PressOn, ReleaseOn,
+    FocusLost
+  };
   double time = 0.0;
   Kind kind = Kind::KeyDown;
   Key key = Key::None;
   Vec2 position;  // pointer position, or wheel delta
   int pointerId = -1;
-  std::string text;
+  std::string text;  // typed text, or the UI object's name of tap, press_on, release_on
+
+  bool namesTarget() const { return kind == Kind::TapOn || kind == Kind::PressOn || kind == Kind::ReleaseOn; }
+  std::string_view verb() const;
 };
 
 struct InputScript {

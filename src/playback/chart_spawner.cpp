@@ -1,5 +1,6 @@
 #include "playback/chart_spawner.h"
 
+#include "core/ad_requests.h"
 #include "core/song_index.h"
 #include "core/song_table.h"
 #include "hud/player_score.h"
@@ -233,7 +234,11 @@ void ChartSpawner::gameover() {
     const int draw = engine().RandomRange(0, 3);
     if (draw == 2 && store().GetInt("updateok") == 0) Show(NewVersionPanel, true);
     Playing = false;
-    if (RequestInterstitial) RequestInterstitial();
+    // The ad wrapper lives across scenes, in a layer above: it answers through AdRequests.
+    if (AdRequests* ads = AdRequests::Find()) {
+        ads->ShowPallasAd();
+        ads->SetPacingCounter(1);  // the next request (the transition scene's) is let go
+    }
 }
 
 void ChartSpawner::saveScore() {

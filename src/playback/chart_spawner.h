@@ -16,7 +16,6 @@
 #include "platform/object.h"
 #include "platform/ref.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -117,9 +116,6 @@ public:
     Ref<Text> ScoreWinner;
     Ref<Text> ScoreLoser;
     std::vector<Ref<AudioSource>> MusicAndVoxSources;
-    // Asks the ad service for its paced interstitial at the match end; the
-    // scene sets it (the ad service lives in a layer above this one).
-    std::function<void()> RequestInterstitial;
 
     // Runs the match end; called by the end check.
     void gameover();

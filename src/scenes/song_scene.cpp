@@ -1,6 +1,5 @@
 #include "scenes/song_scene.h"
 
-#include "ads/pallas_ads.h"
 #include "core/content_paths.h"
 #include "core/song_index.h"
 #include "core/song_table.h"
@@ -76,13 +75,6 @@ Ref<ChartSpawner> BuildSpawners(Scene& scene, const AudioParts& audio, const Lan
     left->ScoreWinner = hud.scoreWinner;
     left->ScoreLoser = hud.scoreLoser;
     left->MusicAndVoxSources = {audio.music, audio.voxLeft, audio.voxRight};
-    // The ad service is found when the match ends: it lives across scenes.
-    left->RequestInterstitial = [] {
-        if (PallasAds* ads = PallasAds::Instance()) {
-            ads->ShowPallasAd();
-            ads->counter1 = 1;  // the next request (the transition scene's) is skipped
-        }
-    };
     hud.rateButton->onClick.Subscribe(*left, [left] {
         if (left) left->rate();
     });

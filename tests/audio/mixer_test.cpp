@@ -10,6 +10,7 @@
 
 #include "audio_test_util.h"
 #include "platform/log.h"
+#include "support/temp_folder.h"
 
 namespace ac {
 namespace {
@@ -362,8 +363,10 @@ TEST_P(Resampling, ClipLastsItsOwnLengthAndPositionIsInClipSeconds) {
   const int half = c.outputFrames / 2;
   const std::vector<float> first = MixFrames(mixer, half, 512);
   EXPECT_NEAR(mixer.Position(voice), static_cast<double>(half) / kRate, 1e-9);
-  // The ramp rises by 1 / clipFrames per clip frame: the output follows the clip's own time.
-  for (int n = 0; n < half; n += 97) {
+  // The ramp rises by 1 / clipFrames per clip frame: the output follows the
+  // clip's own time. (Its first frames ring a little: the converter is band-
+  // limited, and the clip jumps out of silence.)
+  for (int n = 97; n < half; n += 97) {
     const double clipFrame = static_cast<double>(n) * c.clipRate / kRate;
     ASSERT_NEAR(Left(first, static_cast<std::size_t>(n)), (clipFrame + 1.0) / c.clipFrames, 2e-5) << n;
   }
@@ -383,6 +386,75 @@ TEST(Mixer, SeekOnAResampledClipIsExactInClipSeconds) {
   EXPECT_DOUBLE_EQ(mixer.Position(voice), 0.25);
   MixFrames(mixer, 4800, 480);
   EXPECT_NEAR(mixer.Position(voice), 0.35, 1e-12);
+}
+
+// A clip converted once keeps its tones: a 44.1 kHz sine played at 48 kHz
+// matches the same sine made at 48 kHz, in phase from the first frame.
+TEST(Mixer, ConvertedClipKeepsItsTonesAndPhase) {
+  auto sine = [](int rate, int frames) {
+    std::vector<float> s(static_cast<std::size_t>(frames));
+    for (int i = 0; i < frames; ++i) s[static_cast<std::size_t>(i)] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 1000.0 * i / rate));
+    return s;
+  };
+  Mixer mixer(kRate);
+  VoiceHandle voice = mixer.Play(AudioClip::FromSamples("sine", 1, 44100, sine(44100, 44100)), {});
+  const std::vector<float> out = MixFrames(mixer, kRate, 512);
+  const std::vector<float> want = sine(kRate, kRate);
+  double signal = 0.0, error = 0.0;
+  for (std::size_t i = 2400; i + 2400 < want.size(); ++i) {
+    signal += double(want[i]) * want[i];
+    error += std::pow(double(Left(out, i)) - want[i], 2.0);
+  }
+  EXPECT_GT(10.0 * std::log10(signal / error), 80.0) << "signal over error, dB";
+  EXPECT_EQ(mixer.State(voice), VoiceState::Ended);
+  EXPECT_DOUBLE_EQ(mixer.Position(voice), 1.0);
+}
+
+// A mixer nobody listens to keeps every voice's time exactly as a listening
+// one does, without reading a sample.
+TEST(Mixer, WithoutAListenerVoicesKeepExactTime) {
+  Mixer heard(kRate), unheard(kRate);
+  unheard.SetListening(false);
+  std::vector<VoiceHandle> a, b;
+  for (Mixer* m : {&heard, &unheard}) {
+    auto& v = m == &heard ? a : b;
+    v.push_back(m->Play(RampClip(3000), {.dspTime = 1000.0 / kRate}));
+    v.push_back(m->Play(RampClip(2205, 22050), {.position = 0.01, .loop = true}));
+    v.push_back(m->Play(ConstantClip(0.5f, 700), {.startPaused = true}));
+  }
+  std::vector<float> out(333 * 2);
+  for (int buffer = 0; buffer < 30; ++buffer) {
+    if (buffer == 5) {
+      heard.Resume(a[2]);
+      unheard.Resume(b[2]);
+    }
+    if (buffer == 9) {
+      heard.Seek(a[1], 0.05);
+      unheard.Seek(b[1], 0.05);
+    }
+    heard.Mix(out.data(), 333);
+    unheard.Mix(nullptr, 333);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      ASSERT_EQ(heard.State(a[i]), unheard.State(b[i])) << "voice " << i << ", buffer " << buffer;
+      ASSERT_DOUBLE_EQ(heard.Position(a[i]), unheard.Position(b[i])) << "voice " << i << ", buffer " << buffer;
+    }
+  }
+  EXPECT_EQ(heard.State(a[0]), VoiceState::Ended);
+  EXPECT_EQ(heard.framesMixed(), unheard.framesMixed());
+}
+
+TEST(Mixer, WithoutAListenerAFileClipIsNeverDecoded) {
+  test::TempFolder folder;
+  testing::WriteWav(folder.path() / "tone.wav", {.channels = 1, .rate = 44100}, std::vector<float>(4410, 0.25f));
+  const auto clip = AudioClip::FromFile(folder.path() / "tone.wav", "tone");
+  Mixer mixer(kRate);
+  mixer.SetListening(false);
+  VoiceHandle voice = mixer.Play(clip, {});
+  mixer.Mix(nullptr, 4799);
+  EXPECT_TRUE(mixer.IsPlaying(voice));
+  mixer.Mix(nullptr, 1);
+  EXPECT_EQ(mixer.State(voice), VoiceState::Ended);
+  EXPECT_EQ(clip->loadState(), AudioDataLoadState::Unloaded);
 }
 
 // ---------------------------------------------------------------------------

@@ -19,7 +19,7 @@ namespace {
 using test::ForSong;
 using test::ShortMatch;
 
-// A stand-in for the transition scene, which this test does not build.
+// A stand-in for the transition scene: the test looks at the hand-off itself.
 void RegisterTransition(ShortMatch& m) { m.harness().Register("TransitionScene", [](Scene&) {}); }
 
 void TapKeys(ShortMatch& m, const std::vector<Key>& keys) {

@@ -3,14 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "match_fixture.h"
 #include "menus/game_over_manager.h"
-#include "platform/log.h"
 #include "platform/scene.h"
 
 namespace ac {
@@ -74,22 +71,6 @@ TEST(Results, SongListAndRate) {
     EXPECT_EQ(m.harness().scenes().currentSceneName(), "TransitionScene");
     EXPECT_EQ(m.store().GetString("nextscene"), "SongsList");
     EXPECT_EQ(m.harness().time().timeScale(), 1.0f);
-}
-
-// Without a transition scene (the menus' scenes are built elsewhere) the
-// request is logged and the song scene stays, unharmed.
-TEST(Results, ATransitionSceneThatIsNotThereIsLoggedAndTheSceneStays) {
-    ShortMatch m(ForSong(2));
-    std::vector<std::string> lines;
-    const LogSink previous = SetLogSink([&](std::string_view line) { lines.emplace_back(line); });
-    ASSERT_TRUE(m.EndWith(0.2f, 10.0f));
-    m.Tap("playNextSong");
-    m.harness().Step();
-    SetLogSink(previous);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "LoadScene: no scene named \"TransitionScene\""), lines.end());
-    EXPECT_EQ(m.harness().scenes().currentSceneName(), "SongScene");
-    EXPECT_EQ(m.store().GetString("nextscene"), "SongScene");
-    EXPECT_EQ(m.store().GetInt("play"), 3);
 }
 
 }  // namespace

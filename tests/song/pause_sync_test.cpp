@@ -90,8 +90,6 @@ TEST(PausedMatch, FivePausesKeepTheArrowsOnTheMusic) {
 
 TEST(WonMatch, StoresTheBestAndTheUnlockThenNextSongStartsTheFollowingSong) {
     SongRun run(ForSong(kSong, true));
-    // A stand-in for the transition scene, which this test does not build.
-    run.harness().Register("TransitionScene", [](Scene&) {});
     // The rate panel, drawn at random at the end, would cover the buttons.
     run.engine().store().SetInt("updateok", 1);
     const Outcome outcome = Play(run, false);
@@ -108,8 +106,10 @@ TEST(WonMatch, StoresTheBestAndTheUnlockThenNextSongStartsTheFollowingSong) {
     run.harness().Click(next->GetBehaviour<UIRect>()->worldRect().center());
     EXPECT_EQ(run.harness().scenes().currentSceneName(), "TransitionScene");
     EXPECT_EQ(store.GetInt("play"), kSong + 1);
-    ASSERT_EQ(store.GetString("nextscene"), "SongScene");
-    run.harness().Load(store.GetString("nextscene"));
+    EXPECT_EQ(store.GetString("nextscene"), "SongScene");
+    // The transition scene waits its 4 seconds, then loads the song scene.
+    ASSERT_TRUE(run.harness().StepUntil([&] { return run.harness().scenes().currentSceneName() == "SongScene"; },
+                                        6 * run.harness().fps()));
     ASSERT_TRUE(run.StepToMatchStart());
     EXPECT_EQ(run.spawnerRight()->FilePath, content::RightChartPath(kSong + 1));
     EXPECT_EQ(run.engine().time().timeScale(), 1.0f);

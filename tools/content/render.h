@@ -8,7 +8,8 @@
 
 namespace ac::gen {
 
-inline constexpr int kSongSampleRate = 44100;
+// The mixer's rate, so that no clip of ours is resampled when it plays.
+inline constexpr int kSongSampleRate = 48000;
 
 // The instrumental clip: drums, bass, chords, arpeggios and, for songs
 // without a vocal clip, the melody leads. Mastered, peak below 1.

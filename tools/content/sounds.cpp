@@ -4,6 +4,7 @@
 #include "catalogue.h"
 #include "core/content_paths.h"
 #include "dsp.h"
+#include "render.h"
 #include "rng.h"
 #include "voice.h"
 
@@ -14,7 +15,7 @@ namespace ac::gen {
 
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kRate = kSongSampleRate;  // the mixer's rate, like the songs
 
 void Bell(std::vector<float>& out, double t0, int midi, double gain, double ratio, double decay) {
     const double hz = MidiHz(midi);
