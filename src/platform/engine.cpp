@@ -81,6 +81,8 @@ void Engine::Step() {
   backend_->PollEvents(input_);
   input_.BeginFrame();
   input_.SetMuted(ads_->panelShown());
+  // A phone may end an app in the background without a word: keep nothing unsaved.
+  if (input_.focusLost()) store_->Save();
 
   SetPhase(FramePhase::Start);
   StartPass();

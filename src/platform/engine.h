@@ -3,7 +3,9 @@
 // The Engine owns the services (time, input, scenes, routines, store,
 // resources, mixer, UI) and runs frames. One frame, in this order:
 //
-//   1. input events      the backend's events become this frame's input
+//   1. input events      the backend's events become this frame's input; when
+//                        the window lost the focus (or the app went to the
+//                        background) the store is saved
 //   2. start pass        OnStart of behaviours not started yet (creation order;
 //                        behaviours created during the pass start in it too)
 //   3. fixed steps       zero or more OnFixedUpdate rounds: scaled frame time is

@@ -137,7 +137,14 @@ void Input::QueueText(std::string_view utf8) {
   queue_.push_back(std::move(q));
 }
 
+void Input::QueueFocusLost() {
+  Queued q;
+  q.kind = Queued::Kind::FocusLost;
+  queue_.push_back(std::move(q));
+}
+
 void Input::BeginFrame() {
+  focusLost_ = false;
   down_.reset();
   up_.reset();
   wheel_ = {};
@@ -165,6 +172,9 @@ void Input::BeginFrame() {
         break;
       case Queued::Kind::Text:
         text_ += q.text;
+        break;
+      case Queued::Kind::FocusLost:
+        focusLost_ = true;
         break;
     }
   }

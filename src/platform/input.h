@@ -92,6 +92,8 @@ class Input {
   const std::vector<PointerEvent>& pointerEvents() const { return pointerEvents_; }
   // Text typed this frame (UTF-8).
   const std::string& inputString() const { return muted_ ? noText_ : text_; }
+  // The window lost the focus, or the app went to the background, this frame.
+  bool focusLost() const { return focusLost_; }
 
   // --- fed by backends, tests and scripted players (any time) ---
   void QueueKey(Key key, bool down);
@@ -101,6 +103,7 @@ class Input {
   void QueueWheel(Vec2 delta);
   void QueuePointer(PointerEvent::Type type, Vec2 position, int pointerId = -1);
   void QueueText(std::string_view utf8);
+  void QueueFocusLost();
 
   // Engine: applies the queued events as this frame's input.
   void BeginFrame();
@@ -110,7 +113,7 @@ class Input {
 
  private:
   struct Queued {
-    enum class Kind : std::uint8_t { Key, Wheel, Pointer, Text };
+    enum class Kind : std::uint8_t { Key, Wheel, Pointer, Text, FocusLost };
     Kind kind = Kind::Key;
     Key key = Key::None;
     bool down = false;
@@ -132,6 +135,7 @@ class Input {
   std::string text_;
   std::string noText_;
   bool muted_ = false;
+  bool focusLost_ = false;
   std::vector<Queued> queue_;
   std::vector<Button> buttons_;
 };

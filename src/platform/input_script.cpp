@@ -78,7 +78,7 @@ bool ParseLine(std::string_view line, ScriptedEvent& e, std::string& why) {
       {"pointer_down", K::PointerDown}, {"pointer_up", K::PointerUp}, {"pointer_move", K::PointerMove},
       {"click", K::Click},          {"wheel", K::Wheel},        {"text", K::Text},
       {"quit", K::Quit},            {"tap", K::TapOn},          {"press_on", K::PressOn},
-      {"release_on", K::ReleaseOn},
+      {"release_on", K::ReleaseOn}, {"focus_lost", K::FocusLost},
   };
   const auto it = std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const Verb& v) { return v.name == verb; });
   if (it == std::end(kVerbs)) {
@@ -126,6 +126,7 @@ bool ParseLine(std::string_view line, ScriptedEvent& e, std::string& why) {
       e.text = std::string(Trim(rest));
       rest = {};
       break;
+    case K::FocusLost:
     case K::Quit:
       break;
     case K::TapOn:

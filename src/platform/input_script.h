@@ -20,6 +20,7 @@
 //                             name not on screen then is a script error
 //   2.00 wheel 1              wheel moved by 1 (y); "wheel DX DY" for both
 //   2.50 text hello world     typed text (the rest of the line)
+//   3.00 focus_lost           the window loses the focus (the app goes to the background)
 //   9.00 quit                 ask the engine to quit
 // Events keep their order when several fall in one frame.
 
@@ -36,7 +37,8 @@ namespace ac {
 
 struct ScriptedEvent {
   enum class Kind {
-    KeyDown, KeyUp, KeyPress, PointerDown, PointerUp, PointerMove, Click, Wheel, Text, Quit, TapOn, PressOn, ReleaseOn
+    KeyDown, KeyUp, KeyPress, PointerDown, PointerUp, PointerMove, Click, Wheel, Text, Quit, TapOn, PressOn, ReleaseOn,
+    FocusLost
   };
   double time = 0.0;
   Kind kind = Kind::KeyDown;

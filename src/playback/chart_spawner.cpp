@@ -1,5 +1,10 @@
 #include "playback/chart_spawner.h"
 
+#include "core/ad_requests.h"
+#include "core/song_index.h"
+#include "core/song_table.h"
+#include "hud/player_score.h"
+#include "hud/versus_bar.h"
 #include "lanes/falling_arrow.h"
 #include "lanes/player_chart.h"
 #include "platform/audio_clip.h"
@@ -7,6 +12,8 @@
 #include "platform/mixer.h"
 #include "platform/store.h"
 #include "platform/log.h"
+#include "platform/ui/text.h"
+#include "playback/pause_menu_view.h"
 
 #include <cmath>
 #include <string>
@@ -174,6 +181,93 @@ void ChartSpawner::BeforeRegister() {
 
 void ChartSpawner::BeforeCheckChart() {
     if (NewVersionPanel) NewVersionPanel->SetActive(false);
+}
+
+namespace {
+
+void Show(const Ref<GameObject>& object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+}  // namespace
+
+bool ChartSpawner::PauseMenuShown() const {
+    if (!PauseScript) return false;
+    // PauseUI lives above this layer; it is reached through the view it implements.
+    const auto* view = dynamic_cast<const PauseMenuView*>(Ref<Behaviour>::FromLifeline(PauseScript.lifeline()).get());
+    return view && view->MenuShown();
+}
+
+void ChartSpawner::OnUpdate() {
+    if (!Playing) return;
+    // Without an instrumental track nothing marks the end.
+    if (!Instruments || Instruments->isPlaying()) return;
+    if (isOver || !CheckIfComplete || !Bar) return;
+    // The pause menu holds the music paused: that is no end.
+    if (PauseMenuShown()) return;
+    gameover();
+}
+
+void ChartSpawner::gameover() {
+    isOver = true;
+    if (PlayerScore && PlayerScore->ScoreText) {
+        const std::string line = PlayerScore->ScoreText->text;
+        if (ScoreWinner) ScoreWinner->text = line;
+        if (ScoreLoser) ScoreLoser->text = line;
+    }
+    for (const Ref<AudioSource>& source : MusicAndVoxSources) {
+        if (source) source->Pause();
+    }
+    Show(PauseBtn, false);
+    // Holds every routine still waiting, the remaining beats among them.
+    time().SetTimeScale(0.0f);
+    finalScore_ = PlayerScore ? PlayerScore->Score : 0.0f;
+    saveScore();
+    // At or below one half the bar leans the player's way.
+    playerWon_ = !(Bar->BarPosition > 0.5f);
+    if (playerWon_) {
+        unlockNext();
+        Show(PlayerWinner, true);
+    } else {
+        Show(EnemyWinner, true);
+    }
+    const int draw = engine().RandomRange(0, 3);
+    if (draw == 2 && store().GetInt("updateok") == 0) Show(NewVersionPanel, true);
+    Playing = false;
+    // The ad wrapper lives across scenes, in a layer above: it answers through AdRequests.
+    if (AdRequests* ads = AdRequests::Find()) {
+        ads->ShowPallasAd();
+        ads->SetPacingCounter(1);  // the next request (the transition scene's) is let go
+    }
+}
+
+void ChartSpawner::saveScore() {
+    const int song = StoredSongIndex();
+    // A song index outside the table has no best-score key.
+    if (!IsCatalogueSong(song) || !PlayerScore) return;
+    const std::string key = "score" + std::to_string(song);
+    if (PlayerScore->Score > store().GetFloat(key)) {
+        store().SetFloat(key, PlayerScore->Score);
+        store().Save();
+    }
+}
+
+void ChartSpawner::unlockNext() {
+    const int song = StoredSongIndex();
+    // The last song and the indices past it unlock nothing; nor do negative
+    // indices, which would only write keys of no song item.
+    if (!IsCatalogueSong(song) || !IsCatalogueSong(song + 1)) return;
+    // Song item i + 2 is the song with index i + 1.
+    store().SetInt("unlocked_item" + std::to_string(song + 2), 1);
+    store().Save();
+}
+
+void ChartSpawner::backToGame() { Show(NewVersionPanel, false); }
+
+void ChartSpawner::rate() {
+    store().SetInt("updateok", 1);
+    store().Save();
+    engine().OpenURL(linkGame);
 }
 
 }  // namespace ac

@@ -100,14 +100,14 @@ private:
 };
 
 // The opponent's spawner: feeds PlayerChart, fires the beat events the stage
-// listens to, and ends the match.
+// listens to, and ends the match when the instrumental track stops.
 class ChartSpawner final : public ChartSpawnerT<LeftSide> {
 public:
     // Match end (results panels, best score, unlock, rate panel).
     bool isOver = false;
     Ref<GameObject> PauseBtn;
     bool CheckIfComplete = false;
-    Ref<PauseUI> PauseScript;
+    Ref<PauseUI> PauseScript;  // a PauseMenuView (playback/pause_menu_view.h)
     Ref<VersusBar> Bar;
     Ref<PlayerScoreRight> PlayerScore;  // the human side's score keeper
     Ref<GameObject> EnemyWinner;
@@ -117,12 +117,31 @@ public:
     Ref<Text> ScoreLoser;
     std::vector<Ref<AudioSource>> MusicAndVoxSources;
 
+    // Runs the match end; called by the end check.
+    void gameover();
+    // Stores the player's score as the song's best when it beats it.
+    void saveScore();
+    // Unlocks the song after the current one.
+    void unlockNext();
+    // Rate panel buttons.
+    void backToGame();
+    void rate();
+
+    // The result, once the match is over.
+    bool playerWon() const { return playerWon_; }
+    float finalScore() const { return finalScore_; }
+
+    void OnUpdate() override;
+
 private:
     friend class ChartSpawnerT<LeftSide>;
     void BeforeRegister();    // hides both winner panels
     void BeforeCheckChart();  // hides the rate panel
+    bool PauseMenuShown() const;
 
     std::string linkGame{config::kStoreLink};
+    bool playerWon_ = false;
+    float finalScore_ = 0.0f;
 };
 
 // The player's spawner: feeds PlayerChartRight. Its class-level events and

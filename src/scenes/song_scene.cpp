@@ -7,12 +7,15 @@
 #include "hud/versus_bar.h"
 #include "lanes/auto_player.h"
 #include "lanes/player_chart.h"
+#include "menus/match_report.h"
+#include "menus/pause_ui.h"
 #include "platform/audio_clip.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/object.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
+#include "platform/ui/button.h"
 #include "playback/chart_spawner.h"
 #include "scenes/song_report.h"
 #include "scenes/song_scene_parts.h"
@@ -47,7 +50,7 @@ std::vector<std::string> ChartList(const std::function<std::string(int)>& path, 
     return list;
 }
 
-void BuildSpawners(Scene& scene, const AudioParts& audio, const LaneParts& lanes, const HudParts& hud) {
+Ref<ChartSpawner> BuildSpawners(Scene& scene, const AudioParts& audio, const LaneParts& lanes, const HudParts& hud) {
     GameObject& object = scene.CreateObject("Spawners");
 
     auto right = object.AddBehaviour<ChartSpawnerRight>();
@@ -75,9 +78,16 @@ void BuildSpawners(Scene& scene, const AudioParts& audio, const LaneParts& lanes
     left->ScoreWinner = hud.scoreWinner;
     left->ScoreLoser = hud.scoreLoser;
     left->MusicAndVoxSources = {audio.music, audio.voxLeft, audio.voxRight};
+    hud.rateButton->onClick.Subscribe(*left, [left] {
+        if (left) left->rate();
+    });
+    hud.backToGameButton->onClick.Subscribe(*left, [left] {
+        if (left) left->backToGame();
+    });
 
     lanes.left->Spawner = left;
     lanes.right->Spawner = right;
+    return left;
 }
 
 void BuildGameManager(Scene& scene, const StageParts& stage, const AudioParts& audio, const HudParts& hud) {
@@ -162,7 +172,8 @@ void BuildSongScene(Scene& scene) {
     // The music and voice controllers put the song's clips into the sources
     // before the spawners start and preload what the sources hold.
     BuildControllers(scene, audio, hud);
-    BuildSpawners(scene, audio, lanes, hud);
+    const Ref<ChartSpawner> spawner = BuildSpawners(scene, audio, lanes, hud);
+    BuildPauseMenu(scene, audio, lanes, hud, spawner);
     BuildGameManager(scene, stage, audio, hud);
     BuildCameraMover(scene, stage);
     const std::array<Vec2, 4> touchPoints = BuildTouchButtons(scene, lanes);
@@ -176,6 +187,9 @@ void BuildSongScene(Scene& scene) {
     figures->Left = hud.leftScore;
     figures->Right = hud.rightScore;
     figures->Bar = hud.bar;
+    auto match = report.AddBehaviour<MatchReport>();
+    match->Spawner = spawner;
+    match->Pause = spawner->PauseScript;
 
     // --autoplay plays the player's side with the arrow keys, --autoplay-touch
     // with a finger per lane on the touch buttons.

@@ -43,6 +43,9 @@ inline constexpr std::string_view kRankShizzle = "art/ranks/shizzle";
 // HUD.
 inline constexpr std::string_view kBarFrame = "art/ui/bar_frame";
 inline constexpr std::string_view kPauseIcon = "art/ui/pause";
+inline constexpr std::string_view kPanel = "art/ui/panel";
+inline constexpr std::string_view kPanelDark = "art/ui/panel_dark";
+inline constexpr std::string_view kButton = "art/ui/button";
 // Count-in words: Ready, Set, Go; the alternate Class, Starts, Now.
 inline constexpr std::array<std::string_view, 6> kCountIn{"art/countin/ready", "art/countin/set",
                                                           "art/countin/go",    "art/countin/class",

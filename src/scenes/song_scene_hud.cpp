@@ -11,6 +11,7 @@
 #include "hud/right_bar_color.h"
 #include "hud/versus_bar.h"
 #include "lanes/player_chart.h"
+#include "menus/game_over_manager.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/ui/button.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/ui_rect.h"
 #include "scenes/song_scene_art.h"
 #include "scenes/song_scene_parts.h"
+#include "scenes/song_scene_ui.h"
 
 #include <array>
 #include <string>
@@ -69,48 +71,46 @@ constexpr std::array<Color, 7> kOpponentColors{
 };
 constexpr Color kPlayerColor{0.20f, 0.72f, 0.98f, 1.0f};
 constexpr std::array<const char*, 7> kOpponentNames{"TESSA", "ORVIN", "ORVIN", "ZEPHRA", "DORRIN", "QUILL", "VELK"};
-constexpr Color kTextColor{0.96f, 0.96f, 1.0f, 1.0f};
 constexpr Color kPlateColor{0.04f, 0.03f, 0.08f, 0.55f};
 
-GameObject& UIObject(Scene& scene, const std::string& name, GameObject* parent, Vec2 at, Vec2 size,
-                     Vec2 pivot = {0.5f, 0.5f}) {
-    GameObject& object = scene.CreateObject(name, parent);
-    object.transform().SetLocalPosition(Vec3{at.x, at.y, 0.0f});
-    auto rect = object.AddBehaviour<UIRect>();
-    rect->size = size;
-    rect->pivot = pivot;
-    return object;
+void Bind(const Ref<Button>& button, const Ref<GameOverManager>& manager, void (GameOverManager::*handler)()) {
+    button->onClick.Subscribe(*manager, [manager, handler] {
+        if (manager) (manager.get()->*handler)();
+    });
 }
 
-Ref<Image> AddImage(GameObject& object, std::string_view sprite, Color color = Color::white()) {
-    auto image = object.AddBehaviour<Image>();
-    image->sprite = std::string(sprite);
-    image->color = color;
-    image->raycastTarget = false;
-    return image;
-}
-
-Ref<Text> AddText(GameObject& object, int size, TextAnchor anchor, FontStyle style = FontStyle::Normal) {
-    auto text = object.AddBehaviour<Text>();
-    text->fontSize = size;
-    text->alignment = anchor;
-    text->fontStyle = style;
-    text->color = kTextColor;
-    text->raycastTarget = false;
-    return text;
-}
-
-// A full-screen result panel: a dimmed screen, a title and the score line.
+// A full-screen result panel: the screen dimmed, the game's panel with who
+// won, the player's score line and the results buttons (the next song only
+// after a win).
 Ref<GameObject> ResultPanel(Scene& scene, GameObject& canvas, const std::string& name, const char* title,
-                            Color titleColor, Ref<Text>& scoreText) {
+                            Color titleColor, bool won, Ref<Text>& scoreText) {
     GameObject& panel = UIObject(scene, name, &canvas, {640.0f, 360.0f}, {1280.0f, 720.0f});
     AddImage(panel, "", Color{0.0f, 0.0f, 0.0f, 0.72f})->raycastTarget = true;
-    GameObject& heading = UIObject(scene, "Title", &panel, {0.0f, 110.0f}, {900.0f, 90.0f});
+    GameObject& board = UIObject(scene, "Board", &panel, {0.0f, 0.0f}, {760.0f, 470.0f});
+    AddImage(board, art::kPanel);
+    GameObject& heading = UIObject(scene, "Title", &board, {0.0f, 160.0f}, {700.0f, 90.0f});
     auto titleText = AddText(heading, 64, TextAnchor::MiddleCenter, FontStyle::Bold);
     titleText->text = title;
     titleText->color = titleColor;
-    GameObject& score = UIObject(scene, "Score", &panel, {0.0f, 0.0f}, {900.0f, 110.0f});
+    GameObject& score = UIObject(scene, "Score", &board, {0.0f, 55.0f}, {700.0f, 100.0f});
     scoreText = AddText(score, 26, TextAnchor::MiddleCenter);
+
+    auto manager = panel.AddBehaviour<GameOverManager>();
+    constexpr Vec2 kButtonSize{210.0f, 72.0f};
+    const float left = won ? -230.0f : -115.0f;
+    float x = left;
+    if (won) {
+        Bind(LabelButton(scene, board, "playNextSong", "NEXT SONG", {x, -70.0f}, kButtonSize, 24), manager,
+             &GameOverManager::playNextSong);
+        x += 230.0f;
+    }
+    Bind(LabelButton(scene, board, "restartSong", "RESTART", {x, -70.0f}, kButtonSize, 24), manager,
+         &GameOverManager::restartSong);
+    x += 230.0f;
+    Bind(LabelButton(scene, board, "goSongsScene", "SONG LIST", {x, -70.0f}, kButtonSize, 24), manager,
+         &GameOverManager::goSongsScene);
+    Bind(LabelButton(scene, board, "rate", "RATE US", {0.0f, -172.0f}, {170.0f, 54.0f}, 20), manager,
+         &GameOverManager::rate);
     panel.SetActive(false);
     return Ref<GameObject>(&panel);
 }
@@ -270,15 +270,19 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     GameObject& panels = scene.CreateObject("Results", &canvas);
     panels.AddBehaviour<Canvas>()->sortingOrder = 10;
     parts.enemyWinner = ResultPanel(scene, panels, "EnemyWinner", "YOU LOSE", Color{1.0f, 0.4f, 0.4f, 1.0f},
-                                    parts.scoreLoser);
+                                    false, parts.scoreLoser);
     parts.playerWinner = ResultPanel(scene, panels, "PlayerWinner", "YOU WIN!", Color{0.45f, 1.0f, 0.55f, 1.0f},
-                                     parts.scoreWinner);
-    GameObject& rate = UIObject(scene, "RatePanel", &panels, {640.0f, 360.0f}, {620.0f, 260.0f});
-    AddImage(rate, "", Color{0.08f, 0.07f, 0.14f, 0.96f});
-    GameObject& rateText = UIObject(scene, "Text", &rate, {0.0f, 40.0f}, {560.0f, 120.0f});
-    AddText(rateText, 24, TextAnchor::MiddleCenter)->text = "Enjoying Arrow Clash?\nRate it on the store!";
+                                     true, parts.scoreWinner);
+    // The rate panel; its buttons go to the left spawner, wired with it.
+    GameObject& rate = UIObject(scene, "RatePanel", &panels, {640.0f, 360.0f}, {640.0f, 300.0f});
+    AddImage(rate, art::kPanelDark)->raycastTarget = true;
+    GameObject& rateText = UIObject(scene, "Text", &rate, {0.0f, 50.0f}, {580.0f, 120.0f});
+    AddText(rateText, 28, TextAnchor::MiddleCenter, FontStyle::Bold)->text = "Enjoying Arrow Clash?\nRate it on the store!";
+    parts.rateButton = LabelButton(scene, rate, "rate", "RATE IT", {-140.0f, -80.0f}, {220.0f, 66.0f}, 24);
+    parts.backToGameButton = LabelButton(scene, rate, "backToGame", "NOT NOW", {140.0f, -80.0f}, {220.0f, 66.0f}, 24);
     rate.SetActive(false);
     parts.ratePanel = Ref<GameObject>(&rate);
+    parts.canvas = Ref<GameObject>(&canvas);
     return parts;
 }
 

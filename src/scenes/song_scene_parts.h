@@ -14,6 +14,7 @@
 namespace ac {
 
 class AudioSource;
+class Button;
 class Camera;
 class ChartSpawner;
 class ChartSpawnerRight;
@@ -69,6 +70,9 @@ struct HudParts {
     Ref<GameObject> enemyWinner;
     Ref<GameObject> playerWinner;
     Ref<GameObject> ratePanel;
+    Ref<Button> rateButton;        // rate panel: bound to the left spawner's rate
+    Ref<Button> backToGameButton;  // and backToGame
+    Ref<GameObject> canvas;        // the HUD canvas
     Ref<Text> scoreWinner;
     Ref<Text> scoreLoser;
     // Count-in images: standard Ready, Set, Go; alternate Class, Starts, Now.
@@ -77,6 +81,11 @@ struct HudParts {
     Ref<GameObject> rightPlate;               // RightHandler
 };
 HudParts BuildHud(Scene& scene, const LaneParts& lanes);
+
+// The pause menu over everything; binds the pause button and the spawner's
+// PauseScript.
+void BuildPauseMenu(Scene& scene, const AudioParts& audio, const LaneParts& lanes, const HudParts& hud,
+                    const Ref<ChartSpawner>& spawner);
 
 // The four touch lane buttons over the player's side, and the frame timing
 // with its lag machine on G (on) and H (off).

@@ -5,6 +5,7 @@
 
 #include "core/content_paths.h"
 #include "core/game_config.h"
+#include "menus/difficulty_choice.h"
 #include "menus/songs_list_manager.h"
 #include "menus/to_pass_value.h"
 #include "platform/scene.h"
@@ -99,6 +100,12 @@ void BuildSongsListScene(Scene& scene) {
   MenuButton(scene, header, "backToMenu", "BACK", {-530.0f, 0.0f}, [list] { if (list) list->backToMenu(); },
              {180.0f, 70.0f});
   MenuButton(scene, header, "goHome", "HOME", {-330.0f, 0.0f}, [list] { if (list) list->goHome(); }, {180.0f, 70.0f});
+  // The charts' difficulty for every song started from here; the chosen one is the button that can't be pressed.
+  auto difficulty = header.AddBehaviour<DifficultyChoice>();
+  difficulty->NormalButton = MenuButton(scene, header, "setNormal", "NORMAL", {265.0f, 0.0f},
+                                        [difficulty] { if (difficulty) difficulty->setNormal(); }, {105.0f, 60.0f}, 18);
+  difficulty->HardButton = MenuButton(scene, header, "setHard", "HARD", {380.0f, 0.0f},
+                                      [difficulty] { if (difficulty) difficulty->setHard(); }, {105.0f, 60.0f}, 18);
 
   GameObject& footer = UIObject(scene, "Footer", &screen, {0.0f, -360.0f + 50.0f}, {1280.0f, 100.0f});
   AddImage(footer, kPanelDarkArt, Color{1.0f, 1.0f, 1.0f, 1.0f}, true);

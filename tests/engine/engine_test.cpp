@@ -28,6 +28,17 @@ TEST(Engine, StoreWritesSurviveShutdownWithoutAnExplicitSave) {
   EXPECT_EQ(store().GetString("nextscene"), "SongsList");
 }
 
+TEST(Engine, LosingTheFocusSavesTheStore) {
+  SceneHarness h;
+  h.Load([](Scene&) {});
+  store().SetInt("play", 5);
+  h.Step();
+  EXPECT_FALSE(Store::Open(h.dataFolder()).HasKey("play"));
+  h.input().QueueFocusLost();
+  h.Step();
+  EXPECT_EQ(Store::Open(h.dataFolder()).GetInt("play"), 5);
+}
+
 TEST(Engine, OptionsReachTheScenes) {
   HarnessOptions o;
   o.options.Set("song", "3");

@@ -135,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"0.50 down Left\n0.75 up LeftArrow\n1 press return\n", true, 3, ""},
         ScriptCase{"1.2 pointer_down 640 360\n1.25 pointer_up 640.5 360 3\n1.3 pointer_move 1 2\n", true, 3, ""},
         ScriptCase{"2 click 10 10\r\n2.5 wheel 1\n2.6 wheel -1 0.5\n3 text hello world\n4 quit\n", true, 5, ""},
+        ScriptCase{"3 focus_lost\n", true, 1, ""},
+        ScriptCase{"3 focus_lost now\n", false, 0, "unexpected"},
         ScriptCase{"0.5 down Nokey\n", false, 0, "line 1: unknown key"},
         ScriptCase{"0.5 down Left\nsoon up Left\n", false, 0, "line 2"},
         ScriptCase{"-1 down Left\n", false, 0, "time"},
@@ -160,6 +162,7 @@ TEST(Headless, ScriptEventsArriveInTheFirstFrameAtOrAfterTheirTime) {
       "0.2 up Space\n"          // frame 12
       "0.25 click 100 200\n"    // frame 15 down, 16 up
       "0.3 text hi\n"           // frame 18
+      "0.35 focus_lost\n"       // frame 21
       "0.4 quit\n",             // frame 24
       &error);
   ASSERT_TRUE(script) << error;
@@ -179,9 +182,11 @@ TEST(Headless, ScriptEventsArriveInTheFirstFrameAtOrAfterTheirTime) {
                      std::to_string(static_cast<int>(p.position.y)));
     }
     if (!in.inputString().empty()) seen.push_back(f + "text " + in.inputString());
+    if (in.focusLost()) seen.push_back(f + "focus lost");
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"6:Left down", "7:Left up", "7:Space down", "12:Space up",
-                                             "15:pointer down 100,200", "16:pointer up 100,200", "18:text hi"}));
+                                             "15:pointer down 100,200", "16:pointer up 100,200", "18:text hi",
+                                             "21:focus lost"}));
   EXPECT_TRUE(h.engine().quitRequested());
   EXPECT_EQ(h.time().frameCount(), 24);
 }

@@ -60,6 +60,36 @@ TEST_F(Journey, FromTheSplashThroughTheSongListIntoASong) {
   EXPECT_EQ(Store::Open(data_.path() / "data").GetString("nextscene"), "SongScene");
 }
 
+TEST_F(Journey, FromTheSplashToAFinishedMatchAndBackToTheSongList) {
+  // The scripted player wins song 0; its result panel leads back to the list.
+  const GameProcess run = Run(
+      "4.5 tap pressStart\n"
+      "6.0 tap pressFreePlay\n"
+      "13.5 tap playitem1\n"
+      "120.0 tap goSongsScene\n",
+      "--seconds 126 --autoplay --ads test");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  ASSERT_TRUE(run.report.is_object()) << run.out;
+  EXPECT_EQ(SceneNames(run.report),
+            (std::vector<std::string>{"Splash", "HomeScene", "MainMenu", "TransitionScene", "SongsList",
+                                      "TransitionScene", "SongScene", "TransitionScene", "SongsList"}));
+  EXPECT_NEAR(run.report["scenes"][7][1].get<double>(), 120.0, 0.03);
+  EXPECT_EQ(run.report["match"]["isOver"], true);
+  EXPECT_EQ(run.report["match"]["winner"], "player");
+  const nlohmann::json& store = run.report["store"];
+  EXPECT_GT(store["score0"].get<double>(), 0.0);
+  EXPECT_DOUBLE_EQ(store["score0"].get<double>(), run.report["match"]["score"].get<double>());
+  EXPECT_EQ(store["unlocked_item2"], 1);
+  EXPECT_EQ(store["nextscene"], "SongsList");
+  // Transitions show, skip; the match end shows and makes the next transition a skip.
+  EXPECT_EQ(run.report["ads"]["interstitials"], 2);
+  EXPECT_EQ(run.report["scene"], "SongsList");
+  // What the report says is what a new run finds stored.
+  Store stored = Store::Open(data_.path() / "data");
+  EXPECT_EQ(stored.GetInt("unlocked_item2"), 1);
+  EXPECT_GT(stored.GetFloat("score0"), 0.0f);
+}
+
 TEST_F(Journey, ATapOnANameNotOnScreenFailsTheRunAfterItsReport) {
   const GameProcess run = Run("4.5 tap pressStart\n5.0 tap playitem1\n", "--seconds 6 --ads off");
   EXPECT_EQ(run.exitCode, 3);

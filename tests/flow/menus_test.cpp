@@ -9,11 +9,15 @@
 #include "core/game_config.h"
 #include "flow_rig.h"
 #include "hud/number_format.h"
+#include "core/content_paths.h"
+#include "menus/difficulty_choice.h"
 #include "menus/home_scene_manager.h"
 #include "menus/main_menu_manager.h"
 #include "menus/songs_list_manager.h"
 #include "menus/to_pass_value.h"
+#include "platform/ui/button.h"
 #include "platform/ui/focus_panel.h"
+#include "playback/chart_spawner.h"
 #include "platform/ui/scroll_view.h"
 
 namespace ac::test {
@@ -169,6 +173,22 @@ TEST(SongList, ShowsTheStoredUnlocksAndBestScoresInTheLocale) {
   // The extra items write song indices past the twenty songs.
   rig.harness().Find<ToPassValue>()->playitem(27);
   EXPECT_EQ(rig.store().GetInt("play"), 26);
+}
+
+TEST(SongList, TheChosenDifficultyIsStoredAndPlayedByTheNextSong) {
+  FlowRig rig(FlowOptions("test"));
+  rig.harness().Load("SongsList");
+  rig.harness().Step();
+  rig.Script("0.1 tap setHard\n0.3 tap playitem1\n");
+  ASSERT_TRUE(rig.StepUntilScene("SongScene"));
+  EXPECT_EQ(rig.store().GetInt("difficulty"), 1);
+  rig.harness().StepSeconds(5.0);  // the count-in, then the charts load
+  EXPECT_EQ(rig.harness().Find<ChartSpawnerRight>()->FilePath, content::RightChartPath(0, content::kDifficultyHard));
+  // Back in the list, the hard button is the one that can't be pressed.
+  rig.harness().Load("SongsList");
+  rig.harness().Step();
+  EXPECT_FALSE(rig.harness().Find<DifficultyChoice>()->HardButton->interactable);
+  EXPECT_TRUE(rig.harness().Find<DifficultyChoice>()->NormalButton->interactable);
 }
 
 TEST(SongList, ScrollsByWheelDragAndKeysAndFollowsTheFocus) {

@@ -143,6 +143,29 @@ TEST_F(AppRun, ScriptedInputReachesTheSceneThroughTheWindow) {
   EXPECT_EQ(s["pointerIds"], nlohmann::json::array({0, 1}));
 }
 
+TEST_F(AppRun, FocusLossAndEscapePauseTheMatchInTheWindowAndClosingItEndsTheRun) {
+  const auto script = tmp_.path() / "pauses.txt";
+  {
+    std::ofstream f(script);
+    f << "0.50 focus_lost\n"     // pauses, though keys are still locked out
+      << "1.60 press Escape\n"  // resumes
+      << "2.20 press Escape\n"  // pauses again
+      << "2.80 quit\n";         // the window is closed mid-match
+  }
+  const auto data = tmp_.path() / "data";
+  const GameRun run = RunGame("--scene SongScene --song 4 --seconds 10 --report --data " + data.string() +
+                              " --input " + script.string(),
+                              "arrowclash");
+  ASSERT_EQ(run.status, 0) << run.out;
+  ASSERT_TRUE(run.report.is_object()) << run.out;
+  const nlohmann::json& match = run.report["match"];
+  EXPECT_EQ(match["pauses"], 2);
+  EXPECT_EQ(match["isOver"], false);
+  EXPECT_TRUE(match["winner"].is_null());
+  EXPECT_LT(run.report["seconds"].get<double>(), 5.0) << "the close ended the run";
+  EXPECT_EQ(Store::Open(data).GetInt("play"), 4);  // the store is intact after the close
+}
+
 // The game (not the demos) applies the window the settings screen stored.
 TEST_F(AppRun, TheStoredResolutionIsTheWindowsSizeAtTheNextStart) {
   {

@@ -112,6 +112,7 @@ void HeadlessBackend::PollEvents(Input& input) {
         break;
       case K::Wheel: input.QueueWheel(e.position); break;
       case K::Text: input.QueueText(e.text); break;
+      case K::FocusLost: input.QueueFocusLost(); break;
       case K::Quit:
         if (engine_) engine_->RequestQuit();
         break;

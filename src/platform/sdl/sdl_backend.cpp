@@ -357,6 +357,14 @@ void SdlBackend::PushScripted() {
           at += n;
         }
         break;
+      case Kind::FocusLost: {
+        SDL_Event f{};
+        f.type = SDL_WINDOWEVENT;
+        f.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        f.window.windowID = SDL_GetWindowID(window_);
+        SDL_PushEvent(&f);
+        break;
+      }
       case Kind::Quit: {
         SDL_Event q{};
         q.type = SDL_QUIT;
@@ -468,7 +476,12 @@ void SdlBackend::HandleEvent(const SDL_Event& e, Input& input) {
         for (std::size_t k = 0; k < held_.size(); ++k) {
           if (held_[k]) QueueKey(input, static_cast<Key>(k), false);
         }
+        input.QueueFocusLost();
       }
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      // A phone sending the game away: the same as losing the window's focus.
+      input.QueueFocusLost();
       break;
     default:
       break;

@@ -1,0 +1,30 @@
+#pragma once
+// The run report's "match" section: whether the match is over, who won
+// ("player", "opponent", or null while it runs), the player's final score
+// (null while it runs), the best score stored for the song (null when none),
+// and how often the pause menu was opened.
+
+#include "platform/behaviour.h"
+#include "platform/ref.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace ac {
+
+class ChartSpawner;
+class PauseUI;
+
+nlohmann::json MatchSection(const ChartSpawner* spawner, const PauseUI* pause);
+
+// Offers the section while the song scene lives; it keeps its last value
+// when the scene goes.
+class MatchReport final : public BehaviourOf<MatchReport> {
+public:
+    Ref<ChartSpawner> Spawner;
+    Ref<PauseUI> Pause;
+
+    void OnCreate() override;
+    void OnDestroy() override;
+};
+
+}  // namespace ac

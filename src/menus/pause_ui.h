@@ -1,0 +1,72 @@
+#pragma once
+// The song scene's pause menu. Escape (or the on-screen pause button) freezes
+// the match: time scale 0, both lane controllers off, the music and voices
+// paused on the audio clock; the panel's entries are chosen with Up, Down and
+// Return or by touch. Keys do nothing during the scene's first second. Once
+// the match is over the menu no longer opens and Escape leaves for the song
+// list (closing the rate panel first when it is up). Losing the window's
+// focus pauses a running match, as players expect.
+
+#include "platform/audio_source.h"
+#include "platform/behaviour.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/ref.h"
+#include "playback/pause_menu_view.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ac {
+
+class AudioClip;
+class ChartSpawner;
+class PlayerChart;
+class PlayerChartRight;
+class Text;
+
+class PauseUI final : public BehaviourOf<PauseUI>, public PauseMenuView {
+public:
+    std::vector<Ref<AudioSource>> MusicAndVoxSources;  // paused and resumed together
+    Ref<PlayerChart> Players;        // left lane controller
+    Ref<PlayerChartRight> Playerss;  // right lane controller
+    Ref<ChartSpawner> chartSpawneer;
+    Ref<GameObject> PauseMenu;  // shown exactly while the game is paused
+    std::vector<Ref<Text>> Elements;  // the entries, in entry order
+    Color DefaultColor;
+    Color HighlightColor;
+    Ref<AudioSource> Source;  // menu sounds; none: silent
+    std::shared_ptr<AudioClip> Select;  // opening the menu, moving the selection
+    std::shared_ptr<AudioClip> Back;    // closing the menu
+
+    // Resume entry, on-screen pause button, Escape.
+    void PauseOrUnpause();
+    // Reloads the current scene.
+    void restartGame();
+    // Leaves for the song list through the transition scene.
+    void BackToMenu();
+    // The quit entry.
+    void QuitGame();
+
+    bool MenuShown() const override;
+    int index() const { return Index; }
+    // Times the menu was opened in this scene (run report).
+    int pauses() const { return pauses_; }
+
+    void OnUpdate() override;
+
+private:
+    Color GetHighlight() const;
+    void RunEntry(int entry);
+    void Play(const std::shared_ptr<AudioClip>& clip);
+    bool MatchOver() const;
+
+    std::string MenuScene = "SongsList";  // kept for the scene data; nothing reads it
+    std::int32_t Index = 0;
+    float t = 0.0f;  // seconds since the first frame, counted to just past 1
+    int pauses_ = 0;
+};
+
+}  // namespace ac

@@ -1,0 +1,77 @@
+// The results buttons on the real result panels: next song, restart, song
+// list and rate, each on the object named after its handler.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "match_fixture.h"
+#include "menus/game_over_manager.h"
+#include "platform/scene.h"
+
+namespace ac {
+namespace {
+
+using test::ForSong;
+using test::ShortMatch;
+
+void RegisterTransition(ShortMatch& m) { m.harness().Register("TransitionScene", [](Scene&) {}); }
+
+struct NextCase {
+    std::optional<int> song;
+    int next;
+};
+
+class NextSong : public ::testing::TestWithParam<NextCase> {};
+
+TEST_P(NextSong, StoresTheFollowingIndexAndGoesThroughTheTransition) {
+    ShortMatch m(ForSong(GetParam().song));
+    RegisterTransition(m);
+    ASSERT_TRUE(m.EndWith(0.2f, 10.0f));
+    m.Tap("playNextSong");
+    EXPECT_EQ(m.harness().scenes().currentSceneName(), "TransitionScene");
+    EXPECT_EQ(m.store().GetString("nextscene"), "SongScene");
+    EXPECT_EQ(Store::Open(m.harness().dataFolder()).GetInt("play"), GetParam().next);  // saved
+    EXPECT_EQ(m.harness().time().timeScale(), 1.0f);
+}
+
+// Unbounded: after the last song comes index 20.
+INSTANTIATE_TEST_SUITE_P(Indices, NextSong,
+                         ::testing::Values(NextCase{std::nullopt, 1}, NextCase{7, 8}, NextCase{19, 20}));
+
+TEST(Results, RestartReloadsTheSongSceneLeavingTheStoredKeys) {
+    ShortMatch m(ForSong(4));
+    m.store().SetString("nextscene", "Elsewhere");
+    ASSERT_TRUE(m.EndWith(0.9f, 10.0f));
+    ASSERT_TRUE(m.Shown("EnemyWinner"));
+    EXPECT_FALSE(m.Shown("playNextSong")) << "no next song after a loss";
+    const std::int64_t loads = m.harness().scenes().loadsDone();
+    m.Tap("restartSong");
+    EXPECT_EQ(m.harness().scenes().loadsDone(), loads + 1);
+    EXPECT_EQ(m.harness().scenes().currentSceneName(), "SongScene");
+    EXPECT_EQ(m.harness().time().timeScale(), 1.0f);
+    EXPECT_EQ(m.store().GetInt("play"), 4);
+    EXPECT_EQ(m.store().GetString("nextscene"), "Elsewhere");
+    EXPECT_FALSE(m.spawner().isOver);
+}
+
+TEST(Results, SongListAndRate) {
+    ShortMatch m;
+    RegisterTransition(m);
+    m.store().SetInt("updateok", 0);
+    ASSERT_TRUE(m.EndWith(0.2f, 10.0f));
+    m.spawner().backToGame();  // in case the rate panel was drawn over the results
+    m.harness().Step();
+    m.Tap("rate");
+    EXPECT_EQ(Store::Open(m.harness().dataFolder()).GetInt("updateok"), 1);
+    ASSERT_EQ(m.harness().backend().openedUrls().size(), 1u);
+    EXPECT_EQ(m.harness().scenes().currentSceneName(), "SongScene");
+    m.Tap("goSongsScene");
+    EXPECT_EQ(m.harness().scenes().currentSceneName(), "TransitionScene");
+    EXPECT_EQ(m.store().GetString("nextscene"), "SongsList");
+    EXPECT_EQ(m.harness().time().timeScale(), 1.0f);
+}
+
+}  // namespace
+}  // namespace ac
