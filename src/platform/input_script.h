@@ -13,6 +13,8 @@
 //   1.40 click 640 360        pointer down, and up one frame later
 //   2.00 wheel 1              wheel moved by 1 (y); "wheel DX DY" for both
 //   2.50 text hello world     typed text (the rest of the line)
+//   5.00 stall 2              the next frame lasts 2 s (a stalled process);
+//                             in a window the main thread sleeps that long
 //   9.00 quit                 ask the engine to quit
 // Events keep their order when several fall in one frame.
 
@@ -27,13 +29,14 @@
 namespace ac {
 
 struct ScriptedEvent {
-  enum class Kind { KeyDown, KeyUp, KeyPress, PointerDown, PointerUp, PointerMove, Click, Wheel, Text, Quit };
+  enum class Kind { KeyDown, KeyUp, KeyPress, PointerDown, PointerUp, PointerMove, Click, Wheel, Text, Stall, Quit };
   double time = 0.0;
   Kind kind = Kind::KeyDown;
   Key key = Key::None;
   Vec2 position;  // pointer position, or wheel delta
   int pointerId = -1;
   std::string text;
+  double seconds = 0.0;  // stall length
 };
 
 struct InputScript {

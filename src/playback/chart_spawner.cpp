@@ -8,6 +8,7 @@
 #include "platform/store.h"
 #include "platform/log.h"
 
+#include <limits>
 #include <string>
 
 namespace ac {
@@ -31,6 +32,19 @@ void ChartSpawnerT<Side>::OnStart() {
 template <class Side>
 void ChartSpawnerT<Side>::OnDestroy() {
     this->StopAllRoutines();
+    time().ClearMasterClock(this);
+}
+
+// The game time at which the instrumental track is where the listener hears
+// it now: its position less what the device still holds, counted from the
+// moment the chart start scheduled it for. Nothing while it does not play
+// (before its start, paused, ended), so game time then runs on its own.
+template <class Side>
+double ChartSpawnerT<Side>::MusicClock() const {
+    if (!Playing || !Instruments || !Instruments->isPlaying()) return std::numeric_limits<double>::quiet_NaN();
+    const double position = static_cast<double>(Instruments->time());
+    if (position <= 0.0) return std::numeric_limits<double>::quiet_NaN();
+    return musicStartsAt_ + position - audio().outputLatency();
 }
 
 template <class Side>
@@ -64,6 +78,10 @@ void ChartSpawnerT<Side>::StartChart(const std::string& /*filepath*/) {
     if (Instruments) Instruments->PlayScheduled(audio().dspTime() + static_cast<double>(leadIn));
 
     Playing = true;
+    // From here on the music leads game time, so the routines and the arrows
+    // stay on it through stalls and a sound device that falls behind.
+    musicStartsAt_ = time().time() + static_cast<double>(leadIn);
+    if (Instruments) time().SetMasterClock(this, [this] { return MusicClock(); });
 
     if (chart) {
         int skipped = 0;
@@ -123,11 +141,15 @@ void ChartSpawnerT<Side>::ScheduleBeats(float spacing) {
 
 template <class Side>
 Routine ChartSpawnerT<Side>::SpawnNotesInTime(Note note) {
+    // The routine resumes in the first frame after its due time; the arrow
+    // is started from that due time, not from the frame, so it reaches its
+    // receptor when the music reaches the note whatever the frame rate.
+    const double due = time().time() + static_cast<double>(note.SpawnTime);
     co_await Wait(note.SpawnTime);
     if (!Player) co_return;
     Lanes& lanes = *Player;
     const std::int64_t before = lanes.stats().arrows;
-    lanes.CreateFallingArrow(note.Dir, note.Type, note.TrailLenght);
+    lanes.CreateFallingArrow(note.Dir, note.Type, note.TrailLenght, due);
     // The new plain arrow (a hold note's head) learns its note's song time
     // for the timing report.
     if (lanes.stats().arrows > before && !lanes.Arrows.empty()) lanes.Arrows.back()->noteTime = note.SpawnTime;

@@ -8,6 +8,8 @@
 #include "playback/chart_spawner.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace ac {
@@ -37,6 +39,14 @@ nlohmann::json SideFigures(const Ref<typename Side::Lanes>& lanesRef, const Ref<
             side["sync_ms_max"] = *std::max_element(stats.syncMs.begin(), stats.syncMs.end());
             side["sync_ms_median"] = Median(stats.syncMs);
         }
+        if (!Side::kIsLeft && !stats.hitMs.empty()) {
+            std::vector<double> absolute(stats.hitMs.size());
+            std::transform(stats.hitMs.begin(), stats.hitMs.end(), absolute.begin(),
+                           [](double ms) { return std::fabs(ms); });
+            side["hit_ms_mean"] = stats.meanHitMs();
+            side["hit_ms_median"] = Median(absolute);
+            side["hit_ms_max"] = *std::max_element(absolute.begin(), absolute.end());
+        }
     }
     if (const auto* keeper = scoreRef.get()) {
         side["Score"] = keeper->Score;
@@ -48,6 +58,19 @@ nlohmann::json SideFigures(const Ref<typename Side::Lanes>& lanesRef, const Ref<
 }
 
 }  // namespace
+
+std::string MeanHitText(const PlayerChartRight& lanes) {
+    const double mean = lanes.stats().meanHitMs();
+    if (std::isnan(mean)) return {};
+    char text[48];
+    const double rounded = std::round(mean * 10.0) / 10.0;
+    if (rounded == 0.0) {
+        std::snprintf(text, sizeof text, "On time (0.0 ms)");
+    } else {
+        std::snprintf(text, sizeof text, "%.1f ms %s", std::fabs(rounded), rounded < 0.0 ? "early" : "late");
+    }
+    return text;
+}
 
 void SongReport::OnCreate() {
     RunReport& report = Engine::Current().report();
