@@ -76,6 +76,12 @@ void SongReport::OnCreate() {
     RunReport& report = Engine::Current().report();
     report.Offer(this, "left", [this] { return SideFigures<LeftSide>(LeftLanes, Left); });
     report.Offer(this, "right", [this] { return SideFigures<RightSide>(RightLanes, Right); });
+    // How far game time is from the music at the last frame, while the music
+    // leads it: what a stall or a lagging device left behind.
+    report.Offer(this, "music_gap_ms", [] {
+        const Time& clock = Engine::Current().time();
+        return clock.hasMasterClock() ? nlohmann::json(clock.masterGap() * 1000.0) : nlohmann::json();
+    });
     report.Offer(this, "BarPosition", [this] {
         const VersusBar* bar = Bar.get();
         return bar ? nlohmann::json(bar->BarPosition) : nlohmann::json();

@@ -7,7 +7,8 @@
 // and "sync_ms_median" (arrivals at the receptors against the music) and
 // "hit_ms_mean" (signed, negative early), "hit_ms_median" and "hit_ms_max"
 // (absolute) of the player's hits against their notes' music times. At the
-// top, "BarPosition".
+// top, "BarPosition" and, while the music leads game time, "music_gap_ms"
+// (music less game time at the last frame, before its correction).
 //
 // It reads objects of the whole match package, so it lives with the builder
 // that wires them; the app prints what it offers.
