@@ -12,11 +12,13 @@
 //
 // A master clock (the music of a match) may lead game time: at the start of
 // each frame it names the game time the frame should begin at, and the
-// frame's scaled time is bent to close the gap: a large gap (a stall past the
-// cap, a suspended process, a sound device that fell behind) is caught up in
-// steps of at most kMaxCatchUp per frame, a small one closed smoothly, a
-// fraction per frame, so nothing visibly jumps. Only while the time scale is
-// above 0; a master that names NaN has no say in that frame.
+// frame's scaled time is bent to close the gap. A large gap (a stall past the
+// cap, a suspended process, a sound device that fell behind) is caught up at
+// once, up to kMaxCatchUp a frame: that frame runs every fixed step and
+// routine of the time it missed, so it ends where an unstalled run would be
+// (a game ahead of its master stands still instead). A small gap is closed
+// smoothly, a fraction per frame, so nothing visibly jumps. Only while the
+// time scale is above 0; a master that names NaN has no say in that frame.
 
 #include <cstdint>
 #include <functional>
@@ -66,7 +68,7 @@ class Time {
   // Gaps up to this are closed smoothly; larger ones are caught up.
   static constexpr double kSmoothGap = 0.03;
   // The most a frame catches up beyond its own length.
-  static constexpr double kMaxCatchUp = 0.25;
+  static constexpr double kMaxCatchUp = 4.0;
   // The part of a small gap closed per frame.
   static constexpr double kSmoothing = 0.2;
   // Installs the master clock for `owner`, replacing any other.

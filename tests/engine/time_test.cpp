@@ -164,13 +164,16 @@ TEST(MasterClock, SmallGapsNeverJumpAndAStalledFrameIsCaughtUp) {
   real = 0.004;  // a 4 ms lead: a fifth of it per frame
   time.BeginFrame(0.0);
   EXPECT_NEAR(time.time(), 0.0008, 1e-12);
-  // A 2 s frame is cut to the cap, and the rest comes over the next frames.
+  // A 2 s frame is cut to the cap, and the master brings back the rest.
   real = time.time() + 2.0;
   time.BeginFrame(2.0);
   EXPECT_NEAR(time.masterGap(), 2.0 - time.maximumDeltaTime(), 1e-6);
-  for (int i = 0; i < 7; ++i) time.BeginFrame(0.0);
-  EXPECT_LT(std::fabs(time.masterGap()), 0.25);
-  for (int i = 0; i < 60; ++i) time.BeginFrame(0.0);
+  EXPECT_NEAR(time.time(), real, 1e-6);  // in that same frame
+  // A lead beyond what one frame catches up takes more frames.
+  real = time.time() + Time::kMaxCatchUp + 1.0;
+  time.BeginFrame(0.0);
+  EXPECT_NEAR(real - time.time(), 1.0, 1e-6);
+  time.BeginFrame(0.0);
   EXPECT_NEAR(time.time(), real, 1e-6);
 }
 
