@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "song_setup.h"
 #include "timing.h"
 
 #include "lanes/player_chart.h"
@@ -26,10 +27,7 @@
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/input_script.h"
-#include "platform/store.h"
 #include "playback/chart_spawner.h"
-#include "scenes/scenes.h"
-#include "scenes/song_scene.h"
 
 namespace {
 
@@ -55,17 +53,8 @@ bool Run(int song, int fps, double stall, Figures& out) {
   {
     auto backend = std::make_unique<ac::HeadlessBackend>(fps);
     ac::HeadlessBackend* headless = backend.get();
-    ac::EngineConfig config;
-    config.backend = std::move(backend);
-    config.dataFolder = data;
-    config.assetsFolder = ARROWCLASH_ASSETS_DIR;
-    config.openLogFile = false;
-    config.seed = 1;
-    config.options.Set("autoplay", "");
-    ac::Engine engine(std::move(config));
-    engine.store().SetInt("play", song);
-    ac::RegisterScenes(engine.scenes());
-    engine.scenes().LoadNow(std::string(ac::kSongSceneName));
+    ac::Engine engine(ac::bench::AutoplayConfig(std::move(backend), data));
+    ac::bench::LoadSong(engine, song);
 
     bool started = false, stalled = stall <= 0.0;
     std::int64_t tail = -1;
