@@ -1,5 +1,6 @@
 #include "lanes/player_chart.h"
 
+#include "core/audio_offset.h"
 #include "hud/player_score.h"
 #include "hud/versus_bar.h"
 #include "lanes/falling_arrow.h"
@@ -438,8 +439,10 @@ double PlayerChartT<Side>::MusicPositionAt(double at) const {
     const AudioSource& music = *Spawner->Instruments;
     if (!music.isPlaying() || music.time() <= 0.0f) return kNoMoment;  // not started yet: no position to compare
     // The music runs with game time: carry the position read in this frame
-    // over to the moment. The sound is heard a device buffer after it is mixed.
-    return static_cast<double>(music.time()) - audio().outputLatency() + (at - time().time());
+    // over to the moment. The sound is heard a device buffer after it is
+    // mixed, and the player's offset after that.
+    const double heard = static_cast<double>(music.time()) - audio().outputLatency() - AudioOffset::Seconds();
+    return heard + (at - time().time());
 }
 
 template class PlayerChartT<LeftSide>;

@@ -1,5 +1,6 @@
 #include "playback/chart_spawner.h"
 
+#include "core/audio_offset.h"
 #include "lanes/falling_arrow.h"
 #include "lanes/player_chart.h"
 #include "platform/audio_clip.h"
@@ -36,7 +37,8 @@ void ChartSpawnerT<Side>::OnDestroy() {
 }
 
 // The game time at which the instrumental track is where the listener hears
-// it now: its position less what the device still holds, counted from the
+// it now: its position less what the device still holds and the player's
+// audio offset, counted from the
 // moment the chart start scheduled it for. Nothing while it does not play
 // (before its start, paused, ended), so game time then runs on its own.
 template <class Side>
@@ -44,7 +46,7 @@ double ChartSpawnerT<Side>::MusicClock() const {
     if (!Playing || !Instruments || !Instruments->isPlaying()) return std::numeric_limits<double>::quiet_NaN();
     const double position = static_cast<double>(Instruments->time());
     if (position <= 0.0) return std::numeric_limits<double>::quiet_NaN();
-    return musicStartsAt_ + position - audio().outputLatency();
+    return musicStartsAt_ + position - audio().outputLatency() - AudioOffset::Seconds();
 }
 
 template <class Side>
@@ -81,6 +83,7 @@ void ChartSpawnerT<Side>::StartChart(const std::string& /*filepath*/) {
     // From here on the music leads game time, so the routines and the arrows
     // stay on it through stalls and a sound device that falls behind.
     musicStartsAt_ = time().time() + static_cast<double>(leadIn);
+    AudioOffset::Load();
     if (Instruments) time().SetMasterClock(this, [this] { return MusicClock(); });
 
     if (chart) {

@@ -15,12 +15,15 @@
 #include <nlohmann/json.hpp>
 
 #include "core/chart.h"
+#include "hud/audio_offset_nudge.h"
 #include "hud/player_score.h"
 #include "lanes/player_chart.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/input_script.h"
 #include "platform/run_report.h"
+#include "platform/store.h"
+#include "platform/ui/text.h"
 #include "playback/chart_spawner.h"
 #include "support/song_run.h"
 
@@ -149,6 +152,48 @@ TEST_P(PressesOnTheMusic, ArePerfectAtThirtyFramesPerSecond) {
 
 INSTANTIATE_TEST_SUITE_P(Songs, PressesOnTheMusic, ::testing::Values(0, 8, 13, 19),
                          [](const ::testing::TestParamInfo<int>& info) { return "Song" + std::to_string(info.param); });
+
+// --- the player's audio offset ----------------------------------------------------
+
+// With the sound reaching the player 40 ms late, presses 40 ms after the music
+// are the perfect ones; presses right on the mixed music are 40 ms early.
+TEST(AudioOffset, MovesTheArrowsAndTheJudgingByTheStoredMilliseconds) {
+    for (const double pressLate : {0.040, 0.0}) {
+        SongRun run(At(8, 60, false));
+        run.engine().store().SetInt("AudioOffsetMs", 40);
+        ASSERT_TRUE(run.StepToMatchStart());
+        const Ref<ChartSpawnerRight> spawner = run.spawnerRight();
+        const float speed = run.right()->NotesSpeed;
+        const double musicStart = run.engine().time().time() + static_cast<double>(spawner->Offset / speed);
+        run.harness().backend().SetScript(ScriptOnTheMusic(*spawner->chart, musicStart + pressLate, speed));
+        ASSERT_TRUE(run.PlayToEnd());
+        const nlohmann::json right = run.engine().report().Gather()["right"];
+        EXPECT_LE(right["sync_ms_max"].get<double>(), 1.0) << pressLate;
+        EXPECT_NEAR(right["hit_ms_mean"].get<double>(), pressLate * 1000.0 - 40.0, 1.0);
+        EXPECT_EQ(right["ComboBreaks"].get<double>(), 0.0) << pressLate;
+    }
+}
+
+TEST(AudioOffset, BracketKeysNudgeItAndShowTheValueBriefly) {
+    SongRun run(At(8, 60, false));
+    run.engine().store().SetInt("AudioOffsetMs", -3);
+    ASSERT_TRUE(run.StepToMatchStart());
+    const Ref<AudioOffsetNudge> nudge = run.harness().Find<AudioOffsetNudge>();
+    ASSERT_TRUE(nudge && nudge->OffsetObject && nudge->OffsetText);
+    const Ref<GameObject> display = nudge->OffsetObject;
+    EXPECT_FALSE(display->activeSelf());
+    run.harness().Tap(Key::RightBracket);
+    run.harness().Tap(Key::RightBracket);
+    EXPECT_EQ(run.engine().store().GetInt("AudioOffsetMs"), -1);
+    EXPECT_TRUE(display->activeSelf());
+    run.harness().Tap(Key::LeftBracket);
+    EXPECT_EQ(run.engine().store().GetInt("AudioOffsetMs"), -2);
+    EXPECT_EQ(nudge->OffsetText->text, "Audio offset: -2 ms");
+    run.StepSeconds(1.9);
+    EXPECT_TRUE(display->activeSelf());
+    run.StepSeconds(0.2);
+    EXPECT_FALSE(display->activeSelf());
+}
 
 // --- a stall past the frame cap ------------------------------------------------
 
