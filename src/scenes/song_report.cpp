@@ -59,8 +59,9 @@ nlohmann::json SideFigures(const Ref<typename Side::Lanes>& lanesRef, const Ref<
 
 }  // namespace
 
-std::string MeanHitText(const PlayerChartRight& lanes) {
-    const double mean = lanes.stats().meanHitMs();
+std::string MeanHitText(const PlayerChartRight& lanes) { return HitOffsetText(lanes.stats().meanHitMs()); }
+
+std::string HitOffsetText(double mean) {
     if (std::isnan(mean)) return {};
     char text[48];
     const double rounded = std::round(mean * 10.0) / 10.0;

@@ -29,6 +29,8 @@ class VersusBar;
 // The player's mean timing for the results panel, e.g. "4.2 ms late",
 // "1.0 ms early" or "On time (0.0 ms)"; empty before the first hit.
 std::string MeanHitText(const PlayerChartRight& lanes);
+// The same for a mean in milliseconds (NaN: empty), to a tenth.
+std::string HitOffsetText(double meanMs);
 
 class SongReport final : public BehaviourOf<SongReport> {
 public:

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "platform/store.h"
 #include "platform/ui/text.h"
 #include "playback/chart_spawner.h"
+#include "scenes/song_report.h"
 #include "support/song_run.h"
 
 namespace ac {
@@ -193,6 +195,20 @@ TEST(AudioOffset, BracketKeysNudgeItAndShowTheValueBriefly) {
     EXPECT_TRUE(display->activeSelf());
     run.StepSeconds(0.2);
     EXPECT_FALSE(display->activeSelf());
+}
+
+// --- the results panel's figure ----------------------------------------------
+
+TEST(HitOffsetText, SaysEarlyOrLateToATenthOfAMillisecond) {
+    struct Case {
+        double ms;
+        const char* text;
+    };
+    for (const Case& c : {Case{4.24, "4.2 ms late"}, Case{-1.0, "1.0 ms early"}, Case{0.04, "On time (0.0 ms)"},
+                          Case{-0.04, "On time (0.0 ms)"}, Case{-12.36, "12.4 ms early"},
+                          Case{std::numeric_limits<double>::quiet_NaN(), ""}}) {
+        EXPECT_EQ(HitOffsetText(c.ms), c.text) << c.ms;
+    }
 }
 
 // --- a stall past the frame cap ------------------------------------------------
