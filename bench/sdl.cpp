@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "timing.h"
+#include "window_engine.h"
 
 #include "support/xvfb.h"
 
@@ -72,27 +73,17 @@ int main(int argc, char** argv) {
   int drawCalls = 0, particles = 0, loadParticles = 0;
   double wall = 0.0;
   {
-    ac::EngineConfig config;
-    ac::sdl::SdlBackendConfig sdlConfig;
-    sdlConfig.vsync = false;
-    auto backend = std::make_unique<ac::sdl::SdlBackend>(sdlConfig);
-    ac::sdl::SdlBackend* sdl = backend.get();
-    config.backend = std::move(backend);
-    config.dataFolder = data;
-    config.assetsFolder = ARROWCLASH_ASSETS_DIR;
-    config.openLogFile = false;
-    config.seed = 1;
-    config.options.Set("sprites", std::to_string(Arg(argc, argv, "--sprites", 200)));
-    config.options.Set("lines", std::to_string(Arg(argc, argv, "--lines", 20)));
-    config.options.Set("particles", std::to_string(Arg(argc, argv, "--particles", 100)));
-    ac::Engine engine(std::move(config));
+    ac::Options options;
+    options.Set("sprites", std::to_string(Arg(argc, argv, "--sprites", 200)));
+    options.Set("lines", std::to_string(Arg(argc, argv, "--lines", 20)));
+    options.Set("particles", std::to_string(Arg(argc, argv, "--particles", 100)));
+    ac::bench::WindowEngine window = ac::bench::MakeWindowEngine(data, std::move(options));
+    ac::Engine& engine = *window.engine;
+    ac::sdl::SdlBackend* sdl = window.sdl;
     if (!sdl->attached()) {
       std::fprintf(stderr, "bench_sdl: no window\n");
       return 1;
     }
-    // Frames as fast as they come: the pacing sleep is not CPU time, but it
-    // would stretch the run.
-    engine.time().SetTargetFrameRate(100000);
     ac::RegisterShowcase(engine.scenes());
     engine.scenes().LoadNow(std::string(ac::kShowcaseScene));
     for (int i = 0; i < warmup; ++i) engine.Step();

@@ -73,13 +73,15 @@ int RunApp(int argc, char** argv, const AppScenes& scenes) {
   std::string error;
   const std::vector<std::string> args(argv + 1, argv + argc);
   auto parsed = ac::ParseCommandLine(args, error);
+  // A bad command line is one line on stderr and exit code 2, before the
+  // data folder is touched: a typo must not run a different game.
   if (!parsed) {
-    std::fprintf(stderr, "arrowclash: %s\n%s", error.c_str(), ac::kUsage);
+    std::fprintf(stderr, "arrowclash: %s\n", error.c_str());
     return 2;
   }
   ac::CommandLine& cl = *parsed;
   if (cl.help) {
-    std::fputs(ac::kUsage, stdout);
+    std::fputs(ac::Usage().c_str(), stdout);
     return 0;
   }
 
@@ -121,14 +123,16 @@ int RunApp(int argc, char** argv, const AppScenes& scenes) {
     }
 
     // Headless: a whole number of frames, the first at or past S seconds.
+    // "--seconds inf" sets no limit: the run goes on until it is quit.
+    const bool timed = cl.seconds && std::isfinite(*cl.seconds);
     std::optional<std::int64_t> maxFrames;
-    if (cl.seconds && cl.headless) {
+    if (timed && cl.headless) {
       maxFrames = static_cast<std::int64_t>(std::ceil(*cl.seconds * cl.fps - 1e-9));
     }
     std::int64_t frames = 0;
     while (!engine.quitRequested()) {
       if (maxFrames && frames >= *maxFrames) break;
-      if (cl.seconds && !cl.headless && engine.time().realtimeSinceStartup() >= *cl.seconds) break;
+      if (timed && !cl.headless && engine.time().realtimeSinceStartup() >= *cl.seconds) break;
       engine.Step();
       ++frames;
       if (gStopSignal) engine.RequestQuit();

@@ -19,12 +19,15 @@ std::string Reason(std::string_view what, const std::filesystem::path& file, int
     return text;
 }
 
-// Unique among threads and processes writing into the same folder.
+// Unique among threads and processes writing into the same folder. The
+// target's name is cut short in it, so that a target name near the 255-byte
+// limit still leaves room for the suffix.
 std::filesystem::path TempBeside(const std::filesystem::path& target) {
     static std::atomic<unsigned> counter{0};
-    std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                       std::to_string(counter.fetch_add(1));
-    return target.parent_path() / name;
+    constexpr std::size_t kNameBytes = 64;
+    const std::string name = target.filename().string();
+    return target.parent_path() / ("." + name.substr(0, kNameBytes) + ".tmp-" + std::to_string(::getpid()) + "-" +
+                                   std::to_string(counter.fetch_add(1)));
 }
 
 bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {

@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -139,10 +141,78 @@ struct IdEntry {
     std::uint32_t bits;
 };
 
+// The hash of the id maps. The standard one is the identity, so a file whose
+// ids are all multiples of the table's bucket count puts every id into one
+// bucket and loading turns quadratic (a few megabytes took minutes). Keyed
+// with a secret drawn once per run, a file cannot aim at a bucket.
+struct SeededIdHash {
+    static std::uint64_t RunKey() {
+        static const std::uint64_t key = [] {
+            std::random_device device;
+            return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^
+                   static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        }();
+        return key;
+    }
+    std::size_t operator()(std::int32_t id) const {
+        // splitmix64's finaliser over the keyed id: every input bit moves
+        // every output bit.
+        std::uint64_t x = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) ^ key) + 0x9e3779b97f4a7c15ull;
+        x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+        x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+        return static_cast<std::size_t>(x ^ (x >> 31));
+    }
+    std::uint64_t key = RunKey();
+};
+
+// Ids outside the dense range: open addressing from the keyed hash, probing
+// linearly, at most half full, so that a stream of sparse ids costs about
+// what a dense one does. A found entry stays where it is until the next
+// Insert.
+class SparseIds {
+public:
+    // False for a duplicate id.
+    bool Insert(std::int32_t id, IdEntry entry) {
+        if ((count_ + 1) * 2 > entries_.size()) Grow();
+        std::size_t i = Home(id);
+        while (entries_[i].used()) {
+            if (keys_[i] == id) return false;
+            i = (i + 1) & (entries_.size() - 1);
+        }
+        keys_[i] = id;
+        entries_[i] = entry;
+        ++count_;
+        return true;
+    }
+    IdEntry* Find(std::int32_t id) {
+        if (entries_.empty()) return nullptr;
+        for (std::size_t i = Home(id); entries_[i].used(); i = (i + 1) & (entries_.size() - 1))
+            if (keys_[i] == id) return &entries_[i];
+        return nullptr;
+    }
+
+private:
+    std::size_t Home(std::int32_t id) const { return hash_(id) & (entries_.size() - 1); }
+    void Grow() {
+        std::vector<std::int32_t> keys(std::max<std::size_t>(64, keys_.size() * 2));
+        std::vector<IdEntry> entries(keys.size(), IdEntry{0});
+        keys.swap(keys_);
+        entries.swap(entries_);
+        count_ = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].used()) Insert(keys[i], entries[i]);
+    }
+
+    SeededIdHash hash_;
+    std::vector<std::int32_t> keys_;
+    std::vector<IdEntry> entries_;  // an unused slot is all zero
+    std::size_t count_ = 0;
+};
+
 // Object id -> entry. Ids of real streams are small and dense around zero, so
 // they index two vectors directly, which grow to the largest id seen as long
 // as that stays within a bound proportional to the input; others go to a
-// hash map.
+// table of their own (SparseIds).
 class IdTable {
 public:
     // Every object record takes at least nine bytes.
@@ -160,15 +230,14 @@ public:
             *slot = entry;
             return true;
         }
-        return sparse_.emplace(id, entry).second;
+        return sparse_.Insert(id, entry);
     }
     IdEntry* Find(std::int32_t id) {
         if (Magnitude(id) < denseLimit_) {
             IdEntry* slot = Dense(id, false);
             return slot && slot->used() ? slot : nullptr;
         }
-        auto it = sparse_.find(id);
-        return it == sparse_.end() ? nullptr : &it->second;
+        return sparse_.Find(id);
     }
 
 private:
@@ -191,7 +260,7 @@ private:
 
     std::size_t denseLimit_;
     std::vector<IdEntry> positive_, negative_;
-    std::unordered_map<std::int32_t, IdEntry> sparse_;
+    SparseIds sparse_;
 };
 
 // A few entries in the usual stream (five classes, one library), but any
@@ -222,7 +291,7 @@ public:
 private:
     static constexpr std::size_t kSmall = 16;
     std::vector<std::pair<std::int32_t, V>> small_;
-    std::unordered_map<std::int32_t, V> large_;
+    std::unordered_map<std::int32_t, V, SeededIdHash> large_;
 };
 
 // Which class of our graph a record describes. The list is known by its

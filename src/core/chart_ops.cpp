@@ -3,6 +3,7 @@
 #include "core/atomic_file.h"
 #include "core/chart_file.h"
 #include "platform/engine.h"
+#include "platform/file_access.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 
@@ -43,9 +44,19 @@ std::filesystem::path SaveChart(const Chart& chart, const std::filesystem::path&
     LogLine("Saved To: " + full);
 
     const std::filesystem::path target(full);
+    const std::filesystem::path root = dataFolder / "Resources";
     std::error_code ec;
+    std::filesystem::create_directories(root, ec);
+    // A symlinked folder inside Resources/ may lead anywhere: the file must
+    // land inside, checked before the folders on the way are made and after.
+    const auto refuseOutside = [&] {
+        if (!IsInsideFolder(target, root))
+            throw ChartSaveError("Chart not saved: " + full + " leads outside " + root.string());
+    };
+    refuseOutside();
     std::filesystem::create_directories(target.parent_path(), ec);
     if (ec) throw ChartSaveError("Chart not saved: cannot create " + target.parent_path().string() + ": " + ec.message());
+    refuseOutside();
 
     const std::vector<std::uint8_t> bytes = WriteChartFile(chart);
     if (std::optional<std::string> error = WriteFileAtomically(target, bytes))

@@ -5,7 +5,9 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace ac {
 
@@ -18,17 +20,47 @@ void AutoPlayer::SetKey(std::size_t lane, bool down) {
     lanes_[lane].down = down;
 }
 
-// A hold note and its head are made together and stepped alike, so they
-// share lane and progress.
-Ref<FallingArrowRight> AutoPlayer::HoldNoteOf(const FallingArrowRight& head) const {
-    for (const Ref<FallingArrowRight>& note : Lanes->HoldNotes) {
-        if (!note || note->removed()) continue;
-        if (note->direction == head.direction &&
-            std::fabs(note->NormalizedPosition - head.NormalizedPosition) < 1e-4f) {
-            return note;
-        }
+void AutoPlayer::BuildHoldIndex() {
+    holdIndexBuilt_ = true;
+    for (HoldIndex& index : holdIndex_) index.notes.clear();
+    const auto& notes = Lanes->HoldNotes;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const Ref<FallingArrowRight>& note = notes[i];
+        if (!note || note->removed() || !IsLane(note->direction)) continue;
+        holdIndex_[static_cast<std::size_t>(LaneIndex(note->direction))].notes.emplace_back(
+            note->NormalizedPosition, static_cast<std::uint32_t>(i));
     }
-    return {};
+    for (HoldIndex& index : holdIndex_) {
+        std::sort(index.notes.begin(), index.notes.end());
+        const std::size_t n = index.notes.size();
+        index.tree.assign(2 * n, 0);
+        for (std::size_t i = 0; i < n; ++i) index.tree[n + i] = index.notes[i].second;
+        for (std::size_t i = n; i-- > 1;) index.tree[i] = std::min(index.tree[2 * i], index.tree[2 * i + 1]);
+    }
+}
+
+// A hold note and its head are made together and stepped alike, so they
+// share lane and progress: the first live hold note in list order of the
+// head's lane within a hair of its progress.
+Ref<FallingArrowRight> AutoPlayer::HoldNoteOf(const FallingArrowRight& head) const {
+    if (!IsLane(head.direction)) return {};
+    const HoldIndex& index = holdIndex_[static_cast<std::size_t>(LaneIndex(head.direction))];
+    constexpr float kSame = 1e-4f;
+    const auto byProgress = [](const std::pair<float, std::uint32_t>& a, float p) { return a.first < p; };
+    const auto first = std::lower_bound(index.notes.begin(), index.notes.end(),
+                                        std::nextafter(head.NormalizedPosition - kSame, 2.0f), byProgress);
+    const auto last = std::lower_bound(first, index.notes.end(), head.NormalizedPosition + kSame, byProgress);
+    if (first == last) return {};
+    // Minimum place over the leaves [lo, hi).
+    const std::size_t n = index.notes.size();
+    std::uint32_t best = UINT32_MAX;
+    for (std::size_t lo = static_cast<std::size_t>(first - index.notes.begin()) + n,
+                     hi = static_cast<std::size_t>(last - index.notes.begin()) + n;
+         lo < hi; lo /= 2, hi /= 2) {
+        if (lo & 1) best = std::min(best, index.tree[lo++]);
+        if (hi & 1) best = std::min(best, index.tree[--hi]);
+    }
+    return Lanes->HoldNotes[best];
 }
 
 // A live hold note of the lane that the next frame's hold check may take as
@@ -59,12 +91,13 @@ void AutoPlayer::OnLateUpdate() {
         if (!s.releaseWhenClear) SetKey(lane, false);
     }
 
-    std::erase_if(pressed_, [](const Ref<FallingArrowRight>& a) { return !a || a->removed(); });
+    std::erase_if(pressed_, [](const auto& entry) { return !entry.second || entry.second->removed(); });
+    holdIndexBuilt_ = false;
 
     const float limit = HitWindowEnd(Lanes->InputLeaniency);
     for (const Ref<FallingArrowRight>& arrow : Lanes->Arrows) {
         if (!arrow || arrow->removed() || !IsLane(arrow->direction)) continue;
-        if (std::find(pressed_.begin(), pressed_.end(), arrow) != pressed_.end()) continue;
+        if (pressed_.contains(arrow.get())) continue;
         // Progress gained over the next frame's fixed steps, taken from this
         // frame's length.
         const float gain = arrow->ChartSpeed * dt;
@@ -72,12 +105,13 @@ void AutoPlayer::OnLateUpdate() {
         // Press in the next frame when that frame lands nearer to 1 than the
         // one after it would.
         if (next + 0.5f * gain < 1.0f) continue;
-        pressed_.push_back(arrow);
+        pressed_.emplace(arrow.get(), arrow);
         if (next > limit) continue;  // already out of reach: leave it
         const std::size_t lane = static_cast<std::size_t>(LaneIndex(arrow->direction));
         LaneState& s = lanes_[lane];
         if (s.down) SetKey(lane, false);  // up and down again within one frame
         SetKey(lane, true);
+        if (!holdIndexBuilt_) BuildHoldIndex();
         s.holding = HoldNoteOf(*arrow);
         s.releaseNext = !s.holding;
         s.releaseWhenClear = false;

@@ -18,6 +18,9 @@
 #include "platform/ref.h"
 
 #include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ac {
@@ -42,12 +45,25 @@ private:
         Ref<FallingArrowRight> holding;   // the hold note kept held
     };
 
+    // The live hold notes of one lane by progress, with a min-tree over
+    // their places in Lanes->HoldNotes, so that "the first hold note in
+    // list order at this progress" costs a logarithm instead of a walk.
+    struct HoldIndex {
+        std::vector<std::pair<float, std::uint32_t>> notes;  // (progress, place in HoldNotes), sorted
+        std::vector<std::uint32_t> tree;                     // min of places, leaves at notes.size()
+    };
+
     void SetKey(std::size_t lane, bool down);
+    void BuildHoldIndex();
     Ref<FallingArrowRight> HoldNoteOf(const FallingArrowRight& head) const;
     bool HoldNoteNear(Direction lane, float dt) const;
 
     std::array<LaneState, 4> lanes_{};
-    std::vector<Ref<FallingArrowRight>> pressed_;  // arrows already pressed for, still in flight
+    // Arrows already pressed for, still in flight, by address (an object
+    // stays put until its scene goes).
+    std::unordered_map<const FallingArrowRight*, Ref<FallingArrowRight>> pressed_;
+    std::array<HoldIndex, 4> holdIndex_{};
+    bool holdIndexBuilt_ = false;  // this frame
 };
 
 }  // namespace ac

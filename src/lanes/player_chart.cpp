@@ -346,11 +346,11 @@ void PlayerChartT<Side>::BotPlay() {
     HoldCheck();
 }
 
+// One pass that keeps the order: erasing one by one would be quadratic in a
+// lane full of arrows.
 template <class Side>
 void PlayerChartT<Side>::SweepDestroyed(std::vector<Ref<Arrow>>& list) {
-    for (std::size_t i = list.size(); i-- > 0;) {
-        if (!Live<Side>(list[i])) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    std::erase_if(list, [](const Ref<Arrow>& arrow) { return !Live<Side>(arrow); });
 }
 
 template <class Side>

@@ -15,7 +15,9 @@ AudioClip::~AudioClip() {
   if (worker_.joinable()) worker_.join();
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file, std::string name) {
+double MaxSecondsOf(ClipKind kind) { return kind == ClipKind::Sound ? 30.0 : kMaxFileSeconds; }
+
+std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file, std::string name, ClipKind kind) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
     LogLine("Audio clip \"" + name + "\": no such file " + file.string());
@@ -25,6 +27,12 @@ std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file
   std::optional<AudioFileFormat> format = ReadAudioHeader(file, error);
   if (!format) {
     LogLine("Audio clip \"" + name + "\": cannot read " + file.string() + ": " + error);
+    return nullptr;
+  }
+  const double seconds = static_cast<double>(format->frames) / format->frequency;
+  if (seconds > MaxSecondsOf(kind)) {
+    LogLine("Audio clip \"" + name + "\": " + file.string() + " claims " + std::to_string(seconds) +
+            " s, longer than the " + std::to_string(static_cast<int>(MaxSecondsOf(kind))) + " s such a clip may last");
     return nullptr;
   }
   std::shared_ptr<AudioClip> clip(new AudioClip(std::move(name), format->channels, format->frequency, format->frames));
@@ -50,7 +58,7 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int channels
 }
 
 float AudioClip::length() const {
-  return static_cast<float>(static_cast<double>(frames_) / static_cast<double>(frequency_));
+  return static_cast<float>(static_cast<double>(samples()) / static_cast<double>(frequency_));
 }
 
 bool AudioClip::LoadAudioData() {
@@ -73,18 +81,40 @@ void AudioClip::PreloadAsync() {
   std::lock_guard lock(mutex_);
   if (state_.load(std::memory_order_relaxed) != AudioDataLoadState::Unloaded) return;
   state_.store(AudioDataLoadState::Loading, std::memory_order_relaxed);
-  worker_ = std::thread([this] { DecodeAndStore(); });
+  try {
+    worker_ = std::thread([this] { DecodeAndStore(); });
+  } catch (const std::system_error& e) {
+    // No thread to be had: decode on first use instead.
+    state_.store(AudioDataLoadState::Unloaded, std::memory_order_relaxed);
+    LogLine("Audio clip \"" + name_ + "\": no worker thread for preloading (" + e.what() + ")");
+  }
 }
 
 // Runs on whichever thread moved the state to Loading; decodes without
-// holding the lock so that readers of the format are never held up.
+// holding the lock so that readers of the format are never held up. Nothing
+// may escape: on a worker thread an exception would end the game, and a bad
+// file is only ever a silent track.
 void AudioClip::DecodeAndStore() {
   std::vector<float> decoded;
   std::string error;
-  bool ok = format_ != nullptr && DecodeAudioFile(file_, *format_, decoded, error);
-  if (format_ == nullptr) error = "no source to decode";
-  if (!ok) LogLine("Audio clip \"" + name_ + "\": " + file_.string() + ": " + error + "; the rest plays silent");
-  decoded.resize(static_cast<std::size_t>(frames_) * static_cast<std::size_t>(channels_), 0.0f);
+  bool ok = false;
+  try {
+    ok = format_ != nullptr && DecodeAudioFile(file_, *format_, decoded, error);
+    if (format_ == nullptr) error = "no source to decode";
+  } catch (const std::exception& e) {
+    error = std::string("decoding failed: ") + e.what();
+  } catch (...) {
+    error = "decoding failed";
+  }
+  try {
+    if (!ok) LogLine("Audio clip \"" + name_ + "\": " + file_.string() + ": " + error + "; the rest plays silent");
+    decoded.resize(static_cast<std::size_t>(samples()) * static_cast<std::size_t>(channels_), 0.0f);
+  } catch (...) {
+    // Not even room for the silence: the clip becomes empty.
+    ok = false;
+    std::vector<float>().swap(decoded);
+    frames_.store(0, std::memory_order_release);
+  }
   {
     std::lock_guard lock(mutex_);
     data_ = std::move(decoded);
@@ -99,8 +129,8 @@ std::span<const float> AudioClip::data() {
 }
 
 bool AudioClip::GetData(std::span<float> out, std::int64_t offsetFrames) {
-  if (offsetFrames < 0 || offsetFrames > frames_) return false;
   std::span<const float> all = data();
+  if (offsetFrames < 0 || offsetFrames > samples()) return false;
   const std::size_t first = static_cast<std::size_t>(offsetFrames) * static_cast<std::size_t>(channels_);
   const std::size_t n = std::min(out.size(), all.size() - first);
   std::copy_n(all.begin() + static_cast<std::ptrdiff_t>(first), n, out.begin());

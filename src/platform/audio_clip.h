@@ -11,11 +11,16 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clip_kind.h"
+
 namespace ac {
 
 struct AudioFileFormat;
 
 enum class AudioDataLoadState { Unloaded, Loading, Loaded, Failed };
+
+// The longest a clip of `kind` may last, in seconds.
+double MaxSecondsOf(ClipKind kind);
 
 // A sound: decoded interleaved float samples plus their format. A clip made
 // from a file knows its format and length at once (only the header is read);
@@ -31,8 +36,13 @@ class AudioClip {
   // Returns nullptr, with a log line, when the file is missing or its header
   // cannot be read. A file that breaks off or fails later, while decoding,
   // gives a clip whose undecodable rest is silence and whose loadState is
-  // Failed (also logged); its length stays what the header said.
-  static std::shared_ptr<AudioClip> FromFile(const std::filesystem::path& file, std::string name);
+  // Failed (also logged); its length stays what the header said. A header
+  // whose length the file cannot hold, or beyond the bounds of
+  // audio_decode.h (15 minutes of 48 kHz stereo, 8 to 192 kHz, 1 to 8
+  // channels), gives nullptr with a log line: the track is silent.
+  // A header longer than `kind` allows gives nullptr too.
+  static std::shared_ptr<AudioClip> FromFile(const std::filesystem::path& file, std::string name,
+                                             ClipKind kind = ClipKind::Music);
 
   // A clip over samples made in code (tests, generated sounds). `interleaved`
   // holds frames * channels values; a trailing partial frame is dropped.
@@ -48,8 +58,9 @@ class AudioClip {
   int channels() const { return channels_; }
   // Sample rate in frames per second.
   int frequency() const { return frequency_; }
-  // Length in sample frames (one frame = one value per channel).
-  std::int64_t samples() const { return frames_; }
+  // Length in sample frames (one frame = one value per channel). Drops to 0
+  // if the decoder could not even hold the clip's silence.
+  std::int64_t samples() const { return frames_.load(std::memory_order_acquire); }
   // Length in seconds.
   float length() const;
   AudioDataLoadState loadState() const { return state_.load(std::memory_order_acquire); }
@@ -80,7 +91,7 @@ class AudioClip {
   std::string name_;
   int channels_ = 1;
   int frequency_ = 48000;
-  std::int64_t frames_ = 0;
+  std::atomic<std::int64_t> frames_{0};
 
   // Where the samples come from when they are not given at creation.
   std::unique_ptr<const AudioFileFormat> format_;

@@ -26,12 +26,31 @@ struct AudioFileFormat {
   std::uint64_t wavDataOffset = 0;  // from the start of the file
 };
 
+// What a sound file may claim before it is refused. A header is only a claim:
+// a tiny file can say it holds hours of audio at 1 Hz or on 255 channels, and
+// the decoder would size its buffer from that. A clip from a file holds at
+// most 15 minutes of 48 kHz stereo (86.4 million values, 346 MB of floats):
+// longer than any song, and what one bad file may cost at the very most.
+inline constexpr int kMinFileRate = 8000;      // frames per second
+inline constexpr int kMaxFileRate = 192000;
+inline constexpr int kMaxFileChannels = 8;
+inline constexpr double kMaxFileSeconds = 15.0 * 60.0;
+inline constexpr std::int64_t kMaxFileValues = static_cast<std::int64_t>(kMaxFileSeconds) * 48000 * 2;
+
+// Empty when the format is one a clip may take, else the reason it is refused
+// (rate, channels, or a length beyond the bounds above).
+std::string CheckAudioBounds(const AudioFileFormat& format);
+
 // Reads the header of a WAV or Ogg Vorbis file (told apart by its first
-// bytes). On failure returns nothing and says why in `error`.
+// bytes), which must be a regular file (a FIFO or device is refused). The
+// length it gives never exceeds what the file's size can hold, and the
+// format passes CheckAudioBounds. On failure returns nothing and says why in
+// `error`.
 std::optional<AudioFileFormat> ReadAudioHeader(const std::filesystem::path& file, std::string& error);
 
 // Decodes the whole file into `out`, resized to frames * channels values of
-// the header's format. On failure returns false with the reason in `error`;
+// the header's format (refused, without allocating, when the format fails
+// CheckAudioBounds). On failure returns false with the reason in `error`;
 // `out` then holds what was decoded, followed by silence.
 bool DecodeAudioFile(const std::filesystem::path& file, const AudioFileFormat& format,
                      std::vector<float>& out, std::string& error);

@@ -2,19 +2,36 @@
 // seeks to the last page for the total length; no audio is decoded until
 // DecodeVorbis.
 
+#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/audio_decode.h"
+#include "platform/file_access.h"
 
 namespace ac {
 namespace {
 
-// Owns an open OggVorbis_File.
+// Owns an open OggVorbis_File over a regular file (ov_fopen would wait
+// forever on a FIFO).
 class VorbisFile {
  public:
-  explicit VorbisFile(const std::filesystem::path& file) { open_ = ov_fopen(file.c_str(), &vf_) == 0; }
+  explicit VorbisFile(const std::filesystem::path& file) {
+    std::string error;
+    RegularFile in = RegularFile::OpenForRead(file, error);
+    if (!in.open()) return;
+    size_ = in.size();
+    const int fd = in.Release();
+    FILE* stream = ::fdopen(fd, "rb");
+    if (stream == nullptr) {
+      ::close(fd);
+      return;
+    }
+    open_ = ov_open(stream, &vf_, nullptr, 0) == 0;
+    if (!open_) std::fclose(stream);  // ov_open owns the stream only when it succeeds
+  }
   ~VorbisFile() {
     if (open_) ov_clear(&vf_);
   }
@@ -23,10 +40,12 @@ class VorbisFile {
 
   bool open() const { return open_; }
   OggVorbis_File* get() { return &vf_; }
+  std::uint64_t fileSize() const { return size_; }
 
  private:
   OggVorbis_File vf_{};
   bool open_ = false;
+  std::uint64_t size_ = 0;
 };
 
 }  // namespace
@@ -43,6 +62,15 @@ std::optional<AudioFileFormat> ReadVorbisHeader(const std::filesystem::path& fil
     error = "Ogg Vorbis stream without a usable format or length";
     return std::nullopt;
   }
+  // The length comes from the last page's granule position, which a file can
+  // set to anything. Each audio packet takes at least a byte and brings at
+  // most half a long block of new frames, so that bounds what the file holds.
+  const std::uint64_t framesPerByte = static_cast<std::uint64_t>(std::max(vorbis_info_blocksize(const_cast<vorbis_info*>(info), 1), 2)) / 2;
+  if (static_cast<std::uint64_t>(total) / framesPerByte > vf.fileSize()) {
+    error = "Ogg Vorbis stream claims " + std::to_string(total) + " frames, more than its " +
+            std::to_string(vf.fileSize()) + " bytes can hold";
+    return std::nullopt;
+  }
   AudioFileFormat format;
   format.codec = AudioCodec::Vorbis;
   format.channels = info->channels;
@@ -54,12 +82,12 @@ std::optional<AudioFileFormat> ReadVorbisHeader(const std::filesystem::path& fil
 bool DecodeVorbis(const std::filesystem::path& file, const AudioFileFormat& format, std::vector<float>& out,
                   std::string& error) {
   const std::size_t channels = static_cast<std::size_t>(format.channels);
-  out.assign(static_cast<std::size_t>(format.frames) * channels, 0.0f);
   VorbisFile vf(file);
   if (!vf.open()) {
     error = "cannot reopen the Ogg Vorbis stream";
     return false;
   }
+  out.assign(static_cast<std::size_t>(format.frames) * channels, 0.0f);
   std::int64_t frame = 0;
   int section = 0;
   while (frame < format.frames) {

@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
-#include <fstream>
 
 #include "platform/audio_decode.h"
+#include "platform/file_access.h"
 
 namespace ac {
 namespace {
@@ -25,12 +26,18 @@ bool SupportedLayout(int tag, int bits) {
   return false;
 }
 
-// One sample of `bits` at p, as a float in [-1, 1).
+// One sample of `bits` at p, as a float in [-1, 1). Float files may hold
+// NaN or infinities, which would poison the whole mix: they read as silence.
 float SampleAt(const unsigned char* p, int tag, int bits) {
   if (tag == kFormatFloat) {
-    if (bits == 32) return std::bit_cast<float>(U32(p));
-    std::uint64_t v = U32(p) | std::uint64_t(U32(p + 4)) << 32;
-    return static_cast<float>(std::bit_cast<double>(v));
+    float value;
+    if (bits == 32) {
+      value = std::bit_cast<float>(U32(p));
+    } else {
+      std::uint64_t v = U32(p) | std::uint64_t(U32(p + 4)) << 32;
+      value = static_cast<float>(std::bit_cast<double>(v));
+    }
+    return std::isfinite(value) ? value : 0.0f;
   }
   switch (bits) {
     case 8: return (float(p[0]) - 128.0f) / 128.0f;
@@ -46,17 +53,15 @@ float SampleAt(const unsigned char* p, int tag, int bits) {
 }  // namespace
 
 std::optional<AudioFileFormat> ReadWavHeader(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot open";
-    return std::nullopt;
-  }
-  in.seekg(0, std::ios::end);
-  const std::uint64_t fileSize = static_cast<std::uint64_t>(in.tellg());
-  in.seekg(0);
+  const RegularFile in = RegularFile::OpenForRead(file, error);
+  if (!in.open()) return std::nullopt;
+  const std::uint64_t fileSize = in.size();
+  auto read = [&](std::uint64_t at, void* out, std::size_t n) {
+    return in.ReadAt(at, out, n) == static_cast<std::ptrdiff_t>(n);
+  };
 
   unsigned char riff[12];
-  if (!in.read(reinterpret_cast<char*>(riff), 12) || std::memcmp(riff, "RIFF", 4) != 0 ||
+  if (!read(0, riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 ||
       std::memcmp(riff + 8, "WAVE", 4) != 0) {
     error = "not a RIFF WAVE file";
     return std::nullopt;
@@ -69,14 +74,13 @@ std::optional<AudioFileFormat> ReadWavHeader(const std::filesystem::path& file, 
   std::uint64_t pos = 12;
   while (pos + 8 <= fileSize) {
     unsigned char head[8];
-    in.seekg(static_cast<std::streamoff>(pos));
-    if (!in.read(reinterpret_cast<char*>(head), 8)) break;
+    if (!read(pos, head, 8)) break;
     const std::uint64_t size = U32(head + 4);
     const std::uint64_t body = pos + 8;
     if (std::memcmp(head, "fmt ", 4) == 0) {
       std::array<unsigned char, 40> fmt{};
-      const auto n = static_cast<std::streamsize>(std::min<std::uint64_t>(size, fmt.size()));
-      if (size < 16 || !in.read(reinterpret_cast<char*>(fmt.data()), n)) {
+      const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(size, fmt.size()));
+      if (size < 16 || !read(body, fmt.data(), n)) {
         error = "broken fmt chunk";
         return std::nullopt;
       }
@@ -123,26 +127,24 @@ std::optional<AudioFileFormat> ReadWavHeader(const std::filesystem::path& file, 
 
 bool DecodeWav(const std::filesystem::path& file, const AudioFileFormat& format, std::vector<float>& out,
                std::string& error) {
+  const RegularFile in = RegularFile::OpenForRead(file, error);
+  if (!in.open()) return false;
   const std::size_t values = static_cast<std::size_t>(format.frames) * static_cast<std::size_t>(format.channels);
   out.assign(values, 0.0f);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot open";
-    return false;
-  }
-  in.seekg(static_cast<std::streamoff>(format.wavDataOffset));
   const int bytesPerSample = format.wavBitsPerSample / 8;
   std::vector<unsigned char> block(std::size_t(64) << 10);
   const std::size_t valuesPerBlock = block.size() / static_cast<std::size_t>(bytesPerSample);
+  std::uint64_t at = format.wavDataOffset;
   std::size_t done = 0;
   while (done < values) {
     const std::size_t want = std::min(valuesPerBlock, values - done);
-    in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(want * bytesPerSample));
-    const std::size_t got = static_cast<std::size_t>(in.gcount()) / static_cast<std::size_t>(bytesPerSample);
+    const std::ptrdiff_t bytes = in.ReadAt(at, block.data(), want * static_cast<std::size_t>(bytesPerSample));
+    const std::size_t got = bytes < 0 ? 0 : static_cast<std::size_t>(bytes) / static_cast<std::size_t>(bytesPerSample);
     for (std::size_t i = 0; i < got; ++i) {
       out[done + i] = SampleAt(&block[i * bytesPerSample], format.wavFormatTag, format.wavBitsPerSample);
     }
     done += got;
+    at += got * static_cast<std::size_t>(bytesPerSample);
     if (got < want) {
       error = "file ends early";
       return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "platform/log.h"
 #include "platform/mixer.h"
@@ -163,8 +164,21 @@ void Engine::ProcessDestroyQueue() {
       }
     }
   }
+  DetachDestroyed();
   for (const QueuedDestroy& q : destroyQueue_) detail::Release(q.life);
   destroyQueue_.clear();
+}
+
+void Engine::DetachDestroyed() {
+  if (detachQueue_.empty()) return;
+  std::unordered_set<std::vector<GameObject*>*> lists;
+  for (GameObject* o : detachQueue_) lists.insert(o->parent_ ? &o->parent_->children_ : &o->scene_->roots_);
+  for (auto* siblings : lists) std::erase_if(*siblings, [](const GameObject* o) { return o->detachPending_; });
+  for (GameObject* o : detachQueue_) {
+    o->detachPending_ = false;
+    o->parent_ = nullptr;
+  }
+  detachQueue_.clear();
 }
 
 // --- lifecycle ---
@@ -248,10 +262,14 @@ void Engine::DestroyNow(GameObject& object) {
     o->destroyed_ = true;
     o->lifeline_->alive = false;
   }
-  object.DetachFromParent();
+  if (!object.detachPending_) {
+    object.detachPending_ = true;
+    detachQueue_.push_back(&object);
+  }
 }
 
 void Engine::UnloadScene(Scene& scene) {
+  DetachDestroyed();
   for (std::size_t i = 0; i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];
     if (!b->destroyed_ && &b->object_->scene() == &scene) DestroyNow(*b);

@@ -137,6 +137,7 @@ class Engine {
   void RunHook(std::uint8_t hook);
   void EndOfFrame();
   void ProcessDestroyQueue();
+  void DetachDestroyed();
 
   std::unique_ptr<Backend> backend_;
   std::filesystem::path dataFolder_;
@@ -158,6 +159,10 @@ class Engine {
     bool isObject;
   };
   std::vector<QueuedDestroy> destroyQueue_;
+  // Destroyed objects still listed among their siblings: taken out of each
+  // sibling list in one pass, since erasing them one by one is quadratic in
+  // a parent with many children (a lane's arrows).
+  std::vector<GameObject*> detachQueue_;
   std::mt19937_64 rng_;
   ScreenState screen_;
   std::uint64_t nextOrder_ = 1;

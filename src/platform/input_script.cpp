@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
-#include <sstream>
+#include <type_traits>
 
 namespace ac {
 
@@ -24,11 +25,25 @@ std::string_view NextWord(std::string_view& rest) {
   return word;
 }
 
+// Also refuses NaN and infinities: a NaN time would sort nowhere and hold
+// back every later event, an infinite one never comes.
 template <class T>
 bool ParseNumber(std::string_view word, T& out) {
   if (word.empty()) return false;
   auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!std::isfinite(out)) return false;
+  }
   return ec == std::errc() && end == word.data() + word.size();
+}
+
+// The line without a trailing comment: '#' at the start or after a space or
+// tab starts one (so "text C#" keeps its '#').
+std::string_view WithoutComment(std::string_view line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+  }
+  return line;
 }
 
 bool ParsePoint(std::string_view& rest, ScriptedEvent& e, std::string& why) {
@@ -49,7 +64,7 @@ bool ParsePoint(std::string_view& rest, ScriptedEvent& e, std::string& why) {
 bool ParseLine(std::string_view line, ScriptedEvent& e, std::string& why) {
   std::string_view rest = line;
   if (!ParseNumber(NextWord(rest), e.time) || e.time < 0) {
-    why = "expected a time in seconds";
+    why = "expected a time in seconds (a finite number, 0 or more)";
     return false;
   }
   const std::string_view verb = NextWord(rest);
@@ -136,8 +151,8 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string* 
     const std::string_view raw = text.substr(0, nl);
     text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
     ++lineNumber;
-    const std::string_view line = Trim(raw);
-    if (line.empty() || line.front() == '#') continue;
+    const std::string_view line = Trim(WithoutComment(raw));
+    if (line.empty()) continue;
     ScriptedEvent e;
     std::string why;
     if (!ParseLine(line, e, why)) {
@@ -152,14 +167,27 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string* 
 }
 
 std::optional<InputScript> LoadInputScript(const std::filesystem::path& file, std::string* error) {
+  // Read in pieces up to the cap: the file may be a pipe or a device
+  // (/dev/zero never ends) whose size says nothing.
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     if (error) *error = "cannot read " + file.string();
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseInputScript(text.str(), error);
+  std::string text;
+  char block[64 * 1024];
+  while (in.read(block, sizeof block) || in.gcount() > 0) {
+    if (text.size() + static_cast<std::size_t>(in.gcount()) > kMaxInputScriptBytes) {
+      if (error) *error = file.string() + " is larger than " + std::to_string(kMaxInputScriptBytes >> 20) + " MB";
+      return std::nullopt;
+    }
+    text.append(block, static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) {
+    if (error) *error = "cannot read " + file.string();
+    return std::nullopt;
+  }
+  return ParseInputScript(text, error);
 }
 
 }  // namespace ac

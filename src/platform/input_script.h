@@ -4,6 +4,8 @@
 //
 //   # comments and blank lines are ignored; times are seconds of simulated
 //   # time, the event is delivered in the first frame at or after it
+//   # ('#' after a space also starts a comment at the end of a line; times
+//   # and numbers must be finite)
 //   0.50 down Left            key goes down (key names: input.h KeyFromName)
 //   0.75 up Left              key goes up
 //   1.00 press Return         down, and up again one frame later
@@ -18,6 +20,7 @@
 //   9.00 quit                 ask the engine to quit
 // Events keep their order when several fall in one frame.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -44,6 +47,8 @@ struct InputScript {
 };
 
 // Nothing on a malformed line; `error` then says which line and why.
+// LoadInputScript also refuses a file larger than kMaxInputScriptBytes.
+inline constexpr std::size_t kMaxInputScriptBytes = std::size_t(64) << 20;
 std::optional<InputScript> ParseInputScript(std::string_view text, std::string* error = nullptr);
 std::optional<InputScript> LoadInputScript(const std::filesystem::path& file, std::string* error = nullptr);
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
-#include <fstream>
 #include <mutex>
 #include <system_error>
 
+#include "platform/file_access.h"
 #include "platform/paths.h"
 
 namespace ac {
@@ -17,7 +17,7 @@ constexpr std::size_t kEarlyLineLimit = 256;
 
 struct LogState {
   std::mutex mutex;
-  std::ofstream file;
+  RegularFile file;
   bool fileOpen = false;
   std::deque<std::string> early;
   LogSink sink;
@@ -29,10 +29,11 @@ LogState& State() {
 }
 
 void WriteToFile(LogState& s, std::string_view text) {
-  s.file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  s.file.put('\n');
-  s.file.flush();
+  std::string line(text);
+  line += '\n';
+  s.file.WriteAll(line.data(), line.size());
 }
+
 
 }  // namespace
 
@@ -58,32 +59,40 @@ void LogLine(std::string_view text) {
 bool OpenLogFile(const std::filesystem::path& dataFolder) {
   EnsureFolder(dataFolder);
   const std::filesystem::path file = dataFolder / "log.txt";
-  std::error_code ec;
-  if (std::filesystem::file_size(file, ec) > kLogRotateBytes && !ec) {
-    std::filesystem::rename(file, dataFolder / "log.old.txt", ec);
+  // Whatever sits under the name (a FIFO, a device, a symlink out of the
+  // folder) must not stall start-up or receive our lines.
+  std::string error;
+  RegularFile opened;
+  if (!IsInsideFolder(file, dataFolder)) {
+    error = "it leads outside the data folder";
+  } else {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) > kLogRotateBytes && !ec) {
+      std::filesystem::rename(file, dataFolder / "log.old.txt", ec);
+    }
+    opened = RegularFile::OpenForAppend(file, error);
   }
 
   LogState& s = State();
-  std::lock_guard lock(s.mutex);
-  if (s.fileOpen) s.file.close();
-  s.file.clear();
-  s.file.open(file, std::ios::out | std::ios::app | std::ios::binary);
-  s.fileOpen = s.file.is_open();
-  if (!s.fileOpen) {
-    std::string line = "Cannot open the log file " + file.string();
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fputc('\n', stderr);
-    return false;
+  {
+    std::lock_guard lock(s.mutex);
+    s.file = std::move(opened);
+    s.fileOpen = s.file.open();
+    if (s.fileOpen) {
+      for (const std::string& line : s.early) WriteToFile(s, line);
+      s.early.clear();
+      return true;
+    }
   }
-  for (const std::string& line : s.early) WriteToFile(s, line);
-  s.early.clear();
-  return true;
+  // Outside the lock: LogLine takes it.
+  LogLine("Cannot open the log file " + file.string() + ": " + error + "; logging to standard error only");
+  return false;
 }
 
 void CloseLogFile() {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
-  if (s.fileOpen) s.file.close();
+  s.file = RegularFile();
   s.fileOpen = false;
 }
 

@@ -154,6 +154,7 @@ class GameObject {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyQueued_ = false;
+  bool detachPending_ = false;  // destroyed; leaves its siblings in the end-of-frame sweep
   bool destroyed_ = false;
 };
 

@@ -1,10 +1,10 @@
 #include "platform/resources.h"
 
-#include <fstream>
 #include <system_error>
 #include <utility>
 
 #include "platform/audio_clip.h"
+#include "platform/file_access.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 
@@ -29,9 +29,14 @@ std::optional<std::filesystem::path> RelativeFile(std::string_view path, std::st
   return std::filesystem::path(std::move(name));
 }
 
+// Missing is quietly no file; something else under the name (a FIFO that
+// would block a read, a device, a folder) is passed over with a log line.
 bool IsRegularFile(const std::filesystem::path& file) {
   std::error_code ec;
-  return std::filesystem::is_regular_file(file, ec);
+  const std::filesystem::file_status status = std::filesystem::status(file, ec);
+  if (std::filesystem::is_regular_file(status)) return true;
+  if (std::filesystem::exists(status)) LogLine("Resource " + file.string() + " is not a regular file; not used");
+  return false;
 }
 
 std::string_view LastPart(std::string_view path) {
@@ -71,7 +76,14 @@ std::optional<std::filesystem::path> Resources::ResolveFirst(std::string_view pa
       const std::optional<std::filesystem::path> relative = RelativeFile(path, ext);
       if (!relative) return std::nullopt;
       std::filesystem::path candidate = root / *relative;
-      if (IsRegularFile(candidate)) return candidate;
+      if (!IsRegularFile(candidate)) continue;
+      // A symlink (of the file or of a folder on the way) may point out of
+      // its root; such a file is not an asset of ours.
+      if (!IsInsideFolder(candidate, root)) {
+        LogLine("Resource " + candidate.string() + " leads outside " + root.string() + "; not used");
+        continue;
+      }
+      return candidate;
     }
   }
   return std::nullopt;
@@ -80,27 +92,16 @@ std::optional<std::filesystem::path> Resources::ResolveFirst(std::string_view pa
 std::optional<std::vector<std::uint8_t>> Resources::LoadBytes(std::string_view path) const {
   const std::optional<std::filesystem::path> file = Resolve(path, "bytes");
   if (!file) return std::nullopt;
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(*file, ec);
-  if (ec) return std::nullopt;
-  if (size > kMaxBytesSize) {
-    LogLine("Resource " + file->string() + " is too large to load (" + std::to_string(size) + " bytes)");
-    return std::nullopt;
-  }
-  std::ifstream in(*file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  // A file that changed size since we asked: keep what was there.
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) return std::nullopt;
+  std::string error;
+  std::optional<std::vector<std::uint8_t>> bytes = ReadRegularFile(*file, kMaxBytesSize, error);
+  if (!bytes) LogLine("Resource " + file->string() + " cannot be loaded: " + error);
   return bytes;
 }
 
-std::shared_ptr<AudioClip> Resources::LoadClip(std::string_view path) const {
+std::shared_ptr<AudioClip> Resources::LoadClip(std::string_view path, ClipKind kind) const {
   const std::optional<std::filesystem::path> file = ResolveFirst(path, {"ogg", "wav"});
   if (!file) return nullptr;
-  return AudioClip::FromFile(*file, std::string(LastPart(path)));
+  return AudioClip::FromFile(*file, std::string(LastPart(path)), kind);
 }
 
 std::optional<std::filesystem::path> Resources::ResolveImage(std::string_view path) const {
@@ -110,8 +111,13 @@ std::optional<std::filesystem::path> Resources::ResolveImage(std::string_view pa
 std::optional<std::filesystem::path> Resources::WritablePath(std::string_view name, std::string_view ext) const {
   const std::optional<std::filesystem::path> relative = RelativeFile(name, ext);
   if (!relative) return std::nullopt;
+  EnsureFolder(userResourcesFolder());
   std::filesystem::path file = userResourcesFolder() / *relative;
+  // Checked before the folders are made and again after: a symlinked folder
+  // on the way must not take the write (or the new folders) elsewhere.
+  if (!IsInsideFolder(file, userResourcesFolder())) return std::nullopt;
   EnsureFolder(file.parent_path());
+  if (!IsInsideFolder(file, userResourcesFolder())) return std::nullopt;
   return file;
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clip_kind.h"
+
 namespace ac {
 
 class AudioClip;
@@ -21,6 +23,11 @@ class AudioClip;
 // (absolute, climbing out, empty) is refused: the result is absent, exactly as
 // for a missing asset, and nothing is logged (a missing chart loads as
 // nothing). IsSafeResourcePath tells the two apart for callers that care.
+//
+// Files are read only when they are regular files whose path, with symlinks
+// resolved, stays inside the folder they were found in: a FIFO, device or
+// folder under an asset's name is passed over, and so is a symlink (of the
+// file or of a folder on the way) that leads out (logged).
 class Resources {
  public:
   Resources(std::filesystem::path dataFolder, std::filesystem::path assetsFolder);
@@ -34,14 +41,16 @@ class Resources {
 
   // The clip of P.ogg, else P.wav (in each folder in turn), named after the path's last part; nullptr
   // when neither exists (or the file is not a readable sound, logged).
-  std::shared_ptr<AudioClip> LoadClip(std::string_view path) const;
+  // `kind` bounds the clip's length (audio_clip.h).
+  std::shared_ptr<AudioClip> LoadClip(std::string_view path, ClipKind kind = ClipKind::Music) const;
 
   // P.png, for the renderer.
   std::optional<std::filesystem::path> ResolveImage(std::string_view path) const;
 
   // Where to write `name` + "." + ext inside dataFolder/Resources/ (so that a
   // later Resolve of `name` finds it first). Creates the folders leading to
-  // it. Refuses the same names Resolve refuses.
+  // it. Refuses the same names Resolve refuses, and names that a symlinked
+  // folder would take outside dataFolder/Resources/.
   std::optional<std::filesystem::path> WritablePath(std::string_view name, std::string_view ext) const;
 
   const std::filesystem::path& dataFolder() const { return dataFolder_; }

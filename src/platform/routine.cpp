@@ -1,9 +1,12 @@
 #include "platform/routine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <string>
 
 #include "platform/behaviour.h"
+#include "platform/log.h"
 #include "platform/time.h"
 
 namespace ac {
@@ -169,7 +172,15 @@ void RoutineScheduler::Push(double due, std::int64_t notBeforeFrame, std::uint32
   std::push_heap(heap_.begin(), heap_.end(), TimerLater{});
 }
 
+// A NaN due time sorts nowhere: at the front of the heap it is never "due"
+// and holds back every timer behind it. Infinities never fall due either.
+// Such a wait ends its routine instead (at this suspension point).
 void RoutineScheduler::ScheduleWait(detail::RoutineSlot& slot, double seconds) {
+  if (!std::isfinite(seconds)) {
+    LogLine("A timed routine asked to wait " + std::to_string(seconds) + " seconds; it is ended");
+    slot.stopRequested = true;
+    return;
+  }
   Push(time_.time() + std::max(seconds, 0.0), 0, slot.id, slot.generation, Kind::Routine);
 }
 
@@ -179,6 +190,10 @@ void RoutineScheduler::ScheduleNextFrame(detail::RoutineSlot& slot) {
 
 void RoutineScheduler::Invoke(Behaviour& owner, detail::InvokeThunk thunk, const detail::MethodKey& key,
                               double delay) {
+  if (!std::isfinite(delay)) {
+    LogLine("A delayed call asked for a delay of " + std::to_string(delay) + " seconds; it is dropped");
+    return;
+  }
   std::uint32_t id;
   if (!freeInvokes_.empty()) {
     id = freeInvokes_.back();

@@ -137,6 +137,9 @@ void SceneManager::ApplyPendingLoad() {
       prepared = pending_->work->get();
     } catch (const std::exception& e) {
       LogLine("Preparing scene \"" + pending_->entry->name + "\" failed: " + e.what());
+    } catch (...) {
+      // Whatever the worker threw, the scene still loads (unprepared).
+      LogLine("Preparing scene \"" + pending_->entry->name + "\" failed");
     }
   } else if (!pending_->handle && pending_->entry->prepare) {
     prepared = pending_->entry->prepare();  // a synchronous load prepares inline

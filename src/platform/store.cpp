@@ -1,6 +1,7 @@
 #include "platform/store.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <bit>
@@ -9,7 +10,9 @@
 #include <limits>
 #include <system_error>
 #include <utility>
+#include <vector>
 
+#include "platform/file_access.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 
@@ -38,9 +41,12 @@ bool IsBusy(int rc) {
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+// Only these say the file itself is bad. Everything else (a full disk, no
+// permission, an I/O error, a journal that cannot be opened) is about the
+// surroundings: the file may be fine and must not be moved aside.
 bool IsCorrupt(int rc) {
   const int primary = rc & 0xff;
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
 }
 
 std::string ErrorText(sqlite3* db, int rc) {
@@ -85,10 +91,13 @@ class Statement {
 
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
-enum class OpenOutcome { kOk, kReadOnly, kBusy, kBroken };
+// kCorrupt: the file is not a store of ours (fails the integrity check, is
+// not a database, or holds another schema); moving it aside loses nothing.
+// kUnavailable: an error of the surroundings, to live with for this run.
+enum class OpenOutcome { kOk, kReadOnly, kBusy, kCorrupt, kUnavailable };
 
 struct OpenResult {
-  OpenOutcome outcome = OpenOutcome::kBroken;
+  OpenOutcome outcome = OpenOutcome::kUnavailable;
   sqlite3* db = nullptr;  // set for kOk only
   std::string reason;
 };
@@ -126,8 +135,33 @@ bool ReadRow(sqlite3_stmt* row, Values& values) {
   }
 }
 
+// Something other than a regular file under the store's name or a journal's
+// name (a folder, a FIFO that would block the open, a device), or a symlink
+// out of the data folder: the reason, or "" when all is well.
+std::string StrayName(const std::filesystem::path& file, const std::filesystem::path& folder) {
+  std::error_code ec;
+  const auto check = [&](const std::filesystem::path& path) -> std::string {
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) {
+      if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) {
+        return path.filename().string() + " is a dangling symlink";
+      }
+      return {};
+    }
+    if (!std::filesystem::is_regular_file(status)) return path.filename().string() + " is not a regular file";
+    if (!IsInsideFolder(path, folder)) return path.filename().string() + " leads outside the data folder";
+    return {};
+  };
+  if (std::string why = check(file); !why.empty()) return why;
+  for (const char* suffix : kSidecarSuffixes) {
+    if (std::string why = check(WithSuffix(file, suffix)); !why.empty()) return why;
+  }
+  return {};
+}
+
 // Opens the file and reads every value into `values`. Anything short of a
-// readable database with our table comes back as kBroken with the reason.
+// readable database with our table comes back as kCorrupt or kUnavailable
+// (see OpenOutcome) with the reason.
 template <typename Values>
 OpenResult TryOpen(const std::filesystem::path& file, Values& values) {
   values.clear();
@@ -135,7 +169,9 @@ OpenResult TryOpen(const std::filesystem::path& file, Values& values) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   auto fail = [&](int code) {
-    result.outcome = IsBusy(code) ? OpenOutcome::kBusy : OpenOutcome::kBroken;
+    result.outcome = IsBusy(code)      ? OpenOutcome::kBusy
+                     : IsCorrupt(code) ? OpenOutcome::kCorrupt
+                                       : OpenOutcome::kUnavailable;
     result.reason = ErrorText(db, code);
     sqlite3_close_v2(db);
     values.clear();
@@ -159,7 +195,7 @@ OpenResult TryOpen(const std::filesystem::path& file, Values& values) {
     if (rc != SQLITE_ROW) return fail(rc == SQLITE_DONE ? SQLITE_CORRUPT : rc);
     const char* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
     if (verdict == nullptr || std::string_view(verdict) != "ok") {
-      result.outcome = OpenOutcome::kBroken;
+      result.outcome = OpenOutcome::kCorrupt;
       std::string_view first = verdict == nullptr ? "no answer" : verdict;
       first = first.substr(0, std::min(first.find('\n'), std::size_t{200}));
       result.reason = "integrity check failed: " + std::string(first);
@@ -173,6 +209,8 @@ OpenResult TryOpen(const std::filesystem::path& file, Values& values) {
   }
   {
     Statement select(db, "SELECT key, kind, value FROM entries");
+    // A table of that name without our columns: a database, but not ours.
+    if ((select.prepareResult() & 0xff) == SQLITE_ERROR) return fail(SQLITE_FORMAT);
     if (select.prepareResult() != SQLITE_OK) return fail(select.prepareResult());
     int skipped = 0;
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
@@ -267,6 +305,40 @@ std::filesystem::path MoveAside(const std::filesystem::path& file, std::string& 
   return present ? target : std::filesystem::path();
 }
 
+// Keeps the newest kKeptCorruptFiles moved-aside stores (with their
+// journals) and deletes the older ones, so that a store that goes bad at
+// every start cannot fill the folder.
+void PruneMovedAside(const std::filesystem::path& file) {
+  const std::string prefix = file.filename().string() + ".corrupt-";
+  std::vector<std::filesystem::path> moved;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const bool sidecar = std::any_of(std::begin(kSidecarSuffixes), std::end(kSidecarSuffixes), [&](const char* suffix) {
+      const std::string_view s(suffix);
+      return name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
+    });
+    if (!sidecar) moved.push_back(entry.path());
+  }
+  if (moved.size() <= Store::kKeptCorruptFiles) return;
+  // Oldest move first. A rename sets the status-change time; names only
+  // carry seconds, and a freed name may be taken again within one second.
+  const auto movedAt = [](const std::filesystem::path& p) {
+    struct stat info {};
+    if (::lstat(p.c_str(), &info) != 0) return std::pair<std::int64_t, std::int64_t>{0, 0};
+    return std::pair<std::int64_t, std::int64_t>{info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
+  };
+  std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, std::filesystem::path>> order;
+  for (const auto& p : moved) order.emplace_back(movedAt(p), p);
+  std::sort(order.begin(), order.end());
+  for (std::size_t i = 0; i < order.size(); ++i) moved[i] = order[i].second;
+  for (std::size_t i = 0; i + Store::kKeptCorruptFiles < moved.size(); ++i) {
+    std::filesystem::remove(moved[i], ec);
+    for (const char* suffix : kSidecarSuffixes) std::filesystem::remove(WithSuffix(moved[i], suffix), ec);
+  }
+}
+
 }  // namespace
 
 Store Store::InMemory() { return Store(); }
@@ -278,6 +350,12 @@ Store Store::Open(const std::filesystem::path& dataFolder) {
     return store;
   }
   const std::filesystem::path file = dataFolder / kFileName;
+  if (const std::string stray = StrayName(file, dataFolder); !stray.empty()) {
+    // Not ours to move or delete, and opening it could block or write elsewhere.
+    LogLine("Store " + file.string() + " cannot be used (" + stray +
+            "); settings and progress are kept in memory only and will not be saved");
+    return store;
+  }
   OpenResult opened = TryOpen(file, store.values_);
   switch (opened.outcome) {
     case OpenOutcome::kOk:
@@ -292,7 +370,13 @@ Store Store::Open(const std::filesystem::path& dataFolder) {
       LogLine("Store " + file.string() + " is in use (" + opened.reason +
               "); settings and progress are kept in memory only and will not be saved");
       return store;
-    case OpenOutcome::kBroken:
+    case OpenOutcome::kUnavailable:
+      // The file may well be fine (a full disk, no permission): leave it
+      // as it is and try again at the next start.
+      LogLine("Store " + file.string() + " cannot be opened (" + opened.reason +
+              "); left as it is; settings and progress are kept in memory only and will not be saved");
+      return store;
+    case OpenOutcome::kCorrupt:
       break;
   }
 
@@ -303,8 +387,9 @@ Store Store::Open(const std::filesystem::path& dataFolder) {
             "); settings and progress are kept in memory only and will not be saved");
     return store;
   }
-  LogLine("Store " + file.string() + " cannot be opened (" + opened.reason + ")" +
+  LogLine("Store " + file.string() + " is damaged (" + opened.reason + ")" +
           (aside.empty() ? std::string() : "; moved it to " + aside.string()) + "; starting with an empty store");
+  PruneMovedAside(file);
   opened = TryOpen(file, store.values_);
   if (opened.outcome == OpenOutcome::kOk) {
     store.db_ = opened.db;
@@ -432,6 +517,7 @@ bool Store::Recreate() {
     return false;
   }
   if (!aside.empty()) LogLine("Store: moved the damaged file to " + aside.string());
+  PruneMovedAside(file_);
   std::map<std::string, Value, std::less<>> onDisk;
   OpenResult opened = TryOpen(file_, onDisk);
   if (opened.outcome != OpenOutcome::kOk) {

@@ -27,11 +27,15 @@ namespace ac {
 // save it; the engine saves on quit.
 class Store {
  public:
-  // Opens (creating as needed) dataFolder/store.db. Never fails: a store file
-  // that cannot be opened or is corrupt is renamed to
-  // store.db.corrupt-<YYYYmmdd-HHMMSS> (with its journal files) and a fresh one
-  // is created; if even that fails, or the file is locked by another running
-  // game, the store lives in memory only. Each of these is logged.
+  // Opens (creating as needed) dataFolder/store.db. Never fails. A corrupt
+  // store file (it fails SQLite's integrity check, is not a database, or has
+  // another schema) is renamed to store.db.corrupt-<YYYYmmdd-HHMMSS> (with its
+  // journal files), the oldest such files beyond kKeptCorruptFiles are
+  // deleted, and a fresh store is created. Any other failure leaves the file
+  // untouched and the store lives in memory only for this run: a full disk,
+  // no permission, another running game holding the lock, or something that
+  // is not a regular file (a folder, a FIFO) under the store's or a journal's
+  // name. Each of these is logged.
   static Store Open(const std::filesystem::path& dataFolder);
   // A store that is never written to disk (Save returns false).
   static Store InMemory();
@@ -69,6 +73,7 @@ class Store {
   std::size_t size() const { return values_.size(); }
 
   static constexpr const char* kFileName = "store.db";
+  static constexpr std::size_t kKeptCorruptFiles = 3;
 
  private:
   using Value = std::variant<int, float, std::string>;

@@ -9,6 +9,7 @@
 #include "platform/store.h"
 #include "platform/log.h"
 
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -87,17 +88,28 @@ void ChartSpawnerT<Side>::StartChart(const std::string& /*filepath*/) {
     if (Instruments) time().SetMasterClock(this, [this] { return MusicClock(); });
 
     if (chart) {
-        int skipped = 0;
+        int unknown = 0;
+        int nonFinite = 0;
         for (const Note& note : chart->Notes) {
             if (!IsLane(note.Dir) || (note.Type != NoteType::Normal && note.Type != NoteType::Trail)) {
-                ++skipped;
+                ++unknown;
+                continue;
+            }
+            // A NaN or infinite time has no moment to fire at (and a NaN
+            // trail has no length to draw).
+            if (!std::isfinite(note.SpawnTime) || !std::isfinite(note.TrailLenght)) {
+                ++nonFinite;
                 continue;
             }
             NotesQueue.push_back(this->StartRoutine(SpawnNotesInTime(note)));
         }
-        if (skipped > 0) {
-            LogLine("Chart \"" + FilePath + "\": skipped " + std::to_string(skipped) +
+        if (unknown > 0) {
+            LogLine("Chart \"" + FilePath + "\": skipped " + std::to_string(unknown) +
                     " note(s) with an unknown lane or type");
+        }
+        if (nonFinite > 0) {
+            LogLine("Chart \"" + FilePath + "\": skipped " + std::to_string(nonFinite) +
+                    " note(s) with a time or trail length that is not a finite number");
         }
     } else {
         LogLine("Chart \"" + FilePath + "\" could not be loaded; this side plays no notes");
@@ -116,7 +128,18 @@ void ChartSpawnerT<Side>::StartChart(const std::string& /*filepath*/) {
 template <class Side>
 void ChartSpawnerT<Side>::ScheduleBeats(float spacing) {
     // A spacing that is not positive (or NaN) would never reach the clip's end.
-    if (!(spacing > 0.0f)) return;
+    if (!(spacing > 0.0f) || !std::isfinite(spacing)) {
+        if (spacing != 0.0f) {
+            LogLine("Chart \"" + FilePath + "\": beat spacing " + std::to_string(spacing) +
+                    " s is not a positive number; no beat events");
+        }
+        return;
+    }
+    if (spacing < kMinBeatSpacing) {
+        LogLine("Chart \"" + FilePath + "\": beat spacing " + std::to_string(spacing) + " s raised to " +
+                std::to_string(kMinBeatSpacing) + " s");
+        spacing = kMinBeatSpacing;
+    }
     // The clip's length bounds the beat times; it is read again at every test.
     auto clipLength = [this]() -> float {
         return (Vox && Vox->clip) ? Vox->clip->length() : 0.0f;

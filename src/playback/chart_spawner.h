@@ -67,6 +67,14 @@ public:
 
     bool playing() const { return Playing; }
 
+    // The shortest beat spacing the spawner schedules (seconds): the quarter
+    // beat then lasts one frame at 240 frames per second, the fastest display
+    // we pace for. Beat events only move the camera and the characters, which
+    // cannot show more than one change a frame, and a chart asking for less
+    // (BPS 0.001) would otherwise start a routine per 0.25 ms of the song:
+    // 7.75 x 60 routines a second of clip at most, 418,500 for 15 minutes.
+    static constexpr float kMinBeatSpacing = 1.0f / 60.0f;
+
     void OnCreate() override;
     void OnStart() override;
     void OnDestroy() override;

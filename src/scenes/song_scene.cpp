@@ -1,6 +1,8 @@
 #include "scenes/song_scene.h"
 
 #include "core/content_paths.h"
+#include "core/song_index.h"
+#include "core/song_table.h"
 #include "hud/player_score.h"
 #include "hud/versus_bar.h"
 #include "lanes/auto_player.h"
@@ -86,13 +88,13 @@ void BuildGameManager(Scene& scene, const StageParts& stage, const AudioParts& a
     gm->ok = audio.announcer;
     gm->listner = stage.camera;
     Resources& res = resources();
-    gm->_3 = res.LoadClip(content::kCountIn3);
-    gm->_2 = res.LoadClip(content::kCountIn2);
-    gm->_1 = res.LoadClip(content::kCountIn1);
-    gm->_go = res.LoadClip(content::kCountInGo);
-    gm->aud_cls = res.LoadClip(content::kCountInClass);
-    gm->aud_strts = res.LoadClip(content::kCountInStarts);
-    gm->aud_nw = res.LoadClip(content::kCountInNow);
+    gm->_3 = res.LoadClip(content::kCountIn3, ClipKind::Sound);
+    gm->_2 = res.LoadClip(content::kCountIn2, ClipKind::Sound);
+    gm->_1 = res.LoadClip(content::kCountIn1, ClipKind::Sound);
+    gm->_go = res.LoadClip(content::kCountInGo, ClipKind::Sound);
+    gm->aud_cls = res.LoadClip(content::kCountInClass, ClipKind::Sound);
+    gm->aud_strts = res.LoadClip(content::kCountInStarts, ClipKind::Sound);
+    gm->aud_nw = res.LoadClip(content::kCountInNow, ClipKind::Sound);
     gm->bgs = stage.backgrounds;
     gm->enemy = stage.opponents;
     gm->bf = {stage.player};
@@ -101,16 +103,17 @@ void BuildGameManager(Scene& scene, const StageParts& stage, const AudioParts& a
 
 // The left voice source's own clip, which it keeps for the songs that load
 // no vocal clip (9 to 12, and indices outside the catalogue): silent and as
-// long as the longest instrumental, because the length of this source's clip
+// long as this song's instrumental, because the length of this source's clip
 // bounds the left spawner's beat events. Those songs mute the source anyway.
+// Songs outside the catalogue play the first song's music.
 std::shared_ptr<AudioClip> BeatTrack() {
-    float longest = 0.0f;
-    for (int song = 0; song < kSongCount; ++song) {
-        // Only the header is read here; nothing is decoded.
-        if (auto clip = resources().LoadClip(content::InstrumentalPath(song))) longest = std::max(longest, clip->length());
-    }
+    const int song = StoredSongIndex();
+    // Only the header is read here; nothing is decoded. Its length is already
+    // bounded by what a clip may hold.
+    const auto clip = resources().LoadClip(content::InstrumentalPath(IsCatalogueSong(song) ? song : 0));
+    if (!clip) return nullptr;
     constexpr int kRate = 100;  // silence needs no detail
-    const auto frames = static_cast<std::size_t>(std::ceil(longest * kRate));
+    const auto frames = static_cast<std::size_t>(std::ceil(static_cast<double>(clip->length()) * kRate));
     if (frames == 0) return nullptr;
     return AudioClip::FromSamples("BeatTrack", 1, kRate, std::vector<float>(frames, 0.0f));
 }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <sys/stat.h>
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <numbers>
 #include <thread>
 
@@ -249,6 +251,36 @@ TEST(AudioClip, FileThatBreaksOffWhileDecodingPlaysTheRestSilent) {
   const std::vector<float> out = MixFrames(mixer, 1200, 512);
   EXPECT_EQ(testing::SoundingFrames(out), 400);
   EXPECT_EQ(mixer.State(voice), VoiceState::Ended);
+}
+
+TEST(AudioClip, NonFiniteFloatSamplesPlayAsSilence) {
+  TempFolder folder;
+  const float nan = std::nanf("");
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const int bits : {32, 64}) {
+    SCOPED_TRACE(bits);
+    WriteWav(folder.path() / "odd.wav", {.formatTag = 3, .bits = bits}, {0.25f, nan, inf, -inf, -0.5f});
+    const auto clip = AudioClip::FromFile(folder.path() / "odd.wav", "Odd");
+    ASSERT_NE(clip, nullptr);
+    const std::span<const float> data = clip->data();
+    EXPECT_EQ(std::vector<float>(data.begin(), data.end()), (std::vector<float>{0.25f, 0.0f, 0.0f, 0.0f, -0.5f}));
+  }
+}
+
+TEST(AudioClip, AFileSwappedForAFifoAfterItsHeaderDecodesAsSilenceWithoutWaiting) {
+  TempFolder folder;
+  const std::filesystem::path file = folder.path() / "song.wav";
+  WriteWav(file, {.formatTag = 1, .bits = 16}, std::vector<float>(500, 0.5f));
+  const auto clip = AudioClip::FromFile(file, "Song");
+  ASSERT_NE(clip, nullptr);
+  std::filesystem::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);  // opening it for reading would wait for a writer
+  LogCapture log;
+  clip->PreloadAsync();
+  EXPECT_FALSE(clip->LoadAudioData());
+  EXPECT_EQ(clip->loadState(), AudioDataLoadState::Failed);
+  EXPECT_TRUE(log.Contains("not a regular file"));
+  EXPECT_EQ(clip->data().size(), 500u);
 }
 
 // ---------------------------------------------------------------------------

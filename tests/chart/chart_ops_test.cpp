@@ -117,6 +117,35 @@ TEST_F(ChartStorage, WriteFailuresReachTheCallerAfterTheLogLine) {
     EXPECT_EQ(ResourcesListing(), (std::vector<std::string>{"Block", "Busy.bytes", "Busy.bytes/inside"}));
 }
 
+TEST_F(ChartStorage, NamesUpToTheFileNameLimitSave) {
+    // The file name limit is 255 bytes; the temporary file beside it must
+    // not need more than the target does.
+    for (const std::size_t fileBytes : {240u, 250u, 255u}) {
+        const std::string name(fileBytes - std::string_view(".bytes").size(), 'n');
+        EXPECT_NO_THROW(SaveChart(Notes(1), data_.path(), name)) << fileBytes;
+        const std::optional<Chart> loaded = LoadChart(resources_, name);
+        ASSERT_TRUE(loaded) << fileBytes;
+        EXPECT_EQ(loaded->Notes.Count(), 1);
+    }
+    EXPECT_THROW(SaveChart(Notes(1), data_.path(), std::string(251, 'n')), ChartSaveError) << "256 bytes";
+    EXPECT_EQ(ResourcesListing().size(), 3u) << "no temporary file left behind";
+}
+
+TEST_F(ChartStorage, ASymlinkedFolderMayNotTakeTheSaveOutside) {
+    test::TempFolder outside{"chart-outside"};
+    std::filesystem::create_directories(data_.path() / "Resources" / "Real");
+    std::filesystem::create_symlink(outside.path(), data_.path() / "Resources" / "Linked");
+    std::filesystem::create_symlink(data_.path() / "Resources" / "Real", data_.path() / "Resources" / "Alias");
+
+    EXPECT_THROW(SaveChart(Notes(1), data_.path(), "Linked/Chart"), ChartSaveError);
+    EXPECT_THROW(SaveChart(Notes(1), data_.path(), "Linked/Deeper/Chart"), ChartSaveError);
+    EXPECT_TRUE(std::filesystem::is_empty(outside.path())) << "neither the file nor its folders were made outside";
+
+    // A symlink that stays inside is just another name for a folder of ours.
+    EXPECT_NO_THROW(SaveChart(Notes(2), data_.path(), "Alias/Chart"));
+    EXPECT_EQ(LoadChart(resources_, "Real/Chart")->Notes.Count(), 2);
+}
+
 TEST_F(ChartStorage, LoadGivesNothingQuietlyForMissingOrForeignFiles) {
     WriteBytes(FileOf("NotAChart"), {'h', 'e', 'l', 'l', 'o'});
     for (const test::NamedStream& s : test::RejectedStreams())

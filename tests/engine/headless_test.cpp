@@ -91,7 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"-1 down Left\n", false, 0, "time"},
         ScriptCase{"1 jump\n", false, 0, "unknown event"},
         ScriptCase{"1 pointer_down 640\n", false, 0, "X Y"},
-        ScriptCase{"1 down Left Right\n", false, 0, "unexpected"}));
+        ScriptCase{"1 down Left Right\n", false, 0, "unexpected"},
+        ScriptCase{"0.50 down Left            # key down\n9.00 quit # and out\n", true, 2, ""},
+        ScriptCase{"2.50 text C# minor\n", true, 1, ""},
+        ScriptCase{"nan down Left\n", false, 0, "line 1: expected a time"},
+        ScriptCase{"inf quit\n", false, 0, "finite"},
+        ScriptCase{"1 click 640 nan\n", false, 0, "X Y"},
+        ScriptCase{"1 wheel inf\n", false, 0, "wheel"}));
 
 TEST(Headless, ScriptEventsArriveInTheFirstFrameAtOrAfterTheirTime) {
   HarnessOptions o;

@@ -2,11 +2,13 @@
 // ends them.
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/object.h"
 #include "support/scene_harness.h"
 
@@ -270,6 +272,21 @@ TEST(Routines, SeveralDueInOneFrameResumeInDueOrder) {
   EXPECT_EQ(r->order, (std::vector<int>{1, 3, 2, 0}));
 }
 
+TEST(Routines, AWaitThatIsNoFiniteNumberEndsItsRoutineAndHoldsBackNoOther) {
+  const double nan = std::nan("");
+  const double inf = std::numeric_limits<double>::infinity();
+  SceneHarness h;
+  h.Load([](Scene& s) { s.CreateObject("O").AddBehaviour<Ordered>(); });
+  auto r = h.Find<Ordered>();
+  LogCapture log;
+  r->Begin({nan, 0.010, inf, 0.020, -inf});
+  EXPECT_TRUE(log.Contains("asked to wait nan seconds; it is ended"));
+  EXPECT_EQ(h.engine().routines().runningRoutines(), 2u) << "the three refused waits ended their routines";
+  h.Step(5);
+  EXPECT_EQ(r->order, (std::vector<int>{1, 3}));
+  EXPECT_EQ(h.engine().routines().runningRoutines(), 0u);
+}
+
 TEST(Routines, NotStartedOnAnInactiveObject) {
   SceneHarness h;
   h.Load([](Scene& s) { s.CreateObject("W").AddBehaviour<Waiter>(); });
@@ -342,6 +359,21 @@ TEST(DelayedCalls, KeepRunningWhileDisabledOrInactiveAndDropWithTheBehaviour) {
   EXPECT_EQ(all[0]->calls.size(), 1u);
   EXPECT_TRUE(all[1]->calls.empty());
   EXPECT_EQ(h.engine().routines().pendingInvokes(), 0u);
+}
+
+TEST(DelayedCalls, ADelayThatIsNoFiniteNumberIsDropped) {
+  SceneHarness h;
+  h.Load([](Scene& s) { s.CreateObject("C").AddBehaviour<Caller>(); });
+  auto c = h.Find<Caller>();
+  LogCapture log;
+  c->Schedule(std::nanf(""));
+  c->Schedule(std::numeric_limits<float>::infinity());
+  c->ScheduleOther(0.1f);
+  EXPECT_TRUE(log.Contains("it is dropped"));
+  EXPECT_FALSE(c->Pending());
+  h.Step(20);
+  EXPECT_TRUE(c->calls.empty());
+  EXPECT_EQ(c->others.size(), 1u) << "the call after them still runs";
 }
 
 TEST(DelayedCalls, TimeScaleZeroHoldsThem) {

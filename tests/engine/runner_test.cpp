@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -84,25 +85,29 @@ TEST_P(RunnerReport, PrintsOneJsonLineLast) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, RunnerReport,
     ::testing::Values(ReportCase{"one_second", "--seconds 1", 120, 1.0},
-                      ReportCase{"fps_60", "--fps 60 --seconds 2 --seed 7 --some-option 3 --flag", 120, 2.0},
+                      ReportCase{"fps_60", "--fps 60 --seconds 2 --seed 7 --sprites 3 --no-vsync", 120, 2.0},
                       ReportCase{"partial_frame", "--fps 30 --seconds 0.5001", 16, 16.0 / 30.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Runner, ScriptedQuitEndsTheRunAndTheSceneReports) {
   const auto script = data_.path() / "input.txt";
-  std::ofstream(script) << "# quit half a second in\n0.25 press Space\n0.5 quit\n";
-  std::string args = "--headless --report --seconds 10 --scene SongScene --input ";
-  args.append(Quoted(script));
-  const auto r = RunGame(args, data_.path());
-  ASSERT_EQ(r.exitCode, 0) << r.out;
-  const auto j = nlohmann::json::parse(r.lastLine, nullptr, false);
-  ASSERT_TRUE(j.is_object()) << r.lastLine;
-  EXPECT_EQ(j["frames"], 60);
-  EXPECT_EQ(j["scene"], "SongScene");
-  // Still in the count-in: the match figures are there, nothing scored yet.
-  ASSERT_TRUE(j.contains("right")) << r.lastLine;
-  EXPECT_EQ(j["right"]["FilePath"], "charts/warmup-right");
-  EXPECT_EQ(j["right"]["Score"], 0.0);
+  std::ofstream(script) << "# quit half a second in\n0.25 press Space\n0.5 quit   # a trailing comment\n";
+  // With no time limit at all the run goes on until the script quits.
+  for (const char* seconds : {"10", "inf"}) {
+    SCOPED_TRACE(seconds);
+    std::string args = "--headless --report --scene SongScene --seconds ";
+    args.append(seconds).append(" --input ").append(Quoted(script));
+    const auto r = RunGame(args, data_.path());
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const auto j = nlohmann::json::parse(r.lastLine, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << r.lastLine;
+    EXPECT_EQ(j["frames"], 60);
+    EXPECT_EQ(j["scene"], "SongScene");
+    // Still in the count-in: the match figures are there, nothing scored yet.
+    ASSERT_TRUE(j.contains("right")) << r.lastLine;
+    EXPECT_EQ(j["right"]["FilePath"], "charts/warmup-right");
+    EXPECT_EQ(j["right"]["Score"], 0.0);
+  }
 }
 
 TEST_F(Runner, SongOptionStoresTheSongIndexBeforeTheFirstScene) {
@@ -114,12 +119,18 @@ TEST_F(Runner, SongOptionStoresTheSongIndexBeforeTheFirstScene) {
   const auto again = RunGame("--headless --seconds 0.1", data_.path());
   ASSERT_EQ(again.exitCode, 0) << again.out;
   EXPECT_EQ(Store::Open(data_.path()).GetInt("play"), 7);
+
+  // The highest index the song list can store.
+  const auto last = RunGame("--headless --seconds 0.1 --song 29", data_.path());
+  ASSERT_EQ(last.exitCode, 0) << last.out;
+  EXPECT_EQ(Store::Open(data_.path()).GetInt("play"), 29);
 }
 
 struct BadCase {
   const char* name;
   std::string args;
   std::string stderrPart;
+  bool beforeAnyWrite = true;  // refused before the data folder is touched
 };
 
 class RunnerRefuses : public Runner, public ::testing::WithParamInterface<BadCase> {};
@@ -130,15 +141,29 @@ TEST_P(RunnerRefuses, WithExitCode2AndAReason) {
   std::ifstream in(data_.path() / "stderr.txt");
   const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(err.find(GetParam().stderrPart), std::string::npos) << err;
+  if (!GetParam().beforeAnyWrite) return;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line: " << err;
+  for (const auto& entry : std::filesystem::directory_iterator(data_.path())) {
+    EXPECT_EQ(entry.path().filename(), "stderr.txt") << "written before refusing";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunnerRefuses,
-    ::testing::Values(BadCase{"unknown_scene", "--headless --seconds 1 --scene NoSuchScene", "NoSuchScene"},
-                      BadCase{"bad_fps", "--headless --fps 0", "--fps"},
+    ::testing::Values(BadCase{"unknown_scene", "--headless --seconds 1 --scene NoSuchScene", "NoSuchScene", false},
+                      BadCase{"bad_fps", "--headless --fps 0", "--fps takes a whole number from 1 to 10000"},
                       BadCase{"missing_value", "--headless --seconds", "--seconds needs a value"},
                       BadCase{"stray_word", "--headless extra", "unexpected argument"},
-                      BadCase{"missing_script", "--headless --input /nonexistent/script.txt", "--input"}),
+                      BadCase{"missing_script", "--headless --input /nonexistent/script.txt", "--input"},
+                      BadCase{"typo_of_a_flag", "--headless --autoply", "unknown option \"--autoply\""},
+                      BadCase{"unknown_option", "--headless --bogus 3", "unknown option \"--bogus\""},
+                      BadCase{"empty_data", "--headless --data=", "--data needs a non-empty path"},
+                      BadCase{"song_too_high", "--headless --song 99", "--song takes a whole number from 0 to 29"},
+                      BadCase{"song_negative", "--headless --song -1", "--song takes a whole number from 0 to 29"},
+                      BadCase{"song_not_a_number", "--headless --song abc", "(got \"abc\")"},
+                      BadCase{"seconds_nan", "--headless --seconds nan", "--seconds takes a number of seconds"},
+                      BadCase{"flag_with_a_value", "--headless --autoplay=maybe", "--autoplay is a flag"},
+                      BadCase{"script_from_a_device", "--headless --input /dev/zero", "larger than 64 MB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

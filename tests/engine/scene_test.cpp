@@ -2,6 +2,7 @@
 // is dropped with the old scene, asynchronous loads.
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -157,6 +158,30 @@ TEST(Scenes, AsyncLoadPreparesOffTheMainThreadAndSwitchesAtTheEndOfAFrame) {
   EXPECT_NE(prepareThread, std::this_thread::get_id());
   EXPECT_FLOAT_EQ(load->progress(), 1.0f);
   EXPECT_TRUE(FindObject("Here"));
+}
+
+TEST(Scenes, APrepareThatThrowsIsLoggedAndTheSceneStillLoads) {
+  struct NotAnException {};
+  for (const bool standard : {true, false}) {
+    SCOPED_TRACE(standard ? "std::exception" : "anything else");
+    SceneHarness h;
+    bool built = false;
+    h.Register("Start", [](Scene&) {});
+    h.Register(
+        "Loaded", [&](Scene& s) { built = !s.prepared().has_value(); },
+        [standard]() -> std::any {
+          if (standard) throw std::runtime_error("bad asset");
+          throw NotAnException{};
+        });
+    h.Load("Start");
+    LogCapture log;
+    h.scenes().LoadSceneAsync("Loaded");
+    ASSERT_TRUE(h.scenes().WaitForPrepare(std::chrono::seconds(60)));
+    h.Step();
+    EXPECT_EQ(h.scenes().currentSceneName(), "Loaded");
+    EXPECT_TRUE(built) << "built without a prepared value";
+    EXPECT_TRUE(log.Contains("Preparing scene \"Loaded\" failed"));
+  }
 }
 
 TEST(Scenes, AsyncLoadWithoutPrepareSwitchesAtTheEndOfTheFrame) {

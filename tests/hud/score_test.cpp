@@ -14,6 +14,7 @@
 #include "lanes/player_chart.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/text.h"
+#include "support/culture_scope.h"
 #include "support/song_run.h"
 
 namespace ac {
@@ -21,24 +22,8 @@ namespace {
 
 using test::SongRun;
 using test::SongRunOptions;
-
-std::optional<std::locale> TryLocale(const char* name) {
-  try {
-    return std::locale(name);
-  } catch (const std::runtime_error&) {
-    return std::nullopt;
-  }
-}
-
-// Keeps the number culture of a test from leaking into the next one.
-class CultureScope {
- public:
-  explicit CultureScope(const std::locale& culture) : saved_(NumberCulture()) { SetNumberCulture(culture); }
-  ~CultureScope() { SetNumberCulture(saved_); }
-
- private:
-  std::locale saved_;
-};
+using test::CultureScope;
+using test::TryLocale;
 
 // A song scene past its first frame: both keepers are registered.
 struct Match {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -211,6 +213,20 @@ TEST(Notes, UnknownLanesAndTypesAreSkippedTheRestPlays) {
     EXPECT_TRUE(log.Contains("skipped 2 note(s)"));
 }
 
+TEST(Notes, NotesWithATimeThatIsNoFiniteNumberAreSkippedTheRestPlays) {
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    LogCapture log;
+    SpawnerMatch<RightSide> m(MakeChart({At(nan), At(0.1f), At(inf), At(0.2f, Direction::Up, NoteType::Trail, nan),
+                                         At(-inf), At(0.3f)}));
+    m.Start();
+    EXPECT_EQ(m.rig.spawner->NotesQueue.size(), 2u);
+    const auto created = m.CreationTimes(1.0);
+    ASSERT_EQ(created.size(), 2u) << "a NaN wait would have held back every note after it";
+    ExpectFrameAfter(created[1], 0.3, "last note");
+    EXPECT_TRUE(log.Contains("skipped 4 note(s) with a time or trail length that is not a finite number"));
+}
+
 TEST(Notes, EmptyEntriesOfTheFilesListAreSkippedTheOtherNotesPlay) {
     const Chart chart = MakeChart({At(0.2f), At(0.4f), At(0.6f)});
     SpawnerMatch<RightSide> m(chart);
@@ -350,6 +366,23 @@ TEST(Beats, BeatsFollowTheVoxClipLength) {
     m.Start();
     // t = 0, 1, 2, 3 full; 0, 2 double; 0 quadruple; quarter 14; half 7.
     EXPECT_EQ(m.rig.spawner->Beats.size(), 14u + 7u + 4u + 2u + 1u);
+}
+
+TEST(Beats, ASpacingBelowTheFloorIsRaisedToIt) {
+    // 1e-6 s between beats over a 2 s clip would be 15.5 million routines.
+    LogCapture log;
+    SpawnerMatch<LeftSide> m(MakeChart({}, 1e-6f), 2.0f, [](auto& rig) {
+        rig.spawner->SendBeatCalls = true;
+        rig.lanes->NotesSpeed = 1.0f;
+    });
+    BeatLog<ChartSpawner> beats;
+    m.Start();
+    EXPECT_TRUE(log.Contains("raised to"));
+    // At the floor S = 1/60 s: 2 s hold 120 full beats, 480 quarters ... 30 quadruples.
+    const std::size_t expected = 480 + 240 + 120 + 60 + 30;
+    EXPECT_NEAR(static_cast<double>(m.rig.spawner->Beats.size()), static_cast<double>(expected), 5.0);
+    m.game.RunUntil(m.started + 4.0);  // lead-in 1 s, then the clip
+    EXPECT_NEAR(static_cast<double>(beats.count("quarter")), 480.0, 2.0) << "every one of them fires";
 }
 
 TEST(Beats, OffStopsTheStartBeforeTheBeatCalls) {

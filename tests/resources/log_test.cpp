@@ -1,6 +1,7 @@
 #include "platform/log.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <set>
@@ -109,13 +110,34 @@ TEST(Log, LinesFromManyThreadsStayWhole) {
 }
 
 TEST(Log, AnUnopenableFileLeavesStderrLogging) {
-  TempFolder folder;
-  LogFileGuard guard;
-  std::filesystem::create_directories(folder.path() / "log.txt");  // a folder in the file's place
-  EXPECT_FALSE(OpenLogFile(folder.path()));
-  LogCapture capture;
-  LogLine("still logged");
-  EXPECT_TRUE(capture.Contains("still logged"));
+  // A FIFO would block open() until something read it, a symlink would send
+  // the lines out of the data folder.
+  struct Case {
+    const char* name;
+    void (*make)(const std::filesystem::path& log, const std::filesystem::path& outside);
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a folder", [](const auto& f, const auto&) { std::filesystem::create_directories(f); }, "Is a directory"},
+      // Opened without blocking, a FIFO nobody reads cannot be opened for writing.
+      {"a fifo", [](const auto& f, const auto&) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "No such device"},
+      {"a symlink out", [](const auto& f, const auto& outside) { std::filesystem::create_symlink(outside / "x", f); },
+       "leads outside the data folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder, outside;
+    LogFileGuard guard;
+    c.make(folder.path() / "log.txt", outside.path());
+    LogCapture capture;
+    EXPECT_FALSE(OpenLogFile(folder.path()));
+    EXPECT_TRUE(capture.Contains(std::string("Cannot open the log file ") + (folder.path() / "log.txt").string() +
+                                 ": ")) << (capture.size() ? capture.lines()[0] : "nothing logged");
+    EXPECT_TRUE(capture.Contains(c.reason));
+    LogLine("still logged");
+    EXPECT_TRUE(capture.Contains("still logged"));
+    EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
+  }
 }
 
 }  // namespace

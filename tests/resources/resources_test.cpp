@@ -1,6 +1,7 @@
 #include "platform/resources.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
@@ -122,6 +123,44 @@ TEST_F(ResourcesTest, AWritablePathIsFoundFirstByTheSameName) {
   EXPECT_TRUE(std::filesystem::is_directory(target->parent_path())) << "its folders are made";
   WriteFile(*target, "edited");
   EXPECT_EQ(Text(resources_.LoadBytes("Charts/mine")), "edited");
+}
+
+TEST_F(ResourcesTest, WhatIsNoRegularFileOrLeadsOutIsPassedOverWithALogLine) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::filesystem::path& userFile, const std::filesystem::path& outside);
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"fifo", [](const auto& f, const auto&) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "is not a regular file"},
+      {"symlinked file",
+       [](const auto& f, const auto& outside) { std::filesystem::create_symlink(outside / "secret.bytes", f); },
+       "leads outside"},
+      {"symlinked folder",
+       [](const auto& f, const auto& outside) {
+         std::filesystem::remove_all(f.parent_path());
+         std::filesystem::create_symlink(outside, f.parent_path());
+       },
+       "leads outside"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder outside;
+    WriteFile(outside.path() / "secret.bytes", "outside");
+    WriteFile(outside.path() / "song.bytes", "outside");
+    Asset("Charts/song.bytes", "shipped");
+    const std::filesystem::path user = data() / "Resources" / "Charts" / "song.bytes";
+    std::filesystem::remove_all(data() / "Resources" / "Charts");
+    std::filesystem::create_directories(user.parent_path());
+    c.make(user, outside.path());
+    LogCapture log;
+    EXPECT_EQ(Text(resources_.LoadBytes("Charts/song")), "shipped") << "and nothing blocks";
+    EXPECT_TRUE(log.Contains(c.logged)) << (log.size() ? log.lines()[0] : "nothing logged");
+    if (std::string_view(c.name) == "symlinked folder") {
+      EXPECT_FALSE(resources_.WritablePath("Charts/new", "bytes")) << "no write through it either";
+    }
+    std::filesystem::remove_all(data() / "Resources" / "Charts");
+  }
 }
 
 // A minimal PCM16 WAV file with `frames` frames of silence.

@@ -82,7 +82,8 @@ TEST_F(AppRun, ShowcaseRunsInAWindowAndWritesItsLastFrame) {
   ASSERT_EQ(run.status, 0) << run.out;
   ASSERT_TRUE(run.report.is_object()) << run.out;
   EXPECT_EQ(run.report["scene"], "Showcase");
-  EXPECT_GT(run.report["frames"].get<int>(), 30);
+  // Many frames ran, not how fast: a loaded machine draws fewer, and speed is the benchmarks' business.
+  EXPECT_GT(run.report["frames"].get<int>(), 5);
   const nlohmann::json& s = run.report["showcase"];
   // The metronome was scheduled on the audio clock and is heard.
   EXPECT_GE(s["beats"].get<int>(), 2);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <functional>
 
 #include <bit>
 #include <cmath>
@@ -264,10 +269,6 @@ const CorruptCase kCorruptCases[] = {
        for (std::size_t i = 4096; i < bytes.size(); i += 3) bytes[i] = static_cast<char>(0xA5);
        WriteFile(file, bytes);
      }},
-    {"a folder in its place",
-     [](const std::filesystem::path& file, const std::filesystem::path&) {
-       std::filesystem::create_directories(file / "inside");
-     }},
     {"another program's table",
      [](const std::filesystem::path& file, const std::filesystem::path& scratch) {
        // A database whose "entries" table has other columns.
@@ -292,13 +293,12 @@ TEST(Store, ACorruptFileIsMovedAsideLoggedAndReplacedByAnEmptyStore) {
     TempFolder folder, scratch;
     const std::filesystem::path file = folder.path() / Store::kFileName;
     c.make(file, scratch.path());
-    const bool wasFolder = std::filesystem::is_directory(file);
-    const std::string original = wasFolder ? std::string() : ReadFile(file);
+    const std::string original = ReadFile(file);
     WriteFile(folder.path() / "store.db-journal", "stale journal of the broken file");
 
     LogCapture log;
     Store store = Store::Open(folder.path());
-    EXPECT_TRUE(log.Contains("cannot be opened")) << (log.size() ? log.lines()[0] : "nothing logged");
+    EXPECT_TRUE(log.Contains("is damaged")) << (log.size() ? log.lines()[0] : "nothing logged");
     EXPECT_TRUE(log.Contains("moved it to"));
     EXPECT_TRUE(store.persistent());
     EXPECT_EQ(store.size(), 0u);
@@ -314,12 +314,7 @@ TEST(Store, ACorruptFileIsMovedAsideLoggedAndReplacedByAnEmptyStore) {
       }
     }
     ASSERT_FALSE(kept.empty());
-    if (wasFolder) {
-      EXPECT_TRUE(std::filesystem::is_directory(kept / "inside"));
-      EXPECT_EQ(ReadFile(kept.string() + "-journal"), "stale journal of the broken file");
-    } else {
-      EXPECT_EQ(ReadFile(kept), original);
-    }
+    EXPECT_EQ(ReadFile(kept), original);
     EXPECT_NE(ReadFile(folder.path() / "store.db-journal"), "stale journal of the broken file");
 
     store.SetInt("play", 2);
@@ -412,6 +407,146 @@ TEST(Store, AStoreLockedByAnotherProgramIsLeftAloneAndSavedOnceFree) {
   EXPECT_TRUE(store.Save()) << "the pending change is written once the lock is gone";
   Store reopened = Store::Open(folder.path());
   EXPECT_EQ(reopened.GetInt("play"), 7);
+}
+
+// A saved store in `folder` holding "play" = play.
+void SaveStoreWithPlay(const std::filesystem::path& folder, int play) {
+  Store store = Store::Open(folder);
+  store.SetInt("play", play);
+  ASSERT_TRUE(store.Save());
+}
+
+// Writes to files fail with EFBIG above the limit, as on a full disk (SQLite
+// then reports an I/O error or "disk full"); the limit applies to root too.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lower = old_;
+    lower.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lower);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*previous_)(int) = SIG_DFL;
+};
+
+// Errors that say nothing about the store file itself: the file is left as
+// it is (no copy moved aside), the run goes on in memory, and once the cause
+// is gone the next start finds everything the file held.
+struct SurroundingsCase {
+  const char* name;
+  bool validStoreFirst;  // a saved store with "play" 3 sits there already
+  std::function<void(const std::filesystem::path& folder)> make;
+  std::function<void(const std::filesystem::path& folder)> undo;
+  const char* logged;
+};
+
+TEST(Store, AnErrorOfTheSurroundingsLeavesTheFileAloneAndKeepsTheRunInMemory) {
+  const SurroundingsCase cases[] = {
+      {"a folder named like the journal", true,
+       [](const std::filesystem::path& f) { std::filesystem::create_directories(f / "store.db-journal" / "x"); },
+       [](const std::filesystem::path& f) { std::filesystem::remove_all(f / "store.db-journal"); },
+       "store.db-journal is not a regular file"},
+      {"a folder in the store's place", false,
+       [](const std::filesystem::path& f) { std::filesystem::create_directories(f / Store::kFileName / "inside"); },
+       [](const std::filesystem::path& f) { std::filesystem::remove_all(f / Store::kFileName); },
+       "store.db is not a regular file"},
+      {"a FIFO in the store's place", false,
+       [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo((f / Store::kFileName).c_str(), 0600), 0); },
+       [](const std::filesystem::path& f) { std::filesystem::remove(f / Store::kFileName); },
+       "store.db is not a regular file"},
+      {"a symlink out of the data folder", false,
+       [](const std::filesystem::path& f) {
+         SaveStoreWithPlay(f / "elsewhere", 5);
+         std::filesystem::create_symlink(f / "elsewhere" / "store.db", f / "data" / Store::kFileName);
+       },
+       [](const std::filesystem::path& f) { std::filesystem::remove(f / "data" / Store::kFileName); },
+       "leads outside the data folder"},
+  };
+  for (const SurroundingsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder root;
+    const std::filesystem::path folder = std::string(c.name).find("symlink") != std::string::npos
+                                             ? root.path() / "data"
+                                             : root.path();
+    std::filesystem::create_directories(folder);
+    if (c.validStoreFirst) SaveStoreWithPlay(folder, 3);
+    c.make(root.path());
+    {
+      LogCapture log;
+      Store store = Store::Open(folder);
+      EXPECT_TRUE(log.Contains(c.logged)) << (log.size() ? log.lines()[0] : "nothing logged");
+      EXPECT_TRUE(log.Contains("memory only"));
+      EXPECT_FALSE(store.persistent());
+      store.SetInt("play", 9);
+      EXPECT_EQ(store.GetInt("play"), 9);
+      EXPECT_FALSE(store.Save());
+    }
+    EXPECT_TRUE(CorruptCopies(folder).empty());
+    c.undo(root.path());
+    Store later = Store::Open(folder);
+    EXPECT_TRUE(later.persistent());
+    EXPECT_EQ(later.GetInt("play"), c.validStoreFirst ? 3 : 0);
+  }
+}
+
+TEST(Store, AFullDiskAtTheFirstStartLeavesNoCopyBehind) {
+  TempFolder folder;
+  for (int start = 0; start < 3; ++start) {
+    LogCapture log;
+    FileSizeLimit full(0);
+    Store store = Store::Open(folder.path());
+    EXPECT_FALSE(store.persistent());
+    EXPECT_TRUE(log.Contains("left as it is")) << (log.size() ? log.lines()[0] : "nothing logged");
+  }
+  EXPECT_TRUE(CorruptCopies(folder.path()).empty()) << "a full disk is not a corrupt store";
+  Store store = Store::Open(folder.path());
+  ASSERT_TRUE(store.persistent()) << "room again: the store works";
+  store.SetInt("play", 4);
+  EXPECT_TRUE(store.Save());
+}
+
+TEST(Store, AFullDiskWhileSavingKeepsTheChangesAndTheFile) {
+  TempFolder folder;
+  SaveStoreWithPlay(folder.path(), 2);
+  Store store = Store::Open(folder.path());
+  store.SetString("nextscene", std::string(64 * 1024, 'x'));  // needs new pages
+  {
+    LogCapture log;
+    FileSizeLimit full(std::filesystem::file_size(folder.path() / Store::kFileName));
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(log.Contains("saving failed"));
+  }
+  EXPECT_TRUE(CorruptCopies(folder.path()).empty());
+  EXPECT_TRUE(store.Save()) << "written once there is room";
+  Store reopened = Store::Open(folder.path());
+  EXPECT_EQ(reopened.GetInt("play"), 2);
+  EXPECT_EQ(reopened.GetString("nextscene").size(), 64u * 1024u);
+}
+
+TEST(Store, OnlyTheNewestFewCorruptCopiesAreKept) {
+  TempFolder folder;
+  for (int start = 0; start < 6; ++start) {
+    WriteFile(folder.path() / Store::kFileName, "not a database " + std::to_string(start) + std::string(600, '!'));
+    Store store = Store::Open(folder.path());
+    EXPECT_TRUE(store.persistent());
+  }
+  std::vector<std::filesystem::path> kept = CorruptCopies(folder.path());
+  std::erase_if(kept, [](const std::filesystem::path& p) { return p.string().find("-journal") != std::string::npos; });
+  ASSERT_EQ(kept.size(), Store::kKeptCorruptFiles);
+  std::vector<std::string> contents;
+  for (const auto& p : kept) contents.push_back(ReadFile(p).substr(0, 16));
+  std::sort(contents.begin(), contents.end());
+  EXPECT_EQ(contents, (std::vector<std::string>{"not a database 3", "not a database 4", "not a database 5"}));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ HarnessOptions SongRun::MakeHarnessOptions(const SongRunOptions& options) {
   h.fps = options.fps;
   h.registerGameScenes = true;
   h.captureAudio = options.captureAudio;
+  h.dataFolder = options.dataFolder;
   if (options.autoplay) h.options.Set("autoplay", "");
   return h;
 }

@@ -8,6 +8,7 @@
 //   run.StepToMatchStart();
 //   EXPECT_TRUE(run.spawner()->playing());
 
+#include <filesystem>
 #include <optional>
 
 #include "support/scene_harness.h"
@@ -31,6 +32,7 @@ struct SongRunOptions {
   bool autoplay = false;      // --autoplay
   int fps = 120;
   bool captureAudio = false;
+  std::filesystem::path dataFolder;  // empty: a fresh temporary folder
 };
 
 // Options for one song index (absent: the key "play" is not stored).

@@ -61,6 +61,7 @@ void FrameRenderer::Draw(const DrawList& list) {
   SDL_RenderFillRect(renderer_, &layout);
   // Nothing of the stage or the UI spills into the letterbox bars.
   SDL_RenderSetClipRect(renderer_, &layout);
+  layoutBottom_ = static_cast<float>(layout.y + layout.h);
   // Untextured geometry blends by the renderer's draw mode.
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   for (const DrawCommand& command : list.commands) {
@@ -95,6 +96,26 @@ void FrameRenderer::DrawTriangles(const DrawList& list, const DrawCommand& comma
   ++drawCalls_;
 }
 
+// A long text (a list of thousands of lines) would be rasterised whole every
+// time it changes, although the window shows only its first lines. Each
+// source line is at least one drawn line, so cutting after as many source
+// lines as fit above the bottom edge keeps everything visible. Only a text
+// that hangs from its top (and is not turned) keeps its place when cut.
+std::string_view FrameRenderer::VisibleLines(const DrawText& t, int pixelSize) const {
+  const std::string_view text = t.text;
+  if (t.vAlign != TextVAlignment::Top || t.rotation != 0.0f) return text;
+  const float lineHeight = static_cast<float>(std::max(1, text_.LineHeight(pixelSize, t.bold)));
+  const float room = layoutBottom_ - t.y;
+  const std::size_t fit = room <= 0.0f ? 1 : static_cast<std::size_t>(room / lineHeight) + 2;
+  std::size_t end = 0;
+  for (std::size_t line = 0; line < fit; ++line) {
+    end = text.find('\n', end);
+    if (end == std::string_view::npos) return text;
+    ++end;
+  }
+  return text.substr(0, end);
+}
+
 void FrameRenderer::DrawTextBox(const DrawText& t) {
   const int pixelSize = std::max(1, static_cast<int>(std::lround(t.pixelSize)));
   TextStyle style;
@@ -104,7 +125,7 @@ void FrameRenderer::DrawTextBox(const DrawText& t) {
   style.align = t.hAlign == TextHAlignment::Center  ? TextHAlign::Center
                 : t.hAlign == TextHAlignment::Right ? TextHAlign::Right
                                                     : TextHAlign::Left;
-  const TextRenderer::Rendered r = text_.Render(t.text, style);
+  const TextRenderer::Rendered r = text_.Render(VisibleLines(t, pixelSize), style);
   const float w = static_cast<float>(r.width), h = r.texture ? static_cast<float>(r.height)
                                                              : static_cast<float>(text_.LineHeight(pixelSize, t.bold));
   float x = t.x, y = t.y;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "platform/draw_list.h"
@@ -26,12 +27,16 @@ class FrameRenderer {
  private:
   void DrawTriangles(const DrawList& list, const DrawCommand& command);
   void DrawTextBox(const DrawText& text);
+  // The lines of a top-aligned text that can show above the layout's bottom
+  // edge; the whole text when it is not cut.
+  std::string_view VisibleLines(const DrawText& text, int pixelSize) const;
   void SnapUprightRectangles(const DrawList& list);
 
   SDL_Renderer* renderer_;
   TextureCache& textures_;
   TextRenderer& text_;
   int drawCalls_ = 0;
+  float layoutBottom_ = 0.0f;  // window pixels, y down
   std::vector<DrawVertex> vertices_;  // the list's vertices as handed to SDL
   std::vector<bool> snap_;
 };

@@ -1,0 +1,39 @@
+#pragma once
+// An engine on the SDL backend for the timed drivers in bench/: a window
+// without vsync, the build's assets, a data folder of the driver's own, no
+// log file, seed 1, and frames as fast as they come (the pacing sleep is not
+// CPU time, but it would stretch the run).
+
+#include <filesystem>
+#include <memory>
+#include <utility>
+
+#include "platform/engine.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace ac::bench {
+
+struct WindowEngine {
+  std::unique_ptr<Engine> engine;
+  sdl::SdlBackend* sdl = nullptr;  // owned by the engine
+};
+
+inline WindowEngine MakeWindowEngine(const std::filesystem::path& data, Options options = {}) {
+  WindowEngine out;
+  EngineConfig config;
+  sdl::SdlBackendConfig sdlConfig;
+  sdlConfig.vsync = false;
+  auto backend = std::make_unique<sdl::SdlBackend>(sdlConfig);
+  out.sdl = backend.get();
+  config.backend = std::move(backend);
+  config.dataFolder = data;
+  config.assetsFolder = ARROWCLASH_ASSETS_DIR;
+  config.openLogFile = false;
+  config.seed = 1;
+  config.options = std::move(options);
+  out.engine = std::make_unique<Engine>(std::move(config));
+  out.engine->time().SetTargetFrameRate(100000);
+  return out;
+}
+
+}  // namespace ac::bench

@@ -1,0 +1,325 @@
+// The chart editor on its real scene: placing, toggling and lengthening
+// notes from the keyboard, the cursor and its bounds, playback with the
+// vocal track as the clock, and where markers land on the timeline.
+
+#include "editor_rig.h"
+
+#include "platform/render/line_renderer.h"
+#include "platform/render/sprite_renderer.h"
+
+#include <gmock/gmock.h>
+
+namespace ac::test {
+namespace {
+
+// A chart the test writes straight into the editor, markers rebuilt.
+void SetNotes(EditorRig& rig, std::initializer_list<Note> notes) {
+    rig.editor->DeleteAndCreateNewChart(Chart{rig.editor->BPS, rig.editor->Subdivisions, NoteList(notes)});
+    rig.parameters->ResetChartPosition();
+}
+
+struct ToggleCase {
+    const char* what;
+    std::vector<Note> before;
+    int cursorStep;  // 0.125 s each
+    Key key;
+    std::vector<Note> after;
+};
+
+class Toggle : public ::testing::TestWithParam<ToggleCase> {};
+
+TEST_P(Toggle, ANumberKeyRemovesTheFirstNoteOfItsLaneWithinATenthOfASecondOrAddsOne) {
+    const ToggleCase& c = GetParam();
+    EditorRig rig;
+    rig.editor->DeleteAndCreateNewChart(Chart{2.0f, 4.0f, {}});
+    for (const Note& n : c.before) rig.editor->CurrentChart->Notes.Add(n);
+    rig.parameters->ResetChartPosition();
+    rig.CursorTo(c.cursorStep);
+    rig.Hold(c.key);
+    EXPECT_EQ(rig.notes().notes(), c.after);
+    EXPECT_EQ(rig.editor->ChartArrows.size(), c.after.size());
+}
+
+constexpr Note N(float t, Direction d) { return Note{t, d, NoteType::Normal, 0.0f}; }
+constexpr Note T(float t, Direction d, float len) { return Note{t, d, NoteType::Trail, len}; }
+using D = Direction;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Toggle,
+    ::testing::Values(
+        ToggleCase{"empty lane", {}, 4, Key::Alpha1, {N(0.5f, D::Left)}},
+        ToggleCase{"same time", {N(0.5f, D::Left)}, 4, Key::Alpha1, {}},
+        ToggleCase{"just inside", {N(0.41f, D::Left)}, 4, Key::Alpha1, {}},
+        ToggleCase{"a trail note too", {T(0.55f, D::Left, 0.3f)}, 4, Key::Alpha1, {}},
+        ToggleCase{"outside", {N(0.65f, D::Left)}, 4, Key::Alpha1, {N(0.65f, D::Left), N(0.5f, D::Left)}},
+        ToggleCase{"other lane", {N(0.5f, D::Up)}, 4, Key::Alpha1, {N(0.5f, D::Up), N(0.5f, D::Left)}},
+        ToggleCase{"first in list order",
+                   {N(0.55f, D::Right), N(0.45f, D::Right)}, 4, Key::Alpha4, {N(0.45f, D::Right)}}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& ch : name) if (ch == ' ') ch = '_';
+        return name;
+    });
+
+struct HeldKeysCase {
+    std::vector<Key> keys;
+    Direction lane;
+};
+
+class HeldKeys : public ::testing::TestWithParam<HeldKeysCase> {};
+
+TEST_P(HeldKeys, TheFirstHeldNumberKeyInOrderWins) {
+    EditorRig rig;
+    rig.CursorTo(2);
+    for (Key k : GetParam().keys) rig.h.Press(k);
+    rig.h.Step(5);
+    for (Key k : GetParam().keys) rig.h.Release(k);
+    rig.h.Step();
+    EXPECT_EQ(rig.notes().notes(), (std::vector<Note>{N(0.25f, GetParam().lane)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldKeys,
+                         ::testing::Values(HeldKeysCase{{Key::Alpha1, Key::Alpha3}, D::Left},
+                                           HeldKeysCase{{Key::Alpha3, Key::Alpha2}, D::Down},
+                                           HeldKeysCase{{Key::Alpha4, Key::Alpha3}, D::Up},
+                                           HeldKeysCase{{Key::Alpha4}, D::Right}));
+
+TEST(ChartEditor, SwitchingNumberKeysWithoutALetGoContinuesTheHold) {
+    EditorRig rig;
+    rig.h.Press(Key::Alpha1);
+    rig.h.Step();
+    rig.h.Press(Key::Alpha2);
+    rig.h.Release(Key::Alpha1);
+    rig.h.Step();
+    rig.Hold(Key::L);  // acts on the new lane
+    rig.h.Release(Key::Alpha2);
+    rig.h.Step();
+    EXPECT_EQ(rig.notes().notes(), (std::vector<Note>{N(0.0f, D::Left), T(0.0f, D::Down, 0.1f)}));
+}
+
+struct TrailCase {
+    std::string presses;  // 'O' and 'L' in order, while 3 is held
+    float length;
+};
+
+class Trails : public ::testing::TestWithParam<TrailCase> {};
+
+TEST_P(Trails, OAndLReplaceTheLanesNoteAtTheCursorByATrailNoteOfTheBuiltLength) {
+    EditorRig rig;  // trail step 0.1
+    rig.CursorTo(3);
+    rig.h.Press(Key::Alpha3);
+    rig.h.Step();
+    for (char p : GetParam().presses) rig.Hold(p == 'O' ? Key::O : Key::L);
+    rig.h.Release(Key::Alpha3);
+    rig.h.Step();
+    ASSERT_EQ(rig.notes().Count(), 1);
+    const Note& note = rig.notes()[0];
+    EXPECT_EQ(note.Type, NoteType::Trail);
+    EXPECT_EQ(note.Dir, D::Up);
+    EXPECT_FLOAT_EQ(note.SpawnTime, 0.375f);
+    EXPECT_NEAR(note.TrailLenght, GetParam().length, 1e-6f);
+    // The hold is over: the next press of 3 toggles the trail note away.
+    rig.Hold(Key::Alpha3);
+    EXPECT_EQ(rig.notes().Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Trails,
+                         ::testing::Values(TrailCase{"LL", 0.2f}, TrailCase{"OOOL", -0.2f}, TrailCase{"OL", 0.0f},
+                                           TrailCase{"O", -0.1f}));
+
+TEST(ChartEditor, TrailStepIsClampedToOneWhenUsed) {
+    EditorRig rig;
+    rig.editor->TrailCreationStep = 4.0f;
+    rig.h.Press(Key::Alpha2);
+    rig.h.Step();
+    rig.Hold(Key::L);
+    EXPECT_FLOAT_EQ(rig.notes()[0].TrailLenght, 1.0f);
+}
+
+struct CursorCase {
+    const char* what;
+    int startStep;
+    Key key;
+    double seconds;  // held
+    int step;
+};
+
+class Cursor : public ::testing::TestWithParam<CursorCase> {};
+
+TEST_P(Cursor, ArrowKeysMoveTheCursorInStepsWithinTheVocalClipAndSeekBothTracks) {
+    const CursorCase& c = GetParam();
+    EditorRig rig;
+    rig.CursorTo(c.startStep);
+    rig.h.Press(c.key);
+    rig.h.StepSeconds(c.seconds);
+    EXPECT_EQ(rig.editor->step(), c.step);
+    EXPECT_FLOAT_EQ(rig.voxTrack().time(), c.step * EditorRig::kStep);
+    EXPECT_FLOAT_EQ(rig.instrumentalTrack().time(), c.step * EditorRig::kStep);
+    rig.h.Release(c.key);
+    rig.h.Step();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Cursor,
+                         ::testing::Values(CursorCase{"one step at once", 0, Key::DownArrow, 0.1, 1},
+                                           CursorCase{"no repeat before half a second", 0, Key::DownArrow, 0.45, 1},
+                                           CursorCase{"then two steps each 0.05 s", 0, Key::DownArrow, 0.6, 5},
+                                           CursorCase{"back", 5, Key::UpArrow, 0.1, 4},
+                                           CursorCase{"stops at 0", 0, Key::UpArrow, 1.0, 0},
+                                           CursorCase{"stops at the last step in the clip", 14, Key::DownArrow, 2.0,
+                                                      16}),
+                         [](const auto& info) {
+                             std::string name = info.param.what;
+                             for (char& ch : name) if (ch == ' ' || ch == '.') ch = '_';
+                             return name;
+                         });
+
+TEST(ChartEditor, PlaybackStartsAtTheCursorAndANoteKeySeeksOnlyTheVocalTrack) {
+    EditorRig rig;
+    rig.CursorTo(2);
+    rig.Hold(Key::Space);
+    EXPECT_TRUE(rig.voxTrack().isPlaying());
+    EXPECT_TRUE(rig.instrumentalTrack().isPlaying());
+    rig.h.StepSeconds(1.0);
+    const float played = rig.instrumentalTrack().time();
+    EXPECT_NEAR(played, 0.25f + 1.0f, 0.05f);
+
+    rig.h.Press(Key::Alpha4);
+    rig.h.Step();
+    // The note lands at the cursor, the vocal track jumps back to it and the
+    // instrumental plays on.
+    EXPECT_EQ(rig.notes().notes(), (std::vector<Note>{N(0.25f, D::Right)}));
+    EXPECT_NEAR(rig.voxTrack().time(), 0.25f, 0.02f);
+    EXPECT_GT(rig.instrumentalTrack().time(), played);
+    rig.h.Release(Key::Alpha4);
+    rig.h.Step(12);
+
+    // Pausing brings the instrumental to the vocal position; the cursor stays.
+    rig.Hold(Key::Space);
+    EXPECT_FALSE(rig.voxTrack().isPlaying());
+    EXPECT_FALSE(rig.instrumentalTrack().isPlaying());
+    EXPECT_FLOAT_EQ(rig.instrumentalTrack().time(), rig.voxTrack().time());
+    EXPECT_EQ(rig.editor->step(), 2);
+}
+
+TEST(ChartEditor, HoldingPPausesWhilePlaying) {
+    EditorRig rig;
+    rig.Hold(Key::Space);
+    rig.h.StepSeconds(0.5);
+    rig.Hold(Key::P);
+    EXPECT_FALSE(rig.voxTrack().isPlaying());
+    EXPECT_FLOAT_EQ(rig.instrumentalTrack().time(), rig.voxTrack().time());
+}
+
+TEST(ChartEditor, MarkersSitAtTheirLaneAndTimeAndNotesPastTheClipAtTheBottom) {
+    EditorRig rig;
+    SetNotes(rig, {N(0.0f, D::Left), N(1.0f, D::Up), N(5.0f, D::Right), T(1.5f, D::Down, 3.0f)});
+    rig.h.Step();
+    const ChartEditor& e = *rig.editor;
+    ASSERT_EQ(e.ChartArrows.size(), 4u);
+    const auto at = [&](std::size_t i) { return e.ChartArrows[i]->transform().position(); };
+    const float top = e.StartPosition().y, bottom = e.EndPosition().y;
+    EXPECT_FLOAT_EQ(top, 1.0f);
+    EXPECT_FLOAT_EQ(bottom, -1.0f);
+    EXPECT_FLOAT_EQ(at(0).x, e.LeftArrowPos->transform().position().x);
+    EXPECT_FLOAT_EQ(at(0).y, top);
+    EXPECT_FLOAT_EQ(at(0).z, -1.0f);
+    EXPECT_FLOAT_EQ(at(1).x, e.UpArrowPos->transform().position().x);
+    EXPECT_FLOAT_EQ(at(1).y, 0.0f);
+    EXPECT_FLOAT_EQ(at(2).y, bottom);  // 5 s on a 2 s clip
+    // Markers turn by lane; only trail notes show their line, which runs
+    // TrailLenght / 1.5 of the clip further, clamped to the timeline.
+    EXPECT_FLOAT_EQ(e.ChartArrows[1]->transform().localEulerAngles().z, 90.0f);
+    EXPECT_FALSE(e.ChartArrows[0]->GetBehaviour<LineRenderer>()->enabled());
+    auto trail = e.ChartArrows[3]->GetBehaviour<LineRenderer>();
+    ASSERT_TRUE(trail->enabled());
+    ASSERT_EQ(trail->positionCount(), 2);
+    EXPECT_FLOAT_EQ(trail->GetPosition(0).y, -0.5f);
+    EXPECT_FLOAT_EQ(trail->GetPosition(1).y, bottom);
+    EXPECT_EQ(e.ChartArrows[3]->GetBehaviour<SpriteRenderer>()->sortingOrder, 103);
+}
+
+TEST(ChartEditor, MarkerAnglesByDirection) {
+    EXPECT_EQ(NoteAngle(D::Up), 90.0f);
+    EXPECT_EQ(NoteAngle(D::Down), -90.0f);
+    EXPECT_EQ(NoteAngle(D::Left), 180.0f);
+    EXPECT_EQ(NoteAngle(D::Right), 0.0f);
+    EXPECT_EQ(NoteAngle(static_cast<Direction>(7)), 180.0f);
+}
+
+TEST(ChartEditor, ZoomAndScrollAreFreeUntilTheWaveformIsRebuilt) {
+    EditorRig rig;
+    for (int i = 0; i < 10; ++i) {
+        rig.h.input().QueueWheel({0.0f, 1.0f});
+        rig.h.Step();
+    }
+    EXPECT_NEAR(rig.editor->Zoom, std::pow(1.1f, 10.0f), 1e-3f);
+    rig.h.Press(Key::S);
+    rig.h.StepSeconds(2.0);
+    rig.h.Release(Key::S);
+    rig.h.Step();
+    EXPECT_GT(rig.editor->Scroll, 1.0f);
+    rig.editor->CreateWaveform(rig.editor->WaveformSamples, rig.editor->VoxTrack, 0.0f, 1.0f);
+    EXPECT_FLOAT_EQ(rig.editor->Zoom, 1.0f);
+    EXPECT_FLOAT_EQ(rig.editor->Scroll, 1.0f);
+    EXPECT_EQ(rig.editor->ChartBackground->textureScale.y, 1.0f);
+    EXPECT_EQ(rig.editor->ChartBackground->textureOffset.y, 1.0f);
+}
+
+TEST(ChartEditor, WaveformFollowsTheLoudnessOfTheVocalClip) {
+    EditorRig rig;
+    // A clip silent in its first half and loud in its second.
+    std::vector<float> samples(16000, 0.0f);
+    for (std::size_t i = 8000; i < samples.size(); ++i) samples[i] = (i % 2) ? 0.8f : -0.8f;
+    rig.editor->VoxTrack->clip = AudioClip::FromSamples("HalfLoud", 1, 8000, std::move(samples));
+    rig.editor->CreateWaveform(8, rig.editor->VoxTrack, 0.0f, 1.0f);
+    const LineRenderer& wave = *rig.editor->Waveform;
+    ASSERT_EQ(wave.positionCount(), 8);
+    EXPECT_FLOAT_EQ(wave.widthCurve.Evaluate(0.25f), 0.0f);
+    EXPECT_FLOAT_EQ(wave.widthCurve.Evaluate(0.75f), 0.8f);
+    // A clip shorter than the loudness window counts the rest as silence.
+    rig.editor->VoxTrack->clip = AudioClip::FromSamples("Tiny", 1, 8000, std::vector<float>(10, 1.0f));
+    rig.editor->CreateWaveform(4, rig.editor->VoxTrack, 0.0f, 1.0f);
+    EXPECT_FLOAT_EQ(rig.editor->Waveform->widthCurve.Evaluate(0.0f), 0.5f);
+}
+
+TEST(ChartEditor, KeysTypedIntoATextFieldNeitherPlaceNotesNorMoveTheCursor) {
+    EditorRig rig;
+    rig.Click(editor_layout::kFileNameField);
+    ASSERT_TRUE(rig.field("TextBox").isFocused());
+    rig.h.input().QueueText("1");
+    rig.Hold(Key::Alpha1);
+    rig.Hold(Key::DownArrow, 80);
+    rig.Hold(Key::Space);
+    EXPECT_EQ(rig.notes().Count(), 0);
+    EXPECT_EQ(rig.editor->step(), 0);
+    EXPECT_FALSE(rig.voxTrack().isPlaying());
+    EXPECT_EQ(rig.field("TextBox").text(), "1");
+    // Enter ends the edit; the keys belong to the editor again.
+    rig.Hold(Key::Return);
+    rig.Hold(Key::Alpha1);
+    EXPECT_EQ(rig.notes().Count(), 1);
+}
+
+TEST(ChartEditor, RebuildsReuseTheirMarkers) {
+    EditorRig rig;
+    for (int i = 0; i < 6; ++i) {
+        rig.CursorTo(1);
+        rig.Hold(Key::Alpha2);
+    }
+    EXPECT_EQ(rig.notes().Count(), 6);
+    rig.editor->DeleteChart();
+    rig.h.Step();
+    EXPECT_TRUE(rig.editor->ChartArrows.empty());
+    EXPECT_EQ(rig.editor->markerPoolSize(), 6u);
+    const std::size_t objects = rig.h.scenes().current().objectCount();
+    rig.Hold(Key::Alpha2);
+    EXPECT_EQ(rig.h.scenes().current().objectCount(), objects);
+    ASSERT_EQ(rig.editor->ChartArrows.size(), 1u);
+    EXPECT_TRUE(rig.editor->ChartArrows[0]->activeSelf());
+    int shown = 0;
+    for (const auto& m : FindBehaviours<SpriteRenderer>()) shown += m->gameObject().name() == "ChartArrowObj(Clone)";
+    EXPECT_EQ(shown, 1);
+}
+
+}  // namespace
+}  // namespace ac::test
