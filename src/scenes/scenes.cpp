@@ -1,6 +1,7 @@
 #include "scenes/scenes.h"
 
 #include "platform/scene.h"
+#include "scenes/calibration_scene.h"
 #include "scenes/chart_editor_scene.h"
 #include "scenes/song_scene.h"
 
@@ -14,6 +15,7 @@ constexpr std::string_view kFirstScene = "SongScene";
 void RegisterScenes(SceneManager& scenes) {
   scenes.Register(std::string(kSongSceneName), BuildSongScene);
   scenes.Register(std::string(kChartEditorSceneName), BuildChartEditorScene);
+  scenes.Register(std::string(kCalibrationSceneName), BuildCalibrationScene);
 }
 
 std::string_view FirstScene() { return kFirstScene; }
