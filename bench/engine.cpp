@@ -1,5 +1,6 @@
 // Frame-loop cost on the headless backend: 1,000 behaviours with every-frame
-// and fixed-step hooks, plus waiting routines and clone/destroy churn.
+// and fixed-step hooks, plus waiting routines and clone/destroy churn, and
+// what the lag machine adds to a frame.
 
 #include <benchmark/benchmark.h>
 
@@ -9,9 +10,11 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/frame_call.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/object.h"
 #include "platform/scene.h"
+#include "settings/time_settings.h"
 
 namespace {
 
@@ -159,5 +162,24 @@ void BM_InstantiateAndDestroy(benchmark::State& state) {
 BENCHMARK(BM_InstantiateAndDestroy);
 
 }  // namespace
+
+// One frame with the lag machine bound to every frame as the song scene
+// binds it: off (0) it costs nothing but its timer; on (1, switched by G) it
+// spins 10,000 to 2,000,000 iterations, redrawn four times a second.
+void BM_FrameWithLagMachine(benchmark::State& state) {
+  BenchEngine b;
+  Ref<TimeSettings> timing;
+  b.engine->scenes().Register("Bench", [&](Scene& s) {
+    GameObject& o = s.CreateObject("TimeSettings");
+    timing = o.AddBehaviour<TimeSettings>();
+    o.AddBehaviour<FrameCall>()->call = [&timing] { timing->DebugLagMachine(); };
+  });
+  b.engine->scenes().LoadNow("Bench");
+  if (state.range(0) != 0) b.engine->input().QueueKey(Key::G, true);
+  b.engine->Step();
+  for (auto _ : state) b.engine->Step();
+  state.counters["lagOn"] = timing->lagMachineActive() ? 1.0 : 0.0;
+}
+BENCHMARK(BM_FrameWithLagMachine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -58,6 +58,7 @@ constexpr OptionSpec kOptionTable[] = {
     // Read by scenes and backends. --song: the indices the song list can store (items 1 to 30).
     Int("song", "N", "store song index N (0 to 29) before the first scene, as the song list does", 0, 29),
     Flag("autoplay", "a scripted perfect player plays the right side"),
+    Flag("autoplay-touch", "the same player, with a finger per lane on the touch lane buttons"),
     Path("screenshot", "FILE.png", "in a window: save the last frame drawn at exit"),
     Flag("no-vsync", "in a window: pace frames by sleeping even with vsync"),
     Int("audio-buffer", "FRAMES", "in a window: the sound device's buffer (default: stored AudioBufferFrames, else 512)",

@@ -1,6 +1,19 @@
 // arrowclash: the game.
 
 #include "app/app.h"
+#include "platform/engine.h"
 #include "scenes/scenes.h"
+#include "settings/stored_screen.h"
 
-int main(int argc, char** argv) { return ac::RunApp(argc, argv, {ac::RegisterScenes, ac::FirstScene()}); }
+namespace {
+
+// The game's scenes, and the window as the player left it, before the first
+// scene loads.
+void StartGame(ac::SceneManager& scenes) {
+  ac::RegisterScenes(scenes);
+  ac::ApplyStoredScreen(ac::engine());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return ac::RunApp(argc, argv, {StartGame, ac::FirstScene()}); }

@@ -8,9 +8,9 @@
 
 namespace ac {
 
-// A control scheme of one side. Only Keys drives the lanes (through the named
-// buttons "Left", "Down", "Up", "Right"); WASD and DFJK are choices the
-// settings screen offers and the lanes ignore.
+// A control scheme of one side: Keys plays the lanes with the named buttons
+// "Left", "Down", "Up", "Right" (the arrow keys by default), WASD with
+// A, S, W, D and DFJK with D, F, J, K, in the lane order Left, Down, Up, Right.
 enum class ControlType : int { Keys = 0, WASD = 1, DFJK = 2 };
 
 // A list of control schemes that several holders share: a lane controller
@@ -21,9 +21,10 @@ inline ControlList MakeControlList(std::vector<ControlType> entries = {}) {
     return std::make_shared<std::vector<ControlType>>(std::move(entries));
 }
 
-// The class-level part of the settings screen: what the screen sets and
-// the rest of the run reads.
-class MainUIAndSettings {
+// The class-level part of the settings screen (MainUIAndSettings derives
+// from it, so its fields read as MainUIAndSettings::Player1ControlType);
+// it lives apart so that the lanes can read it without the screen.
+class SharedSettings {
 public:
     // Empty at start; the settings screen fills them.
     static inline ControlList Player1ControlType = MakeControlList();

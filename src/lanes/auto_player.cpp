@@ -16,7 +16,12 @@ void AutoPlayer::OnStart() {
 }
 
 void AutoPlayer::SetKey(std::size_t lane, bool down) {
-    input().QueueKey(LaneKeys[lane], down);
+    if (UseTouch) {
+        input().QueuePointer(down ? PointerEvent::Type::Down : PointerEvent::Type::Up, TouchPoints[lane],
+                             static_cast<int>(lane));
+    } else {
+        input().QueueKey(LaneKeys[lane], down);
+    }
     lanes_[lane].down = down;
 }
 

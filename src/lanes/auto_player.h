@@ -15,6 +15,7 @@
 #include "lanes/player_chart.h"
 #include "platform/behaviour.h"
 #include "platform/input.h"
+#include "platform/math.h"
 #include "platform/ref.h"
 
 #include <array>
@@ -33,6 +34,11 @@ public:
     // The keys pressed for the lanes Up, Down, Left, Right (the named
     // buttons' default keys).
     std::array<Key, 4> LaneKeys{Key::UpArrow, Key::DownArrow, Key::LeftArrow, Key::RightArrow};
+    // Plays with fingers instead: one pointer per lane (ids 0..3 by lane),
+    // going down and up at the lane's point of the reference layout (the
+    // centres of the touch lane buttons), for the lanes Up, Down, Left, Right.
+    bool UseTouch = false;
+    std::array<Vec2, 4> TouchPoints{};
 
     void OnStart() override;
     void OnLateUpdate() override;

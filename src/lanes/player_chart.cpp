@@ -31,6 +31,45 @@ constexpr float kHoldTickSeconds = 0.1f;
 // The order in which the lanes poll their named buttons, and the bot holds.
 constexpr Direction kPollOrder[4] = {Direction::Right, Direction::Left, Direction::Down, Direction::Up};
 
+// The letter schemes' keys by lane (Up, Down, Left, Right).
+constexpr Key kWasdKeys[4] = {Key::W, Key::S, Key::A, Key::D};
+constexpr Key kDfjkKeys[4] = {Key::J, Key::F, Key::D, Key::K};
+
+enum class KeyQuery { WentDown, Held, WentUp };
+
+// One lane's key of a control scheme: the lane's named button for Keys, the
+// raw letter key for WASD and DFJK.
+bool SchemeKey(const Input& in, ControlType scheme, const char* button, Direction lane, KeyQuery query) {
+    if (scheme == ControlType::Keys) {
+        switch (query) {
+            case KeyQuery::WentDown: return in.GetButtonDown(button);
+            case KeyQuery::Held: return in.GetButton(button);
+            case KeyQuery::WentUp: return in.GetButtonUp(button);
+        }
+        return false;
+    }
+    const Key* keys = scheme == ControlType::WASD ? kWasdKeys : scheme == ControlType::DFJK ? kDfjkKeys : nullptr;
+    if (!keys) return false;
+    const Key key = keys[LaneIndex(lane)];
+    switch (query) {
+        case KeyQuery::WentDown: return in.GetKeyDown(key);
+        case KeyQuery::Held: return in.GetKey(key);
+        case KeyQuery::WentUp: return in.GetKeyUp(key);
+    }
+    return false;
+}
+
+// When that key went down (or up) this frame, by the device; NaN when it did
+// not or the device gave no time.
+double SchemeKeyTime(const Input& in, ControlType scheme, const char* button, Direction lane, KeyQuery query) {
+    const bool down = query == KeyQuery::WentDown;
+    if (scheme == ControlType::Keys) return down ? in.ButtonDownTime(button) : in.ButtonUpTime(button);
+    const Key* keys = scheme == ControlType::WASD ? kWasdKeys : scheme == ControlType::DFJK ? kDfjkKeys : nullptr;
+    if (!keys || query == KeyQuery::Held) return kNoEventTime;
+    const Key key = keys[LaneIndex(lane)];
+    return down ? in.KeyDownTime(key) : in.KeyUpTime(key);
+}
+
 bool ValidType(NoteType type) { return type == NoteType::Normal || type == NoteType::Trail; }
 
 constexpr double kNoMoment = std::numeric_limits<double>::quiet_NaN();
@@ -97,8 +136,10 @@ template <class Side>
 void PlayerChartT<Side>::OnStart() {
     DownScroll = store().GetInt("scrll") != 1;
 
-    const ControlList& second = MainUIAndSettings::Player2ControlType;
-    if (ID == 1 && second && !second->empty()) Control = second;
+    // A second player who took a key set plays this side by hand.
+    const ControlList& second = SharedSettings::Player2ControlType;
+    const bool secondPlayer = ID == 1 && second && !second->empty();
+    if (secondPlayer) Control = second;
 
     self().ColourParticles();
 
@@ -107,7 +148,7 @@ void PlayerChartT<Side>::OnStart() {
         if (receptor) ArrowScales[row.scale] = receptor->transform().localScale();
     }
 
-    Bot = Side::kIsLeft;
+    Bot = Side::kIsLeft && !secondPlayer;
 
     if (DownScroll) {
         Transform& frame = this->transform();
@@ -133,11 +174,10 @@ void PlayerChartT<Side>::OnUpdate() {
         const Input& keys = input();
         for (ControlType entry : *control) {
             if (Bot) break;
-            if (entry != ControlType::Keys) continue;
             for (Direction lane : kPollOrder) {
                 const LaneRow& row = LaneOf(lane);
-                if (!keys.GetButtonDown(row.button)) continue;
-                pressAt_ = EventMoment(keys.ButtonDownTime(row.button));
+                if (!SchemeKey(keys, entry, row.button, lane, KeyQuery::WentDown)) continue;
+                pressAt_ = EventMoment(SchemeKeyTime(keys, entry, row.button, lane, KeyQuery::WentDown));
                 (this->*row.press)();
                 pressAt_ = kNoMoment;
             }
@@ -299,13 +339,12 @@ void PlayerChartT<Side>::HoldCheck() {
     if (!control) return;
     const Input& keys = input();
     for (ControlType entry : *control) {
-        if (entry != ControlType::Keys) continue;
         for (Direction lane : kPollOrder) {
             const LaneRow& row = LaneOf(lane);
-            if (keys.GetButton(row.button)) {
+            if (SchemeKey(keys, entry, row.button, lane, KeyQuery::Held)) {
                 (this->*row.hold)();
-            } else if (keys.GetButtonUp(row.button)) {
-                pressAt_ = EventMoment(keys.ButtonUpTime(row.button));
+            } else if (SchemeKey(keys, entry, row.button, lane, KeyQuery::WentUp)) {
+                pressAt_ = EventMoment(SchemeKeyTime(keys, entry, row.button, lane, KeyQuery::WentUp));
                 (this->*row.release)();
                 pressAt_ = kNoMoment;
             }

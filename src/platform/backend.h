@@ -41,6 +41,16 @@ struct ScreenState {
   bool operator==(const ScreenState&) const = default;
 };
 
+// The screen the game runs on: the desktop's own size in pixels and whether
+// a touch screen is attached. The settings screen offers resolutions up to
+// this size; touch controls show themselves on a touch device.
+struct DisplayInfo {
+  int width = 1280;
+  int height = 720;
+  bool touchScreen = false;
+  bool operator==(const DisplayInfo&) const = default;
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -57,6 +67,9 @@ class Backend {
 
   // Applies a resolution / window mode; returns what the device achieved.
   virtual ScreenState ApplyScreen(const ScreenState& wanted) = 0;
+  // The display the window is on (devices without one answer the reference
+  // layout's size, no touch).
+  virtual DisplayInfo Display() const { return {}; }
   // Opens a link in the system's browser (headless: only recorded).
   virtual void OpenURL(const std::string& url) = 0;
 };

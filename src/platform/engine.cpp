@@ -146,6 +146,10 @@ void Engine::RunHook(std::uint8_t hook) {
 }
 
 void Engine::EndOfFrame() {
+  if (screenPending_) {
+    screenPending_ = false;
+    screen_ = backend_->ApplyScreen(screen_);
+  }
   ProcessDestroyQueue();
   scenes_->ApplyPendingLoad();
   ProcessDestroyQueue();  // destructions asked for by OnDestroy during the unload or by the builder
@@ -311,7 +315,12 @@ float Engine::RandomValue() {
 void Engine::OpenURL(const std::string& url) { backend_->OpenURL(url); }
 
 void Engine::SetResolution(int width, int height, FullScreenMode mode) {
-  screen_ = backend_->ApplyScreen(ScreenState{width, height, mode});
+  screen_ = ScreenState{width, height, mode};
+  if (inFrame()) {
+    screenPending_ = true;
+  } else {
+    screen_ = backend_->ApplyScreen(screen_);
+  }
 }
 
 void Engine::SetResolution(int width, int height, bool fullScreen) {

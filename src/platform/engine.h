@@ -106,11 +106,16 @@ class Engine {
   float RandomValue();  // [0, 1)
 
   void OpenURL(const std::string& url);
+  // Screen changes asked for during a frame take effect at its end, the last
+  // one winning, so a screen that sets the size and then the mode in one go
+  // reaches the device once; outside a frame they apply at once. screen()
+  // answers the latest request until the device has answered.
   void SetResolution(int width, int height, bool fullScreen);
   void SetResolution(int width, int height, FullScreenMode mode);
   void SetFullScreenMode(FullScreenMode mode);
   void SetFullScreen(bool fullScreen);
   const ScreenState& screen() const { return screen_; }
+  DisplayInfo display() const { return backend_->Display(); }
 
   // Fired at the start of every phase (tests, diagnostics).
   Event<FramePhase> phaseStarted;
@@ -165,6 +170,7 @@ class Engine {
   std::vector<GameObject*> detachQueue_;
   std::mt19937_64 rng_;
   ScreenState screen_;
+  bool screenPending_ = false;
   std::uint64_t nextOrder_ = 1;
   std::size_t destroyedSinceCompact_ = 0;
   int building_ = 0;

@@ -3,6 +3,7 @@
 #include "platform/scene.h"
 #include "scenes/calibration_scene.h"
 #include "scenes/chart_editor_scene.h"
+#include "scenes/settings_scene.h"
 #include "scenes/song_scene.h"
 
 namespace ac {
@@ -15,6 +16,7 @@ constexpr std::string_view kFirstScene = "SongScene";
 void RegisterScenes(SceneManager& scenes) {
   scenes.Register(std::string(kSongSceneName), BuildSongScene);
   scenes.Register(std::string(kChartEditorSceneName), BuildChartEditorScene);
+  scenes.Register(std::string(kSettingsSceneName), BuildSettingsScene);
   scenes.Register(std::string(kCalibrationSceneName), BuildCalibrationScene);
 }
 

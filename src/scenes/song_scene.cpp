@@ -16,6 +16,7 @@
 #include "playback/chart_spawner.h"
 #include "scenes/song_report.h"
 #include "scenes/song_scene_parts.h"
+#include "scenes/volume_display.h"
 #include "stage/chart_based_camera_mover.h"
 #include "stage/game_manager.h"
 #include "stage/left_handler.h"
@@ -161,6 +162,9 @@ void BuildSongScene(Scene& scene) {
     BuildSpawners(scene, audio, lanes, hud);
     BuildGameManager(scene, stage, audio, hud);
     BuildCameraMover(scene, stage);
+    const std::array<Vec2, 4> touchPoints = BuildTouchButtons(scene, lanes);
+    BuildFrameTiming(scene);
+    AddVolumeControl(scene);
 
     GameObject& report = scene.CreateObject("Report");
     auto figures = report.AddBehaviour<SongReport>();
@@ -170,8 +174,15 @@ void BuildSongScene(Scene& scene) {
     figures->Right = hud.rightScore;
     figures->Bar = hud.bar;
 
-    if (engine().options().GetBool("autoplay")) {
-        report.AddBehaviour<AutoPlayer>()->Lanes = lanes.right;
+    // --autoplay plays the player's side with the arrow keys, --autoplay-touch
+    // with a finger per lane on the touch buttons.
+    const Options& options = engine().options();
+    const bool touch = options.GetBool("autoplay-touch");
+    if (options.GetBool("autoplay") || touch) {
+        auto player = report.AddBehaviour<AutoPlayer>();
+        player->Lanes = lanes.right;
+        player->UseTouch = touch;
+        player->TouchPoints = touchPoints;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/math.h"
 #include "platform/ref.h"
 
+#include <array>
 #include <vector>
 
 namespace ac {
@@ -74,6 +75,12 @@ struct HudParts {
     Ref<GameObject> rightPlate;               // RightHandler
 };
 HudParts BuildHud(Scene& scene, const LaneParts& lanes);
+
+// The four touch lane buttons over the player's side, and the frame timing
+// with its lag machine on G (on) and H (off).
+// Returns the buttons' centres for the lanes Up, Down, Left, Right.
+std::array<Vec2, 4> BuildTouchButtons(Scene& scene, const LaneParts& lanes);
+void BuildFrameTiming(Scene& scene);
 
 }  // namespace song_scene
 }  // namespace ac

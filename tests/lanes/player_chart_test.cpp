@@ -98,7 +98,7 @@ TEST(SetUp, EmittersGetTheirStartColours) {
 
 struct ControlCase {
     int id;
-    std::vector<ControlType> second;  // MainUIAndSettings::Player2ControlType
+    std::vector<ControlType> second;  // SharedSettings::Player2ControlType
     bool adopts;
 };
 
@@ -106,8 +106,8 @@ class SecondPlayerControls : public ::testing::TestWithParam<ControlCase> {};
 
 TEST_P(SecondPlayerControls, IdOneAdoptsTheSharedListWhenItHoldsEntries) {
     const ControlCase c = GetParam();
-    const ControlList saved = MainUIAndSettings::Player2ControlType;
-    MainUIAndSettings::Player2ControlType = MakeControlList(c.second);
+    const ControlList saved = SharedSettings::Player2ControlType;
+    SharedSettings::Player2ControlType = MakeControlList(c.second);
     {
         HeadlessGame game;
         RightRig rig;
@@ -117,12 +117,12 @@ TEST_P(SecondPlayerControls, IdOneAdoptsTheSharedListWhenItHoldsEntries) {
         const ControlList sceneList = rig.lanes->Control;
         game.Step();
         if (c.adopts) {
-            EXPECT_EQ(rig.lanes->Control.get(), MainUIAndSettings::Player2ControlType.get());  // the list itself
+            EXPECT_EQ(rig.lanes->Control.get(), SharedSettings::Player2ControlType.get());  // the list itself
         } else {
             EXPECT_EQ(rig.lanes->Control.get(), sceneList.get());
         }
     }
-    MainUIAndSettings::Player2ControlType = saved;
+    SharedSettings::Player2ControlType = saved;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, SecondPlayerControls,
@@ -132,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(Lists, SecondPlayerControls,
                                            ControlCase{2, {ControlType::DFJK}, false}));
 
 TEST(SetUp, AnAdoptedListWithoutKeysTakesNoKeysButLaterChangesCount) {
-    const ControlList saved = MainUIAndSettings::Player2ControlType;
-    MainUIAndSettings::Player2ControlType = MakeControlList({ControlType::DFJK});
+    const ControlList saved = SharedSettings::Player2ControlType;
+    SharedSettings::Player2ControlType = MakeControlList({ControlType::DFJK});
     {
         HeadlessGame game;
         RightRig rig;
@@ -148,12 +148,12 @@ TEST(SetUp, AnAdoptedListWithoutKeysTakesNoKeysButLaterChangesCount) {
         game.engine().input().QueueKey(Key::UpArrow, false);
         game.Step();
         // The settings screen adds Keys to the same list: the lanes see it.
-        MainUIAndSettings::Player2ControlType->push_back(ControlType::Keys);
+        SharedSettings::Player2ControlType->push_back(ControlType::Keys);
         game.engine().input().QueueKey(Key::UpArrow, true);
         game.Step();
         EXPECT_TRUE(arrow->removed());
     }
-    MainUIAndSettings::Player2ControlType = saved;
+    SharedSettings::Player2ControlType = saved;
 }
 
 TEST(SetUp, TheFirstLanesOfEachClassRegister) {

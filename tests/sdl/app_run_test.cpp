@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "examples/showcase.h"
+#include "platform/store.h"
 #include "support/temp_folder.h"
 #include "support/xvfb.h"
 
@@ -34,9 +35,10 @@ struct GameRun {
   nlohmann::json report;
 };
 
-GameRun RunGame(const std::string& args) {
+// `program`: "arrowclash_examples" (the engine demos) or "arrowclash" (the game).
+GameRun RunGame(const std::string& args, const std::string& program = "arrowclash_examples") {
   GameRun run;
-  const std::string command = std::string(ARROWCLASH_BINARY_DIR) + "/arrowclash_examples " + args + " 2>/dev/null";
+  const std::string command = std::string(ARROWCLASH_BINARY_DIR) + "/" + program + " " + args + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   std::array<char, 4096> buf{};
@@ -139,6 +141,27 @@ TEST_F(AppRun, ScriptedInputReachesTheSceneThroughTheWindow) {
   EXPECT_EQ(s["pointerDowns"], 2);
   EXPECT_EQ(s["pointerUps"], 2);
   EXPECT_EQ(s["pointerIds"], nlohmann::json::array({0, 1}));
+}
+
+// The game (not the demos) applies the window the settings screen stored.
+TEST_F(AppRun, TheStoredResolutionIsTheWindowsSizeAtTheNextStart) {
+  {
+    Store store = Store::Open(tmp_.path() / "data");
+    store.SetInt("ResolutionX", 1024);
+    store.SetInt("ResolutionY", 768);
+    store.SetInt("Fullscreen", 0);
+    ASSERT_TRUE(store.Save());
+  }
+  const auto shot = tmp_.path() / "frame.png";
+  const GameRun run = RunGame("--scene SongScene --seconds 1.5 --data " + (tmp_.path() / "data").string() +
+                                  " --screenshot " + shot.string(),
+                              "arrowclash");
+  ASSERT_EQ(run.status, 0) << run.out;
+  SDL_Surface* frame = IMG_Load(shot.c_str());
+  ASSERT_NE(frame, nullptr) << "no screenshot written";
+  EXPECT_EQ(frame->w, 1024);
+  EXPECT_EQ(frame->h, 768);
+  SDL_FreeSurface(frame);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "platform/ui/ui_rect.h"
 #include "support/temp_folder.h"
 #include "support/xvfb.h"
+#include "window_engine.h"
 
 namespace ac {
 namespace {
@@ -58,17 +59,8 @@ class ShowcaseWindow : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     WriteQuadrants(data_.path() / "Resources" / (std::string(showcase::kQuadrantsImage) + ".png"));
-    auto backend = std::make_unique<sdl::SdlBackend>();
-    sdl_ = backend.get();
-    EngineConfig config;
-    config.backend = std::move(backend);
-    config.dataFolder = data_.path();
-    config.assetsFolder = ARROWCLASH_ASSETS_DIR;
-    config.seed = 1;
-    config.openLogFile = false;
-    engine_ = std::make_unique<Engine>(std::move(config));
+    engine_ = test::MakeWindowEngine(data_.path(), sdl_);
     ASSERT_TRUE(sdl_->attached());
-    sdl_->SetCaptureFrames(true);
     RegisterShowcase(engine_->scenes());
     ASSERT_TRUE(engine_->scenes().LoadNow(std::string(kShowcaseScene)));
   }

@@ -1,20 +1,32 @@
 // Whole matches of every song on the real song scene, headless at 120 frames
-// per second: the scripted perfect player never breaks a combo, and without
-// any input every plain arrow of the player's side is missed exactly once.
+// per second: the scripted perfect player never breaks a combo, with the keys
+// and with a finger per lane on the touch buttons, also while the lag machine
+// slows the frames; without any input every plain arrow of the player's side
+// is missed exactly once.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "core/chart.h"
 #include "core/chart_ops.h"
 #include "hud/player_score.h"
+#include "lanes/auto_player.h"
+#include "lanes/falling_arrow.h"
+#include "lanes/long_click.h"
 #include "lanes/player_chart.h"
+#include "platform/audio_source.h"
+#include "platform/engine.h"
+#include "platform/object.h"
+#include "platform/ui/ui_system.h"
 #include "playback/chart_spawner.h"
 #include "platform/run_report.h"
+#include "settings/time_settings.h"
 #include "support/song_run.h"
 
 namespace ac {
@@ -65,6 +77,98 @@ TEST_P(Autoplay, PlayerSideEndsWithoutComboBreaks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySong, Autoplay, ::testing::Range(0, 20), SongName);
+
+// Every hold note of the player's side seen in flight, frame by frame.
+class HoldNoteLog {
+public:
+    void Look(PlayerChartRight& lanes) {
+        for (const Ref<FallingArrowRight>& note : lanes.HoldNotes) {
+            if (note && std::find(seen_.begin(), seen_.end(), note) == seen_.end()) seen_.push_back(note);
+        }
+    }
+    // Hold notes that were held and ran past their trail's end by themselves
+    // (a destroyed arrow's fields stay readable until the scene goes).
+    int HeldToTheEnd() const {
+        int n = 0;
+        for (const Ref<FallingArrowRight>& note : seen_) {
+            if (note->TrailBeingConsumed && note->NormalizedPosition > note->TrailLenght + 1.0f) ++n;
+        }
+        return n;
+    }
+    int seen() const { return static_cast<int>(seen_.size()); }
+
+private:
+    std::vector<Ref<FallingArrowRight>> seen_;
+};
+
+class TouchAutoplay : public ::testing::TestWithParam<int> {};
+
+TEST_P(TouchAutoplay, FingersOnTheLaneButtonsHitEveryNoteAndHoldEveryHoldToItsEnd) {
+    SongRunOptions options = test::ForSong(GetParam(), true);
+    options.touch = true;
+    SongRun run(options);
+    ASSERT_TRUE(run.harness().Find<AutoPlayer>()->UseTouch);
+    ASSERT_TRUE(run.StepToMatchStart());
+    const ChartCounts chart = CountsOf(run.spawnerRight()->FilePath);
+    ASSERT_GT(chart.notes, 0);
+    Ref<AudioSource> music = run.spawner()->Instruments;
+    HoldNoteLog holds;
+    ASSERT_TRUE(run.harness().StepUntil([&] {
+        holds.Look(*run.right());
+        return !music->isPlaying();
+    }, 600 * run.harness().fps()));
+    run.StepSeconds(1.0);
+
+    PlayerScoreRight& score = *run.rightScore();
+    EXPECT_EQ(score.ComboBreaks, 0.0f);
+    EXPECT_FLOAT_EQ(score.TotalNotes, 1.0f + static_cast<float>(chart.notes));
+    EXPECT_EQ(holds.seen(), chart.holds);
+    EXPECT_EQ(holds.HeldToTheEnd(), chart.holds);
+    // The fingers went through the buttons: the last one pressed is selected.
+    Ref<GameObject> selected = run.engine().ui().selectedObject();
+    ASSERT_TRUE(selected);
+    EXPECT_TRUE(selected->GetBehaviour<LongClickLeft>() || selected->GetBehaviour<LongClickDown>() ||
+                selected->GetBehaviour<LongClickUp>() || selected->GetBehaviour<LongClickRight>());
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySong, TouchAutoplay, ::testing::Range(0, 20), SongName);
+
+// The lag machine on (G) for the whole match. Its busy work is turned into
+// frame time as a device would spend it, 2,000,000 iterations taking 25 ms:
+// frames then last from about 8 to 33 ms, changing four times a second.
+class LaggedAutoplay : public ::testing::TestWithParam<int> {};
+
+TEST_P(LaggedAutoplay, SlowFramesBreakNoCombo) {
+    constexpr double kSecondsPerIteration = 0.025 / 2000000.0;
+    SongRun run(test::ForSong(GetParam(), true));
+    run.harness().Press(Key::G);
+    run.Step();
+    Ref<TimeSettings> timing = run.harness().Find<TimeSettings>();
+    ASSERT_TRUE(timing);
+    ASSERT_TRUE(timing->lagMachineActive());
+    run.harness().Release(Key::G);
+
+    const ChartCounts chart = CountsOf(run.spawnerRight()->FilePath);
+    double slowest = 0.0;
+    bool started = false;
+    const bool ended = run.harness().StepUntil([&] {
+        const double frame = 1.0 / run.harness().fps() + timing->busyIterations() * kSecondsPerIteration;
+        slowest = std::max(slowest, frame);
+        run.harness().backend().StallNextFrame(frame);
+        started = started || run.spawner()->playing();
+        return started && !run.spawner()->Instruments->isPlaying();
+    }, 400 * run.harness().fps());
+    ASSERT_TRUE(ended);
+    run.StepSeconds(1.0);
+
+    EXPECT_TRUE(timing->lagMachineActive());
+    EXPECT_GT(slowest, 0.02);
+    PlayerScoreRight& score = *run.rightScore();
+    EXPECT_EQ(score.ComboBreaks, 0.0f);
+    EXPECT_FLOAT_EQ(score.TotalNotes, 1.0f + static_cast<float>(chart.notes));
+}
+
+INSTANTIATE_TEST_SUITE_P(SomeSongs, LaggedAutoplay, ::testing::Values(0, 7, 15), SongName);
 
 class NoInput : public ::testing::TestWithParam<int> {};
 

@@ -11,6 +11,7 @@
 #include "platform/audio_clip.h"
 #include "platform/mixer.h"
 #include "platform/object.h"
+#include "platform/store.h"
 #include "playback/chart_spawner.h"
 #include "stage/game_manager.h"
 #include "support/song_run.h"
@@ -125,6 +126,9 @@ class CountInSounds : public ::testing::TestWithParam<BeatSoundCase> {};
 TEST_P(CountInSounds, EachBeatPlaysItsSlotAtHalfVolume) {
     const BeatSoundCase c = GetParam();
     SongRun run(CaptureSong(c.song));
+    // The scene's volume control applies the stored master volume at its
+    // start: the volume at which the mixer's "MainVolume" is 0 dB.
+    run.engine().store().SetFloat("Volume", 25.0f / 26.0f);
     GameManager& gm = *run.stage();
     const int rate = run.engine().audio().sampleRate();
     auto level = [&](float v) {

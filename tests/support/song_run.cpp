@@ -19,7 +19,7 @@ HarnessOptions SongRun::MakeHarnessOptions(const SongRunOptions& options) {
   h.registerGameScenes = true;
   h.captureAudio = options.captureAudio;
   h.dataFolder = options.dataFolder;
-  if (options.autoplay) h.options.Set("autoplay", "");
+  if (options.autoplay) h.options.Set(options.touch ? "autoplay-touch" : "autoplay", "");
   return h;
 }
 

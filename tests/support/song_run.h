@@ -30,6 +30,7 @@ struct SongRunOptions {
   std::optional<int> song;    // stored "play" before the load; none: key absent
   std::optional<int> scroll;  // stored "scrll"; none: key absent (down scroll)
   bool autoplay = false;      // --autoplay
+  bool touch = false;         // with autoplay: --autoplay-touch (a finger per lane on the touch buttons)
   int fps = 120;
   bool captureAudio = false;
   std::filesystem::path dataFolder;  // empty: a fresh temporary folder

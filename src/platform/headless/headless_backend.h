@@ -40,6 +40,9 @@ class HeadlessBackend final : public Backend {
   std::int64_t renders() const { return renders_; }
   const std::vector<std::string>& openedUrls() const { return urls_; }
   const std::vector<ScreenState>& screenChanges() const { return screens_; }
+  // The display this backend pretends to run on: 1920 x 1080 without touch
+  // unless a test says otherwise.
+  void SetDisplay(DisplayInfo display) { display_ = display; }
 
   std::string_view name() const override { return "headless"; }
   void Attach(Engine& engine) override;
@@ -50,6 +53,7 @@ class HeadlessBackend final : public Backend {
   void Render(Engine& engine) override;
   ScreenState ApplyScreen(const ScreenState& wanted) override;
   void OpenURL(const std::string& url) override;
+  DisplayInfo Display() const override { return display_; }
 
  private:
   void MixUpTo(std::int64_t targetFrames);
@@ -71,6 +75,7 @@ class HeadlessBackend final : public Backend {
   bool captureAudio_ = false;
   std::vector<std::string> urls_;
   std::vector<ScreenState> screens_;
+  DisplayInfo display_{1920, 1080, false};
 };
 
 }  // namespace ac

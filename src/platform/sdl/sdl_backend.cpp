@@ -536,6 +536,29 @@ void SdlBackend::ResizeWindow(int width, int height) {
   if (window_) SDL_SetWindowSize(window_, width, height);
 }
 
+std::pair<int, int> SdlBackend::windowSize() const {
+  int w = 0, h = 0;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  return {w, h};
+}
+
+bool SdlBackend::windowFullScreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+DisplayInfo SdlBackend::Display() const {
+  DisplayInfo info;
+  if (!sdlStarted_) return info;
+  const int index = window_ ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0;
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(index, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+    info.width = mode.w;
+    info.height = mode.h;
+  }
+  info.touchScreen = SDL_GetNumTouchDevices() > 0;
+  return info;
+}
+
 ScreenState SdlBackend::ApplyScreen(const ScreenState& wanted) {
   screen_ = wanted;
   if (!window_) return wanted;

@@ -90,6 +90,7 @@ class SdlBackend final : public Backend {
   void PollEvents(Input& input) override;
   void Render(Engine& engine) override;
   ScreenState ApplyScreen(const ScreenState& wanted) override;
+  DisplayInfo Display() const override;
   void OpenURL(const std::string& url) override;
 
   // Replays a scripted input (times in seconds since start, see
@@ -117,6 +118,10 @@ class SdlBackend final : public Backend {
   // The layout placement in the window as it is now.
   LayoutViewport viewport() const;
   void ResizeWindow(int width, int height);
+  // The window's size in screen pixels as the window system has it now.
+  std::pair<int, int> windowSize() const;
+  // Whether the window is in one of the full-screen modes now.
+  bool windowFullScreen() const;
   std::vector<std::string> openedUrls() const { return urls_; }
 
  private:

@@ -1,0 +1,170 @@
+#include "scenes/settings_scene.h"
+
+#include "platform/engine.h"
+#include "platform/object.h"
+#include "platform/render/camera.h"
+#include "platform/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
+#include "scenes/volume_display.h"
+#include "settings/fade_out_and_load.h"
+#include "settings/key_set_drag.h"
+#include "settings/main_ui_and_settings.h"
+#include "settings/resolutions.h"
+#include "settings/time_settings.h"
+
+#include <functional>
+#include <string>
+
+namespace ac {
+namespace {
+
+// Reference layout 1280 x 720, origin bottom-left. The left slot is player
+// 2's, the right slot player 1's; the pictures start in the middle.
+constexpr float kLeftSlotX = 320.0f;
+constexpr float kCentreX = 640.0f;
+constexpr float kRightSlotX = 960.0f;
+constexpr Vec2 kPictureSize{260.0f, 74.0f};
+constexpr float kArrowButtonOffset = 166.0f;
+constexpr Vec2 kSmallButton{56.0f, 56.0f};
+constexpr Vec2 kWideButton{220.0f, 56.0f};
+
+constexpr Color kBackground{0.07f, 0.05f, 0.13f, 1.0f};
+constexpr Color kTextColor{0.96f, 0.96f, 1.0f, 1.0f};
+constexpr Color kButtonColor{0.25f, 0.22f, 0.42f, 1.0f};
+constexpr Color kSlotColor{0.14f, 0.11f, 0.24f, 1.0f};
+
+GameObject& UIObject(Scene& scene, const std::string& name, GameObject* parent, Vec2 at, Vec2 size) {
+    GameObject& object = scene.CreateObject(name, parent);
+    object.transform().SetLocalPosition(Vec3{at.x, at.y, 0.0f});
+    object.AddBehaviour<UIRect>()->size = size;
+    return object;
+}
+
+Ref<Text> Label(Scene& scene, GameObject& parent, const std::string& name, Vec2 at, Vec2 size, int fontSize,
+                const std::string& words) {
+    GameObject& object = UIObject(scene, name, &parent, at, size);
+    auto text = object.AddBehaviour<Text>();
+    text->text = words;
+    text->fontSize = fontSize;
+    text->alignment = TextAnchor::MiddleCenter;
+    text->color = kTextColor;
+    text->raycastTarget = false;
+    return text;
+}
+
+GameObject& ButtonObject(Scene& scene, GameObject& parent, const std::string& name, Vec2 at, Vec2 size,
+                         const std::string& words, std::function<void()> onClick) {
+    GameObject& object = UIObject(scene, name, &parent, at, size);
+    object.AddBehaviour<Image>()->color = kButtonColor;
+    object.AddBehaviour<Button>()->onClick.Subscribe(std::move(onClick));
+    Label(scene, object, "Text", {0.0f, 0.0f}, size, 22, words);
+    return object;
+}
+
+// A key set's picture with its two slide buttons; dragging it sideways
+// moves it too.
+Ref<GameObject> Picture(Scene& scene, GameObject& canvas, const Ref<MainUIAndSettings>& screen, ControlType set,
+                        const std::string& name, const std::string& words, float y) {
+    GameObject& picture = UIObject(scene, name, &canvas, {kCentreX, y}, kPictureSize);
+    picture.AddBehaviour<Image>()->color = Color{0.93f, 0.36f, 0.62f, 1.0f};
+    auto drag = picture.AddBehaviour<KeySetDrag>();
+    drag->Screen = screen;
+    drag->Set = set;
+    Label(scene, picture, "Keys", {0.0f, 0.0f}, kPictureSize, 30, words);
+    ButtonObject(scene, picture, name + "Left", {-kArrowButtonOffset, 0.0f}, kSmallButton, "<",
+                 [screen, set] { if (screen) screen->MoveSet(set, -1); });
+    ButtonObject(scene, picture, name + "Right", {kArrowButtonOffset, 0.0f}, kSmallButton, ">",
+                 [screen, set] { if (screen) screen->MoveSet(set, 1); });
+    return Ref<GameObject>(&picture);
+}
+
+}  // namespace
+
+void BuildSettingsScene(Scene& scene) {
+    GameObject& camera = scene.CreateObject("Camera");
+    camera.AddBehaviour<Camera>()->backgroundColor = kBackground;
+
+    GameObject& canvas = scene.CreateObject("Settings");
+    canvas.AddBehaviour<Canvas>();
+    GameObject& screenObject = scene.CreateObject("MainUIAndSettings", &canvas);
+    auto screen = screenObject.AddBehaviour<MainUIAndSettings>();
+
+    Label(scene, canvas, "Title", {kCentreX, 672.0f}, {600.0f, 60.0f}, 40, "SETTINGS");
+
+    // --- key sets: the slots and their marks, then the pictures ---
+    struct Slot {
+        const char* name;
+        float x;
+        const char* words;
+    };
+    for (const Slot& slot : {Slot{"Player2Slot", kLeftSlotX, "PLAYER 2"}, Slot{"NobodySlot", kCentreX, "UNUSED"},
+                             Slot{"Player1Slot", kRightSlotX, "PLAYER 1"}}) {
+        GameObject& column = UIObject(scene, slot.name, &canvas, {slot.x, 445.0f}, {300.0f, 300.0f});
+        auto back = column.AddBehaviour<Image>();
+        back->color = kSlotColor;
+        back->raycastTarget = false;
+        Label(scene, column, "Heading", {0.0f, 125.0f}, {300.0f, 40.0f}, 24, slot.words);
+    }
+    GameObject& leftMark = scene.CreateObject("LeftPos", &canvas);
+    leftMark.transform().SetLocalPosition(Vec3{kLeftSlotX, 0.0f, 0.0f});
+    GameObject& rightMark = scene.CreateObject("RightPos", &canvas);
+    rightMark.transform().SetLocalPosition(Vec3{kRightSlotX, 0.0f, 0.0f});
+    screen->LeftPos = Ref<GameObject>(&leftMark);
+    screen->RightPos = Ref<GameObject>(&rightMark);
+    screen->Arrows = Picture(scene, canvas, screen, ControlType::Keys, "Arrows", "ARROWS", 510.0f);
+    screen->WASD = Picture(scene, canvas, screen, ControlType::WASD, "WASD", "W A S D", 425.0f);
+    screen->DFJK = Picture(scene, canvas, screen, ControlType::DFJK, "DFJK", "D F J K", 340.0f);
+
+    // --- scroll direction ---
+    screen->DownScrollText = Label(scene, canvas, "DownScrollText", {kCentreX, 240.0f}, {260.0f, 50.0f}, 26, "");
+    ButtonObject(scene, canvas, "UpScroll", {kCentreX - 270.0f, 240.0f}, kWideButton, "UP SCROLL",
+                 [screen] { if (screen) screen->SetDownScroll(0); });
+    ButtonObject(scene, canvas, "DownScroll", {kCentreX + 270.0f, 240.0f}, kWideButton, "DOWN SCROLL",
+                 [screen] { if (screen) screen->SetDownScroll(1); });
+
+    // --- resolution and full screen ---
+    const DisplayInfo display = engine().display();
+    screen->Resolutions = DesktopResolutions(display.width, display.height);
+    screen->ResolutionText = Label(scene, canvas, "ResolutionText", {kCentreX, 170.0f}, {260.0f, 50.0f}, 26, "");
+    ButtonObject(scene, canvas, "ResolutionPrevious", {kCentreX - 170.0f, 170.0f}, kSmallButton, "<",
+                 [screen] { if (screen) screen->SetResolution(-1); });
+    ButtonObject(scene, canvas, "ResolutionNext", {kCentreX + 170.0f, 170.0f}, kSmallButton, ">",
+                 [screen] { if (screen) screen->SetResolution(1); });
+    ButtonObject(scene, canvas, "FullscreenOff", {kCentreX - 270.0f, 100.0f}, kWideButton, "WINDOWED",
+                 [screen] { if (screen) screen->SetFullscreen(false); });
+    ButtonObject(scene, canvas, "FullscreenOn", {kCentreX + 270.0f, 100.0f}, kWideButton, "FULL SCREEN",
+                 [screen] { if (screen) screen->SetFullscreen(true); });
+
+    ButtonObject(scene, canvas, "GoToNextSceneAndSetSettings", {kCentreX, 36.0f}, kWideButton, "BACK",
+                 [screen] { if (screen) screen->GoToNextSceneAndSetSettings(); });
+
+    Label(scene, canvas, "Hint", {kCentreX, 284.0f}, {900.0f, 26.0f}, 18,
+          "Slide a key set to a player with its arrows or by dragging it.");
+
+    // --- the erase notice and the fade-out cover, both over everything ---
+    GameObject& notice = UIObject(scene, "ErasedNotice", &canvas, {kCentreX, 425.0f}, {520.0f, 90.0f});
+    auto noticePlate = notice.AddBehaviour<Image>();
+    noticePlate->color = Color{0.55f, 0.08f, 0.12f, 0.95f};
+    noticePlate->raycastTarget = false;
+    Label(scene, notice, "Text", {0.0f, 0.0f}, {520.0f, 90.0f}, 28, "All progress and settings erased");
+    notice.SetActive(false);
+    screen->ErasedNotice = Ref<GameObject>(&notice);
+
+    GameObject& fade = UIObject(scene, "FadeOutObject", &canvas, {kCentreX, 360.0f}, {1280.0f, 720.0f});
+    auto cover = fade.AddBehaviour<Image>();
+    cover->color = Color{0.0f, 0.0f, 0.0f, 0.0f};
+    auto leave = fade.AddBehaviour<FadeOutAndLoad>();
+    leave->Cover = cover;
+    leave->NextScene = std::string(kSettingsReturnScene);
+    fade.SetActive(false);
+    screen->FadeOutObject = Ref<GameObject>(&fade);
+
+    scene.CreateObject("TimeSettings").AddBehaviour<TimeSettings>();
+    AddVolumeControl(scene);
+}
+
+}  // namespace ac
