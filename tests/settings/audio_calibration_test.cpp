@@ -12,6 +12,7 @@
 #include "platform/ui/text.h"
 #include "scenes/calibration_scene.h"
 #include "scenes/scenes.h"
+#include "scenes/settings_scene.h"
 #include "settings/audio_calibration.h"
 #include "support/scene_harness.h"
 
@@ -59,6 +60,26 @@ TEST(AudioCalibrationScene, TapsLateByTwentyFiveMillisecondsOfferAnOffsetOfTwent
     EXPECT_EQ(harness.engine().store().GetInt(kAudioOffsetKey), 25);
     EXPECT_EQ(AudioOffset::Ms(), 25);
     AudioOffset::Set(0);
+}
+
+}  // namespace
+}  // namespace ac
+
+namespace ac {
+namespace {
+
+TEST(AudioCalibrationScene, OpensFromTheSettingsScreenAndGoesBackToIt) {
+    test::SceneHarness harness({.fps = 60});
+    RegisterScenes(harness.scenes());
+    harness.Load(std::string(kSettingsSceneName));
+    harness.Step(2);
+    harness.Click({1040.0f, 36.0f});  // AUDIO OFFSET
+    harness.Step(2);
+    EXPECT_EQ(harness.scenes().currentSceneName(), kCalibrationSceneName);
+    EXPECT_TRUE(harness.Find<AudioCalibration>());
+    harness.Click({840.0f, 250.0f});  // Back
+    harness.Step(2);
+    EXPECT_EQ(harness.scenes().currentSceneName(), kSettingsSceneName);
 }
 
 }  // namespace

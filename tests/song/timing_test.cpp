@@ -27,6 +27,7 @@
 #include "platform/ui/text.h"
 #include "playback/chart_spawner.h"
 #include "scenes/song_report.h"
+#include "settings/time_settings.h"
 #include "support/song_run.h"
 
 namespace ac {
@@ -150,6 +151,25 @@ TEST_P(PressesOnTheMusic, ArePerfectAtThirtyFramesPerSecond) {
     EXPECT_EQ(right["ComboBreaks"].get<double>(), 0.0);
     EXPECT_EQ(right["hits"].get<std::int64_t>(), static_cast<std::int64_t>(stats.hitMs.size()));
     EXPECT_GE(run.rightScore()->ShownAccuracy(), 99.995f);  // shown as 100.00 %
+}
+
+// The lag machine (G) loads every frame with busy work; in a headless run
+// frames keep their simulated length, so this shows the judging and the
+// arrows do not depend on how long a frame's work takes.
+TEST(LagMachine, PressesOnTheMusicStayPerfectWithItOn) {
+    SongRun run(At(8, 30, false));
+    run.harness().Tap(Key::G);
+    ASSERT_TRUE(run.harness().Find<TimeSettings>() && run.harness().Find<TimeSettings>()->lagMachineActive());
+    ASSERT_TRUE(run.StepToMatchStart());
+    const Ref<ChartSpawnerRight> spawner = run.spawnerRight();
+    const float speed = run.right()->NotesSpeed;
+    const double musicStart = run.engine().time().time() + static_cast<double>(spawner->Offset / speed);
+    run.harness().backend().SetScript(ScriptOnTheMusic(*spawner->chart, musicStart, speed));
+    ASSERT_TRUE(run.PlayToEnd());
+    const nlohmann::json right = run.engine().report().Gather()["right"];
+    EXPECT_LE(right["hit_ms_max"].get<double>(), 1.0);
+    EXPECT_LE(right["sync_ms_max"].get<double>(), 1.0);
+    EXPECT_EQ(right["ComboBreaks"].get<double>(), 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Songs, PressesOnTheMusic, ::testing::Values(0, 8, 13, 19),
