@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_config.h"
 #include "timing.h"
 #include "window_engine.h"
 
@@ -115,13 +116,7 @@ Figures Measure(ac::Engine& engine, int notes, int frames, int toggles) {
 }
 
 void RunHeadless(const std::filesystem::path& data, int notes, int frames, int toggles) {
-  ac::EngineConfig config;
-  config.backend = std::make_unique<ac::HeadlessBackend>(120);
-  config.dataFolder = data;
-  config.assetsFolder = ARROWCLASH_ASSETS_DIR;
-  config.openLogFile = false;
-  config.seed = 1;
-  ac::Engine engine(std::move(config));
+  ac::Engine engine(ac::bench::BenchEngineConfig(std::make_unique<ac::HeadlessBackend>(120), data));
   Print("headless", Measure(engine, notes, frames, toggles));
 }
 

@@ -1,6 +1,8 @@
 // Mixer throughput: a match's load (an instrumental and a vocal stereo
 // track, hit sounds fired as one-shots over them) mixed in device-sized
-// buffers. "frames/s" is output frames mixed per second of CPU time;
+// buffers, steady (what most of a match is: both tracks at a set volume) or
+// with the vocal track's volume changed on every buffer. Clips at 44.1 kHz
+// are converted to 48 kHz once, when they start (not timed). "frames/s" is output frames mixed per second of CPU time;
 // "audio_seconds" is seconds of 48 kHz audio mixed per second of CPU time
 // (1/s would be just real time).
 
@@ -27,11 +29,13 @@ std::shared_ptr<ac::AudioClip> StereoTone(const char* name, int rate, double sec
   return ac::AudioClip::FromSamples(name, 2, rate, std::move(s));
 }
 
-// Arguments: buffer frames, clip rate, one-shots started per second of audio.
+// Arguments: buffer frames, clip rate, one-shots started per second of
+// audio, whether the vocal track fades (a volume change on every buffer).
 void BM_MixMatch(benchmark::State& state) {
   const int buffer = static_cast<int>(state.range(0));
   const int clipRate = static_cast<int>(state.range(1));
   const int shotsPerSecond = static_cast<int>(state.range(2));
+  const bool fading = state.range(3) != 0;
   ac::Mixer mixer(48000);
   const auto inst = StereoTone("Inst", clipRate, 30.0, 220.0);
   const auto voices = StereoTone("Voices", clipRate, 30.0, 330.0);
@@ -50,7 +54,7 @@ void BM_MixMatch(benchmark::State& state) {
       nextShot += framesPerShot;
       mixer.Update();
     }
-    mixer.SetVolume(b, (frames / buffer) % 2 == 0 ? 0.8f : 0.7f);  // a fading vocal track
+    if (fading) mixer.SetVolume(b, (frames / buffer) % 2 == 0 ? 0.8f : 0.7f);
     mixer.Mix(out.data(), buffer);
     benchmark::DoNotOptimize(out.data());
     frames += buffer;
@@ -63,13 +67,16 @@ void BM_MixMatch(benchmark::State& state) {
 }
 
 BENCHMARK(BM_MixMatch)
-    ->ArgNames({"buffer", "clipHz", "shots/s"})
-    ->Args({512, 48000, 0})
-    ->Args({512, 48000, 8})
-    ->Args({1024, 48000, 8})
-    ->Args({256, 48000, 32})
-    ->Args({512, 44100, 8})
-    ->Args({1024, 44100, 32});
+    ->ArgNames({"buffer", "clipHz", "shots/s", "fading"})
+    ->Args({512, 48000, 0, 0})  // the steady two-track match
+    ->Args({512, 44100, 0, 0})
+    ->Args({512, 48000, 8, 0})
+    ->Args({512, 48000, 0, 1})
+    ->Args({512, 48000, 8, 1})
+    ->Args({1024, 48000, 8, 1})
+    ->Args({256, 48000, 32, 1})
+    ->Args({512, 44100, 8, 1})
+    ->Args({1024, 44100, 32, 1});
 
 // The command path: control calls from the main thread between mixes.
 void BM_ControlCalls(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine_config.h"
 #include "platform/engine.h"
 #include "platform/store.h"
 #include "scenes/scenes.h"
@@ -15,14 +16,9 @@
 namespace ac::bench {
 
 inline EngineConfig AutoplayConfig(std::unique_ptr<Backend> backend, const std::filesystem::path& data) {
-  EngineConfig config;
-  config.backend = std::move(backend);
-  config.dataFolder = data;
-  config.assetsFolder = ARROWCLASH_ASSETS_DIR;
-  config.openLogFile = false;
-  config.seed = 1;
-  config.options.Set("autoplay", "");
-  return config;
+  Options options;
+  options.Set("autoplay", "");
+  return BenchEngineConfig(std::move(backend), data, std::move(options));
 }
 
 inline void LoadSong(Engine& engine, int song) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine_config.h"
 #include "platform/engine.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -20,18 +21,11 @@ struct WindowEngine {
 
 inline WindowEngine MakeWindowEngine(const std::filesystem::path& data, Options options = {}) {
   WindowEngine out;
-  EngineConfig config;
   sdl::SdlBackendConfig sdlConfig;
   sdlConfig.vsync = false;
   auto backend = std::make_unique<sdl::SdlBackend>(sdlConfig);
   out.sdl = backend.get();
-  config.backend = std::move(backend);
-  config.dataFolder = data;
-  config.assetsFolder = ARROWCLASH_ASSETS_DIR;
-  config.openLogFile = false;
-  config.seed = 1;
-  config.options = std::move(options);
-  out.engine = std::make_unique<Engine>(std::move(config));
+  out.engine = std::make_unique<Engine>(BenchEngineConfig(std::move(backend), data, std::move(options)));
   out.engine->time().SetTargetFrameRate(100000);
   return out;
 }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/command_line.h"
+#include "app/flow_report.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
@@ -54,6 +55,7 @@ std::unique_ptr<ac::Backend> MakeBackend(const ac::CommandLine& cl, std::string&
   if (cl.headless) {
     auto backend = std::make_unique<ac::HeadlessBackend>(cl.fps);
     if (script) backend->SetScript(*script);
+    if (cl.audioOut) backend->SetAudioOut(*cl.audioOut);
     return backend;
   }
   auto backend = ac::MakeSdlBackend();
@@ -95,6 +97,7 @@ int RunApp(int argc, char** argv, const AppScenes& scenes) {
   std::signal(SIGTERM, OnStopSignal);
 
   nlohmann::json report;
+  int scriptErrors = 0;
   try {
     ac::EngineConfig config;
     config.backend = std::move(backend);
@@ -107,6 +110,7 @@ int RunApp(int argc, char** argv, const AppScenes& scenes) {
     engine.time().SetTargetFrameRate(120);
 
     scenes.registerAll(engine.scenes());
+    OfferFlowSections(engine);
     // --song N picks the song the way the song list does: by the stored
     // index, written once before the first scene, so a restart or the next
     // song button later in the run is not pulled back to N.
@@ -145,12 +149,18 @@ int RunApp(int argc, char** argv, const AppScenes& scenes) {
       report["frames"] = frames;
       report["seconds"] = engine.time().realtimeSinceStartup();
     }
+    scriptErrors = engine.scriptErrors();
   } catch (const std::exception& e) {
     ac::LogLine(std::string("arrowclash: fatal: ") + e.what());
     return 1;
   }
   // Printed after the engine shut down, so it is the last line of stdout.
   if (cl.report) std::cout << report.dump() << std::endl;
+  // A script that tapped something not on screen did not do what it says.
+  if (scriptErrors > 0) {
+    std::fprintf(stderr, "arrowclash: %d input script line(s) could not be carried out (see the log)\n", scriptErrors);
+    return 3;
+  }
   return 0;
 }
 

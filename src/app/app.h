@@ -16,7 +16,8 @@ struct AppScenes {
 };
 
 // The process's exit status: 0, 2 for a bad command line or scene name, 1 for
-// a fatal error.
+// a fatal error, 3 when lines of the input script could not be carried out
+// (a tap on a name not on screen; the report is printed first).
 int RunApp(int argc, char** argv, const AppScenes& scenes);
 
 }  // namespace ac

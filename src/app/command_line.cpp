@@ -51,6 +51,7 @@ constexpr OptionSpec kOptionTable[] = {
     Text("scene", "NAME", "start in scene NAME"),
     Flag("editor", "start in the chart editor (--scene ChartEditor)"),
     Path("input", "FILE", "replay timed key and pointer events"),
+    Path("audio-out", "FILE", "headless: write the mix to FILE as WAV (otherwise nothing is mixed)"),
     Flag("report", "print one JSON line with the run's figures at exit"),
     Path("data", "DIR", "the player's data folder (default $XDG_DATA_HOME/arrowclash or ~/.local/share/arrowclash)"),
     Path("assets", "DIR", "the shipped assets folder (default: next to the binary)"),
@@ -66,6 +67,13 @@ constexpr OptionSpec kOptionTable[] = {
     Int("sprites", "N", "Showcase scene: extra sprites", 0, 100000),
     Int("lines", "N", "Showcase scene: extra line strips", 0, 100000),
     Int("particles", "N", "Showcase scene: extra particle emitters", 0, 100000),
+    Choice("ads", "MODE",
+           "advertisements: normal (default), test (complete at once), off (none), fail (every load and show fails)",
+           "normal|test|off|fail"),
+    Number("ad-load-seconds", "S", "ad service: from a load request to loaded (default 0.5)", 0, 3600),
+    Number("ad-interstitial-seconds", "S", "ad service: countdown before an interstitial can close (default 5)", 0,
+            3600),
+    Number("ad-rewarded-seconds", "S", "ad service: length of a rewarded advertisement (default 8)", 0, 3600),
 };
 
 const OptionSpec* FindOption(std::string_view name) {
@@ -222,6 +230,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       if (FlagOn(v)) cl.scene = std::string(kChartEditorSceneName);
     } else if (key == "input") {
       cl.inputScript = v;
+    } else if (key == "audio-out") {
+      cl.audioOut = v;
     } else if (key == "data") {
       cl.dataFolder = v;
     } else if (key == "assets") {

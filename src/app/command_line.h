@@ -53,6 +53,7 @@ struct CommandLine {
   std::optional<double> seconds;        // stop after this much (simulated) time; infinity: until quit
   std::optional<std::string> scene;     // first scene instead of the default
   std::optional<std::filesystem::path> inputScript;
+  std::optional<std::filesystem::path> audioOut;  // headless: the mix as a WAV file
   bool report = false;
   std::optional<std::filesystem::path> dataFolder;
   std::optional<std::filesystem::path> assetsFolder;

@@ -28,9 +28,17 @@ inline std::string InstrumentalPath(int song) { return SongFolder(song) + "/" + 
 // "<folder>/<folder>-Voices"; only songs with HasVocalClip ship this file.
 inline std::string VoicesPath(int song) { return SongFolder(song) + "/" + SongFolder(song) + "-Voices"; }
 
-// Note charts of both sides, for the spawners' ChartFile lists.
-inline std::string LeftChartPath(int song) { return "charts/" + SongFolder(song) + "-left"; }
-inline std::string RightChartPath(int song) { return "charts/" + SongFolder(song) + "-right"; }
+// The chart difficulties, as the stored integer "difficulty" names them.
+inline constexpr int kDifficultyNormal = 0, kDifficultyHard = 1;
+
+// Note charts of both sides, for the spawners' ChartFile lists; the normal
+// charts keep their first names, the hard ones add "-hard".
+inline std::string LeftChartPath(int song, int difficulty = kDifficultyNormal) {
+    return "charts/" + SongFolder(song) + "-left" + (difficulty == kDifficultyHard ? "-hard" : "");
+}
+inline std::string RightChartPath(int song, int difficulty = kDifficultyNormal) {
+    return "charts/" + SongFolder(song) + "-right" + (difficulty == kDifficultyHard ? "-hard" : "");
+}
 // Camera chart of a camera-list slot 0..29 (20..29 -> song 0's chart).
 inline std::string CameraChartPath(int slot) {
     return "charts/" + SongFolder(slot >= 0 && slot < kSongCount ? slot : 0) + "-camera";

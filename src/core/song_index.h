@@ -7,4 +7,9 @@ namespace ac {
 
 int StoredSongIndex();
 
+// The chart difficulty the song list chose: the stored integer "difficulty",
+// 1 for the hard charts (content::kDifficultyHard), anything else (absent
+// too) the normal ones.
+int StoredDifficulty();
+
 }  // namespace ac

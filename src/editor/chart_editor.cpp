@@ -8,7 +8,6 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/ui/input_field.h"
 #include "platform/ui/ui_system.h"
 #include "playback/chart_spawner.h"
 
@@ -27,17 +26,6 @@ struct ChartEditor::Keys {
     bool Held(Key key) const { return !typing && input.GetKey(key); }
     bool Down(Key key) const { return !typing && input.GetKeyDown(key); }
 };
-
-namespace {
-
-bool TextFieldHasFocus() {
-    Ref<GameObject> selected = ui().selectedObject();
-    if (!selected) return false;
-    Ref<InputField> field = selected->GetBehaviour<InputField>();
-    return field && field->isFocused();
-}
-
-}  // namespace
 
 float NoteAngle(Direction dir) {
     switch (dir) {
@@ -127,7 +115,7 @@ void ChartEditor::CreateWaveform(int resolution, Ref<AudioSource>, float start, 
 }
 
 void ChartEditor::OnUpdate() {
-    const Keys keys{input(), TextFieldHasFocus()};
+    const Keys keys{input(), ui().typingInTextField()};
     ZoomAndScroll(keys);
     MoveCursor(keys);
     Playback(keys);

@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "platform/audio_decode.h"
+#include "platform/audio_resample.h"
+#include "platform/audio_stream.h"
 #include "platform/log.h"
 
 namespace ac {
@@ -17,7 +19,8 @@ AudioClip::~AudioClip() {
 
 double MaxSecondsOf(ClipKind kind) { return kind == ClipKind::Sound ? 30.0 : kMaxFileSeconds; }
 
-std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file, std::string name, ClipKind kind) {
+std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file, std::string name, ClipKind kind,
+                                               int mixRate) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
     LogLine("Audio clip \"" + name + "\": no such file " + file.string());
@@ -38,6 +41,7 @@ std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file
   std::shared_ptr<AudioClip> clip(new AudioClip(std::move(name), format->channels, format->frequency, format->frames));
   clip->format_ = std::make_unique<const AudioFileFormat>(*format);
   clip->file_ = file;
+  clip->mixRate_ = mixRate;
   return clip;
 }
 
@@ -62,7 +66,8 @@ float AudioClip::length() const {
 }
 
 bool AudioClip::LoadAudioData() {
-  AudioDataLoadState state = loadState();
+  // The decode's own state: a clip that is ready to stream has no samples yet.
+  AudioDataLoadState state = state_.load(std::memory_order_acquire);
   if (state == AudioDataLoadState::Unloaded || state == AudioDataLoadState::Loading) {
     std::unique_lock lock(mutex_);
     if (state_.load(std::memory_order_relaxed) == AudioDataLoadState::Unloaded) {
@@ -72,14 +77,34 @@ bool AudioClip::LoadAudioData() {
     } else {
       loaded_.wait(lock, [this] { return state_.load(std::memory_order_relaxed) != AudioDataLoadState::Loading; });
     }
-    state = loadState();
+    state = state_.load(std::memory_order_acquire);
   }
   return state == AudioDataLoadState::Loaded;
+}
+
+AudioDataLoadState AudioClip::loadState() const {
+  const AudioDataLoadState state = state_.load(std::memory_order_acquire);
+  if (state == AudioDataLoadState::Unloaded && ready_.load(std::memory_order_acquire)) return AudioDataLoadState::Loaded;
+  return state;
+}
+
+bool AudioClip::Streams(int rate) const {
+  return format_ != nullptr && format_->codec == AudioCodec::Vorbis && frequency_ == rate && frames_ > 0 &&
+         state_.load(std::memory_order_acquire) == AudioDataLoadState::Unloaded;
+}
+
+std::shared_ptr<AudioStream> AudioClip::OpenStream() const {
+  if (format_ == nullptr) return nullptr;
+  return std::make_shared<AudioStream>(file_, *format_, name_);
 }
 
 void AudioClip::PreloadAsync() {
   std::lock_guard lock(mutex_);
   if (state_.load(std::memory_order_relaxed) != AudioDataLoadState::Unloaded) return;
+  if (mixRate_ == 0 || (mixRate_ > 0 && Streams(mixRate_))) {
+    ready_.store(true, std::memory_order_release);
+    return;
+  }
   state_.store(AudioDataLoadState::Loading, std::memory_order_relaxed);
   try {
     worker_ = std::thread([this] { DecodeAndStore(); });
@@ -118,6 +143,8 @@ void AudioClip::DecodeAndStore() {
   {
     std::lock_guard lock(mutex_);
     data_ = std::move(decoded);
+    // Converted here, on the decoding thread, so the first Play does not wait for it.
+    if (mixRate_ > 0 && mixRate_ != frequency_) ConvertLocked(mixRate_);
     state_.store(ok ? AudioDataLoadState::Loaded : AudioDataLoadState::Failed, std::memory_order_release);
   }
   loaded_.notify_all();
@@ -126,6 +153,35 @@ void AudioClip::DecodeAndStore() {
 std::span<const float> AudioClip::data() {
   LoadAudioData();
   return data_;
+}
+
+// Never throws: it also runs on the decoding worker. A conversion that
+// cannot get its memory leaves the clip silent at that rate.
+void AudioClip::ConvertLocked(int rate) {
+  std::vector<float> samples;
+  try {
+    samples = Resample(data_, channels_, frequency_, rate);
+  } catch (const std::exception& e) {
+    LogLine("Audio clip \"" + name_ + "\": cannot convert to " + std::to_string(rate) + " Hz (" + e.what() +
+            "); it plays silent");
+  }
+  try {
+    converted_.emplace_back(rate, std::move(samples));
+  } catch (...) {
+    // Not even room in the list: MixData converts again next time.
+  }
+}
+
+std::span<const float> AudioClip::MixData(int rate) {
+  if (rate == frequency_ || rate <= 0) return data();
+  LoadAudioData();
+  std::lock_guard lock(mutex_);
+  for (const auto& [at, samples] : converted_) {
+    if (at == rate) return samples;
+  }
+  ConvertLocked(rate);
+  if (converted_.empty() || converted_.back().first != rate) return {};
+  return converted_.back().second;
 }
 
 bool AudioClip::GetData(std::span<float> out, std::int64_t offsetFrames) {

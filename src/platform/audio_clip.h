@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/clip_kind.h"
@@ -16,6 +17,7 @@
 namespace ac {
 
 struct AudioFileFormat;
+class AudioStream;
 
 enum class AudioDataLoadState { Unloaded, Loading, Loaded, Failed };
 
@@ -41,8 +43,15 @@ class AudioClip {
   // audio_decode.h (15 minutes of 48 kHz stereo, 8 to 192 kHz, 1 to 8
   // channels), gives nullptr with a log line: the track is silent.
   // A header longer than `kind` allows gives nullptr too.
+  //
+  // `mixRate` is the rate the clip will be mixed at: a preload converts the
+  // samples to it once, on the worker thread. 0 means nothing will mix the
+  // clip (a headless run without a listener): PreloadAsync then does nothing
+  // and the samples are decoded only when asked for.
   static std::shared_ptr<AudioClip> FromFile(const std::filesystem::path& file, std::string name,
-                                             ClipKind kind = ClipKind::Music);
+                                             ClipKind kind = ClipKind::Music, int mixRate = kNoMixRateGiven);
+  // Without a mix rate a preload decodes at the clip's own rate.
+  static constexpr int kNoMixRateGiven = -1;
 
   // A clip over samples made in code (tests, generated sounds). `interleaved`
   // holds frames * channels values; a trailing partial frame is dropped.
@@ -63,20 +72,38 @@ class AudioClip {
   std::int64_t samples() const { return frames_.load(std::memory_order_acquire); }
   // Length in seconds.
   float length() const;
-  AudioDataLoadState loadState() const { return state_.load(std::memory_order_acquire); }
+  // Loaded also for a clip that is ready to play without its samples in
+  // memory: one that streams, or one nothing will mix (see PreloadAsync).
+  AudioDataLoadState loadState() const;
 
   // Decodes the samples now unless they are already there; waits for a
   // preload in flight instead of decoding twice. True when every sample
   // decoded; a Failed clip still plays, its undecodable part silent.
   bool LoadAudioData();
 
-  // Starts decoding on a worker thread and returns at once. Does nothing when
-  // the data is loaded or loading.
+  // Makes the clip ready to play and returns at once. An Ogg Vorbis clip at
+  // its mix rate streams as it plays, and a clip nothing will mix needs
+  // nothing: both are ready as they are (loadState Loaded, nothing decoded).
+  // Any other clip starts decoding (and converting to its mix rate) on a
+  // worker thread. Does nothing when the data is loaded or loading.
   void PreloadAsync();
+
+  // Whether a mixer at `rate` plays this clip by streaming it: an Ogg Vorbis
+  // file at that rate whose samples nobody has asked to decode in full.
+  bool Streams(int rate) const;
+  // A new stream over the clip's file (one per voice); null for a clip that
+  // has no file to stream.
+  std::shared_ptr<AudioStream> OpenStream() const;
 
   // The interleaved samples, samples() * channels() values. Loads them first
   // if needed (blocking).
   std::span<const float> data();
+
+  // The samples converted to `rate` (frames FramesAtRate(samples(), frequency(),
+  // rate)), for the mixer. The clip's own data when the rates agree; otherwise
+  // converted once and kept, by the preload when it knew the rate, or now
+  // (blocking). Loads the data first if needed.
+  std::span<const float> MixData(int rate);
 
   // Copies interleaved samples starting at frame `offsetFrames` into `out`
   // (out.size() values; values past the end are 0). False when the offset is
@@ -87,6 +114,8 @@ class AudioClip {
   AudioClip(std::string name, int channels, int frequency, std::int64_t frames);
 
   void DecodeAndStore();
+  // Adds data_ converted to `rate` to converted_; mutex_ held, data_ there.
+  void ConvertLocked(int rate);
 
   std::string name_;
   int channels_ = 1;
@@ -97,10 +126,16 @@ class AudioClip {
   std::unique_ptr<const AudioFileFormat> format_;
   std::filesystem::path file_;
 
-  std::atomic<AudioDataLoadState> state_{AudioDataLoadState::Unloaded};
+  std::atomic<AudioDataLoadState> state_{AudioDataLoadState::Unloaded};  // of the full decode
+  std::atomic<bool> ready_{false};  // prepared to play without decoding
   std::mutex mutex_;
   std::condition_variable loaded_;
   std::vector<float> data_;  // written once, before state_ becomes Loaded/Failed
+  int mixRate_ = kNoMixRateGiven;
+  // data_ converted to other rates (one in a run; tests may use several),
+  // under mutex_. Only ever added to: voices read the buffers without a lock,
+  // and moving a vector keeps its buffer where it is.
+  std::vector<std::pair<int, std::vector<float>>> converted_;
   std::thread worker_;
 };
 

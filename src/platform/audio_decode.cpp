@@ -64,4 +64,11 @@ bool DecodeAudioFile(const std::filesystem::path& file, const AudioFileFormat& f
   return false;
 }
 
+std::unique_ptr<AudioFrameReader> OpenAudioFrameReader(const std::filesystem::path& file,
+                                                       const AudioFileFormat& format, std::string& error) {
+  if (format.codec == AudioCodec::Vorbis) return OpenVorbisFrameReader(file, format, error);
+  error = "only Ogg Vorbis streams";
+  return nullptr;
+}
+
 }  // namespace ac

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,22 @@ std::optional<AudioFileFormat> ReadAudioHeader(const std::filesystem::path& file
 bool DecodeAudioFile(const std::filesystem::path& file, const AudioFileFormat& format,
                      std::vector<float>& out, std::string& error);
 
+// Reads a file's frames in order from any frame on, for streaming.
+class AudioFrameReader {
+ public:
+  virtual ~AudioFrameReader() = default;
+  // Moves to `frame` (0 to the header's frames), exactly. False on failure.
+  virtual bool Seek(std::int64_t frame) = 0;
+  // Up to `frames` frames, interleaved in the file's channels, into `out`.
+  // Returns the frames read: 0 at the end of the stream, -1 on an error.
+  virtual long Read(float* out, long frames) = 0;
+};
+
+// Nothing (with the reason in `error`) when the file cannot be opened again
+// or its codec is not streamed (only Ogg Vorbis is; WAV clips are small).
+std::unique_ptr<AudioFrameReader> OpenAudioFrameReader(const std::filesystem::path& file,
+                                                       const AudioFileFormat& format, std::string& error);
+
 // Per codec, used by the two functions above.
 std::optional<AudioFileFormat> ReadWavHeader(const std::filesystem::path& file, std::string& error);
 bool DecodeWav(const std::filesystem::path& file, const AudioFileFormat& format, std::vector<float>& out,
@@ -62,5 +79,7 @@ bool DecodeWav(const std::filesystem::path& file, const AudioFileFormat& format,
 std::optional<AudioFileFormat> ReadVorbisHeader(const std::filesystem::path& file, std::string& error);
 bool DecodeVorbis(const std::filesystem::path& file, const AudioFileFormat& format, std::vector<float>& out,
                   std::string& error);
+std::unique_ptr<AudioFrameReader> OpenVorbisFrameReader(const std::filesystem::path& file,
+                                                        const AudioFileFormat& format, std::string& error);
 
 }  // namespace ac

@@ -117,4 +117,52 @@ bool DecodeVorbis(const std::filesystem::path& file, const AudioFileFormat& form
   return true;
 }
 
+namespace {
+
+class VorbisFrameReader final : public AudioFrameReader {
+ public:
+  VorbisFrameReader(const std::filesystem::path& file, const AudioFileFormat& format)
+      : vf_(file), format_(format) {}
+  bool open() const { return vf_.open(); }
+
+  bool Seek(std::int64_t frame) override { return ov_pcm_seek(vf_.get(), frame) == 0; }
+
+  long Read(float* out, long frames) override {
+    const std::size_t channels = static_cast<std::size_t>(format_.channels);
+    long done = 0;
+    while (done < frames) {
+      float** pcm = nullptr;
+      int section = 0;
+      const long got = ov_read_float(vf_.get(), &pcm, static_cast<int>(frames - done), &section);
+      if (got == OV_HOLE) continue;
+      if (got < 0) return done > 0 ? done : -1;
+      if (got == 0) break;
+      const vorbis_info* info = ov_info(vf_.get(), section);
+      if (info == nullptr || info->channels != format_.channels) return -1;
+      float* dst = out + static_cast<std::size_t>(done) * channels;
+      for (long i = 0; i < got; ++i) {
+        for (std::size_t c = 0; c < channels; ++c) *dst++ = pcm[c][i];
+      }
+      done += got;
+    }
+    return done;
+  }
+
+ private:
+  VorbisFile vf_;
+  AudioFileFormat format_;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioFrameReader> OpenVorbisFrameReader(const std::filesystem::path& file,
+                                                        const AudioFileFormat& format, std::string& error) {
+  auto reader = std::make_unique<VorbisFrameReader>(file, format);
+  if (!reader->open()) {
+    error = "cannot reopen the Ogg Vorbis stream";
+    return nullptr;
+  }
+  return reader;
+}
+
 }  // namespace ac

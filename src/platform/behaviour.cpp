@@ -81,6 +81,35 @@ bool Behaviour::IsInvokingKey(const detail::MethodKey* key) const {
 
 void Behaviour::CancelInvoke() { CancelInvokeKey(nullptr); }
 
+const NamedMethod* NamedMethods::Find(std::string_view name) const {
+  for (const NamedMethod& m : methods) {
+    if (m.name == name) return &m;
+  }
+  return nullptr;
+}
+
+const NamedMethod* Behaviour::FindNamed(std::string_view methodName, const char* what) const {
+  const NamedMethods table = namedMethods();
+  if (const NamedMethod* m = table.Find(methodName)) return m;
+  const std::string owner = table.className.empty() ? std::string("this behaviour") : std::string(table.className);
+  LogLine(std::string(what) + ": " + owner + " has no method named \"" + std::string(methodName) + "\"" +
+          (object_ ? " (on \"" + object_->name() + "\")" : std::string()));
+  return nullptr;
+}
+
+void Behaviour::Invoke(std::string_view methodName, float delaySeconds) {
+  if (const NamedMethod* m = FindNamed(methodName, "Invoke")) ScheduleInvoke(m->thunk, m->key, delaySeconds);
+}
+
+void Behaviour::CancelInvoke(std::string_view methodName) {
+  if (const NamedMethod* m = FindNamed(methodName, "CancelInvoke")) CancelInvokeKey(&m->key);
+}
+
+bool Behaviour::IsInvoking(std::string_view methodName) const {
+  const NamedMethod* m = FindNamed(methodName, "IsInvoking");
+  return m && IsInvokingKey(&m->key);
+}
+
 bool Behaviour::IsInvoking() const { return IsInvokingKey(nullptr); }
 
 // The base hooks do nothing; the frame hooks also tell the engine that the

@@ -32,7 +32,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -44,6 +46,30 @@ namespace ac {
 class GameObject;
 class Transform;
 class Engine;
+
+// One entry of a class's table of methods that may be invoked by name.
+struct NamedMethod {
+  std::string_view name;
+  detail::InvokeThunk thunk = nullptr;
+  detail::MethodKey key;
+};
+
+// A class's named methods: the class name (for log lines) and the table.
+struct NamedMethods {
+  std::string_view className;
+  std::span<const NamedMethod> methods;
+  const NamedMethod* Find(std::string_view name) const;
+};
+
+// A table entry for `method` of T:  Named("_storymode", &MainMenuManager::_storymode)
+template <class T>
+NamedMethod Named(std::string_view name, void (T::*method)()) {
+  return NamedMethod{name,
+                     [](Behaviour& self, const detail::MethodKey& key) {
+                       (static_cast<T&>(self).*(key.As<void (T::*)()>()))();
+                     },
+                     detail::MethodKey::Of(method)};
+}
 
 class Behaviour {
  public:
@@ -83,6 +109,21 @@ class Behaviour {
   void CancelInvoke();
   bool IsInvoking() const;
 
+  // The same by method name, looked up in the class's table (namedMethods):
+  //
+  //   NamedMethods namedMethods() const override {
+  //     static const NamedMethod kTable[] = {Named("startgame", &HomeSceneManager::startgame)};
+  //     return {"HomeSceneManager", kTable};
+  //   }
+  //   Invoke("startgame", 1.0f);
+  //
+  // A name that is not in the table is logged and nothing is scheduled. The
+  // calls are the same as those made by method pointer, so either form
+  // cancels the other's.
+  void Invoke(std::string_view methodName, float delaySeconds);
+  void CancelInvoke(std::string_view methodName);
+  bool IsInvoking(std::string_view methodName) const;
+
   // The copy used by Instantiate.
   virtual std::unique_ptr<Behaviour> CloneBehaviour() const = 0;
 
@@ -102,6 +143,10 @@ class Behaviour {
   virtual void OnDisable();
   virtual void OnDestroy();
 
+  // The methods of the class that Invoke may name; none by default. Keep the
+  // table in a function-local static so it is built once.
+  virtual NamedMethods namedMethods() const { return {}; }
+
  private:
   friend class Engine;
   friend class GameObject;
@@ -117,6 +162,7 @@ class Behaviour {
   void ScheduleInvoke(detail::InvokeThunk thunk, const detail::MethodKey& key, float delay);
   void CancelInvokeKey(const detail::MethodKey* key);
   bool IsInvokingKey(const detail::MethodKey* key) const;
+  const NamedMethod* FindNamed(std::string_view methodName, const char* what) const;
 
   GameObject* object_ = nullptr;
   detail::Lifeline* lifeline_ = nullptr;

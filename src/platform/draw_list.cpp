@@ -345,11 +345,12 @@ void EmitParticles(DrawList& list, const View& view, const ParticleSystem& syste
       continue;
     }
     const float h = size * 0.5f;
+    const float w = h * (system.aspect > 0.0f ? system.aspect : 1.0f);
     const float rad = -p.rotation * kDegToRad, cs = std::cos(rad), sn = std::sin(rad);
     auto corner = [&](float x, float y, float u, float vv) {
       return Vertex(center + Vec2{x * cs - y * sn, x * sn + y * cs}, c, u, vv);
     };
-    const DrawVertex corners[4] = {corner(-h, -h, 0, 0), corner(h, -h, 1, 0), corner(h, h, 1, 1), corner(-h, h, 0, 1)};
+    const DrawVertex corners[4] = {corner(-w, -h, 0, 0), corner(w, -h, 1, 0), corner(w, h, 1, 1), corner(-w, h, 0, 1)};
     list.AddQuad(system.sprite, corners, "particle");
   }
 }
@@ -472,6 +473,16 @@ void EmitUIObject(DrawList& list, const LayoutViewport& vp, const UISystem& ui, 
   } else if ((dropdown && dropdown->isActiveAndEnabled()) || (field && field->isActiveAndEnabled())) {
     // A control without an image of its own still needs a face.
     EmitRect(list, vp, object, *rect, std::string(), Color{0.94f, 0.94f, 0.94f, 1.0f} * tint, nullptr);
+  }
+
+  if (ui.IsFocused(object)) {
+    // The keyboard focus: a bright frame just outside the button.
+    const float w = 4.0f * vp.scale;
+    const Color focus{1.0f, 0.86f, 0.2f, 1.0f};
+    EmitPlainBox(list, {box.x - w, box.y - w, box.w + 2 * w, w}, focus);
+    EmitPlainBox(list, {box.x - w, box.y + box.h, box.w + 2 * w, w}, focus);
+    EmitPlainBox(list, {box.x - w, box.y, w, box.h}, focus);
+    EmitPlainBox(list, {box.x + box.w, box.y, w, box.h}, focus);
   }
 
   if (auto text = object.GetBehaviour<Text>(); text && text->isActiveAndEnabled() && !text->text.empty()) {

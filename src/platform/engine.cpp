@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "platform/ad_service.h"
 #include "platform/log.h"
 #include "platform/mixer.h"
 #include "platform/paths.h"
@@ -40,11 +41,14 @@ Engine::Engine(EngineConfig config)
   resources_ = std::make_unique<Resources>(dataFolder_, assetsFolder_);
   mixer_ = std::make_unique<Mixer>(config.sampleRate);
   ui_ = std::make_unique<UISystem>();
+  ads_ = std::make_unique<AdService>(*this, AdServiceConfig::FromOptions(options_));
   scenes_ = std::make_unique<SceneManager>(*this);
   rng_.seed(config.seed ? *config.seed : ClockSeed());
   behaviours_.reserve(1024);
   time_.SetClock([](void* backend) { return static_cast<Backend*>(backend)->Now(); }, backend_.get());
   backend_->Attach(*this);
+  // The backend has said whether anything will hear the mix.
+  resources_->SetClipMixRate(mixer_->listening() ? mixer_->sampleRate() : 0);
   screen_ = backend_->ApplyScreen(screen_);
 }
 
@@ -78,6 +82,7 @@ void Engine::Step() {
   const int fixedSteps = time_.BeginFrame(elapsed);
   backend_->PollEvents(input_);
   input_.BeginFrame();
+  input_.SetMuted(ads_->panelShown());
 
   SetPhase(FramePhase::Start);
   StartPass();
@@ -91,6 +96,7 @@ void Engine::Step() {
 
   SetPhase(FramePhase::UI);
   ui_->ProcessFrame(input_);
+  ads_->Update(time_.unscaledDeltaTime());
 
   SetPhase(FramePhase::Update);
   RunHook(Behaviour::kHookUpdate);
@@ -333,6 +339,11 @@ void Engine::SetFullScreen(bool fullScreen) {
   SetFullScreenMode(fullScreen ? FullScreenMode::FullScreenWindow : FullScreenMode::Windowed);
 }
 
+void Engine::ReportScriptError(const std::string& message) {
+  ++scriptErrors_;
+  LogLine("Input script: " + message);
+}
+
 Engine& engine() { return Engine::Current(); }
 Time& time() { return Engine::Current().time(); }
 Input& input() { return Engine::Current().input(); }
@@ -341,5 +352,6 @@ Store& store() { return Engine::Current().store(); }
 Resources& resources() { return Engine::Current().resources(); }
 Mixer& audio() { return Engine::Current().audio(); }
 UISystem& ui() { return Engine::Current().ui(); }
+AdService& ads() { return Engine::Current().ads(); }
 
 }  // namespace ac

@@ -11,7 +11,10 @@
 //                        steps; none while the time scale is 0; the frame's
 //                        time is capped at maximumDeltaTime first
 //   4. UI pointer events UISystem::ProcessFrame (pointer down/up/click, typed
-//                        text, selected object)
+//                        text, selected object, keyboard focus), then the ad
+//                        service's step (its panel's countdown, its
+//                        callbacks); while its panel is shown the input of
+//                        the frame is muted for everything but the UI
 //   5. OnUpdate
 //   6. routines          due timed routines and delayed calls
 //   7. OnLateUpdate
@@ -48,6 +51,7 @@ class Resources;
 class Mixer;
 class RunReport;
 class UISystem;
+class AdService;
 
 enum class FramePhase : std::uint8_t {
   Idle, Input, Start, FixedUpdate, UI, Update, Routines, LateUpdate, Render, EndOfFrame
@@ -81,6 +85,7 @@ class Engine {
   Resources& resources() { return *resources_; }
   Mixer& audio() { return *mixer_; }
   UISystem& ui() { return *ui_; }
+  AdService& ads() { return *ads_; }
   Backend& backend() { return *backend_; }
   const Options& options() const { return options_; }
   const std::filesystem::path& dataFolder() const { return dataFolder_; }
@@ -99,6 +104,12 @@ class Engine {
   bool quitRequested() const { return quitRequested_; }
   FramePhase phase() const { return phase_; }
   bool inFrame() const { return phase_ != FramePhase::Idle; }
+
+  // A line of scripted input that could not be carried out (a tap on a
+  // name that is not on screen): logged and counted; the app exits with a
+  // non-zero code after its report when there were any.
+  void ReportScriptError(const std::string& message);
+  int scriptErrors() const { return scriptErrors_; }
 
   // Uniform random integers; the generator is seeded by EngineConfig::seed.
   int RandomRange(int minInclusive, int maxInclusive);
@@ -156,6 +167,7 @@ class Engine {
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<Mixer> mixer_;
   std::unique_ptr<UISystem> ui_;
+  std::unique_ptr<AdService> ads_;
   std::unique_ptr<SceneManager> scenes_;
   std::vector<Behaviour*> behaviours_;  // creation order
   std::vector<Behaviour*> pendingCreate_;  // made while a builder ran
@@ -177,6 +189,7 @@ class Engine {
   FramePhase phase_ = FramePhase::Idle;
   bool quitRequested_ = false;
   bool logFileOpened_ = false;
+  int scriptErrors_ = 0;
 };
 
 // Shortcuts to the current engine's services.
@@ -188,5 +201,6 @@ Store& store();
 Resources& resources();
 Mixer& audio();
 UISystem& ui();
+AdService& ads();
 
 }  // namespace ac

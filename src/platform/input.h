@@ -70,11 +70,20 @@ class Input {
   Input();
 
   // --- queries for this frame ---
-  bool GetKeyDown(Key key) const { return down_[Index(key)]; }
-  bool GetKey(Key key) const { return held_[Index(key)]; }
-  bool GetKeyUp(Key key) const { return up_[Index(key)]; }
-  bool anyKeyDown() const { return down_.any(); }
-  bool anyKey() const { return held_.any(); }
+  // While muted (a platform panel such as an advertisement covers the
+  // scene) keys, buttons, wheel and text read as nothing; pointer events
+  // still reach the UI, where the covering panel takes them.
+  bool GetKeyDown(Key key) const { return !muted_ && down_[Index(key)]; }
+  bool GetKey(Key key) const { return !muted_ && held_[Index(key)]; }
+  bool GetKeyUp(Key key) const { return !muted_ && up_[Index(key)]; }
+  bool anyKeyDown() const { return !muted_ && down_.any(); }
+  bool anyKey() const { return !muted_ && held_.any(); }
+  // The same whether muted or not: for the UI's keyboard focus and the
+  // panels that mute the rest.
+  bool RawKeyDown(Key key) const { return down_[Index(key)]; }
+  bool RawKey(Key key) const { return held_[Index(key)]; }
+  void SetMuted(bool muted) { muted_ = muted; }
+  bool muted() const { return muted_; }
 
   // Named buttons: "Left", "Down", "Up", "Right" by default (arrow keys and
   // the gamepad pad). Unknown names read false.
@@ -96,14 +105,14 @@ class Input {
   void SetButtonKeys(std::string_view button, std::vector<Key> keys);
 
   // Wheel movement this frame (y > 0 away from the user).
-  Vec2 mouseWheel() const { return wheel_; }
+  Vec2 mouseWheel() const { return muted_ ? Vec2{} : wheel_; }
   // Where the mouse (or the last touch) was last seen.
   Vec2 pointerPosition() const { return pointerPosition_; }
   // Pointer events of this frame in the order they happened (the UI phase
   // dispatches them to UI objects).
   const std::vector<PointerEvent>& pointerEvents() const { return pointerEvents_; }
   // Text typed this frame (UTF-8).
-  const std::string& inputString() const { return text_; }
+  const std::string& inputString() const { return muted_ ? noText_ : text_; }
 
   // --- fed by backends, tests and scripted players (any time) ---
   void QueueKey(Key key, bool down, double time = kNoEventTime);
@@ -147,6 +156,8 @@ class Input {
   Vec2 pointerPosition_;
   std::vector<PointerEvent> pointerEvents_;
   std::string text_;
+  std::string noText_;
+  bool muted_ = false;
   std::vector<Queued> queue_;
   std::vector<Button> buttons_;
 };

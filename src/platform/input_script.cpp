@@ -77,7 +77,8 @@ bool ParseLine(std::string_view line, ScriptedEvent& e, std::string& why) {
       {"down", K::KeyDown},         {"up", K::KeyUp},           {"press", K::KeyPress},
       {"pointer_down", K::PointerDown}, {"pointer_up", K::PointerUp}, {"pointer_move", K::PointerMove},
       {"click", K::Click},          {"wheel", K::Wheel},        {"text", K::Text},
-      {"stall", K::Stall},          {"quit", K::Quit},
+      {"stall", K::Stall},          {"quit", K::Quit},          {"tap", K::TapOn},
+      {"press_on", K::PressOn},     {"release_on", K::ReleaseOn},
   };
   const auto it = std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const Verb& v) { return v.name == verb; });
   if (it == std::end(kVerbs)) {
@@ -133,6 +134,21 @@ bool ParseLine(std::string_view line, ScriptedEvent& e, std::string& why) {
       break;
     case K::Quit:
       break;
+    case K::TapOn:
+    case K::PressOn:
+    case K::ReleaseOn: {
+      e.text = std::string(NextWord(rest));
+      if (e.text.empty()) {
+        why = "expected the name of a UI object";
+        return false;
+      }
+      const std::string_view id = NextWord(rest);
+      if (!id.empty() && !ParseNumber(id, e.pointerId)) {
+        why = "bad pointer id";
+        return false;
+      }
+      break;
+    }
   }
   if (!Trim(rest).empty()) {
     why = "unexpected \"" + std::string(Trim(rest)) + "\"";
@@ -142,6 +158,15 @@ bool ParseLine(std::string_view line, ScriptedEvent& e, std::string& why) {
 }
 
 }  // namespace
+
+std::string_view ScriptedEvent::verb() const {
+  switch (kind) {
+    case Kind::TapOn: return "tap";
+    case Kind::PressOn: return "press_on";
+    case Kind::ReleaseOn: return "release_on";
+    default: return "event";
+  }
+}
 
 std::optional<InputScript> ParseInputScript(std::string_view text, std::string* error) {
   InputScript script;

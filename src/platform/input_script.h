@@ -13,6 +13,11 @@
 //   1.25 pointer_up 640 360
 //   1.30 pointer_move 700 360
 //   1.40 click 640 360        pointer down, and up one frame later
+//   1.45 tap pressStart       click at the centre of the UI object of that name
+//                             (optional pointer id); also press_on NAME and
+//                             release_on NAME for the down and the up alone.
+//                             The name is looked up when the event is due; a
+//                             name not on screen then is a script error
 //   2.00 wheel 1              wheel moved by 1 (y); "wheel DX DY" for both
 //   2.50 text hello world     typed text (the rest of the line)
 //   5.00 stall 2              the next frame lasts 2 s (a stalled process);
@@ -32,14 +37,20 @@
 namespace ac {
 
 struct ScriptedEvent {
-  enum class Kind { KeyDown, KeyUp, KeyPress, PointerDown, PointerUp, PointerMove, Click, Wheel, Text, Stall, Quit };
+  enum class Kind {
+    KeyDown, KeyUp, KeyPress, PointerDown, PointerUp, PointerMove, Click, Wheel, Text, Stall, Quit, TapOn, PressOn,
+    ReleaseOn
+  };
   double time = 0.0;
   Kind kind = Kind::KeyDown;
   Key key = Key::None;
   Vec2 position;  // pointer position, or wheel delta
   int pointerId = -1;
-  std::string text;
+  std::string text;  // typed text, or the UI object's name of tap, press_on, release_on
   double seconds = 0.0;  // stall length
+
+  bool namesTarget() const { return kind == Kind::TapOn || kind == Kind::PressOn || kind == Kind::ReleaseOn; }
+  std::string_view verb() const;
 };
 
 struct InputScript {

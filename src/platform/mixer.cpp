@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/audio_clip.h"
+#include "platform/audio_resample.h"
+#include "platform/audio_stream.h"
 #include "platform/log.h"
 
 namespace ac {
@@ -33,9 +36,13 @@ float Mixer::Gain::Next() {
   return value;
 }
 
-Mixer::Mixer(int sampleRate) : rate_(sampleRate > 0 ? sampleRate : kDefaultSampleRate) {}
+Mixer::Mixer(int sampleRate)
+    : rate_(sampleRate > 0 ? sampleRate : kDefaultSampleRate),
+      limiterRelease_(static_cast<float>(1.0 - std::exp(-1.0 / (kLimiterReleaseSeconds * rate_)))) {}
 
-Mixer::~Mixer() = default;
+// The streamer goes first (members go in reverse order): its worker stops
+// before the streams it decodes are let go.
+Mixer::~Mixer() { streamer_.reset(); }
 
 double Mixer::dspTime() const { return static_cast<double>(framesMixed()) / static_cast<double>(rate_); }
 
@@ -60,6 +67,10 @@ void Mixer::Reclaim() {
     if (slot.held && slot.releaseWhenDone && letGo) slot.held = false;
     // The audio thread has stopped reading the samples, so the clip may go.
     if (!slot.held && letGo && slot.clip) slot.clip.reset();
+    if (!slot.held && letGo && slot.stream) {
+      streamer_->Remove(slot.stream);
+      slot.stream.reset();
+    }
   }
 }
 
@@ -78,23 +89,18 @@ const Mixer::Slot* Mixer::Find(VoiceHandle voice) const {
   return &slot;
 }
 
-void Mixer::SplitPosition(const Slot& slot, double seconds, Command& command) const {
-  const double frames = static_cast<double>(slot.clip->samples());
-  double f = std::clamp(std::isfinite(seconds) ? seconds : 0.0, 0.0, frames / slot.clip->frequency()) *
-             slot.clip->frequency();
-  f = std::min(f, frames);
-  command.clipFrame = static_cast<std::int64_t>(std::floor(f));
-  command.clipRem = std::llround((f - std::floor(f)) * rate_);
-  if (command.clipRem >= rate_) {
-    ++command.clipFrame;
-    command.clipRem = 0;
-  }
+std::int64_t Mixer::FrameAt(const Slot& slot, double seconds) const {
+  const double s = std::clamp(std::isfinite(seconds) ? seconds : 0.0, 0.0, static_cast<double>(slot.clip->length()));
+  return std::clamp<std::int64_t>(std::llround(s * rate_), 0, slot.frames);
 }
 
 VoiceHandle Mixer::Play(std::shared_ptr<AudioClip> clip, const VoiceStart& start) {
   if (!clip) return {};
-  clip->LoadAudioData();  // outside the lock: decoding may take a while
-  const float* data = clip->data().data();
+  // Outside the lock: decoding and converting may take a while. Songs stream.
+  const bool streamed = listening() && streaming_.load(std::memory_order_relaxed) && clip->Streams(rate_);
+  std::shared_ptr<AudioStream> stream = streamed ? clip->OpenStream() : nullptr;
+  const std::span<const float> samples = listening() && !stream ? clip->MixData(rate_) : std::span<const float>();
+  const float* data = samples.empty() ? nullptr : samples.data();
 
   std::lock_guard lock(control_);
   FlushBacklog();
@@ -115,6 +121,10 @@ VoiceHandle Mixer::Play(std::shared_ptr<AudioClip> clip, const VoiceStart& start
   slot.releaseWhenDone = start.releaseWhenDone;
   slot.paused = start.startPaused;
   slot.clip = std::move(clip);
+  // The samples' own size when there are any: a clip whose decoding or
+  // conversion ran out of memory holds fewer than its header said.
+  slot.frames = data != nullptr ? static_cast<std::int64_t>(samples.size() / static_cast<std::size_t>(slot.clip->channels()))
+                                : FramesAtRate(slot.clip->samples(), slot.clip->frequency(), rate_);
   slot.serial += 1;
 
   VoiceShared& shared = shared_[index];
@@ -128,17 +138,24 @@ VoiceHandle Mixer::Play(std::shared_ptr<AudioClip> clip, const VoiceStart& start
   command.index = static_cast<std::uint32_t>(index);
   command.generation = slot.generation;
   command.data = data;
-  command.frames = slot.clip->samples();
+  command.frames = slot.frames;
   command.channels = slot.clip->channels();
-  command.clipRate = slot.clip->frequency();
   // Far-future times are capped (about 300 years) so the frame number cannot overflow.
   command.startFrame = !(start.dspTime >= 0.0) ? -1 : std::llround(std::min(start.dspTime, 1e10) * rate_);
   command.startPaused = start.startPaused;
   command.releaseWhenDone = start.releaseWhenDone;
   command.serial = slot.serial;
-  SplitPosition(slot, start.position, command);
-  slot.pendingSeconds =
-      (static_cast<double>(command.clipFrame) + static_cast<double>(command.clipRem) / rate_) / command.clipRate;
+  command.clipFrame = FrameAt(slot, start.position);
+  slot.pendingSeconds = static_cast<double>(command.clipFrame) / rate_;
+  if (stream) {
+    if (!streamer_) streamer_ = std::make_unique<AudioStreamer>();
+    slot.stream = std::move(stream);
+    slot.epoch = 1;
+    slot.stream->Request(slot.epoch, command.clipFrame);
+    streamer_->Add(slot.stream);
+    command.stream = slot.stream.get();
+    command.epoch = slot.epoch;
+  }
   Send(command);
   return {command.index, command.generation};
 }
@@ -164,6 +181,7 @@ void Mixer::Stop(VoiceHandle voice) {
   Slot* slot = Find(voice);
   if (slot == nullptr) return;
   slot->held = false;
+  if (slot->stream) slot->stream->Cancel();  // no more decoding; the voice stops with the next buffer
   Send({.op = Op::Release, .index = voice.index, .generation = voice.generation});
 }
 
@@ -172,11 +190,14 @@ void Mixer::Seek(VoiceHandle voice, double seconds) {
   Slot* slot = Find(voice);
   if (slot == nullptr || shared_[voice.index].ended.load(std::memory_order_acquire)) return;
   Command command{.op = Op::Seek, .index = voice.index, .generation = voice.generation};
-  SplitPosition(*slot, seconds, command);
+  command.clipFrame = FrameAt(*slot, seconds);
   command.serial = ++slot->serial;
-  slot->pendingSeconds =
-      (static_cast<double>(command.clipFrame) + static_cast<double>(command.clipRem) / rate_) /
-      slot->clip->frequency();
+  if (slot->stream) {
+    command.epoch = ++slot->epoch;
+    slot->stream->Request(command.epoch, command.clipFrame);
+    streamer_->Wake();
+  }
+  slot->pendingSeconds = static_cast<double>(command.clipFrame) / rate_;
   Send(command);
 }
 
@@ -205,8 +226,10 @@ double Mixer::Position(VoiceHandle voice) const {
   const VoiceShared& shared = shared_[voice.index];
   // A Start or Seek the audio thread has not applied yet answers with its target.
   if (shared.appliedSerial.load(std::memory_order_acquire) != slot->serial) return slot->pendingSeconds;
-  const double ticks = static_cast<double>(shared.positionTicks.load(std::memory_order_relaxed));
-  return ticks / (static_cast<double>(rate_) * slot->clip->frequency());
+  // An ended voice stands at the clip's own length, which a converted clip
+  // may miss by part of a frame.
+  if (shared.ended.load(std::memory_order_acquire)) return slot->clip->length();
+  return static_cast<double>(shared.positionFrames.load(std::memory_order_relaxed)) / rate_;
 }
 
 std::shared_ptr<AudioClip> Mixer::Clip(VoiceHandle voice) const {
@@ -236,6 +259,14 @@ void Mixer::Update() {
   Reclaim();
 }
 
+bool Mixer::StreamsPrimed() const {
+  std::lock_guard lock(control_);
+  for (const Slot& slot : slots_) {
+    if (slot.held && slot.stream && !slot.stream->Primed(slot.epoch)) return false;
+  }
+  return true;
+}
+
 int Mixer::voicesInUse() const {
   std::lock_guard lock(control_);
   int n = 0;
@@ -258,13 +289,12 @@ void Mixer::Apply(const Command& c, std::int64_t bufferStart) {
     v.startFrame = std::max(c.startFrame, bufferStart);
     v.releaseWhenDone = c.releaseWhenDone;
     v.data = c.data;
+    v.stream = c.stream;
+    v.epoch = c.epoch;
     v.frames = c.frames;
     v.channels = c.channels;
     v.frame = c.clipFrame;
-    v.rem = c.clipRem;
-    v.stepWhole = c.clipRate / rate_;
-    v.stepRem = c.clipRate % rate_;
-    shared.positionTicks.store(v.frame * rate_ + v.rem, std::memory_order_relaxed);
+    shared.positionFrames.store(v.frame, std::memory_order_relaxed);
     shared.appliedSerial.store(c.serial, std::memory_order_release);
     if (!c.startPaused) return;
     // Started paused: fall through to the pause below.
@@ -295,9 +325,10 @@ void Mixer::Apply(const Command& c, std::int64_t bufferStart) {
     case Op::Seek:
       if (v.state != Voice::State::Ended) {
         v.frame = c.clipFrame;
-        v.rem = c.clipRem;
+        v.epoch = c.epoch;
+        v.offset = 0;
       }
-      shared.positionTicks.store(v.frame * rate_ + v.rem, std::memory_order_relaxed);
+      shared.positionFrames.store(v.frame, std::memory_order_relaxed);
       shared.appliedSerial.store(c.serial, std::memory_order_release);
       break;
     case Op::Release:
@@ -309,8 +340,7 @@ void Mixer::Apply(const Command& c, std::int64_t bufferStart) {
 
 void Mixer::Finish(Voice& v, VoiceShared& shared) {
   v.frame = v.frames;
-  v.rem = 0;
-  shared.positionTicks.store(v.frames * rate_, std::memory_order_relaxed);
+  shared.positionFrames.store(v.frames, std::memory_order_relaxed);
   shared.ended.store(true, std::memory_order_release);
   v.state = Voice::State::Ended;
   if (v.releaseWhenDone) {
@@ -319,12 +349,37 @@ void Mixer::Finish(Voice& v, VoiceShared& shared) {
   }
 }
 
-// Adds output frames [begin, end) of one voice into `out`.
+int Mixer::RenderStreamed(Voice& v, float* out, int n) {
+  int available = 0;
+  const float* src = v.stream->Frames(v.epoch, v.offset, available);
+  if (available > 0) n = std::min(n, available);
+  if (src == nullptr || out == nullptr) {
+    // Not decoded yet (or nobody hears it): silence, and the position goes on.
+    v.gain.Snap(v.gain.target);
+  } else {
+    int k = 0;
+    for (; k < n && v.gain.left > 0; ++k, src += 2, out += 2) {
+      const float g = v.gain.Next();
+      out[0] += src[0] * g;
+      out[1] += src[1] * g;
+    }
+    const float g = v.gain.value;
+    for (; k < n; ++k, src += 2, out += 2) {
+      out[0] += src[0] * g;
+      out[1] += src[1] * g;
+    }
+  }
+  v.offset += n;
+  return n;
+}
+
+// Adds output frames [begin, end) of one voice into `out`; with no samples
+// or no output, only moves the voice on.
 void Mixer::Render(Voice& v, VoiceShared& shared, float* out, int begin, int end) {
   const bool loop = shared.loop.load(std::memory_order_relaxed);
   const std::size_t ch = static_cast<std::size_t>(v.channels);
   const std::size_t right = ch > 1 ? 1 : 0;  // mono feeds both sides
-  const float remScale = 1.0f / static_cast<float>(rate_);
+  const bool silent = out == nullptr || v.data == nullptr;
   int i = begin;
   while (i < end) {
     if (v.frame >= v.frames) {
@@ -334,45 +389,29 @@ void Mixer::Render(Voice& v, VoiceShared& shared, float* out, int begin, int end
       }
       v.frame %= v.frames;
     }
-    if (v.stepWhole == 1 && v.stepRem == 0 && v.rem == 0 && v.gain.left == 0) {
-      // Same rate, steady gain: a straight scaled copy up to the clip's end.
-      const int n = static_cast<int>(std::min<std::int64_t>(end - i, v.frames - v.frame));
-      const float g = v.gain.value;
+    int n = static_cast<int>(std::min<std::int64_t>(end - i, v.frames - v.frame));
+    if (v.stream != nullptr) {
+      n = RenderStreamed(v, out == nullptr ? nullptr : out + static_cast<std::size_t>(i) * 2, n);
+    } else if (silent) {
+      v.gain.Snap(v.gain.target);
+    } else {
       const float* src = v.data + static_cast<std::size_t>(v.frame) * ch;
       float* dst = out + static_cast<std::size_t>(i) * 2;
-      for (int k = 0; k < n; ++k, src += ch, dst += 2) {
+      int k = 0;
+      for (; k < n && v.gain.left > 0; ++k, src += ch, dst += 2) {
+        const float g = v.gain.Next();
         dst[0] += src[0] * g;
         dst[1] += src[right] * g;
       }
-      i += n;
-      v.frame += n;
-      continue;
-    }
-    // Linear interpolation between this frame and the next, one output frame
-    // at a time, until the clip's end or the buffer's.
-    const bool sameRate = v.stepWhole == 1 && v.stepRem == 0;
-    while (i < end && v.frame < v.frames && !(sameRate && v.rem == 0 && v.gain.left == 0)) {
-      const float* a = v.data + static_cast<std::size_t>(v.frame) * ch;
-      float l = a[0];
-      float r = a[right];
-      if (v.rem != 0) {
-        const std::int64_t next = v.frame + 1 < v.frames ? v.frame + 1 : (loop ? 0 : v.frame);
-        const float* b = v.data + static_cast<std::size_t>(next) * ch;
-        const float t = static_cast<float>(v.rem) * remScale;
-        l += (b[0] - l) * t;
-        r += (b[right] - r) * t;
-      }
-      const float g = v.gain.Next();
-      out[static_cast<std::size_t>(i) * 2] += l * g;
-      out[static_cast<std::size_t>(i) * 2 + 1] += r * g;
-      ++i;
-      v.frame += v.stepWhole;
-      v.rem += v.stepRem;
-      if (v.rem >= rate_) {
-        v.rem -= rate_;
-        ++v.frame;
+      // Steady gain: a straight scaled copy up to the clip's end or the buffer's.
+      const float g = v.gain.value;
+      for (; k < n; ++k, src += ch, dst += 2) {
+        dst[0] += src[0] * g;
+        dst[1] += src[right] * g;
       }
     }
+    i += n;
+    v.frame += n;
   }
   // A clip that has just played its last frame ends now, not with the next buffer.
   if (v.frame >= v.frames && !loop) Finish(v, shared);
@@ -389,7 +428,7 @@ void Mixer::Mix(float* out, int frames) {
     Apply(*command, bufferStart);
   }
 
-  std::fill(out, out + static_cast<std::size_t>(frames) * kOutputChannels, 0.0f);
+  if (out != nullptr) std::fill(out, out + static_cast<std::size_t>(frames) * kOutputChannels, 0.0f);
   bool sounding = false;
   for (std::size_t index = 0; index < voices_.size(); ++index) {
     Voice& v = voices_[index];
@@ -408,7 +447,7 @@ void Mixer::Mix(float* out, int frames) {
     sounding = true;
     Render(v, shared, out, begin, frames);
     if (v.state == Voice::State::Playing) {
-      shared.positionTicks.store(v.frame * rate_ + v.rem, std::memory_order_relaxed);
+      shared.positionFrames.store(v.frame, std::memory_order_relaxed);
     }
   }
 
@@ -422,10 +461,22 @@ void Mixer::Mix(float* out, int frames) {
   }
   wasSounding_ = sounding;
   float* sample = out;
-  for (int i = 0; i < frames; ++i, sample += 2) {
+  for (int i = 0; out != nullptr && i < frames; ++i, sample += 2) {
     const float g = master_.Next();
-    sample[0] = std::clamp(sample[0] * g, -1.0f, 1.0f);
-    sample[1] = std::clamp(sample[1] * g, -1.0f, 1.0f);
+    const float l = sample[0] * g;
+    const float r = sample[1] * g;
+    // The limiter: one gain for both sides keeps the stereo image. It drops
+    // to what the frame needs at once (no overshoot, so nothing is cut off)
+    // and recovers smoothly, so a burst of one-shots ducks the mix instead
+    // of cracking it. Below the ceiling with the gain back at 1 the samples
+    // pass unchanged.
+    const float peak = std::max(std::fabs(l), std::fabs(r));
+    const float need = peak > kCeiling ? kCeiling / peak : 1.0f;
+    limiterGain_ = std::min(need, limiterGain_ + (1.0f - limiterGain_) * limiterRelease_);
+    if (limiterGain_ > 0.99999f && need == 1.0f) limiterGain_ = 1.0f;
+    // The clamp only catches rounding in the last bit; NaN-free clips never need more.
+    sample[0] = std::clamp(l * limiterGain_, -kCeiling, kCeiling);
+    sample[1] = std::clamp(r * limiterGain_, -kCeiling, kCeiling);
   }
 
   framesMixed_ = bufferEnd;

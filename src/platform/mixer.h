@@ -14,6 +14,8 @@
 namespace ac {
 
 class AudioClip;
+class AudioStream;
+class AudioStreamer;
 
 // Names one voice of a Mixer. Checked by generation: once its voice has been
 // released the handle is refused, so a stale handle never reaches a voice
@@ -71,6 +73,11 @@ class Mixer {
   static constexpr float kSilenceDb = -80.0f;
   // Louder settings are applied as this many decibels.
   static constexpr float kMaxDb = 20.0f;
+  // The master bus never leaves [-kCeiling, kCeiling]: a peak limiter brings
+  // louder sums down (at once, then back up over kLimiterReleaseSeconds)
+  // and leaves quieter ones untouched, sample for sample.
+  static constexpr float kCeiling = 1.0f;
+  static constexpr double kLimiterReleaseSeconds = 0.08;
   // The exposed float parameter holding the master volume in decibels.
   static constexpr std::string_view kMainVolume = "MainVolume";
 
@@ -91,12 +98,33 @@ class Mixer {
   void SetOutputLatency(double seconds) { outputLatency_.store(seconds, std::memory_order_relaxed); }
 
   // Audio thread: writes `frames` interleaved stereo frames (left, right) to
-  // `out` and advances the clock by as many frames.
+  // `out` and advances the clock by as many frames. With `out` null nothing is
+  // summed: the clock, the voices' positions and their ends move on exactly
+  // as if it were (what a run nobody listens to needs).
   void Mix(float* out, int frames);
 
-  // Starts a voice over `clip`, decoding the clip first if it is not loaded
-  // (this waits for a preload in flight). Returns an empty handle for a null
-  // clip or when every voice is taken (logged).
+  // Whether anything will hear the mix (true at first). A mixer nobody
+  // listens to never decodes: voices started while it is off play without
+  // samples, silent but timed exactly; turning it on later does not give
+  // them samples. Any thread but the audio thread.
+  void SetListening(bool on) { listening_.store(on, std::memory_order_relaxed); }
+  bool listening() const { return listening_.load(std::memory_order_relaxed); }
+
+  // Whether Ogg Vorbis clips at the mixer's rate stream (decoded a few hundred
+  // milliseconds ahead on a worker thread) instead of being decoded in full
+  // before they play. For a real-time device; off at first, because a mix
+  // that must come out the same on every run (a capture, a file) cannot
+  // race a decoder.
+  void SetStreaming(bool on) { streaming_.store(on, std::memory_order_relaxed); }
+  // For tests, between mixes: every streamed voice has at least half its
+  // ring decoded ahead from its last start or seek.
+  bool StreamsPrimed() const;
+
+  // Starts a voice over `clip`. While listening, the clip is decoded first if
+  // it is not loaded (this waits for a preload in flight) and converted to the
+  // mixer's rate once if its own differs, so that the audio thread only copies.
+  // Returns an empty handle for a null clip or when every voice is taken
+  // (logged).
   VoiceHandle Play(std::shared_ptr<AudioClip> clip, const VoiceStart& start);
 
   // Pausing a voice that waits for its scheduled start holds the rest of its
@@ -144,16 +172,16 @@ class Mixer {
     std::uint32_t index = 0;
     std::uint32_t generation = 0;
     // Start
-    const float* data = nullptr;
-    std::int64_t frames = 0;
+    const float* data = nullptr;  // null: streamed, or a silent voice that only keeps time
+    AudioStream* stream = nullptr;
+    std::uint32_t epoch = 0;  // Start and Seek of a streamed voice
+    std::int64_t frames = 0;      // at the mixer's rate
     int channels = 0;
-    int clipRate = 0;
     std::int64_t startFrame = -1;  // output frame; -1 as soon as possible
     bool startPaused = false;
     bool releaseWhenDone = false;
-    // Start and Seek: clip position as a whole frame plus rem / rate_ of one.
+    // Start and Seek: the position in frames at the mixer's rate.
     std::int64_t clipFrame = 0;
-    std::int64_t clipRem = 0;
     std::uint32_t serial = 0;
   };
 
@@ -161,7 +189,7 @@ class Mixer {
   struct VoiceShared {
     std::atomic<float> gain{0.0f};                 // control -> audio
     std::atomic<bool> loop{false};                 // control -> audio
-    std::atomic<std::int64_t> positionTicks{0};    // audio -> control; rate_ ticks per clip frame
+    std::atomic<std::int64_t> positionFrames{0};  // audio -> control; at the mixer's rate
     std::atomic<std::uint32_t> appliedSerial{0};   // audio -> control; last Start/Seek applied
     std::atomic<bool> ended{false};                // audio -> control
     std::atomic<bool> letGo{true};                 // audio -> control; the audio thread dropped the voice
@@ -185,16 +213,16 @@ class Mixer {
     bool pausedWhileScheduled = false;
     bool releaseWhenDone = false;
     std::uint32_t generation = 0;
+    // The samples at the mixer's rate (converted before the voice starts), so
+    // a voice moves one frame per output frame and its position is a whole
+    // frame. Null for a streamed voice or one without samples.
     const float* data = nullptr;
+    AudioStream* stream = nullptr;
+    std::uint32_t epoch = 0;
+    std::int64_t offset = 0;  // frames read in this epoch of the stream
     std::int64_t frames = 0;
     int channels = 0;
-    // Position: clip frame `frame` plus `rem` / rate_ of a frame. Each output
-    // frame advances by clipRate / rate_ frames, split into a whole part and
-    // a remainder, so the position is exact at any rate.
     std::int64_t frame = 0;
-    std::int64_t rem = 0;
-    std::int64_t stepWhole = 1;
-    std::int64_t stepRem = 0;
     std::int64_t startFrame = 0;
     std::int64_t delayLeft = 0;
     Gain gain;
@@ -208,7 +236,10 @@ class Mixer {
     bool paused = false;
     std::uint32_t serial = 0;  // of the last Start/Seek sent
     double pendingSeconds = 0.0;
+    std::int64_t frames = 0;  // the clip's length at the mixer's rate
     std::shared_ptr<AudioClip> clip;
+    std::shared_ptr<AudioStream> stream;  // for a streamed voice
+    std::uint32_t epoch = 0;              // of its last Start/Seek
   };
 
   void Send(const Command& command);
@@ -217,11 +248,14 @@ class Mixer {
   Slot* Find(VoiceHandle voice);
   const Slot* Find(VoiceHandle voice) const;
   bool Live(const Slot& slot, std::size_t index) const;
-  void SplitPosition(const Slot& slot, double seconds, Command& command) const;
+  // The frame at the mixer's rate nearest to `seconds` of the slot's clip.
+  std::int64_t FrameAt(const Slot& slot, double seconds) const;
 
   // Audio thread.
   void Apply(const Command& command, std::int64_t bufferStart);
   void Render(Voice& voice, VoiceShared& shared, float* out, int begin, int end);
+  // Adds `n` frames of a streamed voice from its position on; returns the frames done.
+  int RenderStreamed(Voice& voice, float* out, int n);
   void Finish(Voice& voice, VoiceShared& shared);
 
   const int rate_;
@@ -229,17 +263,22 @@ class Mixer {
   mutable std::mutex control_;  // never taken by the audio thread
   std::array<Slot, kMaxVoices> slots_;
   std::deque<Command> backlog_;  // commands waiting for room in the queue
+  std::unique_ptr<AudioStreamer> streamer_;  // started with the first stream
   float mainVolumeDb_ = 0.0f;
   bool warnedFull_ = false;
 
   SpscQueue<Command, 1024> queue_;
   std::array<VoiceShared, kMaxVoices> shared_;
   std::atomic<float> masterGain_{1.0f};
+  std::atomic<bool> listening_{true};
+  std::atomic<bool> streaming_{false};
   std::atomic<std::int64_t> framesMixedShared_{0};
   std::atomic<double> outputLatency_{0.0};
 
   std::array<Voice, kMaxVoices> voices_;  // audio thread
   Gain master_;                           // audio thread
+  float limiterGain_ = 1.0f;              // audio thread: the limiter's current gain
+  const float limiterRelease_;            // share of the way back to 1 per frame
   bool wasSounding_ = false;              // audio thread: a voice played in the last buffer
   std::int64_t framesMixed_ = 0;          // audio thread
 };

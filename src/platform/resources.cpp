@@ -101,7 +101,7 @@ std::optional<std::vector<std::uint8_t>> Resources::LoadBytes(std::string_view p
 std::shared_ptr<AudioClip> Resources::LoadClip(std::string_view path, ClipKind kind) const {
   const std::optional<std::filesystem::path> file = ResolveFirst(path, {"ogg", "wav"});
   if (!file) return nullptr;
-  return AudioClip::FromFile(*file, std::string(LastPart(path)), kind);
+  return AudioClip::FromFile(*file, std::string(LastPart(path)), kind, clipMixRate_);
 }
 
 std::optional<std::filesystem::path> Resources::ResolveImage(std::string_view path) const {

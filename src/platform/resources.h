@@ -41,8 +41,12 @@ class Resources {
 
   // The clip of P.ogg, else P.wav (in each folder in turn), named after the path's last part; nullptr
   // when neither exists (or the file is not a readable sound, logged).
-  // `kind` bounds the clip's length (audio_clip.h).
+  // `kind` bounds the clip's length (audio_clip.h); its preload converts it
+  // to the rate given by SetClipMixRate.
   std::shared_ptr<AudioClip> LoadClip(std::string_view path, ClipKind kind = ClipKind::Music) const;
+  // The rate loaded clips will be mixed at; 0 when nothing mixes them (their
+  // preloads then do nothing). See AudioClip::FromFile.
+  void SetClipMixRate(int rate) { clipMixRate_ = rate; }
 
   // P.png, for the renderer.
   std::optional<std::filesystem::path> ResolveImage(std::string_view path) const;
@@ -66,6 +70,7 @@ class Resources {
 
   std::filesystem::path dataFolder_;
   std::filesystem::path assetsFolder_;
+  int clipMixRate_ = -1;  // not told: preloads decode at the clip's own rate
 };
 
 // True for a relative '/'-separated path whose parts are all non-empty and

@@ -155,6 +155,7 @@ void SceneManager::ApplyPendingLoad() {
 
 void SceneManager::Switch(const Entry& entry, std::any prepared) {
   engine_.UnloadScene(*current_);
+  history_.push_back({entry.name, engine_.time().realtimeSinceStartup()});
   current_.reset(new Scene(engine_, entry.name));
   current_->prepared_ = std::move(prepared);
   engine_.BeginBuild();

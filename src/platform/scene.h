@@ -124,6 +124,13 @@ class SceneManager {
   bool WaitForPrepare(std::chrono::milliseconds timeout);
   // Loads done so far (the first load counts).
   std::int64_t loadsDone() const { return loadsDone_; }
+  // Every scene switched to, in order, with the real time since start
+  // (simulated in headless runs) at which its builder ran.
+  struct LoadRecord {
+    std::string name;
+    double time = 0.0;
+  };
+  const std::vector<LoadRecord>& history() const { return history_; }
 
   // Engine, end of frame: switches when a load is due.
   void ApplyPendingLoad();
@@ -151,6 +158,7 @@ class SceneManager {
   std::optional<Pending> pending_;
   std::vector<std::shared_ptr<std::future<std::any>>> abandoned_;  // replaced prepares still running
   std::int64_t loadsDone_ = 0;
+  std::vector<LoadRecord> history_;
 };
 
 }  // namespace ac

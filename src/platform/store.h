@@ -27,6 +27,8 @@ namespace ac {
 // save it; the engine saves on quit.
 class Store {
  public:
+  using Value = std::variant<int, float, std::string>;
+
   // Opens (creating as needed) dataFolder/store.db. Never fails. A corrupt
   // store file (it fails SQLite's integrity check, is not a database, or has
   // another schema) is renamed to store.db.corrupt-<YYYYmmdd-HHMMSS> (with its
@@ -71,13 +73,13 @@ class Store {
   const std::filesystem::path& file() const { return file_; }
   // Number of keys.
   std::size_t size() const { return values_.size(); }
+  // Every key with its value, in key order (what a read would give now).
+  const std::map<std::string, Value, std::less<>>& values() const { return values_; }
 
   static constexpr const char* kFileName = "store.db";
   static constexpr std::size_t kKeptCorruptFiles = 3;
 
  private:
-  using Value = std::variant<int, float, std::string>;
-
   Store() = default;
   void Set(std::string_view key, Value value);
   bool WritePending(bool allowRecreate);

@@ -8,6 +8,8 @@
 
 #include "scenes/chart_editor_scene.h"
 
+#include "scenes/volume_display.h"
+
 #include "core/content_paths.h"
 #include "editor/chart_editor.h"
 #include "editor/editor_debug.h"
@@ -314,6 +316,7 @@ void BuildChartEditorScene(Scene& scene) {
     const EditorStage stage = BuildStage(scene);
     const Ref<ChartEditor> editor = BuildEditor(scene, stage);
     BuildPanels(scene, editor, stage);
+    AddVolumeControl(scene);
 }
 
 }  // namespace ac

@@ -1,19 +1,22 @@
 #include "scenes/scenes.h"
 
+#include "menus/scene_names.h"
 #include "platform/scene.h"
 #include "scenes/calibration_scene.h"
 #include "scenes/chart_editor_scene.h"
+#include "scenes/menu_scenes.h"
 #include "scenes/settings_scene.h"
 #include "scenes/song_scene.h"
 
 namespace ac {
 
 namespace {
-// The scene the game opens with: straight into a match until the menus exist.
-constexpr std::string_view kFirstScene = "SongScene";
+// The game opens with the splash, which goes on to the home screen.
+constexpr std::string_view kFirstScene = scene_names::kSplash;
 }  // namespace
 
 void RegisterScenes(SceneManager& scenes) {
+  RegisterMenuScenes(scenes);
   scenes.Register(std::string(kSongSceneName), BuildSongScene);
   scenes.Register(std::string(kChartEditorSceneName), BuildChartEditorScene);
   scenes.Register(std::string(kSettingsSceneName), BuildSettingsScene);

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace ac {
@@ -40,7 +41,7 @@ constexpr std::array<Vec3, 5> kCameraPositions{
     Vec3{0.0f, 0.0f, -10.0f}, Vec3{-2.4f, 0.25f, -8.8f}, Vec3{0.0f, 0.35f, -11.0f},
     Vec3{0.0f, -0.3f, -8.4f}, Vec3{2.4f, 0.0f, -8.8f}};
 
-std::vector<std::string> ChartList(std::string (*path)(int), int count) {
+std::vector<std::string> ChartList(const std::function<std::string(int)>& path, int count) {
     std::vector<std::string> list;
     for (int i = 0; i < count; ++i) list.push_back(path(i));
     return list;
@@ -50,14 +51,16 @@ void BuildSpawners(Scene& scene, const AudioParts& audio, const LaneParts& lanes
     GameObject& object = scene.CreateObject("Spawners");
 
     auto right = object.AddBehaviour<ChartSpawnerRight>();
-    right->ChartFile = ChartList(content::RightChartPath, kSongCount);
+    // The difficulty picks the chart files of both sides, as the scene loads.
+    const int difficulty = StoredDifficulty();
+    right->ChartFile = ChartList([=](int song) { return content::RightChartPath(song, difficulty); }, kSongCount);
     right->Player = lanes.right;
     right->SendBeatCalls = false;
     right->Vox = audio.voxRight;
     right->Instruments = audio.music;
 
     auto left = object.AddBehaviour<ChartSpawner>();
-    left->ChartFile = ChartList(content::LeftChartPath, kSongCount);
+    left->ChartFile = ChartList([=](int song) { return content::LeftChartPath(song, difficulty); }, kSongCount);
     left->Player = lanes.left;
     left->SendBeatCalls = true;
     left->Vox = audio.voxLeft;
@@ -143,7 +146,7 @@ void BuildCameraMover(Scene& scene, const StageParts& stage) {
         point.transform().SetLocalPosition(kCameraPositions[i]);
         mover->Positions.emplace_back(&point);
     }
-    mover->CameraChart = ChartList(content::CameraChartPath, content::kCameraChartCount);
+    mover->CameraChart = ChartList([](int slot) { return content::CameraChartPath(slot); }, content::kCameraChartCount);
     mover->ChartFile = content::CameraChartPath(0);
 }
 

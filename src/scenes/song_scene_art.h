@@ -33,6 +33,11 @@ inline constexpr std::array<std::string_view, 4> kArrowByLane{"art/notes/arrow_u
                                                               "art/notes/arrow_left", "art/notes/arrow_right"};
 inline constexpr std::string_view kReceptor = "art/notes/receptor";
 inline constexpr std::string_view kSpark = "art/fx/spark";
+// Rank pictures, three times as wide as high.
+inline constexpr std::string_view kRankSick = "art/ranks/sick";
+inline constexpr std::string_view kRankGood = "art/ranks/good";
+inline constexpr std::string_view kRankBad = "art/ranks/bad";
+inline constexpr std::string_view kRankShizzle = "art/ranks/shizzle";
 
 // HUD.
 inline constexpr std::string_view kBarFrame = "art/ui/bar_frame";

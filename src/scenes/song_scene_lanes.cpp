@@ -48,16 +48,19 @@ constexpr int kArrowOrder = 22;
 constexpr int kSparkOrder = 25;
 constexpr int kRankOrder = 30;
 
+// The rank pictures carry their word and colours; particles show them
+// untinted, at the pictures' 3:1 shape.
 struct Rank {
-    const char* word;
-    Color color;
+    const char* name;
+    std::string_view picture;
 };
 constexpr std::array<Rank, 4> kRanks{
-    Rank{"Sick!", Color{0.35f, 0.95f, 1.0f, 1.0f}},
-    Rank{"Good", Color{0.45f, 1.0f, 0.45f, 1.0f}},
-    Rank{"Bad", Color{1.0f, 0.62f, 0.25f, 1.0f}},
-    Rank{"Shizzle", Color{0.85f, 0.55f, 0.95f, 1.0f}},
+    Rank{"Sick", art::kRankSick},
+    Rank{"Good", art::kRankGood},
+    Rank{"Bad", art::kRankBad},
+    Rank{"Shizzle", art::kRankShizzle},
 };
+constexpr float kRankAspect = 3.0f;
 
 // Receptor images point right and take their lane's arrow turn. The lanes'
 // down-scroll set-up turns some receptors half round about their own y axis,
@@ -83,16 +86,17 @@ Ref<ParticleSystem> AddSparks(Scene& scene, GameObject& receptor, std::uint32_t 
 }
 
 Ref<ParticleSystem> AddRankText(Scene& scene, GameObject& parent, const Rank& rank, std::uint32_t seed) {
-    GameObject& object = scene.CreateObject(std::string("Rank ") + rank.word, &parent);
+    GameObject& object = scene.CreateObject(std::string("Rank ") + rank.name, &parent);
     auto text = object.AddBehaviour<ParticleSystem>();
-    text->text = rank.word;
-    text->startColor = rank.color;
+    text->sprite = std::string(rank.picture);
+    text->aspect = kRankAspect;
+    text->startColor = Color{1.0f, 1.0f, 1.0f, 1.0f};
     text->startSpeed = 1.6f;
     text->direction = Vec3{0.0f, 1.0f, 0.0f};
     text->coneAngle = 12.0f;
     text->gravity = Vec3{0.0f, -4.0f, 0.0f};
     text->startLifetime = 0.6f;
-    text->startSize = 0.55f;
+    text->startSize = 0.5f;
     text->endSizeFactor = 0.9f;
     text->burst = 1;
     text->sortingOrder = kRankOrder;

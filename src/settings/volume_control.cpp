@@ -7,6 +7,7 @@
 #include "platform/object.h"
 #include "platform/store.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 
 #include <algorithm>
 #include <string>
@@ -36,6 +37,8 @@ void VolumeControl::OnStart() {
 
 void VolumeControl::OnUpdate() {
     const Input& in = input();
+    // Digits typed into a text field (the editor's numbers) are not volume presses.
+    if (ui().typingInTextField()) return;
     // Raising wins when both kinds are pressed in one frame.
     float target = Volume;
     bool changed = true;

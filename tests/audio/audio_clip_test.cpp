@@ -11,6 +11,7 @@
 #include <fstream>
 #include <limits>
 #include <numbers>
+#include <chrono>
 #include <thread>
 
 #include "audio_test_util.h"
@@ -26,6 +27,7 @@ using testing::MixFrames;
 using testing::Right;
 using test::TempFolder;
 using testing::WavLayout;
+using testing::FirstSound;
 using testing::WriteWav;
 
 // Interleaved test signal: a different sine on each channel.
@@ -343,6 +345,62 @@ TEST(AudioClip, PreloadAsyncThenPlayPlaysTheDecodedData) {
   EXPECT_TRUE(mixer.IsPlaying(voice));
   for (auto& t : readers) t.join();
   for (std::size_t n : sizes) EXPECT_EQ(n, 48000u * 3);
+}
+
+// A streamed song sounds exactly as its full decode: from a scheduled start
+// in the middle of it, through a seek, a pause and its loop back to the start.
+TEST(AudioClip, StreamedOggSoundsLikeItsFullDecode) {
+  TempFolder folder;
+  const int rate = 48000, frames = 2 * rate + 77;
+  WriteOgg(folder.path() / "song.ogg", 2, rate, Sines(2, rate, frames));
+  const auto streamed = AudioClip::FromFile(folder.path() / "song.ogg", "Song", ClipKind::Music, rate);
+  const auto reference = AudioClip::FromFile(folder.path() / "song.ogg", "Reference");
+  const std::span<const float> want = reference->data();
+  streamed->PreloadAsync();
+  EXPECT_EQ(streamed->loadState(), AudioDataLoadState::Loaded) << "ready to play as it is";
+
+  Mixer mixer(rate);
+  mixer.SetStreaming(true);
+  // Mixes `n` frames, each part once the decoder is ahead, as a real device's pace allows.
+  auto mix = [&](int n) {
+    std::vector<float> out;
+    for (int done = 0; done < n;) {
+      for (int i = 0; i < 5000 && !mixer.StreamsPrimed(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      const int part = std::min(n - done, 4000);
+      const std::vector<float> more = MixFrames(mixer, part, 480);
+      out.insert(out.end(), more.begin(), more.end());
+      done += part;
+    }
+    return out;
+  };
+  auto expectClip = [&](const std::vector<float>& out, int outFrom, int clipFrom, int n) {
+    for (int i = 0; i < n; ++i) {
+      const std::size_t f = static_cast<std::size_t>((clipFrom + i) % frames);
+      ASSERT_EQ(Left(out, static_cast<std::size_t>(outFrom + i)), want[2 * f]) << "frame " << i;
+      ASSERT_EQ(Right(out, static_cast<std::size_t>(outFrom + i)), want[2 * f + 1]) << "frame " << i;
+    }
+  };
+  VoiceHandle voice = mixer.Play(streamed, {.dspTime = 100.0 / rate, .position = 0.5, .loop = true});
+  std::vector<float> out = mix(10000);
+  EXPECT_EQ(FirstSound(out), 100);
+  expectClip(out, 100, rate / 2, 9900);
+
+  mixer.Seek(voice, 1.9);
+  out = mix(12000);  // over the end and on from the start
+  expectClip(out, 0, 91200, 12000);
+
+  mixer.Pause(voice);
+  EXPECT_EQ(FirstSound(mix(1000)), -1);
+  mixer.Resume(voice);
+  out = mix(3000);
+  expectClip(out, 0, (91200 + 12000) % frames, 3000);
+  EXPECT_EQ(streamed->loadState(), AudioDataLoadState::Loaded);
+  EXPECT_TRUE(mixer.IsPlaying(voice));
+  mixer.Stop(voice);
+  mixer.Update();
+  // Asked for, the samples are decoded in full (the editor's waveform).
+  const std::span<const float> all = streamed->data();
+  EXPECT_TRUE(std::equal(all.begin(), all.end(), want.begin(), want.end()));
 }
 
 TEST(AudioClip, ClipMayGoWhileItsPreloadRuns) {

@@ -10,6 +10,7 @@
 
 #include "audio_test_util.h"
 #include "platform/log.h"
+#include "support/temp_folder.h"
 
 namespace ac {
 namespace {
@@ -321,13 +322,88 @@ TEST(Mixer, SilencedMasterComesBackWhenRaised) {
   EXPECT_EQ(Left(out, 999), 0.5f);
 }
 
-TEST(Mixer, OutputIsLimitedToFullScale) {
+// The master bus limiter. Each case mixes loud sounds over a quiet bed and
+// checks that the output never leaves full scale and never flips sign
+// against the plain sum (a wrap), that it is the sum times one gain that
+// falls at once but rises only slowly (hard clipping would flatten the
+// loud half waves of a square more than the quiet ones: a gain that jumps
+// up and down with the wave, heard as a crack), that the bed before the
+// burst passes untouched, and that the bed comes back to its own level.
+struct LimiterCase {
+  const char* name;
+  int tracks;            // loud tracks started together
+  float level;           // their sample value; a square wave of this height
+  int squarePeriod;      // frames per half wave; 0: constant
+  float masterDb;
+  int burstFrames;       // how long the loud tracks last
+};
+void PrintTo(const LimiterCase& c, std::ostream* os) { *os << c.name; }
+
+class Limiter : public ::testing::TestWithParam<LimiterCase> {};
+
+std::shared_ptr<AudioClip> SquareClip(float level, int halfPeriod, int frames) {
+  std::vector<float> samples(static_cast<std::size_t>(frames), level);
+  if (halfPeriod > 0) {
+    for (int i = 0; i < frames; ++i) samples[static_cast<std::size_t>(i)] = (i / halfPeriod) % 2 ? -level : level;
+  }
+  return AudioClip::FromSamples("square", 1, kRate, std::move(samples));
+}
+
+TEST_P(Limiter, LoudMixesStayInsideFullScaleWithoutFlippingSign) {
+  const LimiterCase c = GetParam();
   Mixer mixer(kRate);
-  mixer.Play(ConstantClip(0.75f, 100), {});
-  mixer.Play(ConstantClip(0.75f, 100), {});
-  mixer.Play(ConstantClip(-0.75f, 100), {.position = 0.0, .volume = 4.0f});
-  const std::vector<float> out = MixFrames(mixer, 100, 100);
-  EXPECT_EQ(Left(out, 50), -1.0f);
+  ASSERT_TRUE(mixer.SetFloat("MainVolume", c.masterDb));
+  const float master = DecibelsToGain(c.masterDb);
+  const float bed = 0.25f / master;  // sounds at 0.25 whatever the master
+  const int before = 2000, after = kRate;  // 1 s for the limiter to let go
+  mixer.Play(ConstantClip(bed, before + c.burstFrames + after), {});
+  const double burstAt = static_cast<double>(before) / kRate;
+  for (int t = 0; t < c.tracks; ++t) {
+    mixer.Play(SquareClip(c.level, c.squarePeriod, c.burstFrames), {.dspTime = burstAt, .releaseWhenDone = true});
+  }
+  const std::vector<float> out = MixFrames(mixer, before + c.burstFrames + after, 480);
+
+  for (int i = 0; i < before; ++i) {
+    ASSERT_EQ(Left(out, static_cast<std::size_t>(i)), 0.25f) << "frame " << i;
+  }
+  float loudest = 0.0f;
+  float lastGain = 1.0f;
+  for (int i = 0; i < c.burstFrames; ++i) {
+    const std::size_t f = static_cast<std::size_t>(before + i);
+    const float wave = c.squarePeriod > 0 && (i / c.squarePeriod) % 2 ? -c.level : c.level;
+    const float sum = (bed + static_cast<float>(c.tracks) * wave) * master;
+    ASSERT_LE(std::fabs(Left(out, f)), Mixer::kCeiling) << "frame " << i;
+    ASSERT_EQ(Left(out, f), Right(out, f));
+    ASSERT_NE(sum, 0.0f);
+    ASSERT_EQ(std::signbit(Left(out, f)), std::signbit(sum)) << "frame " << i << " wrapped";
+    const float gain = Left(out, f) / sum;
+    ASSERT_LE(gain, lastGain + 2e-3f) << "frame " << i << ": the gain jumps back up";
+    lastGain = gain;
+    loudest = std::max(loudest, std::fabs(Left(out, f)));
+  }
+  EXPECT_GT(loudest, 0.9f) << "the burst is brought down to full scale, not far below it";
+  EXPECT_NEAR(Left(out, out.size() / 2 - 1), 0.25f, 1e-4f) << "the bed is back at its level";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorstCases, Limiter,
+    ::testing::Values(LimiterCase{"TwoFullScaleTracks", 2, 1.0f, 0, 0.0f, 4800},
+                      LimiterCase{"TwoFullScaleSquares", 2, 1.0f, 55, 0.0f, 4800},
+                      LimiterCase{"ManyOneShots", Mixer::kMaxVoices - 1, 0.8f, 0, 0.0f, 600},
+                      LimiterCase{"ManySquareOneShotsAtFullVolume", 100, 0.6f, 24, Mixer::kMaxDb, 1200},
+                      LimiterCase{"OneTrackAtFullVolume", 1, 0.9f, 100, Mixer::kMaxDb, 9600}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Mixer, LimiterLeavesMixesBelowFullScaleUntouched) {
+  Mixer mixer(kRate);
+  // Two tracks whose sum peaks just under full scale, at unity master.
+  mixer.Play(RampClip(4000), {.volume = 0.5f});
+  mixer.Play(RampClip(4000), {.volume = 0.49f});
+  const std::vector<float> out = MixFrames(mixer, 4000, 512);
+  for (std::size_t i = 0; i < 4000; ++i) {
+    const float ramp = static_cast<float>(i + 1) / 4000.0f;
+    ASSERT_EQ(Left(out, i), ramp * 0.5f + ramp * 0.49f) << i;
+  }
 }
 
 TEST(Mixer, StereoClipKeepsItsSides) {
@@ -362,8 +438,10 @@ TEST_P(Resampling, ClipLastsItsOwnLengthAndPositionIsInClipSeconds) {
   const int half = c.outputFrames / 2;
   const std::vector<float> first = MixFrames(mixer, half, 512);
   EXPECT_NEAR(mixer.Position(voice), static_cast<double>(half) / kRate, 1e-9);
-  // The ramp rises by 1 / clipFrames per clip frame: the output follows the clip's own time.
-  for (int n = 0; n < half; n += 97) {
+  // The ramp rises by 1 / clipFrames per clip frame: the output follows the
+  // clip's own time. (Its first frames ring a little: the converter is band-
+  // limited, and the clip jumps out of silence.)
+  for (int n = 97; n < half; n += 97) {
     const double clipFrame = static_cast<double>(n) * c.clipRate / kRate;
     ASSERT_NEAR(Left(first, static_cast<std::size_t>(n)), (clipFrame + 1.0) / c.clipFrames, 2e-5) << n;
   }
@@ -383,6 +461,75 @@ TEST(Mixer, SeekOnAResampledClipIsExactInClipSeconds) {
   EXPECT_DOUBLE_EQ(mixer.Position(voice), 0.25);
   MixFrames(mixer, 4800, 480);
   EXPECT_NEAR(mixer.Position(voice), 0.35, 1e-12);
+}
+
+// A clip converted once keeps its tones: a 44.1 kHz sine played at 48 kHz
+// matches the same sine made at 48 kHz, in phase from the first frame.
+TEST(Mixer, ConvertedClipKeepsItsTonesAndPhase) {
+  auto sine = [](int rate, int frames) {
+    std::vector<float> s(static_cast<std::size_t>(frames));
+    for (int i = 0; i < frames; ++i) s[static_cast<std::size_t>(i)] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 1000.0 * i / rate));
+    return s;
+  };
+  Mixer mixer(kRate);
+  VoiceHandle voice = mixer.Play(AudioClip::FromSamples("sine", 1, 44100, sine(44100, 44100)), {});
+  const std::vector<float> out = MixFrames(mixer, kRate, 512);
+  const std::vector<float> want = sine(kRate, kRate);
+  double signal = 0.0, error = 0.0;
+  for (std::size_t i = 2400; i + 2400 < want.size(); ++i) {
+    signal += double(want[i]) * want[i];
+    error += std::pow(double(Left(out, i)) - want[i], 2.0);
+  }
+  EXPECT_GT(10.0 * std::log10(signal / error), 80.0) << "signal over error, dB";
+  EXPECT_EQ(mixer.State(voice), VoiceState::Ended);
+  EXPECT_DOUBLE_EQ(mixer.Position(voice), 1.0);
+}
+
+// A mixer nobody listens to keeps every voice's time exactly as a listening
+// one does, without reading a sample.
+TEST(Mixer, WithoutAListenerVoicesKeepExactTime) {
+  Mixer heard(kRate), unheard(kRate);
+  unheard.SetListening(false);
+  std::vector<VoiceHandle> a, b;
+  for (Mixer* m : {&heard, &unheard}) {
+    auto& v = m == &heard ? a : b;
+    v.push_back(m->Play(RampClip(3000), {.dspTime = 1000.0 / kRate}));
+    v.push_back(m->Play(RampClip(2205, 22050), {.position = 0.01, .loop = true}));
+    v.push_back(m->Play(ConstantClip(0.5f, 700), {.startPaused = true}));
+  }
+  std::vector<float> out(333 * 2);
+  for (int buffer = 0; buffer < 30; ++buffer) {
+    if (buffer == 5) {
+      heard.Resume(a[2]);
+      unheard.Resume(b[2]);
+    }
+    if (buffer == 9) {
+      heard.Seek(a[1], 0.05);
+      unheard.Seek(b[1], 0.05);
+    }
+    heard.Mix(out.data(), 333);
+    unheard.Mix(nullptr, 333);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      ASSERT_EQ(heard.State(a[i]), unheard.State(b[i])) << "voice " << i << ", buffer " << buffer;
+      ASSERT_DOUBLE_EQ(heard.Position(a[i]), unheard.Position(b[i])) << "voice " << i << ", buffer " << buffer;
+    }
+  }
+  EXPECT_EQ(heard.State(a[0]), VoiceState::Ended);
+  EXPECT_EQ(heard.framesMixed(), unheard.framesMixed());
+}
+
+TEST(Mixer, WithoutAListenerAFileClipIsNeverDecoded) {
+  test::TempFolder folder;
+  testing::WriteWav(folder.path() / "tone.wav", {.channels = 1, .rate = 44100}, std::vector<float>(4410, 0.25f));
+  const auto clip = AudioClip::FromFile(folder.path() / "tone.wav", "tone");
+  Mixer mixer(kRate);
+  mixer.SetListening(false);
+  VoiceHandle voice = mixer.Play(clip, {});
+  mixer.Mix(nullptr, 4799);
+  EXPECT_TRUE(mixer.IsPlaying(voice));
+  mixer.Mix(nullptr, 1);
+  EXPECT_EQ(mixer.State(voice), VoiceState::Ended);
+  EXPECT_EQ(clip->loadState(), AudioDataLoadState::Unloaded);
 }
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,26 @@ using gen::Score;
 using gen::Side;
 
 constexpr int kSongs = kSongCount;
+constexpr int kDifficulties[] = {content::kDifficultyNormal, content::kDifficultyHard};
+
+std::string ChartPathOf(int song, Side side, int difficulty) {
+    return side == Side::Opponent ? content::LeftChartPath(song, difficulty) : content::RightChartPath(song, difficulty);
+}
+
+// Every note chart of a song: both sides, both difficulties.
+std::vector<std::string> NoteChartsOf(int song) {
+    std::vector<std::string> paths;
+    for (int d : kDifficulties)
+        for (Side side : {Side::Opponent, Side::Player}) paths.push_back(ChartPathOf(song, side, d));
+    return paths;
+}
+
+// The sung note of `side` with its onset at `t`, if any.
+const gen::SungNote* SungAt(const Score& s, Side side, double t) {
+    for (const auto& n : s.melody)
+        if (n.side == side && std::fabs(n.onset - t) < 0.005) return &n;
+    return nullptr;
+}
 
 struct SongAudio {
     std::vector<float> melody;  // what the notes sit on: the vocal clip, or the lead stem
@@ -64,7 +84,7 @@ TEST(ContentCatalogue, EveryClipAndChartLoads) {
             ASSERT_NE(vox, nullptr);
             EXPECT_NEAR(vox->length(), inst->length(), 0.05);  // the vocal clip bounds the beat events
         }
-        for (const std::string& path : {content::LeftChartPath(i), content::RightChartPath(i)}) {
+        for (const std::string& path : NoteChartsOf(i)) {
             auto chart = LoadShippedChart(path);
             ASSERT_TRUE(chart) << path;
             EXPECT_GT(chart->Notes.Count(), 40) << path;
@@ -107,32 +127,59 @@ TEST(ContentCharts, BeatSpacingIsTheSongsBeat) {
     }
 }
 
-// Every chart note is a sung note of its side, at its onset, in a lane that
-// follows the melody (pitch up: lane to the right or stays; down: to the left
-// or stays); every sung note has its chart note.
+// Every chart note sits on a sung note of its side: the hard chart plays
+// every sung note (and some twice, as a chord in two lanes), the normal chart
+// a subset of them. Single notes follow the melody from one to the next
+// (pitch up: lane to the right or stays; down: to the left or stays).
 TEST(ContentCharts, NotesAreTheSungNotesOfTheirSide) {
     static constexpr int kScreenOrder[4] = {2, 1, 0, 3};  // lane index of Up, Down, Left, Right from the left
     for (int i = 0; i < kSongs; ++i) {
         const Score& s = Scores()[static_cast<std::size_t>(i)];
         for (Side side : {Side::Opponent, Side::Player}) {
-            auto chart = LoadShippedChart(side == Side::Opponent ? content::LeftChartPath(i) : content::RightChartPath(i));
-            ASSERT_TRUE(chart);
-            std::vector<const gen::SungNote*> sung;
-            for (const auto& n : s.melody)
-                if (n.side == side) sung.push_back(&n);
-            ASSERT_EQ(static_cast<std::size_t>(chart->Notes.Count()), sung.size()) << i;
-            for (std::size_t k = 0; k < sung.size(); ++k) {
-                const Note& n = chart->Notes[k];
-                EXPECT_NEAR(n.SpawnTime, sung[k]->onset, 0.005) << "song " << i << " note " << k;
-                EXPECT_EQ(n.Type == NoteType::Trail, sung[k]->hold);
-                if (k == 0 || sung[k]->phrase != sung[k - 1]->phrase) continue;
-                int lane = kScreenOrder[LaneIndex(n.Dir)], prev = kScreenOrder[LaneIndex(chart->Notes[k - 1].Dir)];
-                if (sung[k]->midi > sung[k - 1]->midi) {
-                    EXPECT_GE(lane, prev) << "song " << i << " note " << k;
-                } else if (sung[k]->midi < sung[k - 1]->midi) {
-                    EXPECT_LE(lane, prev) << "song " << i << " note " << k;
+            std::size_t sungCount = 0;
+            for (const auto& n : s.melody) sungCount += n.side == side;
+            for (int d : kDifficulties) {
+                const std::string path = ChartPathOf(i, side, d);
+                auto chart = LoadShippedChart(path);
+                ASSERT_TRUE(chart) << path;
+                std::vector<const gen::SungNote*> onNote;
+                std::vector<int> laneOf;
+                std::size_t distinct = 0;
+                for (const Note& n : chart->Notes) {
+                    const gen::SungNote* sung = SungAt(s, side, n.SpawnTime);
+                    ASSERT_NE(sung, nullptr) << path << " note at " << n.SpawnTime << " is on no sung note";
+                    if (n.Type == NoteType::Trail) {
+                        EXPECT_TRUE(sung->hold) << path << " note at " << n.SpawnTime;
+                    }
+                    if (!onNote.empty() && onNote.back() == sung) {
+                        EXPECT_NE(kScreenOrder[LaneIndex(n.Dir)], laneOf.back()) << path << ": a chord in one lane";
+                        EXPECT_EQ(n.Type, NoteType::Normal) << path;
+                        EXPECT_EQ(d, content::kDifficultyHard) << path << ": chords are for the hard charts";
+                    } else {
+                        ++distinct;
+                    }
+                    onNote.push_back(sung);
+                    laneOf.push_back(kScreenOrder[LaneIndex(n.Dir)]);
+                }
+                if (d == content::kDifficultyHard) {
+                    EXPECT_EQ(distinct, sungCount) << path;
                 } else {
-                    EXPECT_EQ(lane, prev) << "song " << i << " note " << k;
+                    EXPECT_LT(distinct, sungCount) << path;
+                }
+                // The melody's contour, between single notes of one phrase.
+                auto single = [&](std::size_t k) {
+                    return (k == 0 || onNote[k - 1] != onNote[k]) && (k + 1 == onNote.size() || onNote[k + 1] != onNote[k]);
+                };
+                for (std::size_t k = 1; k < onNote.size(); ++k) {
+                    if (!single(k) || !single(k - 1) || onNote[k]->phrase != onNote[k - 1]->phrase) continue;
+                    const int lane = laneOf[k], prev = laneOf[k - 1];
+                    if (onNote[k]->midi > onNote[k - 1]->midi) {
+                        EXPECT_GE(lane, prev) << path << " note " << k;
+                    } else if (onNote[k]->midi < onNote[k - 1]->midi) {
+                        EXPECT_LE(lane, prev) << path << " note " << k;
+                    } else {
+                        EXPECT_EQ(lane, prev) << path << " note " << k;
+                    }
                 }
             }
         }
@@ -151,9 +198,9 @@ TEST(ContentCharts, EveryNoteSitsOnAnOnset) {
         const SongAudio& a = AudioOf(i);
         ASSERT_FALSE(a.melody.empty()) << i;
         double songWorst = 1e30;
-        for (const std::string& path : {content::LeftChartPath(i), content::RightChartPath(i)}) {
+        for (const std::string& path : NoteChartsOf(i)) {
             auto chart = LoadShippedChart(path);
-            ASSERT_TRUE(chart);
+            ASSERT_TRUE(chart) << path;
             for (const Note& n : chart->Notes) {
                 double before = Energy(a.melody, a.rate, n.SpawnTime - 0.020, n.SpawnTime);
                 double after = Energy(a.melody, a.rate, n.SpawnTime, n.SpawnTime + 0.020);
@@ -179,18 +226,16 @@ TEST(ContentCharts, HoldTrailsMatchTheSungSustains) {
         const Score& s = Scores()[static_cast<std::size_t>(i)];
         const SongAudio& a = AudioOf(i);
         for (Side side : {Side::Opponent, Side::Player}) {
-            auto chart = LoadShippedChart(side == Side::Opponent ? content::LeftChartPath(i) : content::RightChartPath(i));
+          for (int d : kDifficulties) {
+            auto chart = LoadShippedChart(ChartPathOf(i, side, d));
             ASSERT_TRUE(chart);
-            std::vector<const gen::SungNote*> sung;
-            for (const auto& n : s.melody)
-                if (n.side == side) sung.push_back(&n);
-            ASSERT_EQ(static_cast<std::size_t>(chart->Notes.Count()), sung.size());
-            for (std::size_t k = 0; k < sung.size(); ++k) {
-                const Note& n = chart->Notes[k];
+            for (const Note& n : chart->Notes) {
                 if (n.Type != NoteType::Trail) continue;
                 ++holds;
+                const gen::SungNote* sung = SungAt(s, side, n.SpawnTime);
+                ASSERT_NE(sung, nullptr);
                 double sustain = n.TrailLenght / kNotesSpeed;
-                EXPECT_NEAR(sustain, sung[k]->length, 1e-3) << "song " << i << " note at " << n.SpawnTime;
+                EXPECT_NEAR(sustain, sung->length, 1e-3) << "song " << i << " note at " << n.SpawnTime;
                 EXPECT_GE(sustain, gen::kHoldMinSeconds);
                 double end = n.SpawnTime + sustain;
                 double inside = Energy(a.melody, a.rate, end - 0.070, end - 0.035);
@@ -199,6 +244,7 @@ TEST(ContentCharts, HoldTrailsMatchTheSungSustains) {
                 worst = std::min(worst, drop);
                 EXPECT_GT(drop, kMinDrop) << "song " << i << " hold at " << n.SpawnTime;
             }
+          }
         }
     }
     std::printf("%d holds: smallest energy drop at a hold's end %.0f\n", holds, worst);
@@ -217,7 +263,7 @@ TEST(ContentCharts, SameLaneNotesLeaveTimeToHitEach) {
     const double sameLane = 2.0 * window - 1e-4, afterHold = window + 0.1 - 1e-4;
     double worstSame = 1e9, worstAfterHold = 1e9;
     for (int i = 0; i < kSongs; ++i) {
-        for (const std::string& path : {content::LeftChartPath(i), content::RightChartPath(i)}) {
+        for (const std::string& path : NoteChartsOf(i)) {
             auto chart = LoadShippedChart(path);
             ASSERT_TRUE(chart) << path;
             const Note* last[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -249,40 +295,68 @@ TEST(ContentCharts, SameLaneNotesLeaveTimeToHitEach) {
 }
 
 struct ChartStats {
-    double notesPerSecond = 0;  // over the side's phrases
+    double notesPerSecond = 0;  // over the side's phrases, the time it plays
+    double perSongSecond = 0;   // over the whole song
     double holdShare = 0;
+    int holds = 0;
+    int chords = 0;             // arrows that share their onset with the one before
+    double firstNote = 0;       // seconds into the music
 };
 
-ChartStats StatsOf(int song) {
+ChartStats StatsOf(int song, int difficulty) {
     const Score& s = Scores()[static_cast<std::size_t>(song)];
-    auto chart = LoadShippedChart(content::RightChartPath(song));
+    auto chart = LoadShippedChart(content::RightChartPath(song, difficulty));
     double phraseTime = 0;
     for (const auto& p : s.phrases)
         if (p.side == Side::Player) phraseTime += p.end - p.start;
+    ChartStats st;
     int holds = 0;
-    for (const Note& n : chart->Notes) holds += n.Type == NoteType::Trail;
-    return {chart->Notes.Count() / phraseTime, static_cast<double>(holds) / chart->Notes.Count()};
+    for (int k = 0; k < chart->Notes.Count(); ++k) {
+        holds += chart->Notes[k].Type == NoteType::Trail;
+        st.chords += k > 0 && chart->Notes[k].SpawnTime == chart->Notes[k - 1].SpawnTime;
+    }
+    st.notesPerSecond = chart->Notes.Count() / phraseTime;
+    st.perSongSecond = chart->Notes.Count() / s.length;
+    st.holds = holds;
+    st.holdShare = static_cast<double>(holds) / chart->Notes.Count();
+    st.firstNote = chart->Notes.Count() ? chart->Notes[0].SpawnTime : 1e9;
+    return st;
 }
 
-// Density and the share of holds rise through the list: every group of five
-// songs is busier than the one before, and the last songs are far harder
-// than the first.
+// The player's charts get harder through the list: the normal ones from
+// about 1.5 notes a second (while the player's side plays) on the first song
+// to about 4 on the last, the hard ones up to about 7 with chords and more
+// holds; every group of five songs is busier than the one before, and the
+// first note to play comes within 8 s of the music's start.
 TEST(ContentCharts, SongsGetHarderThroughTheList) {
-    std::vector<ChartStats> st;
+    std::vector<ChartStats> normal, hard;
     for (int i = 0; i < kSongs; ++i) {
-        st.push_back(StatsOf(i));
-        std::printf("song %2d: %.2f notes/s, %.0f%% holds\n", i, st.back().notesPerSecond, st.back().holdShare * 100);
+        normal.push_back(StatsOf(i, content::kDifficultyNormal));
+        hard.push_back(StatsOf(i, content::kDifficultyHard));
+        const ChartStats &n = normal.back(), &h = hard.back();
+        std::printf("song %2d: normal %.2f notes/s (%.2f over the song), %.0f%% holds, first at %.1f s; "
+                    "hard %.2f notes/s (%.2f), %.0f%% holds, %d chords\n",
+                    i, n.notesPerSecond, n.perSongSecond, n.holdShare * 100, n.firstNote, h.notesPerSecond,
+                    h.perSongSecond, h.holdShare * 100, h.chords);
+        EXPECT_LT(n.firstNote, 8.0) << i;
+        EXPECT_LT(h.firstNote, 8.0) << i;
+        EXPECT_GT(h.notesPerSecond, 1.25 * n.notesPerSecond) << i;
+        EXPECT_GT(h.holds, n.holds) << i;
+        EXPECT_GT(h.chords, 0) << i;
+        EXPECT_EQ(n.chords, 0) << i;
     }
-    auto mean = [&](int from, double ChartStats::*field) {
+    EXPECT_NEAR(normal.front().notesPerSecond, 1.5, 0.3);
+    EXPECT_NEAR(normal.back().notesPerSecond, 4.0, 0.5);
+    EXPECT_NEAR(hard.back().notesPerSecond, 7.0, 0.8);
+    auto mean = [](const std::vector<ChartStats>& st, int from) {
         double sum = 0;
-        for (int i = from; i < from + 5; ++i) sum += st[static_cast<std::size_t>(i)].*field;
+        for (int i = from; i < from + 5; ++i) sum += st[static_cast<std::size_t>(i)].notesPerSecond;
         return sum / 5;
     };
     for (int g = 5; g < kSongs; g += 5) {
-        EXPECT_GT(mean(g, &ChartStats::notesPerSecond), mean(g - 5, &ChartStats::notesPerSecond)) << g;
-        EXPECT_GT(mean(g, &ChartStats::holdShare), mean(g - 5, &ChartStats::holdShare)) << g;
+        EXPECT_GT(mean(normal, g), mean(normal, g - 5)) << g;
+        EXPECT_GT(mean(hard, g), mean(hard, g - 5)) << g;
     }
-    EXPECT_GT(mean(15, &ChartStats::notesPerSecond), 1.8 * mean(0, &ChartStats::notesPerSecond));
 }
 
 // The camera turns to whoever sings: a note for position 1 (Left) before each

@@ -3,6 +3,7 @@
 // vocal track as the clock, and where markers land on the timeline.
 
 #include "editor_rig.h"
+#include "settings/volume_control.h"
 
 #include "platform/render/line_renderer.h"
 #include "platform/render/sprite_renderer.h"
@@ -284,10 +285,17 @@ TEST(ChartEditor, WaveformFollowsTheLoudnessOfTheVocalClip) {
 
 TEST(ChartEditor, KeysTypedIntoATextFieldNeitherPlaceNotesNorMoveTheCursor) {
     EditorRig rig;
+    Ref<VolumeControl> volume = rig.h.Find<VolumeControl>();
+    ASSERT_TRUE(volume);
+    const float volumeBefore = volume->volume();
     rig.Click(editor_layout::kFileNameField);
     ASSERT_TRUE(rig.field("TextBox").isFocused());
     rig.h.input().QueueText("1");
     rig.Hold(Key::Alpha1);
+    // The volume keys 8 and 9 are digits too: typed, they stay text.
+    rig.Hold(Key::Alpha9);
+    rig.Hold(Key::Alpha8);
+    EXPECT_EQ(volume->volume(), volumeBefore);
     rig.Hold(Key::DownArrow, 80);
     rig.Hold(Key::Space);
     EXPECT_EQ(rig.notes().Count(), 0);

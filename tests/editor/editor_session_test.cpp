@@ -122,10 +122,11 @@ TEST_F(EditorSession, TheSongScenePlaysAChartSavedUnderItsChartName) {
         return Execute(ARROWCLASH_GAME,
                        "--headless --scene SongScene --song 0 --autoplay --seconds 10 --report --data " + Data());
     };
-    // The shipped chart first: it has nothing in the first seconds.
+    // The shipped chart first: none of its notes reaches the receptors in
+    // the first seconds (its first comes about 5 s into the music).
     const ProgramRun shipped = play();
     ASSERT_EQ(shipped.exitCode, 0) << shipped.err;
-    EXPECT_EQ(LastLine(shipped.out)["right"].value("arrows", 0), 0) << shipped.out;
+    EXPECT_EQ(LastLine(shipped.out)["right"].value("hits", 0), 0) << shipped.out;
 
     ASSERT_EQ(Author("charts/warmup-right").exitCode, 0);
     const ProgramRun authored = play();

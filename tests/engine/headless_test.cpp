@@ -10,6 +10,8 @@
 #include "platform/input_script.h"
 #include "platform/mixer.h"
 #include "support/scene_harness.h"
+#include "support/temp_folder.h"
+#include "platform/headless/headless_backend.h"
 
 namespace ac::test {
 namespace {
@@ -57,6 +59,53 @@ TEST(Headless, MixedOutputCanBeCapturedAndStartsWhenAskedFor) {
     }
   }
   EXPECT_EQ(first / 2, static_cast<std::size_t>(mixer.sampleRate() * 0.15 + 0.5));
+}
+
+// --audio-out: the mix of the whole run streams to a WAV file that reads
+// back as the same frames. Nothing else listens here, so the file alone makes
+// the mixer mix.
+TEST(Headless, AudioOutFileHoldsTheMix) {
+  TempFolder folder;
+  const auto wav = folder.path() / "mix.wav";
+  std::int64_t mixed = 0;
+  {
+    auto backend = std::make_unique<HeadlessBackend>(100);
+    backend->SetAudioOut(wav);
+    EngineConfig config;
+    config.backend = std::move(backend);
+    config.dataFolder = folder.path() / "data";
+    config.openLogFile = false;
+    Engine engine(std::move(config));
+    ASSERT_TRUE(engine.audio().listening());
+    std::vector<float> tone(2 * 2400);
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = i % 2 == 0 ? 0.5f : -0.25f;
+    engine.audio().Play(AudioClip::FromSamples("tone", 2, engine.audio().sampleRate(), tone), {.dspTime = 0.02});
+    for (int i = 0; i < 10; ++i) engine.Step();
+    mixed = engine.audio().framesMixed();
+  }
+  const auto clip = AudioClip::FromFile(wav, "mix");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->channels(), 2);
+  EXPECT_EQ(clip->frequency(), 48000);
+  ASSERT_EQ(clip->samples(), mixed);
+  const auto data = clip->data();
+  for (std::int64_t f = 0; f < mixed; ++f) {
+    const bool sounding = f >= 960 && f < 960 + 2400;
+    ASSERT_EQ(data[2 * f], sounding ? 0.5f : 0.0f) << "frame " << f;
+    ASSERT_EQ(data[2 * f + 1], sounding ? -0.25f : 0.0f) << "frame " << f;
+  }
+}
+
+TEST(Headless, WithoutAListenerNothingIsMixedButTheClockRuns) {
+  SceneHarness h;
+  EXPECT_FALSE(h.engine().audio().listening());
+  h.Load([](Scene&) {});
+  Mixer& mixer = h.engine().audio();
+  VoiceHandle voice = mixer.Play(AudioClip::FromSamples("tone", 1, 48000, std::vector<float>(4800, 0.5f)), {});
+  h.Step(11);
+  EXPECT_TRUE(mixer.IsPlaying(voice));
+  h.Step(1);
+  EXPECT_EQ(mixer.State(voice), VoiceState::Ended) << "0.1 s clip, 12 frames at 120 fps";
 }
 
 struct ScriptCase {

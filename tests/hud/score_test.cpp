@@ -3,15 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <locale>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "hud/number_format.h"
 #include "hud/player_score.h"
 #include "lanes/player_chart.h"
+#include "platform/draw_list.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/text.h"
 #include "support/culture_scope.h"
@@ -171,6 +174,34 @@ INSTANTIATE_TEST_SUITE_P(Ranks, RankThresholds,
                                            RankCase{0.85f, "Shizzle"}, RankCase{0.71f, "Shizzle"},
                                            RankCase{0.7f, nullptr}, RankCase{0.3f, nullptr},
                                            RankCase{0.0f, nullptr}));
+
+// Each rank shows its picture, at the picture's own 3:1 shape.
+TEST(ScoreKeeping, RanksShowTheirPictures) {
+  Match m;
+  PlayerChartRight& lanes = m.rightLanes();
+  for (const auto& [accuracy, picture] : {std::pair{1.0f, "art/ranks/sick"}, std::pair{0.92f, "art/ranks/good"},
+                                          std::pair{0.87f, "art/ranks/bad"}, std::pair{0.8f, "art/ranks/shizzle"}}) {
+    SCOPED_TRACE(picture);
+    Hit<PlayerScoreRight>(lanes, accuracy);
+    DrawList list;
+    list.viewport = LayoutViewport::Fit(1280, 720);
+    BuildDrawList(list);
+    bool found = false;
+    for (const DrawCommand& c : list.commands) {
+      if (c.texture != picture || std::string(c.source) != "particle") continue;
+      found = true;
+      float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+      for (std::uint32_t i = c.firstIndex; i < c.firstIndex + c.indexCount; ++i) {
+        const DrawVertex& v = list.vertices[static_cast<std::size_t>(list.indices[i])];
+        minX = std::min(minX, v.x), maxX = std::max(maxX, v.x), minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
+      }
+      EXPECT_NEAR((maxX - minX) / (maxY - minY), 3.0f, 0.2f);
+      EXPECT_GT(maxY - minY, 20.0f) << "readable";
+    }
+    EXPECT_TRUE(found);
+    for (const DrawText& t : list.texts) EXPECT_EQ(t.text.find("Sick"), std::string::npos) << "no rank words";
+  }
+}
 
 TEST(ScoreKeeping, MissesAndHoldTicksShowNoRank) {
   Match m;

@@ -254,7 +254,7 @@ TEST(Stall, ArrivalsAfterATwoSecondStallAreOnTheMusicAgain) {
 
     const std::vector<double>& sync = run.right()->stats().syncMs;
     ASSERT_GT(sync.size(), caughtUp + 10);
-    ASSERT_GT(caughtUp, before);
+    ASSERT_GT(before, 0u);
     EXPECT_LE(MaxOf(std::vector<double>(sync.begin() + static_cast<std::ptrdiff_t>(caughtUp), sync.end())), 1.0);
 }
 

@@ -1,14 +1,15 @@
 // Whole matches of every song on the real song scene, headless at 120 frames
-// per second: the scripted perfect player never breaks a combo, with the keys
-// and with a finger per lane on the touch buttons, also while the lag machine
-// slows the frames; without any input every plain arrow of the player's side
-// is missed exactly once.
+// per second: the scripted perfect player never breaks a combo at either
+// difficulty with the keys, nor with a finger per lane on the touch buttons,
+// nor while the lag machine slows the frames; without any input every plain
+// arrow of the player's side is missed exactly once.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -56,13 +57,29 @@ ChartCounts CountsOf(const std::string& path) {
     return counts;
 }
 
-std::string SongName(const ::testing::TestParamInfo<int>& info) { return "Song" + std::to_string(info.param); }
+// (song index, stored "difficulty")
+using SongAndDifficulty = std::tuple<int, int>;
 
-class Autoplay : public ::testing::TestWithParam<int> {};
+std::string SongName(const ::testing::TestParamInfo<SongAndDifficulty>& info) {
+    return "Song" + std::to_string(std::get<0>(info.param)) + (std::get<1>(info.param) == 1 ? "Hard" : "Normal");
+}
+
+std::string SongIndexName(const ::testing::TestParamInfo<int>& info) { return "Song" + std::to_string(info.param); }
+
+// The chart the scene picked is the one of the stored difficulty.
+void ExpectChartOfDifficulty(const std::string& path, int difficulty) {
+    const bool hard = path.size() > 5 && path.compare(path.size() - 5, 5, "-hard") == 0;
+    EXPECT_EQ(hard, difficulty == 1) << path;
+}
+
+class Autoplay : public ::testing::TestWithParam<SongAndDifficulty> {};
 
 TEST_P(Autoplay, PlayerSideEndsWithoutComboBreaks) {
-    SongRun run(test::ForSong(GetParam(), true));
+    const auto [song, difficulty] = GetParam();
+    SongRun run(test::ForSong(song, true, difficulty));
     ASSERT_TRUE(run.StepToMatchStart());
+    ExpectChartOfDifficulty(run.spawnerRight()->FilePath, difficulty);
+    ExpectChartOfDifficulty(run.spawner()->FilePath, difficulty);
     const ChartCounts chart = CountsOf(run.spawnerRight()->FilePath);
     ASSERT_GT(chart.notes, 0) << run.spawnerRight()->FilePath;
     ASSERT_TRUE(run.PlayToEnd());
@@ -76,7 +93,8 @@ TEST_P(Autoplay, PlayerSideEndsWithoutComboBreaks) {
     EXPECT_GT(report["right"]["accuracy"].get<double>(), 99.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySong, Autoplay, ::testing::Range(0, 20), SongName);
+INSTANTIATE_TEST_SUITE_P(EverySong, Autoplay, ::testing::Combine(::testing::Range(0, 20), ::testing::Values(0, 1)),
+                         SongName);
 
 // Every hold note of the player's side seen in flight, frame by frame.
 class HoldNoteLog {
@@ -131,7 +149,7 @@ TEST_P(TouchAutoplay, FingersOnTheLaneButtonsHitEveryNoteAndHoldEveryHoldToItsEn
                 selected->GetBehaviour<LongClickUp>() || selected->GetBehaviour<LongClickRight>());
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySong, TouchAutoplay, ::testing::Range(0, 20), SongName);
+INSTANTIATE_TEST_SUITE_P(EverySong, TouchAutoplay, ::testing::Range(0, 20), SongIndexName);
 
 // The lag machine on (G) for the whole match. Its busy work is turned into
 // frame time as a device would spend it, 2,000,000 iterations taking 25 ms:
@@ -168,12 +186,13 @@ TEST_P(LaggedAutoplay, SlowFramesBreakNoCombo) {
     EXPECT_FLOAT_EQ(score.TotalNotes, 1.0f + static_cast<float>(chart.notes));
 }
 
-INSTANTIATE_TEST_SUITE_P(SomeSongs, LaggedAutoplay, ::testing::Values(0, 7, 15), SongName);
+INSTANTIATE_TEST_SUITE_P(SomeSongs, LaggedAutoplay, ::testing::Values(0, 7, 15), SongIndexName);
 
-class NoInput : public ::testing::TestWithParam<int> {};
+class NoInput : public ::testing::TestWithParam<SongAndDifficulty> {};
 
 TEST_P(NoInput, EveryPlainArrowIsMissedOnce) {
-    SongRun run(test::ForSong(GetParam()));
+    const auto [song, difficulty] = GetParam();
+    SongRun run(test::ForSong(song, false, difficulty));
     ASSERT_TRUE(run.StepToMatchStart());
     const ChartCounts chart = CountsOf(run.spawnerRight()->FilePath);
     ASSERT_GT(chart.notes, 0);
@@ -191,7 +210,8 @@ TEST_P(NoInput, EveryPlainArrowIsMissedOnce) {
     EXPECT_EQ(report["right"]["Score"].get<double>(), 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySong, NoInput, ::testing::Range(0, 20), SongName);
+INSTANTIATE_TEST_SUITE_P(EverySong, NoInput, ::testing::Combine(::testing::Range(0, 20), ::testing::Values(0, 1)),
+                         SongName);
 
 }  // namespace
 }  // namespace ac

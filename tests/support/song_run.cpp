@@ -27,6 +27,7 @@ SongRun::SongRun(SongRunOptions options) : harness_(MakeHarnessOptions(options))
   Store& store = harness_.engine().store();
   if (options.song) store.SetInt("play", *options.song);
   if (options.scroll) store.SetInt("scrll", *options.scroll);
+  if (options.difficulty) store.SetInt("difficulty", *options.difficulty);
   harness_.Load(std::string(kSongSceneName));
 }
 

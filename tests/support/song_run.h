@@ -29,6 +29,7 @@ namespace ac::test {
 struct SongRunOptions {
   std::optional<int> song;    // stored "play" before the load; none: key absent
   std::optional<int> scroll;  // stored "scrll"; none: key absent (down scroll)
+  std::optional<int> difficulty;  // stored "difficulty"; none: key absent (normal charts)
   bool autoplay = false;      // --autoplay
   bool touch = false;         // with autoplay: --autoplay-touch (a finger per lane on the touch buttons)
   int fps = 120;
@@ -37,10 +38,12 @@ struct SongRunOptions {
 };
 
 // Options for one song index (absent: the key "play" is not stored).
-inline SongRunOptions ForSong(std::optional<int> song, bool autoplay = false) {
+inline SongRunOptions ForSong(std::optional<int> song, bool autoplay = false,
+                              std::optional<int> difficulty = std::nullopt) {
   SongRunOptions o;
   o.song = song;
   o.autoplay = autoplay;
+  o.difficulty = difficulty;
   return o;
 }
 

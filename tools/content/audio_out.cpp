@@ -1,6 +1,7 @@
 #include "audio_out.h"
 
 #include <vorbis/vorbisenc.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -88,6 +89,46 @@ std::vector<std::uint8_t> EncodeVorbis(const std::vector<std::span<const float>>
     vorbis_dsp_clear(&vd);
     vorbis_comment_clear(&vc);
     vorbis_info_clear(&vi);
+    return out;
+}
+
+namespace {
+
+struct MemoryStream {
+    std::span<const std::uint8_t> bytes;
+    std::size_t pos = 0;
+};
+
+std::size_t ReadMemory(void* out, std::size_t size, std::size_t count, void* source) {
+    auto* m = static_cast<MemoryStream*>(source);
+    const std::size_t n = std::min(size * count, m->bytes.size() - m->pos);
+    std::memcpy(out, m->bytes.data() + m->pos, n);
+    m->pos += n;
+    return size ? n / size : 0;
+}
+
+}  // namespace
+
+std::vector<std::vector<float>> DecodeVorbis(std::span<const std::uint8_t> bytes) {
+    MemoryStream stream{bytes, 0};
+    OggVorbis_File vf;
+    // No seek callback: read straight through, as the encoder wrote it.
+    ov_callbacks callbacks{ReadMemory, nullptr, nullptr, nullptr};
+    if (ov_open_callbacks(&stream, &vf, nullptr, 0, callbacks) != 0) throw std::runtime_error("not an Ogg Vorbis stream");
+    const int nch = ov_info(&vf, -1)->channels;
+    std::vector<std::vector<float>> out(static_cast<std::size_t>(nch));
+    for (;;) {
+        float** pcm = nullptr;
+        int section = 0;
+        const long n = ov_read_float(&vf, &pcm, 4096, &section);
+        if (n < 0) {
+            ov_clear(&vf);
+            throw std::runtime_error("damaged Ogg Vorbis stream");
+        }
+        if (n == 0) break;
+        for (int c = 0; c < nch; ++c) out[static_cast<std::size_t>(c)].insert(out[static_cast<std::size_t>(c)].end(), pcm[c], pcm[c] + n);
+    }
+    ov_clear(&vf);
     return out;
 }
 

@@ -13,6 +13,10 @@ namespace ac::gen {
 std::vector<std::uint8_t> EncodeVorbis(const std::vector<std::span<const float>>& channels, int sampleRate,
                                        float quality, int serial);
 
+// Decodes an Ogg Vorbis stream made by EncodeVorbis back to planar channels,
+// so the generator can measure what the game will hear. Throws on a bad stream.
+std::vector<std::vector<float>> DecodeVorbis(std::span<const std::uint8_t> bytes);
+
 // 16-bit PCM.
 std::vector<std::uint8_t> EncodeWav(const std::vector<std::span<const float>>& channels, int sampleRate);
 

@@ -18,16 +18,35 @@ void SetBeat(Chart& chart, const Score& score) {
     chart.Subdivisions = static_cast<float>(4.0 / (score.spb * score.spb));
 }
 
-Chart SideChart(const Score& score, Side side) {
+Chart SideChart(const Score& score, Side side, Difficulty difficulty) {
+    const bool hard = difficulty == Difficulty::Hard;
+    struct Arrow {
+        double onset;
+        int lane;
+        bool hold;
+        double length;
+    };
+    std::vector<Arrow> arrows;
+    for (const SungNote& n : score.melody) {
+        if (n.side != side || !(hard || n.normal)) continue;
+        const bool hold = hard ? n.hold : n.normalHold;
+        arrows.push_back({n.onset, hard ? n.lane : n.normalLane, hold, n.length});
+    }
+    if (hard)
+        for (const ChordNote& c : score.chords)
+            if (c.side == side) arrows.push_back({c.onset, c.lane, false, 0.0});
+    // Time order; a chord's two arrows left to right.
+    std::stable_sort(arrows.begin(), arrows.end(), [](const Arrow& a, const Arrow& b) {
+        return a.onset != b.onset ? a.onset < b.onset : a.lane < b.lane;
+    });
     Chart chart;
     SetBeat(chart, score);
-    for (const SungNote& n : score.melody) {
-        if (n.side != side) continue;
+    for (const Arrow& a : arrows) {
         Note note;
-        note.SpawnTime = static_cast<float>(n.onset);
-        note.Dir = kLaneOrder[n.lane];
-        note.Type = n.hold ? NoteType::Trail : NoteType::Normal;
-        note.TrailLenght = n.hold ? static_cast<float>(n.length * kNotesSpeed) : 0.0f;
+        note.SpawnTime = static_cast<float>(a.onset);
+        note.Dir = kLaneOrder[a.lane];
+        note.Type = a.hold ? NoteType::Trail : NoteType::Normal;
+        note.TrailLenght = a.hold ? static_cast<float>(a.length * kNotesSpeed) : 0.0f;
         chart.Notes.Add(note);
     }
     return chart;

@@ -6,10 +6,13 @@
 
 namespace ac::gen {
 
-// Notes of one side: one per sung note of that side, at its onset, in the lane
-// the composer chose for it (see lanes.h); sustained notes become hold notes
-// whose trail is the sustain in lane progress units.
-Chart SideChart(const Score& score, Side side);
+enum class Difficulty { Normal = 0, Hard = 1 };
+
+// Notes of one side: one per sung note of that side that the difficulty
+// plays (difficulty.h), at its onset, in the lane chosen for it (see
+// lanes.h), and on hard the chords' second arrows; sustained notes become
+// hold notes whose trail is the sustain in lane progress units.
+Chart SideChart(const Score& score, Side side, Difficulty difficulty);
 
 // The camera chart: the camera turns to whoever sings, wide in the intro,
 // close in the breaks.

@@ -1,6 +1,7 @@
 #include "compose.h"
 
 #include "catalogue.h"
+#include "difficulty.h"
 #include "core/lane_speed.h"
 #include "lanes.h"
 #include "rng.h"
@@ -8,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace ac::gen {
 
@@ -62,13 +65,21 @@ void WriteForm(Writer& w, Rng& rng) {
     const double target = w.plan.targetSeconds;
     const int phraseBars = w.plan.bpm < 130 ? 2 : 4;
     const int exchangeBars = phraseBars * 2;
-    const int introBars = w.bar < 2.0 ? 4 : 2;
+    // The intro is short enough that the player's first note (the player
+    // opens the first verse) comes within about six seconds.
+    const int introBars = 4 * w.bar <= 6.0 ? 4 : 2;
     const int outroBars = w.bar < 2.0 ? 4 : 2;
     std::vector<Block> blocks{{SectionKind::Intro, introBars}};
-    static const std::array<SectionKind, 10> cycle = {SectionKind::Verse, SectionKind::Chorus, SectionKind::Break,
-                                                      SectionKind::Verse, SectionKind::Chorus, SectionKind::Chorus,
-                                                      SectionKind::Break, SectionKind::Verse, SectionKind::Chorus,
-                                                      SectionKind::Chorus};
+    using enum SectionKind;
+    // The songs take the four forms in turn down the list.
+    w.score.form = static_cast<Form>(w.plan.index % kFormCount);
+    static const std::array<std::vector<SectionKind>, kFormCount> cycles = {{
+        {Verse, Chorus, Break, Verse, Chorus, Chorus, Break, Verse, Chorus, Chorus},
+        {Chorus, Verse, Chorus, Break, Verse, Verse, Chorus, Chorus, Break, Chorus},
+        {Verse, Verse, Chorus, Break, Chorus, Verse, Verse, Chorus, Chorus, Break},
+        {Verse, Chorus, Verse, Chorus, Break, Chorus, Chorus, Chorus, Chorus, Chorus},
+    }};
+    const std::vector<SectionKind>& cycle = cycles[static_cast<std::size_t>(w.score.form)];
     int bars = introBars;
     for (std::size_t c = 0;; ++c) {
         SectionKind k = cycle[c % cycle.size()];
@@ -83,6 +94,8 @@ void WriteForm(Writer& w, Rng& rng) {
     blocks.push_back({SectionKind::Outro, outroBars});
 
     int bar0 = 0;
+    std::array<int, 5> seen{};
+    bool afterBreak = false;
     for (const Block& b : blocks) {
         Section s;
         s.kind = b.kind;
@@ -90,6 +103,9 @@ void WriteForm(Writer& w, Rng& rng) {
         s.bars = b.bars;
         s.start = bar0 * w.bar;
         s.end = (bar0 + b.bars) * w.bar;
+        s.repeat = seen[static_cast<std::size_t>(b.kind)]++;
+        afterBreak = afterBreak || b.kind == Break;
+        if (w.score.form == Form::KeyChange && afterBreak && b.kind != Outro) s.transpose = 2;
         w.score.sections.push_back(s);
         bar0 += b.bars;
     }
@@ -124,8 +140,8 @@ struct RhythmNote {
 // A phrase rhythm on the sixteenth grid. Harder songs use shorter values,
 // fewer rests and more syncopation; no onset comes sooner than minIoi seconds
 // after the one before.
-std::vector<RhythmNote> WriteRhythm(Rng& rng, double d, int phraseSlots, double u16) {
-    const double minIoi = Lerp(0.30, 0.125, d);
+std::vector<RhythmNote> WriteRhythmOnce(Rng& rng, double d, int phraseSlots, double u16) {
+    const double minIoi = Lerp(0.20, 0.075, d);
     struct Option {
         std::vector<int> lens;
         double weight;
@@ -167,6 +183,23 @@ std::vector<RhythmNote> WriteRhythm(Rng& rng, double d, int phraseSlots, double 
     // Let the last note ring to the end of the phrase's usable part.
     if (!out.empty()) out.back().len = std::max(out.back().len, usable - out.back().slot);
     return out;
+}
+
+// Notes per second a phrase of the song's melody aims at: the hard chart
+// plays them all, so this is its density before chords.
+double MelodyDensity(double d) { return 2.2 + 3.6 * d; }
+
+// The phrase rhythm, of several drawn, whose density comes nearest to the
+// song's melody density.
+std::vector<RhythmNote> WriteRhythm(Rng& rng, double d, int phraseSlots, double u16) {
+    const double want = MelodyDensity(d) * phraseSlots * u16;
+    std::vector<RhythmNote> best;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::vector<RhythmNote> r = WriteRhythmOnce(rng, d, phraseSlots, u16);
+        if (best.empty() || std::fabs(static_cast<double>(r.size()) - want) < std::fabs(static_cast<double>(best.size()) - want))
+            best = std::move(r);
+    }
+    return best;
 }
 
 // Variation of a rhythm: keeps its first half, rewrites the rest.
@@ -241,8 +274,11 @@ std::vector<int> WritePitches(const Writer& w, Rng& rng, const std::vector<Rhyth
 
 // Sounding length of a note that is not held: short, with a breath before
 // the next onset.
+// Between sixteenths at the fastest tempos the breath shrinks to 30 ms, still
+// enough silence before the next syllable for its onset to stand out.
 double PlainLength(double ioi, double d) {
-    return std::max(std::min(ioi - std::max(0.045, 0.22 * ioi), 0.2 + 0.08 * (1.0 - d)), 0.06);
+    const double gap = ioi < 0.12 ? 0.03 : std::max(0.045, 0.22 * ioi);
+    return std::max(std::min(ioi - gap, 0.2 + 0.08 * (1.0 - d)), 0.04);
 }
 
 void WriteMelody(Writer& w, Rng& rng) {
@@ -254,7 +290,7 @@ void WriteMelody(Writer& w, Rng& rng) {
     PhrasePitch oppRange = SingerRange(w, oppVoice);
     PhrasePitch plyRange = SingerRange(w, plyVoice);
     // Share of the notes that are holds, rising through the list.
-    const double holdShare = 0.05 + 0.17 * d;
+    const double holdShare = 0.07 + 0.18 * d;
     double holdCarry = 0.0;
 
     int phraseIndex = 0;
@@ -265,72 +301,87 @@ void WriteMelody(Writer& w, Rng& rng) {
         const int exchanges = s.bars / (phraseBars * 2);
         std::vector<RhythmNote> motif = WriteRhythm(rng, std::min(1.0, d + (chorus ? 0.08 : 0.0)), phraseSlots, w.u16);
         int contourStart = rng.Int(1, 3) + (chorus ? 2 : 0);
+        // The player opens the song's first sung section, so the first notes
+        // to play come early; after that the opponent calls and the player answers.
+        const bool playerOpens = phraseIndex == 0;
         for (int e = 0; e < exchanges; ++e) {
             std::vector<RhythmNote> rhythm = e == 0 ? motif : VaryRhythm(rng, motif, d, phraseSlots, w.u16);
-            for (int sideIdx = 0; sideIdx < 2; ++sideIdx) {
+            for (int turn = 0; turn < 2; ++turn) {
+                const int sideIdx = playerOpens ? 1 - turn : turn;
                 const Side side = sideIdx == 0 ? Side::Opponent : Side::Player;
                 const VoiceStyle& voice = sideIdx == 0 ? oppVoice : plyVoice;
                 const PhrasePitch& range = sideIdx == 0 ? oppRange : plyRange;
-                const int bar0 = s.bar0 + (e * 2 + sideIdx) * phraseBars;
-                Phrase ph;
-                ph.side = side;
-                ph.start = bar0 * w.bar;
-                ph.end = (bar0 + phraseBars) * w.bar;
-                ph.section = static_cast<int>(si);
-                w.score.phrases.push_back(ph);
+                const int bar0 = s.bar0 + (e * 2 + turn) * phraseBars;
+                std::vector<RhythmNote> phraseRhythm = rhythm;
+                for (int attempt = 0;; ++attempt) {
+                    try {
+                        Phrase ph;
+                        ph.side = side;
+                        ph.start = bar0 * w.bar;
+                        ph.end = (bar0 + phraseBars) * w.bar;
+                        ph.section = static_cast<int>(si);
 
-                int lo = chorus ? 2 : 0;
-                int hi = std::min(range.maxDeg, lo + 8);
-                // Onsets and the time to the next onset (or the phrase's end).
-                std::vector<double> onsets, iois;
-                for (std::size_t i = 0; i < rhythm.size(); ++i) {
-                    const RhythmNote& rn = rhythm[i];
-                    double on = w.SlotTime(bar0, rn.slot);
-                    double next = i + 1 < rhythm.size() ? w.SlotTime(bar0, rhythm[i + 1].slot)
-                                                        : w.SlotTime(bar0, rn.slot + rn.len);
-                    onsets.push_back(on);
-                    iois.push_back(next - on);
-                }
-                auto gapOf = [](double ioi) { return std::clamp(0.18 * ioi, 0.05, 0.12); };
-                // The holds: the song's share of the notes, the phrase's last
-                // note first, then the longest notes.
-                holdCarry += holdShare * static_cast<double>(rhythm.size());
-                int want = static_cast<int>(holdCarry);
-                std::vector<std::size_t> candidates;
-                for (std::size_t i = 0; i < rhythm.size(); ++i)
-                    if (iois[i] - gapOf(iois[i]) >= kHoldMinSeconds + 0.04) candidates.push_back(i);
-                std::stable_sort(candidates.begin(), candidates.end(), [&](std::size_t a, std::size_t b) {
-                    bool la = a + 1 == rhythm.size(), lb = b + 1 == rhythm.size();
-                    if (la != lb) return la;
-                    return iois[a] > iois[b] + 1e-9;
-                });
-                std::vector<bool> hold(rhythm.size(), false);
-                for (std::size_t c = 0; c < candidates.size() && static_cast<int>(c) < want; ++c) hold[candidates[c]] = true;
-                holdCarry -= std::min<double>(want, static_cast<double>(candidates.size()));
-                holdCarry = std::min(holdCarry, 2.0);  // do not save up holds for a later phrase
+                        int lo = chorus ? 2 : 0;
+                        int hi = std::min(range.maxDeg, lo + 8);
+                        // Onsets and the time to the next onset (or the phrase's end).
+                        std::vector<double> onsets, iois;
+                        for (std::size_t i = 0; i < phraseRhythm.size(); ++i) {
+                            const RhythmNote& rn = phraseRhythm[i];
+                            double on = w.SlotTime(bar0, rn.slot);
+                            double next = i + 1 < phraseRhythm.size() ? w.SlotTime(bar0, phraseRhythm[i + 1].slot)
+                                                                : w.SlotTime(bar0, rn.slot + rn.len);
+                            onsets.push_back(on);
+                            iois.push_back(next - on);
+                        }
+                        auto gapOf = [](double ioi) { return std::clamp(0.18 * ioi, 0.05, 0.12); };
+                        // The holds: the song's share of the notes, the phrase's last
+                        // note first, then the longest notes.
+                        holdCarry += holdShare * static_cast<double>(phraseRhythm.size());
+                        int want = static_cast<int>(holdCarry);
+                        std::vector<std::size_t> candidates;
+                        for (std::size_t i = 0; i < phraseRhythm.size(); ++i)
+                            if (iois[i] - gapOf(iois[i]) >= kHoldMinSeconds + 0.04) candidates.push_back(i);
+                        std::stable_sort(candidates.begin(), candidates.end(), [&](std::size_t a, std::size_t b) {
+                            bool la = a + 1 == phraseRhythm.size(), lb = b + 1 == phraseRhythm.size();
+                            if (la != lb) return la;
+                            return iois[a] > iois[b] + 1e-9;
+                        });
+                        std::vector<bool> hold(phraseRhythm.size(), false);
+                        for (std::size_t c = 0; c < candidates.size() && static_cast<int>(c) < want; ++c) hold[candidates[c]] = true;
+                        holdCarry -= std::min<double>(want, static_cast<double>(candidates.size()));
+                        holdCarry = std::min(holdCarry, 2.0);  // do not save up holds for a later phrase
 
-                // The answer echoes the call's rhythm with its own notes.
-                std::vector<int> degs =
-                    WritePitches(w, rng, rhythm, onsets, hold, bar0, range, lo, hi, contourStart + sideIdx, d);
-                std::vector<SungNote> notes;
-                for (std::size_t i = 0; i < rhythm.size(); ++i) {
-                    SungNote n;
-                    n.side = side;
-                    n.phrase = phraseIndex;
-                    n.degree = degs[i];
-                    n.midi = w.DegreeMidi(range.tonic, degs[i]);
-                    n.onset = onsets[i];
-                    const double ioi = iois[i];
-                    n.hold = hold[i];
-                    n.length = n.hold ? ioi - gapOf(ioi) : PlainLength(ioi, d);
-                    if (!voice.syllables.empty()) n.syllable = voice.syllables[rng.Next() % voice.syllables.size()];
-                    notes.push_back(n);
+                        // The answer echoes the call's phraseRhythm with its own notes.
+                        std::vector<int> degs =
+                            WritePitches(w, rng, phraseRhythm, onsets, hold, bar0, range, lo, hi, contourStart + sideIdx, d);
+                        std::vector<SungNote> notes;
+                        for (std::size_t i = 0; i < phraseRhythm.size(); ++i) {
+                            SungNote n;
+                            n.side = side;
+                            n.phrase = phraseIndex;
+                            n.degree = degs[i];
+                            n.midi = w.DegreeMidi(range.tonic, degs[i]) + s.transpose;
+                            n.onset = onsets[i];
+                            const double ioi = iois[i];
+                            n.hold = hold[i];
+                            n.length = n.hold ? ioi - gapOf(ioi) : PlainLength(ioi, d);
+                            if (!voice.syllables.empty()) n.syllable = voice.syllables[rng.Next() % voice.syllables.size()];
+                            notes.push_back(n);
+                        }
+                        MakePlayable(
+                            notes, lo, hi, [&](int degree) { return w.DegreeMidi(range.tonic, degree) + s.transpose; },
+                            [&](std::size_t k) { return PlainLength(iois[k], d); });
+                        w.score.melody.insert(w.score.melody.end(), notes.begin(), notes.end());
+                        w.score.phrases.push_back(ph);
+                        ++phraseIndex;
+                        break;
+                    } catch (const std::runtime_error&) {
+                        // A run of short notes that four lanes cannot follow:
+                        // this side sings the phrase to a plainer rhythm.
+                        if (attempt == 3) throw;
+                        phraseRhythm = WriteRhythm(rng, d * (0.6 - 0.3 * attempt), phraseSlots, w.u16);
+                    }
                 }
-                MakePlayable(
-                    notes, lo, hi, [&](int degree) { return w.DegreeMidi(range.tonic, degree); },
-                    [&](std::size_t k) { return PlainLength(iois[k], d); });
-                w.score.melody.insert(w.score.melody.end(), notes.begin(), notes.end());
-                ++phraseIndex;
             }
         }
     }
@@ -353,7 +404,7 @@ void WriteDrumsAndParts(Writer& w, Rng& rng) {
     // Sixteen-step grooves: one string per drum, 'X' accent, 'x' normal, 'o' ghost.
     struct Groove {
         Drum drum;
-        const char* steps;
+        std::string steps;
     };
     std::vector<Groove> main, light;
     switch (kit) {
@@ -398,12 +449,55 @@ void WriteDrumsAndParts(Writer& w, Rng& rng) {
                 w.score.drums.push_back({w.SlotTime(bar, st), gr.drum, v});
             }
     };
-    auto fill = [&](int bar) {
-        // the last beat of a section: a snare or tom run into the next one
-        for (int st = 12; st < 16; ++st) {
-            Drum dr = kit == Kit::Folk || kit == Kit::Soft ? (st < 14 ? Drum::TomHigh : Drum::TomLow) : Drum::Snare;
-            w.score.drums.push_back({w.SlotTime(bar, st), dr, 0.5f + 0.12f * static_cast<float>(st - 12)});
+    // Repeats of a section vary its groove: every four bars, and with every
+    // repeat of the section, the hats go to sixteenths or the kick skips
+    // ahead, and a ghost snare answers the backbeat.
+    auto varied = [&](const std::vector<Groove>& g, int variant) {
+        std::vector<Groove> out = g;
+        for (Groove& gr : out) {
+            const bool hat = gr.drum == Drum::HatClosed || gr.drum == Drum::Shaker;
+            if (variant == 1 && hat)
+                for (std::size_t st = 1; st < 16; st += 2)
+                    if (gr.steps[st] == '.') gr.steps[st] = 'o';
+            if (variant == 2 && gr.drum == Drum::Kick && gr.steps[10] == '.') gr.steps[10] = 'x';
+            if (variant == 2 && (gr.drum == Drum::Snare || gr.drum == Drum::Clap || gr.drum == Drum::Rim) &&
+                gr.steps[7] == '.')
+                gr.steps[7] = 'o';
         }
+        return out;
+    };
+    // Fills on the sixteenth grid, so they stay in time: four kinds at a
+    // section's end, a lighter touch at the end of each four bars inside it.
+    const bool tomKit = kit == Kit::Folk || kit == Kit::Soft;
+    const Drum snare = tomKit ? Drum::Rim : Drum::Snare;
+    auto fill = [&](int bar) {
+        switch (rng.Int(0, 3)) {
+            case 0:  // a run into the next section
+                for (int st = 12; st < 16; ++st) {
+                    Drum dr = tomKit ? (st < 14 ? Drum::TomHigh : Drum::TomLow) : Drum::Snare;
+                    w.score.drums.push_back({w.SlotTime(bar, st), dr, 0.5f + 0.12f * static_cast<float>(st - 12)});
+                }
+                break;
+            case 1:  // toms falling over the last half bar
+                for (int st = 8; st < 16; st += 2)
+                    w.score.drums.push_back({w.SlotTime(bar, st), st < 12 ? Drum::TomHigh : Drum::TomLow, 0.7f});
+                break;
+            case 2:  // kick and snare together on the last three hits
+                for (int st : {12, 14, 15}) {
+                    w.score.drums.push_back({w.SlotTime(bar, st), Drum::Kick, 0.8f});
+                    w.score.drums.push_back({w.SlotTime(bar, st), snare, 0.75f});
+                }
+                break;
+            default:  // a sixteenth roll that swells
+                for (int st = 8; st < 16; ++st)
+                    w.score.drums.push_back({w.SlotTime(bar, st), snare, 0.3f + 0.07f * static_cast<float>(st - 8)});
+                break;
+        }
+    };
+    auto touch = [&](int bar) {
+        if (rng.Chance(0.5)) w.score.drums.push_back({w.SlotTime(bar, 14), Drum::HatOpen, 0.7f});
+        else
+            for (int st : {13, 15}) w.score.drums.push_back({w.SlotTime(bar, st), snare, 0.35f});
     };
 
     for (const Section& s : w.score.sections) {
@@ -411,15 +505,15 @@ void WriteDrumsAndParts(Writer& w, Rng& rng) {
         for (int b = 0; b < s.bars; ++b) {
             const int bar = s.bar0 + b;
             const Chord& c = w.barChords[static_cast<std::size_t>(bar)];
-            auto pcs = c.PitchClasses(w.plan.key);
+            auto pcs = c.PitchClasses(w.plan.key + s.transpose);
             const double t0 = bar * w.bar;
             // ---- drums
             switch (s.kind) {
                 case SectionKind::Intro:
                     play(b < s.bars / 2 ? std::vector<Groove>{light[1]} : light, bar, 0.8f);
                     break;
-                case SectionKind::Verse: play(main, bar, 0.9f); break;
-                case SectionKind::Chorus: play(main, bar, 1.0f); break;
+                case SectionKind::Verse: play(varied(main, (s.repeat + b / 4) % 3), bar, 0.9f); break;
+                case SectionKind::Chorus: play(varied(main, (s.repeat + 1 + b / 4) % 3), bar, 1.0f); break;
                 case SectionKind::Break: play({light[1]}, bar, 0.7f); break;
                 case SectionKind::Outro:
                     if (b == 0) play(light, bar, 0.8f);
@@ -427,9 +521,20 @@ void WriteDrumsAndParts(Writer& w, Rng& rng) {
             }
             if (b == 0 && (chorus || s.kind == SectionKind::Outro || (s.kind == SectionKind::Verse && s.bar0 > 0)))
                 w.score.drums.push_back({t0, Drum::Crash, chorus ? 1.0f : 0.8f});
-            if (chorus && (kit == Kit::Rock || kit == Kit::Breaks))
+            // Cymbals: a crash on every four bars of a chorus, a ride over
+            // the choruses, and over the repeated verses of the louder kits.
+            if (chorus && b > 0 && b % 4 == 0) w.score.drums.push_back({t0, Drum::Crash, 0.7f});
+            const bool ride = chorus ? kit != Kit::Chip && kit != Kit::Soft
+                                     : s.kind == SectionKind::Verse && s.repeat > 0 && (kit == Kit::Rock || kit == Kit::Breaks);
+            if (ride)
                 for (int st = 0; st < 16; st += 4) w.score.drums.push_back({w.SlotTime(bar, st), Drum::Ride, 0.45f});
+            const bool sung = s.kind == SectionKind::Verse || chorus;
             if (b == s.bars - 1 && s.kind != SectionKind::Outro && s.kind != SectionKind::Break) fill(bar);
+            else if (sung && b % 4 == 3) touch(bar);
+            // A break builds back up: a swelling roll over its last bar.
+            if (s.kind == SectionKind::Break && b == s.bars - 1)
+                for (int st = 0; st < 16; ++st)
+                    w.score.drums.push_back({w.SlotTime(bar, st), snare, 0.15f + 0.04f * static_cast<float>(st)});
 
             // ---- bass
             const int bassRoot = NearestAbove(pcs[0], 33);  // A1 and up
@@ -492,7 +597,9 @@ void WriteDrumsAndParts(Writer& w, Rng& rng) {
 
             // ---- arpeggios
             if (outroTail) continue;
-            const std::array<int, 4> arpNotes = {v0 + 12, v1 + 12, v2 + 12, v0 + 24};
+            // Later choruses lift their arpeggio an octave.
+            const int lift = chorus && s.repeat > 0 ? 12 : 0;
+            const std::array<int, 4> arpNotes = {v0 + 12 + lift, v1 + 12 + lift, v2 + 12 + lift, v0 + 24 + lift};
             switch (kit) {
                 case Kit::Chip:
                     if (s.kind != SectionKind::Intro || b >= s.bars / 2)
@@ -540,6 +647,7 @@ Score Compose(const SongPlan& plan) {
     Rng formRng = rng.Fork(1), melodyRng = rng.Fork(2), partRng = rng.Fork(3);
     WriteForm(w, formRng);
     WriteMelody(w, melodyRng);
+    WriteDifficulties(score);
     WriteDrumsAndParts(w, partRng);
     if (!plan.vocalClip) {
         // Without a vocal clip the melody is played in the instrumental.

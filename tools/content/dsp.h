@@ -2,6 +2,7 @@
 // Oscillators, filters and small helpers shared by the instruments.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -10,9 +11,24 @@ namespace ac::gen {
 
 constexpr double kPi = 3.14159265358979323846;
 
+namespace detail {
+inline constexpr int kSinTableSize = 1 << 12;
+std::array<double, kSinTableSize + 1> MakeSinTable();
+// Filled before main(); inline so that SinCycles inlines into the sample loops.
+inline const std::array<double, kSinTableSize + 1> kSinTable = MakeSinTable();
+}  // namespace detail
+
 // sin(2 pi x) for a phase x in cycles, from a table; far cheaper than std::sin
 // in the per-sample loops and exact enough for audio.
-double SinCycles(double x);
+inline double SinCycles(double x) {
+    x -= std::floor(x);
+    const double pos = x * detail::kSinTableSize;
+    int i = static_cast<int>(pos);
+    if (i >= detail::kSinTableSize) i = detail::kSinTableSize - 1;
+    const double f = pos - i;
+    const double a = detail::kSinTable[static_cast<std::size_t>(i)], b = detail::kSinTable[static_cast<std::size_t>(i) + 1];
+    return a + (b - a) * f;
+}
 
 inline double MidiHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
 inline double DbGain(double db) { return std::pow(10.0, db / 20.0); }

@@ -7,10 +7,12 @@
 #include "compose.h"
 #include "core/chart_file.h"
 #include "core/content_paths.h"
+#include "master.h"
 #include "render.h"
 #include "sounds.h"
 
 #include <atomic>
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -51,6 +53,34 @@ void RunJobs(const std::vector<std::function<void()>>& jobs, int threads) {
 
 }  // namespace
 
+MasteredSong MasterAndEncode(Stereo& inst, std::vector<float>& vox, int sampleRate, int serial) {
+    // The limiter holds the samples 1.5 dB under the ceiling; the codec and
+    // the waves between samples take some of that back, so the decoded
+    // files are measured and, where they pass the ceiling, both clips are
+    // turned down by the excess and encoded again.
+    MasterSong(inst, vox, sampleRate, DbGain(kCeilingDbtp - 1.5));
+    MasteredSong out;
+    constexpr double kMarginDb = 0.1;
+    for (out.passes = 1;; ++out.passes) {
+        out.inst = EncodeVorbis({inst.l, inst.r}, sampleRate, 0.35f, serial);
+        if (!vox.empty()) out.vox = EncodeVorbis({vox}, sampleRate, 0.35f, serial + 1);
+        auto i = DecodeVorbis(out.inst);
+        Stereo decoded(0);
+        decoded.l = std::move(i.at(0));
+        decoded.r = std::move(i.at(1));
+        std::vector<float> v;
+        if (!vox.empty()) v = std::move(DecodeVorbis(out.vox).at(0));
+        out.truePeakDb = ToDb(MixTruePeak(decoded, v));
+        const auto mixes = GameMixes(decoded, v);
+        const std::size_t full = v.empty() ? 0 : 2;
+        out.lufs = IntegratedLoudness({mixes[full], mixes[full + 1]}, sampleRate);
+        if (out.truePeakDb <= kCeilingDbtp - kMarginDb / 2 || out.passes == 4) break;
+        Trim(inst, vox, DbGain(kCeilingDbtp - kMarginDb - out.truePeakDb));
+    }
+    if (out.truePeakDb > kCeilingDbtp) throw std::runtime_error("content: the mastered song still peaks too high");
+    return out;
+}
+
 void WriteSong(const std::filesystem::path& assets, int song, const std::optional<std::filesystem::path>& wavDir) {
     const SongPlan plan = SongCatalogue().at(static_cast<std::size_t>(song));
     const Score score = Compose(plan);
@@ -59,19 +89,23 @@ void WriteSong(const std::filesystem::path& assets, int song, const std::optiona
     const int serial = 0x1000 + song * 4;
 
     Stereo inst = RenderInstrumental(score, sr);
-    std::vector<std::span<const float>> instCh{std::span<const float>(inst.l), std::span<const float>(inst.r)};
-    WriteFile(assets / (content::InstrumentalPath(song) + ".ogg"), EncodeVorbis(instCh, sr, 0.35f, serial));
-    if (wavDir) WriteFile(*wavDir / (plan.folder + "-Inst.wav"), EncodeWav(instCh, sr));
-
-    if (plan.vocalClip) {
-        std::vector<float> vox = RenderVocals(score, sr);
-        std::vector<std::span<const float>> voxCh{std::span<const float>(vox)};
-        WriteFile(assets / (content::VoicesPath(song) + ".ogg"), EncodeVorbis(voxCh, sr, 0.35f, serial + 1));
-        if (wavDir) WriteFile(*wavDir / (plan.folder + "-Voices.wav"), EncodeWav(voxCh, sr));
+    std::vector<float> vox;
+    if (plan.vocalClip) vox = RenderVocals(score, sr);
+    const MasteredSong master = MasterAndEncode(inst, vox, sr, serial);
+    WriteFile(assets / (content::InstrumentalPath(song) + ".ogg"), master.inst);
+    if (plan.vocalClip) WriteFile(assets / (content::VoicesPath(song) + ".ogg"), master.vox);
+    if (wavDir) {
+        WriteFile(*wavDir / (plan.folder + "-Inst.wav"), EncodeWav({inst.l, inst.r}, sr));
+        if (plan.vocalClip) WriteFile(*wavDir / (plan.folder + "-Voices.wav"), EncodeWav({vox}, sr));
     }
+    std::fprintf(stderr, "song %2d %-12s: %.2f dBTP, %.1f LUFS, %d encoding%s\n", song, plan.folder.c_str(),
+                 master.truePeakDb, master.lufs, master.passes, master.passes == 1 ? "" : "s");
 
-    WriteChart(assets, content::LeftChartPath(song), SideChart(score, Side::Opponent));
-    WriteChart(assets, content::RightChartPath(song), SideChart(score, Side::Player));
+    for (Difficulty d : {Difficulty::Normal, Difficulty::Hard}) {
+        const int stored = static_cast<int>(d);
+        WriteChart(assets, content::LeftChartPath(song, stored), SideChart(score, Side::Opponent, d));
+        WriteChart(assets, content::RightChartPath(song, stored), SideChart(score, Side::Player, d));
+    }
     WriteChart(assets, content::CameraChartPath(song), CameraChart(score));
 }
 

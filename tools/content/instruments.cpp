@@ -357,9 +357,17 @@ void PlayDrum(Stereo& bus, int sampleRate, const DrumHit& hit, Kit kit, std::uin
                 }
             }
             break;
-        case Drum::HatClosed: noiseHit(chip ? 0.02 : 0.035, 8000, 0.7, true, 0.22, 0.3, 0.2); break;
-        case Drum::HatOpen: noiseHit(0.18, 7500, 0.7, true, 0.18, 0.3, 0.9); break;
-        case Drum::Crash: noiseHit(1.1, 4500, 0.6, true, 0.22, -0.35, 4.0); break;
+        // Cymbals sit wide and bright: they carry the air of the mix.
+        case Drum::HatClosed: noiseHit(chip ? 0.02 : 0.035, 8000, 0.7, true, 0.3, 0.45, 0.2); break;
+        case Drum::HatOpen: noiseHit(0.22, 7500, 0.7, true, 0.24, 0.45, 1.0); break;
+        case Drum::Crash: {
+            // Two layers a little apart in pitch and place: a wash, not a hiss.
+            noiseHit(1.4, 5500, 0.6, true, 0.2, -0.55, 3.5);
+            Noise second(seed ^ 0x5bd1e995u);
+            std::swap(noise, second);
+            noiseHit(1.0, 8500, 0.6, true, 0.16, 0.35, 3.0);
+            break;
+        }
         case Drum::Ride: {
             const std::size_t frames = static_cast<std::size_t>(1.6 * sr);
             static constexpr std::array<double, 6> freqs = {205.3, 369.6, 304.4, 522.7, 540.0, 800.0};

@@ -20,15 +20,6 @@ double Rms(const std::vector<float>& a) {
     return std::sqrt(sum / std::max<std::size_t>(1, a.size()));
 }
 
-// Linear below the knee, then a smooth shoulder that never reaches 1.
-float Limit(float x) {
-    const float knee = 0.72f, room = 0.27f;
-    float a = std::fabs(x);
-    if (a <= knee) return x;
-    float y = knee + room * std::tanh((a - knee) / room);
-    return x < 0 ? -y : y;
-}
-
 // Sidechain: the bus dips under every kick and swells back.
 void Duck(Stereo& bus, const Score& score, int sr, double depth, double recover) {
     std::vector<float> gain(bus.size(), 1.0f);
@@ -81,13 +72,28 @@ Stereo RenderInstrumental(const Score& score, int sr) {
     }
     Reverb room(sr, kit == Kit::Electro || kit == Kit::Breaks ? 0.75 : 0.55, 0.4);
     room.Process(send, mix, 1.0);
+    // Air: a shelf lifts what lies above about 7 kHz by 4 dB; width: the
+    // sides (left minus right) a third louder, so the panned parts and the
+    // room open out while the centre (kick, bass, voice) stays put.
+    const double air = DbGain(4.0) - 1.0;
+    Svf shelfL, shelfR;
+    shelfL.Set(7000, 0.7, sr);
+    shelfR.Set(7000, 0.7, sr);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double l = mix.l[i] + air * shelfL.High(mix.l[i]);
+        const double r = mix.r[i] + air * shelfR.High(mix.r[i]);
+        const double mid = 0.5 * (l + r), side = 0.5 * (l - r) * 1.35;
+        mix.l[i] = static_cast<float>(mid + side);
+        mix.r[i] = static_cast<float>(mid - side);
+    }
 
-    // Master to a steady loudness, then the limiter.
+    // A steady level against which the vocal is balanced; the mastering
+    // (master.h) sets the loudness and the peaks of both clips together.
     double rms = std::sqrt((Rms(mix.l) * Rms(mix.l) + Rms(mix.r) * Rms(mix.r)) * 0.5);
     const float g = static_cast<float>(rms > 0 ? 0.16 / rms : 1.0);
     for (std::size_t i = 0; i < frames; ++i) {
-        mix.l[i] = Limit(mix.l[i] * g);
-        mix.r[i] = Limit(mix.r[i] * g);
+        mix.l[i] *= g;
+        mix.r[i] *= g;
     }
     // Fade the very end so the clip never stops on a click.
     const std::size_t fade = static_cast<std::size_t>(0.5 * sr);
@@ -127,7 +133,7 @@ std::vector<float> RenderVocals(const Score& score, int sr) {
     float peak = 0;
     for (float v : vox) peak = std::max(peak, std::fabs(v));
     const float g = peak > 0 ? 0.8f / peak : 1.0f;
-    for (float& v : vox) v = Limit(v * g);
+    for (float& v : vox) v *= g;
     return vox;
 }
 

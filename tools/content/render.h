@@ -8,13 +8,16 @@
 
 namespace ac::gen {
 
-inline constexpr int kSongSampleRate = 44100;
+// The mixer's rate, so that no clip of ours is resampled when it plays.
+inline constexpr int kSongSampleRate = 48000;
 
 // The instrumental clip: drums, bass, chords, arpeggios and, for songs
-// without a vocal clip, the melody leads. Mastered, peak below 1.
+// without a vocal clip, the melody leads. At a fixed level, not yet mastered
+// (MasterAndEncode in generator.h does that with the vocal).
 Stereo RenderInstrumental(const Score& score, int sampleRate = kSongSampleRate);
 
-// The vocal clip: both singers' phrases, mono, as long as the instrumental.
+// The vocal clip: both singers' phrases, mono, as long as the instrumental,
+// balanced against RenderInstrumental's level, not yet mastered.
 std::vector<float> RenderVocals(const Score& score, int sampleRate = kSongSampleRate);
 
 // Only the melody notes as they sound in the song (sung, or played by the

@@ -61,6 +61,19 @@ struct SungNote {
     int degree = 0;      // scale step above the phrase's base, for the lane contour
     int lane = 0;        // chart lane from the left on screen: 0 Left, 1 Down, 2 Up, 3 Right
     std::string syllable;
+    // The normal chart plays a subset of the sung notes (the hard one all of
+    // them), in lanes of its own and with fewer holds.
+    bool normal = false;
+    bool normalHold = false;
+    int normalLane = 0;
+};
+
+// A second note the hard chart adds to a sung note: the same onset in
+// another lane, a chord of two arrows.
+struct ChordNote {
+    double onset = 0;
+    Side side = Side::Opponent;
+    int lane = 0;
 };
 
 struct Phrase {
@@ -75,7 +88,18 @@ struct Section {
     SectionKind kind = SectionKind::Verse;
     double start = 0, end = 0;
     int bar0 = 0, bars = 0;
+    int transpose = 0;  // semitones above the song's key (a key change lifts the last choruses)
+    int repeat = 0;     // sections of the same kind before this one: later ones vary
 };
+
+// The song forms: which sections follow the intro, and in what order.
+enum class Form {
+    VerseChorus,     // verse, chorus, break, verse, chorus, chorus, ...
+    ChorusFirst,     // opens on the chorus
+    DoubleVerse,     // two verses before each chorus, a breakdown between
+    KeyChange,       // verse and chorus twice, a break, the last choruses a whole step up
+};
+inline constexpr int kFormCount = 4;
 
 enum class Part { Bass, Pad, Arp, Stab, LeadOpponent, LeadPlayer };
 
@@ -100,9 +124,11 @@ struct Score {
     VoiceStyle playerVoice;
     double spb = 0.5;      // seconds per beat
     double length = 0;     // seconds of audio in both clips
+    Form form = Form::VerseChorus;
     std::vector<Section> sections;
     std::vector<Phrase> phrases;
     std::vector<SungNote> melody;
+    std::vector<ChordNote> chords;  // in time order per side
     std::vector<ToneNote> tones;
     std::vector<DrumHit> drums;
 };

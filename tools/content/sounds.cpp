@@ -1,11 +1,11 @@
 #include "sounds.h"
 
 #include "audio_out.h"
-#include "catalogue.h"
 #include "core/content_paths.h"
 #include "dsp.h"
+#include "render.h"
 #include "rng.h"
-#include "voice.h"
+#include "speech.h"
 
 #include <cmath>
 #include <string>
@@ -14,7 +14,7 @@ namespace ac::gen {
 
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kRate = kSongSampleRate;  // the mixer's rate, like the songs
 
 void Bell(std::vector<float>& out, double t0, int midi, double gain, double ratio, double decay) {
     const double hz = MidiHz(midi);
@@ -54,17 +54,11 @@ void Whoosh(std::vector<float>& out, double t0, double dur, double gain, std::ui
     }
 }
 
-void Say(std::vector<float>& out, double t0, double len, int midi, const std::string& syllable, double gain) {
-    std::vector<float> v(out.size(), 0.0f);
-    SungNote n;
-    n.onset = t0;
-    n.length = len;
-    n.midi = midi;
-    n.syllable = syllable;
-    VoiceStyle style = PlayerVoice();
-    style.vibratoDepth = 0.1;
-    SingNote(v, kRate, n, style, 99);
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] += v[i] * static_cast<float>(gain);
+// A spoken word laid over a sound at `t0`, at `gain` of its peak.
+void SayWord(std::vector<float>& out, double t0, const std::string& word, double gain, const SpeechStyle& style) {
+    const std::vector<float> voice = Speak(word, kRate, style);
+    const std::size_t b = static_cast<std::size_t>(t0 * kRate);
+    for (std::size_t i = 0; i < voice.size() && b + i < out.size(); ++i) out[b + i] += voice[i] * static_cast<float>(gain);
 }
 
 void Finish(const std::filesystem::path& assets, std::string_view path, std::vector<float> s, int serial) {
@@ -83,44 +77,48 @@ std::vector<float> Buffer(double seconds) { return std::vector<float>(static_cas
 
 void WriteSounds(const std::filesystem::path& assets) {
     int serial = 0x5000;
-    // Standard count-in: three rising blips with a called number, then "go".
+    // Standard count-in: a bell on the first beat, then "Ready", "Set" over
+    // rising bells, and "Go!" over a chord and a whoosh.
+    const SpeechStyle caller{.pitch = 55, .range = 40, .wordsPerMinute = 170};
     struct Count {
         std::string_view path;
         int midi;
-        const char* word;
+        const char* word;  // nullptr: the bell alone
     };
-    const Count counts[] = {{content::kCountIn3, 72, "ti"}, {content::kCountIn2, 76, "tu"}, {content::kCountIn1, 79, "wan"}};
+    const Count counts[] = {{content::kCountIn3, 72, nullptr}, {content::kCountIn2, 76, "Ready"}, {content::kCountIn1, 79, "Set"}};
     for (const Count& c : counts) {
-        auto s = Buffer(0.6);
+        auto s = Buffer(0.7);
         Bell(s, 0.0, c.midi, 0.5, 1.0, 0.18);
         Bell(s, 0.0, c.midi + 12, 0.2, 2.0, 0.08);
-        Say(s, 0.0, 0.32, c.midi - 12, c.word, 0.9);
+        if (c.word) SayWord(s, 0.01, c.word, 0.9, caller);
         Finish(assets, c.path, std::move(s), ++serial);
     }
     {
         auto s = Buffer(1.1);
         for (int k = 0; k < 3; ++k) Bell(s, 0.025 * k, 84 + (k == 1 ? 4 : k == 2 ? 7 : 0), 0.35, 1.0, 0.4);
         Whoosh(s, 0.0, 0.5, 0.5, 11);
-        Say(s, 0.0, 0.5, 67, "go", 1.0);
+        SayWord(s, 0.01, "Go!", 1.0, SpeechStyle{.pitch = 62, .range = 60, .wordsPerMinute = 170});
         Finish(assets, content::kCountInGo, std::move(s), ++serial);
     }
-    // The classroom count-in: "class", "starts", "now" over school-bell strikes.
+    // The classroom count-in: the teacher's "Class", "starts", "now!" over
+    // school-bell strikes.
+    const SpeechStyle teacher{.pitch = 35, .range = 30, .wordsPerMinute = 150};
     {
         auto s = Buffer(0.8);
         Bell(s, 0.0, 76, 0.5, 2.76, 0.35);
-        Say(s, 0.0, 0.35, 55, "ka", 1.0);
+        SayWord(s, 0.01, "Class", 1.0, teacher);
         Finish(assets, content::kCountInClass, std::move(s), ++serial);
     }
     {
         auto s = Buffer(0.8);
         Bell(s, 0.0, 72, 0.5, 2.76, 0.35);
-        Say(s, 0.0, 0.35, 55, "ta", 1.0);
+        SayWord(s, 0.01, "starts", 1.0, teacher);
         Finish(assets, content::kCountInStarts, std::move(s), ++serial);
     }
     {
         auto s = Buffer(1.4);
         for (int k = 0; k < 10; ++k) Bell(s, k * 0.06, 79, 0.28, 2.76, 0.2);
-        Say(s, 0.0, 0.5, 57, "no", 1.0);
+        SayWord(s, 0.01, "now!", 1.0, teacher);
         Finish(assets, content::kCountInNow, std::move(s), ++serial);
     }
     // Pause menu: a rising blip to select, a falling one to go back.

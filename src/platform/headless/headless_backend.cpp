@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/mixer.h"
+#include "platform/ui/ui_system.h"
 
 namespace ac {
 
@@ -22,13 +24,26 @@ void HeadlessBackend::SetScript(InputScript script) {
   nextEvent_ = 0;
 }
 
+void HeadlessBackend::SetAudioCapture(bool on) {
+  captureAudio_ = on;
+  if (mixer_) mixer_->SetListening(listening());
+}
+
 void HeadlessBackend::Attach(Engine& engine) {
   engine_ = &engine;
   mixer_ = &engine.audio();
+  if (!audioOutPath_.empty()) {
+    std::string error;
+    if (!audioOut_.Open(audioOutPath_, Mixer::kOutputChannels, mixer_->sampleRate(), error)) {
+      LogLine("Audio out: " + error);
+    }
+  }
+  mixer_->SetListening(listening());
   buffer_.assign(static_cast<std::size_t>(kMixChunkFrames) * Mixer::kOutputChannels, 0.0f);
 }
 
 void HeadlessBackend::Detach() {
+  if (audioOut_.open() && !audioOut_.Close()) LogLine("Audio out: " + audioOutPath_.string() + " is incomplete");
   mixer_ = nullptr;
   engine_ = nullptr;
 }
@@ -57,10 +72,16 @@ void HeadlessBackend::MixUpTo(std::int64_t targetFrames) {
   std::int64_t todo = targetFrames - mixer_->framesMixed();
   while (todo > 0) {
     const int n = static_cast<int>(std::min<std::int64_t>(todo, kMixChunkFrames));
+    if (!listening()) {
+      mixer_->Mix(nullptr, n);
+      todo -= n;
+      continue;
+    }
     mixer_->Mix(buffer_.data(), n);
     if (captureAudio_) {
       captured_.insert(captured_.end(), buffer_.begin(), buffer_.begin() + n * Mixer::kOutputChannels);
     }
+    audioOut_.Write(buffer_.data(), static_cast<std::size_t>(n));
     todo -= n;
   }
 }
@@ -100,8 +121,33 @@ void HeadlessBackend::PollEvents(Input& input) {
       case K::Quit:
         if (engine_) engine_->RequestQuit();
         break;
+      case K::TapOn:
+      case K::PressOn:
+      case K::ReleaseOn: {
+        const auto at = ResolveTarget(e);
+        if (!at) break;
+        if (e.kind != K::ReleaseOn) input.QueuePointer(PointerEvent::Type::Down, *at, e.pointerId, e.time);
+        if (e.kind == K::ReleaseOn) input.QueuePointer(PointerEvent::Type::Up, *at, e.pointerId, e.time);
+        if (e.kind == K::TapOn) {
+          ScriptedEvent up = e;
+          up.position = *at;
+          releaseClicks_.push_back(up);
+        }
+        break;
+      }
     }
   }
+}
+
+std::optional<Vec2> HeadlessBackend::ResolveTarget(const ScriptedEvent& e) {
+  std::string why;
+  auto at = UITapPoint(e.text, &why);
+  if (!at && engine_) {
+    char at[32];
+    std::snprintf(at, sizeof at, "%.2f", e.time);
+    engine_->ReportScriptError(std::string(e.verb()) + " " + e.text + " at " + at + " s: " + why);
+  }
+  return at;
 }
 
 void HeadlessBackend::Render(Engine&) { ++renders_; }

@@ -4,16 +4,21 @@
 // exactly 1/fps seconds of simulated time (unless a stall is asked for), and
 // the mixer is stepped in lockstep: at the start of frame n it has mixed
 // exactly round(n / fps * rate) sample frames, so the audio clock equals
-// simulated time. Scripted input
+// simulated time. The samples are mixed only when something listens (a
+// capture or an output file); otherwise the mixer keeps time without
+// decoding a clip. Scripted input
 // (input_script.h) is delivered in the first frame at or after each event's
 // time. Rendering keeps the render/UI model as it is (nothing is drawn);
 // screen changes and opened links are recorded for tests.
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/headless/wav_writer.h"
 #include "platform/input_script.h"
 
 namespace ac {
@@ -30,8 +35,13 @@ class HeadlessBackend final : public Backend {
   // The next frame lasts `seconds` instead of 1/fps (a stall, a slow
   // device); the clock and the audio advance by that much.
   void StallNextFrame(double seconds) { stall_ = seconds; }
-  // Keeps every mixed sample (interleaved stereo) for inspection.
-  void SetAudioCapture(bool on) { captureAudio_ = on; }
+  // Keeps every mixed sample (interleaved stereo) for inspection. Set before
+  // the engine starts, so clips are preloaded for mixing.
+  void SetAudioCapture(bool on);
+  // Writes the mix to `file` as a WAV file (32-bit float stereo at the
+  // mixer's rate) from the engine's start to its end. Set before the engine
+  // starts; a file that cannot be created is logged and nothing is written.
+  void SetAudioOut(std::filesystem::path file) { audioOutPath_ = std::move(file); }
   const std::vector<float>& capturedAudio() const { return captured_; }
   void ClearCapturedAudio() { captured_.clear(); }
 
@@ -57,6 +67,9 @@ class HeadlessBackend final : public Backend {
 
  private:
   void MixUpTo(std::int64_t targetFrames);
+  bool listening() const { return captureAudio_ || audioOut_.open(); }
+  // The tap point of a tap, press_on or release_on; a script error if none.
+  std::optional<Vec2> ResolveTarget(const ScriptedEvent& e);
 
   int fps_;
   Engine* engine_ = nullptr;
@@ -73,6 +86,8 @@ class HeadlessBackend final : public Backend {
   std::vector<float> buffer_;
   std::vector<float> captured_;
   bool captureAudio_ = false;
+  std::filesystem::path audioOutPath_;
+  WavWriter audioOut_;
   std::vector<std::string> urls_;
   std::vector<ScreenState> screens_;
   DisplayInfo display_{1920, 1080, false};

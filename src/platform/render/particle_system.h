@@ -33,6 +33,9 @@ class ParticleSystem : public BehaviourOf<ParticleSystem> {
   // empty) a plain square.
   std::string sprite;
   std::string text;
+  // Width of a sprite particle over its height (its size is the height), so
+  // a wide picture keeps its shape.
+  float aspect = 1.0f;
   Color startColor{1.0f, 1.0f, 1.0f, 1.0f};
   float startLifetime = 0.5f;  // seconds
   float startSpeed = 3.0f;     // world units per second

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ac::sdl {
@@ -47,18 +48,57 @@ void FrameRenderer::SnapUprightRectangles(const DrawList& list) {
   }
 }
 
+// Whether the first thing drawn is an opaque upright image over all of
+// `area`: then nothing of the clear below it would ever be seen.
+bool FrameRenderer::FirstDrawCovers(const DrawList& list, const SDL_Rect& area) {
+  if (list.commands.empty()) return false;
+  const DrawCommand& first = list.commands.front();
+  if (first.kind != DrawCommand::Kind::Triangles || first.texture.empty() || first.indexCount < 6) return false;
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (std::uint32_t i = first.firstIndex; i < first.firstIndex + 6; ++i) {
+    const DrawVertex& v = vertices_[static_cast<std::size_t>(list.indices[i])];
+    if (v.a != 255) return false;
+    x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+  }
+  // Two triangles over their bounding box make an upright rectangle exactly
+  // when their areas add up to the box's.
+  float area2 = 0.0f;
+  for (std::uint32_t i = first.firstIndex; i < first.firstIndex + 6; i += 3) {
+    const DrawVertex& a = vertices_[static_cast<std::size_t>(list.indices[i])];
+    const DrawVertex& b = vertices_[static_cast<std::size_t>(list.indices[i + 1])];
+    const DrawVertex& c = vertices_[static_cast<std::size_t>(list.indices[i + 2])];
+    area2 += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+  }
+  const bool upright = std::abs(area2 - 2.0f * (x1 - x0) * (y1 - y0)) <= 1e-3f * (x1 - x0) * (y1 - y0);
+  const bool covers = x0 <= static_cast<float>(area.x) && y0 <= static_cast<float>(area.y) &&
+                      x1 >= static_cast<float>(area.x + area.w) && y1 >= static_cast<float>(area.y + area.h);
+  return upright && covers && textures_.IsOpaque(first.texture);
+}
+
 void FrameRenderer::Draw(const DrawList& list) {
   drawCalls_ = 0;
   SnapUprightRectangles(list);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   const LayoutViewport& vp = list.viewport;
   SDL_Rect layout{static_cast<int>(std::lround(vp.offsetX)), static_cast<int>(std::lround(vp.offsetY)),
                   static_cast<int>(std::lround(1280.0f * vp.scale)), static_cast<int>(std::lround(720.0f * vp.scale))};
-  SDL_SetRenderDrawColor(renderer_, ColorByte(list.clearColor.r), ColorByte(list.clearColor.g),
-                         ColorByte(list.clearColor.b), 255);
-  SDL_RenderFillRect(renderer_, &layout);
+  // Clearing is a full pass over the pixels: only the letterbox bars are
+  // cleared, and the layout only when no opaque background covers it.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  int windowW = 0, windowH = 0;
+  SDL_GetRendererOutputSize(renderer_, &windowW, &windowH);
+  const SDL_Rect bars[4] = {{0, 0, windowW, layout.y},
+                            {0, layout.y + layout.h, windowW, windowH - layout.y - layout.h},
+                            {0, layout.y, layout.x, layout.h},
+                            {layout.x + layout.w, layout.y, windowW - layout.x - layout.w, layout.h}};
+  for (const SDL_Rect& bar : bars) {
+    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+  }
+  if (!FirstDrawCovers(list, layout)) {
+    SDL_SetRenderDrawColor(renderer_, ColorByte(list.clearColor.r), ColorByte(list.clearColor.g),
+                           ColorByte(list.clearColor.b), 255);
+    SDL_RenderFillRect(renderer_, &layout);
+  }
   // Nothing of the stage or the UI spills into the letterbox bars.
   SDL_RenderSetClipRect(renderer_, &layout);
   layoutBottom_ = static_cast<float>(layout.y + layout.h);

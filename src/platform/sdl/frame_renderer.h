@@ -8,6 +8,7 @@
 #include "platform/sdl/texture_cache.h"
 
 struct SDL_Renderer;
+struct SDL_Rect;
 
 namespace ac::sdl {
 
@@ -31,6 +32,7 @@ class FrameRenderer {
   // edge; the whole text when it is not cut.
   std::string_view VisibleLines(const DrawText& text, int pixelSize) const;
   void SnapUprightRectangles(const DrawList& list);
+  bool FirstDrawCovers(const DrawList& list, const SDL_Rect& area);
 
   SDL_Renderer* renderer_;
   TextureCache& textures_;

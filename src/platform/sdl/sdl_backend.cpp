@@ -24,6 +24,7 @@
 #include "platform/sdl/texture_cache.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 
 namespace ac::sdl {
 
@@ -136,8 +137,13 @@ void SdlBackend::Attach(Engine& engine) {
   const char* wanted = SDL_getenv("SDL_AUDIODRIVER");
   const bool dummy = wanted && SDL_strcasecmp(wanted, "dummy") == 0;
   if (dummy) LogLine("audio: no sound device asked for; mixing silently in real time");
+  // A real device streams the songs; without one nobody hears the mix, so
+  // nothing is decoded (the clock still runs).
+  mixer.SetStreaming(true);
+  mixer.SetListening(!dummy);
   const int bufferFrames = AudioBufferFrames(engine);
   if (dummy || !audio_.Open(&PullMixer, &mixer, mixer.sampleRate(), bufferFrames)) {
+    mixer.SetListening(false);
     silentStart_ = Now();
     silentFramesMixed_ = 0;
     silentBuffer_.assign(static_cast<std::size_t>(1024 * Mixer::kOutputChannels), 0.0f);
@@ -391,6 +397,24 @@ void SdlBackend::PushScripted() {
         SDL_PushEvent(&q);
         break;
       }
+      case Kind::TapOn:
+      case Kind::PressOn:
+      case Kind::ReleaseOn: {
+        std::string why;
+        const auto at = UITapPoint(e.text, &why);
+        if (!at) {
+          if (engine_) engine_->ReportScriptError(std::string(e.verb()) + " " + e.text + ": " + why);
+          break;
+        }
+        PushPointer(*at, e.pointerId, e.kind == Kind::ReleaseOn ? 1 : 0);
+        if (e.kind == Kind::TapOn) {
+          ScriptedEvent up = e;
+          up.kind = Kind::Click;
+          up.position = *at;
+          releaseNext_.push_back(up);
+        }
+        break;
+      }
     }
   }
 }
@@ -617,13 +641,14 @@ namespace ac {
 
 std::unique_ptr<Backend> MakeSdlBackend(sdl::SdlBackendConfig config) {
   // Probe the video driver now, so that a machine without a display fails
-  // with a clear message before the engine starts.
+  // with a clear message before the engine starts. Video stays started for
+  // the backend's Attach (starting it twice costs tens of milliseconds); its
+  // Detach quits SDL altogether.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     LogLine(std::string("sdl: no display: ") + SDL_GetError());
     SDL_Quit();
     return nullptr;
   }
-  SDL_Quit();
   return std::make_unique<sdl::SdlBackend>(std::move(config));
 }
 

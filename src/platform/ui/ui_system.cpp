@@ -274,6 +274,7 @@ void UISystem::ProcessFrame(Input& input) {
   std::erase_if(pointers_, [](const PointerState& p) { return !p.down && p.id != kMousePointerId; });
 
   EditSelected(input);
+  NavigateFocus(input);
 
   hover_.Reset();
   if (mouse_.x >= 0.0f) {
@@ -293,13 +294,33 @@ void UISystem::ProcessFrame(Input& input) {
   }
 }
 
+void UISystem::CancelPress(int pointerId) {
+  for (PointerState& p : pointers_) {
+    if (p.id == pointerId) p.press.Reset();
+  }
+}
+
+bool UISystem::IsPointerDown(int pointerId) const {
+  for (const PointerState& p : pointers_) {
+    if (p.id == pointerId && p.down) return true;
+  }
+  return false;
+}
+
 void UISystem::Reset() {
+  focus_.Reset();
   pointers_.clear();
   selected_.Reset();
   if (open_) open_->Hide();
   open_.Reset();
   hover_.Reset();
   mouse_ = {-1.0f, -1.0f};
+}
+
+bool UISystem::typingInTextField() const {
+  if (!selected_) return false;
+  Ref<InputField> field = selected_->GetBehaviour<InputField>();
+  return field && field->isFocused();
 }
 
 }  // namespace ac

@@ -20,6 +20,9 @@
 // the selection when there is none. The selected object gets
 // OnUpdateSelected every frame in the UI phase.
 
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/math.h"
@@ -43,6 +46,9 @@ class UISystem {
   void ProcessFrame(Input& input);
 
   Ref<GameObject> selectedObject() const { return selected_; }
+  // The selected object is an input field being edited: the keyboard is the
+  // player's typing, so shortcuts (notes, volume) leave it alone.
+  bool typingInTextField() const;
   // Deselects the old (ending an input field's edit) and selects the new.
   void SetSelectedGameObject(Ref<GameObject> object);
 
@@ -58,7 +64,20 @@ class UISystem {
   // The dropdown whose list is open, if any (at most one at a time).
   Ref<Dropdown> openDropdown() const { return open_; }
 
-  // Forget every pointer and the selection (scene change).
+  // Keyboard focus (FocusPanel, focus_panel.h): the focused button, drawn
+  // with a frame.
+  Ref<GameObject> focusedObject() const { return focus_; }
+  bool IsFocused(const GameObject& object) const { return focus_ && focus_.get() == &object; }
+  void SetFocus(Ref<GameObject> object) { focus_ = std::move(object); }
+  // The buttons the focus moves between now, in draw order.
+  std::vector<GameObject*> FocusCandidates() const;
+
+  // The pointer's press ends without a click (a drag took it over).
+  void CancelPress(int pointerId);
+  // Whether a pointer is down.
+  bool IsPointerDown(int pointerId) const;
+
+  // Forget every pointer, the selection and the focus (scene change).
   void Reset();
 
  private:
@@ -75,11 +94,13 @@ class UISystem {
   void PointerUp(PointerState& pointer);
   bool DropdownTakes(PointerState& pointer);
   void EditSelected(Input& input);
+  void NavigateFocus(const Input& input);
 
   std::vector<PointerState> pointers_;
   Ref<GameObject> selected_;
   Ref<Dropdown> open_;
   Ref<GameObject> hover_;  // what the mouse points at, found once per frame
+  Ref<GameObject> focus_;  // keyboard focus
   Vec2 mouse_{-1.0f, -1.0f};
 };
 
@@ -89,5 +110,11 @@ std::vector<GameObject*> UIObjectsInDrawOrder();
 // Whether a reference point lies inside the object's UIRect, rotation and
 // scale included (false without a UIRect).
 bool UIContains(const GameObject& object, Vec2 point);
+
+// Where a scripted tap on the UI object named `name` lands: the centre of the
+// topmost drawn, active object of that name. Nothing when there is none, when
+// its centre is off the layout or when another object covers it there;
+// `why` then says which.
+std::optional<Vec2> UITapPoint(std::string_view name, std::string* why = nullptr);
 
 }  // namespace ac

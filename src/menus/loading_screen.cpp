@@ -1,0 +1,11 @@
+#include "menus/loading_screen.h"
+
+#include "menus/scene_changer.h"
+#include "platform/engine.h"
+
+namespace ac {
+
+// The handle is not kept: nothing here shows progress or waits.
+void LoadingScreen::OnStart() { scenes().LoadSceneAsync(SceneChanger::NextSceneName); }
+
+}  // namespace ac
