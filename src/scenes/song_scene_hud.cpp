@@ -4,6 +4,7 @@
 
 #include "core/song_index.h"
 #include "core/song_table.h"
+#include "hud/audio_offset_nudge.h"
 #include "hud/left_bar_color.h"
 #include "hud/player_score.h"
 #include "hud/right_bar_color.h"
@@ -201,6 +202,16 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     rightKeeper->ScoreText = rightText;
     rightKeeper->LinkedChart = lanes.right;
     parts.rightScore = rightKeeper;
+
+    // --- the audio offset, shown for a moment when nudged ---
+    GameObject& offsetPlate = UIObject(scene, "AudioOffset", &canvas, {640.0f, 680.0f}, {360.0f, 36.0f});
+    AddImage(offsetPlate, "", kPlateColor);
+    GameObject& offsetLine = UIObject(scene, "AudioOffsetText", &offsetPlate, {0.0f, 0.0f}, {340.0f, 32.0f});
+    auto offsetText = AddText(offsetLine, 18, TextAnchor::MiddleCenter);
+    offsetText->wrap = false;
+    auto nudge = canvas.AddBehaviour<AudioOffsetNudge>();
+    nudge->OffsetText = offsetText;
+    nudge->OffsetObject = Ref<GameObject>(&offsetPlate);
 
     // --- side plates (per song: the opponent's name; the player) ---
     for (std::size_t i = 0; i < kOpponentNames.size(); ++i) {
