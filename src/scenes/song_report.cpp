@@ -1,5 +1,7 @@
 #include "scenes/song_report.h"
 
+#include "platform/ui/text.h"
+
 #include "hud/player_score.h"
 #include "hud/versus_bar.h"
 #include "lanes/player_chart.h"
@@ -71,6 +73,12 @@ std::string HitOffsetText(double mean) {
         std::snprintf(text, sizeof text, "%.1f ms %s", std::fabs(rounded), rounded < 0.0 ? "early" : "late");
     }
     return text;
+}
+
+void MeanHitLine::OnEnable() {
+    if (!Lanes || !Target) return;
+    const std::string mean = MeanHitText(*Lanes);
+    Target->text = mean.empty() ? std::string() : "Timing: " + mean;
 }
 
 void SongReport::OnCreate() {

@@ -32,6 +32,19 @@ std::string MeanHitText(const PlayerChartRight& lanes);
 // The same for a mean in milliseconds (NaN: empty), to a tenth.
 std::string HitOffsetText(double meanMs);
 
+class Text;
+
+// The player's mean timing on a results panel: written into Target when the
+// panel is shown (the panels stay hidden until the match end).
+class MeanHitLine final : public BehaviourOf<MeanHitLine> {
+public:
+    Ref<PlayerChartRight> Lanes;
+    Ref<Text> Target;
+
+protected:
+    void OnEnable() override;
+};
+
 class SongReport final : public BehaviourOf<SongReport> {
 public:
     Ref<PlayerChart> LeftLanes;
