@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "song_setup.h"
 #include "timing.h"
 
 #include "support/xvfb.h"
@@ -60,23 +61,6 @@ std::filesystem::path TempData(const char* what) {
          ("arrowclash-bench-song-" + std::string(what) + "-" + std::to_string(getpid()));
 }
 
-ac::EngineConfig Config(std::unique_ptr<ac::Backend> backend, const std::filesystem::path& data) {
-  ac::EngineConfig config;
-  config.backend = std::move(backend);
-  config.dataFolder = data;
-  config.assetsFolder = ARROWCLASH_ASSETS_DIR;
-  config.openLogFile = false;
-  config.seed = 1;
-  config.options.Set("autoplay", "");
-  return config;
-}
-
-void LoadSong(ac::Engine& engine, int song) {
-  engine.store().SetInt("play", song);
-  ac::RegisterScenes(engine.scenes());
-  engine.scenes().LoadNow(std::string(ac::kSongSceneName));
-}
-
 bool MusicEnded(bool& started) {
   ac::Ref<ac::ChartSpawner> spawner = ac::ChartSpawner::instance;
   if (!spawner) return false;
@@ -90,9 +74,9 @@ int Headless(int song) {
   double simulated = 0.0, cpu = 0.0, loadCpu = 0.0;
   nlohmann::json report;
   {
-    ac::Engine engine(Config(std::make_unique<ac::HeadlessBackend>(120), data));
+    ac::Engine engine(ac::bench::AutoplayConfig(std::make_unique<ac::HeadlessBackend>(120), data));
     const double p0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-    LoadSong(engine, song);
+    ac::bench::LoadSong(engine, song);
     loadCpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0;
     bool started = false;
     // The whole match, then one more second for the last arrows.
@@ -144,14 +128,14 @@ int Windowed(int song, double seconds, const char* renderer) {
     sdlConfig.vsync = false;
     auto backend = std::make_unique<ac::sdl::SdlBackend>(sdlConfig);
     ac::sdl::SdlBackend* sdl = backend.get();
-    ac::Engine engine(Config(std::move(backend), data));
+    ac::Engine engine(ac::bench::AutoplayConfig(std::move(backend), data));
     if (!sdl->attached()) {
       std::fprintf(stderr, "bench_song: no window\n");
       return 1;
     }
     // The game's 120 frames per second, paced by sleeping (not CPU time).
     engine.time().SetTargetFrameRate(120);
-    LoadSong(engine, song);
+    ac::bench::LoadSong(engine, song);
     // Past the count-in, so arrows are in flight.
     while (engine.time().time() < 6.0) engine.Step();
     const double end = engine.time().time() + seconds;

@@ -62,6 +62,8 @@ constexpr OptionSpec kOptionTable[] = {
     Flag("autoplay-touch", "the same player, with a finger per lane on the touch lane buttons"),
     Path("screenshot", "FILE.png", "in a window: save the last frame drawn at exit"),
     Flag("no-vsync", "in a window: pace frames by sleeping even with vsync"),
+    Int("audio-buffer", "FRAMES", "in a window: the sound device's buffer (default: stored AudioBufferFrames, else 512)",
+        64, 8192),
     Int("sprites", "N", "Showcase scene: extra sprites", 0, 100000),
     Int("lines", "N", "Showcase scene: extra line strips", 0, 100000),
     Int("particles", "N", "Showcase scene: extra particle emitters", 0, 100000),

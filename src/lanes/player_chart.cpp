@@ -1,5 +1,6 @@
 #include "lanes/player_chart.h"
 
+#include "core/audio_offset.h"
 #include "hud/player_score.h"
 #include "hud/versus_bar.h"
 #include "lanes/falling_arrow.h"
@@ -10,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/mixer.h"
 #include "platform/render/gradient.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/particle_system.h"
@@ -58,7 +60,23 @@ bool SchemeKey(const Input& in, ControlType scheme, const char* button, Directio
     return false;
 }
 
+// When that key went down (or up) this frame, by the device; NaN when it did
+// not or the device gave no time.
+double SchemeKeyTime(const Input& in, ControlType scheme, const char* button, Direction lane, KeyQuery query) {
+    const bool down = query == KeyQuery::WentDown;
+    if (scheme == ControlType::Keys) return down ? in.ButtonDownTime(button) : in.ButtonUpTime(button);
+    const Key* keys = scheme == ControlType::WASD ? kWasdKeys : scheme == ControlType::DFJK ? kDfjkKeys : nullptr;
+    if (!keys || query == KeyQuery::Held) return kNoEventTime;
+    const Key key = keys[LaneIndex(lane)];
+    return down ? in.KeyDownTime(key) : in.KeyUpTime(key);
+}
+
 bool ValidType(NoteType type) { return type == NoteType::Normal || type == NoteType::Trail; }
+
+constexpr double kNoMoment = std::numeric_limits<double>::quiet_NaN();
+
+// The game time of an input event's device time; NaN for an event without one.
+double EventMoment(double deviceTime) { return std::isnan(deviceTime) ? kNoMoment : time().GameTimeAt(deviceTime); }
 
 }  // namespace
 
@@ -159,7 +177,10 @@ void PlayerChartT<Side>::OnUpdate() {
             if (Bot) break;
             for (Direction lane : kPollOrder) {
                 const LaneRow& row = LaneOf(lane);
-                if (SchemeKey(keys, entry, row.button, lane, KeyQuery::WentDown)) (this->*row.press)();
+                if (!SchemeKey(keys, entry, row.button, lane, KeyQuery::WentDown)) continue;
+                pressAt_ = EventMoment(SchemeKeyTime(keys, entry, row.button, lane, KeyQuery::WentDown));
+                (this->*row.press)();
+                pressAt_ = kNoMoment;
             }
         }
     }
@@ -180,11 +201,24 @@ void PlayerChartT<Side>::OnFixedUpdate() {
 template <class Side>
 void PlayerChartT<Side>::CreateFallingArrow(Direction dir, NoteType type, float modifier) {
     if (!IsLane(dir) || !ValidType(type)) return;
-    SpawnArrow(dir, type, modifier);
+    SpawnArrow(dir, type, modifier, 0.0f);
 }
 
 template <class Side>
-Ref<typename Side::Arrow> PlayerChartT<Side>::SpawnArrow(Direction dir, NoteType type, float modifier) {
+void PlayerChartT<Side>::CreateFallingArrow(Direction dir, NoteType type, float modifier, double spawnedAt) {
+    if (!IsLane(dir) || !ValidType(type)) return;
+    // The creation step stands for the frame's last fixed step; the arrow
+    // starts one step short of where that step puts it. Early in a frame
+    // whose fixed steps lag the frame's time this may be a hair below 0.
+    const Time& clock = time();
+    const float step = NotesSpeed * clock.fixedDeltaTime();
+    const float at = static_cast<float>((clock.fixedTime() - spawnedAt) * static_cast<double>(NotesSpeed));
+    SpawnArrow(dir, type, modifier, at - step);
+}
+
+template <class Side>
+Ref<typename Side::Arrow> PlayerChartT<Side>::SpawnArrow(Direction dir, NoteType type, float modifier,
+                                                         float startProgress) {
     const Ref<GameObject>& receptor = Receptor(dir);
     const Ref<GameObject> templ = type == NoteType::Normal ? self().PlainTemplate(dir) : self().HoldTemplate(dir);
     if (!receptor || !SpawnPosition || !templ) {
@@ -206,7 +240,7 @@ Ref<typename Side::Arrow> PlayerChartT<Side>::SpawnArrow(Direction dir, NoteType
     if (type == NoteType::Normal) {
         Arrows.push_back(arrow);
     } else {
-        SpawnArrow(dir, NoteType::Normal, 0.0f);  // the head, placed and tinted first
+        SpawnArrow(dir, NoteType::Normal, 0.0f, startProgress);  // the head, placed and tinted first
         if (arrow->Trail) {
             Gradient solid;
             solid.SetKeys({{tint, 0.0f}, {tint, 1.0f}}, {{1.0f, 0.0f}, {1.0f, 1.0f}});
@@ -222,6 +256,7 @@ Ref<typename Side::Arrow> PlayerChartT<Side>::SpawnArrow(Direction dir, NoteType
     arrow->LocalStartPosition = start;
     arrow->ChartSpeed = NotesSpeed;
     arrow->LocalEndPosition = end;
+    arrow->NormalizedPosition = startProgress;
     clone->transform().SetEulerAngles(this->transform().eulerAngles() + Vec3(0.0f, 0.0f, LaneOf(dir).angle));
     arrow->Advance();
     Ref<SpriteRenderer> sprite = clone->template GetBehaviour<SpriteRenderer>();
@@ -238,10 +273,30 @@ template <class Side>
 void PlayerChartT<Side>::PressCheck(Direction dir, bool /*isBot: has no effect*/) {
     Done = false;
     SweepDestroyed(Arrows);
+    // A press is judged where the arrows were when it happened, not where
+    // this frame finds them.
+    judgedAt_ = PressMoment();
     for (std::size_t i = 0; i < Arrows.size(); ++i) {
         const Ref<Arrow> arrow = Arrows[i];
-        if (arrow->direction == dir && !Done) CheckAccuracy(arrow->NormalizedPosition, arrow, dir);
+        if (arrow->direction == dir && !Done) CheckAccuracy(ProgressAt(*arrow, judgedAt_), arrow, dir);
     }
+    judgedAt_ = kNoMoment;
+}
+
+template <class Side>
+double PlayerChartT<Side>::PressMoment() const {
+    if (!std::isnan(pressAt_)) return pressAt_;
+    // A touch button's handler runs while the UI hands out its pointer event.
+    return EventMoment(input().handlingEventTime());
+}
+
+// Arrows stand where the frame's last fixed step put them; they move
+// linearly, so their progress at any moment near it follows from their speed.
+template <class Side>
+float PlayerChartT<Side>::ProgressAt(const Arrow& arrow, double moment) const {
+    if (std::isnan(moment)) return arrow.NormalizedPosition;
+    const double back = (time().fixedTime() - moment) * static_cast<double>(arrow.ChartSpeed);
+    return arrow.NormalizedPosition - static_cast<float>(back);
 }
 
 template <class Side>
@@ -254,6 +309,7 @@ float PlayerChartT<Side>::CheckAccuracy(float value, const Ref<Arrow>& arrow, Di
         FlashReceptor(dir);
         const float accuracy = HitAccuracy(value);
         if (arrow->NormalizedPosition < 1.0f) RecordArrival(*arrow);  // hit before it arrived
+        if (!Bot) RecordHit(*arrow);
         VoxVolume = 1.0f;
         Side::Score::AddScore(ID, self(), 1, ScorePerNote, 0, accuracy);
         ReactCharacters(dir, true);
@@ -290,7 +346,9 @@ void PlayerChartT<Side>::HoldCheck() {
             if (SchemeKey(keys, entry, row.button, lane, KeyQuery::Held)) {
                 (this->*row.hold)();
             } else if (SchemeKey(keys, entry, row.button, lane, KeyQuery::WentUp)) {
+                pressAt_ = EventMoment(SchemeKeyTime(keys, entry, row.button, lane, KeyQuery::WentUp));
                 (this->*row.release)();
+                pressAt_ = kNoMoment;
             }
         }
     }
@@ -315,7 +373,7 @@ void PlayerChartT<Side>::Holding(const Ref<Arrow>& arrow, Direction dir) {
 template <class Side>
 void PlayerChartT<Side>::Release(const Ref<Arrow>& arrow) {
     if (!Live<Side>(arrow)) return;
-    if (IsEarlyRelease(arrow->NormalizedPosition, arrow->TrailLenght, ReleaseCountsAsMissThreshold)) {
+    if (IsEarlyRelease(ProgressAt(*arrow, PressMoment()), arrow->TrailLenght, ReleaseCountsAsMissThreshold)) {
         Side::Score::AddScore(ID, self(), 0, 0.0f, 1, 0.0f);
     }
     arrow->Remove();
@@ -408,19 +466,44 @@ void PlayerChartT<Side>::ArrowArrived(const Arrow& arrow) {
 template <class Side>
 void PlayerChartT<Side>::RecordArrival(const Arrow& arrow) {
     if (std::isnan(arrow.noteTime) || !(arrow.ChartSpeed > 0.0f)) return;
-    if (!Spawner || !Spawner->Instruments) return;
-    const AudioSource& music = *Spawner->Instruments;
-    if (!music.isPlaying() || music.time() <= 0.0f) return;  // not started yet: no position to compare
     const double arrival =
         time().fixedTime() + static_cast<double>(1.0f - arrow.NormalizedPosition) / static_cast<double>(arrow.ChartSpeed);
-    // The audio clock runs with game time: carry the position read in this
-    // frame over to the arrival.
-    const double musicAt = static_cast<double>(music.time()) + (arrival - time().time());
+    const double musicAt = MusicPositionAt(arrival);
+    if (std::isnan(musicAt)) return;
     stats_.syncMs.push_back(std::fabs(musicAt - static_cast<double>(arrow.noteTime)) * 1000.0);
+}
+
+// A press without a time of its own counts from the fixed step its arrows
+// stand at.
+template <class Side>
+void PlayerChartT<Side>::RecordHit(const Arrow& arrow) {
+    if (std::isnan(arrow.noteTime)) return;
+    const double musicAt = MusicPositionAt(std::isnan(judgedAt_) ? time().fixedTime() : judgedAt_);
+    if (std::isnan(musicAt)) return;
+    stats_.hitMs.push_back((musicAt - static_cast<double>(arrow.noteTime)) * 1000.0);
+}
+
+template <class Side>
+double PlayerChartT<Side>::MusicPositionAt(double at) const {
+    if (!Spawner || !Spawner->Instruments) return kNoMoment;
+    const AudioSource& music = *Spawner->Instruments;
+    if (!music.isPlaying() || music.time() <= 0.0f) return kNoMoment;  // not started yet: no position to compare
+    // The music runs with game time: carry the position read in this frame
+    // over to the moment. The sound is heard a device buffer after it is
+    // mixed, and the player's offset after that.
+    const double heard = static_cast<double>(music.time()) - audio().outputLatency() - AudioOffset::Seconds();
+    return heard + (at - time().time());
 }
 
 template class PlayerChartT<LeftSide>;
 template class PlayerChartT<RightSide>;
+
+double LaneStats::meanHitMs() const {
+    if (hitMs.empty()) return std::numeric_limits<double>::quiet_NaN();
+    double sum = 0.0;
+    for (double ms : hitMs) sum += ms;
+    return sum / static_cast<double>(hitMs.size());
+}
 
 // --- the two sides --------------------------------------------------------------
 

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace ac {
@@ -33,6 +34,12 @@ struct LaneStats {
     std::int64_t hits = 0;       // presses that hit an arrow
     // |instrumental position at an arrow's arrival at its receptor - note time|, ms
     std::vector<double> syncMs;
+    // The player's hits: instrumental position at the press - note time, ms
+    // (negative: early). The bot's hits are not counted.
+    std::vector<double> hitMs;
+
+    // Mean of hitMs; NaN before the first hit.
+    double meanHitMs() const;
 };
 
 template <class Side>
@@ -104,6 +111,10 @@ public:
     // arrows: the hold note and its head (a plain arrow). A lane or type
     // outside the enumerations makes nothing.
     void CreateFallingArrow(Direction dir, NoteType type, float modifier);
+    // The same for a note that was due at game time `spawnedAt` (at or before
+    // now): the arrow starts with the progress it has made since then, so at
+    // every fixed step its progress is (that step's time - spawnedAt) x speed.
+    void CreateFallingArrow(Direction dir, NoteType type, float modifier, double spawnedAt);
 
     // Button handlers (touch buttons on the right side).
     void PressLeft();
@@ -146,7 +157,8 @@ private:
     Self& self() { return static_cast<Self&>(*this); }
     Ref<GameObject>& Receptor(Direction dir);
     Ref<ParticleSystem>& Particle(Direction dir);
-    Ref<Arrow> SpawnArrow(Direction dir, NoteType type, float modifier);
+    // `startProgress`: the progress before the step made at creation.
+    Ref<Arrow> SpawnArrow(Direction dir, NoteType type, float modifier, float startProgress);
     void ReactCharacters(Direction dir, bool hit);
     void ShrinkReceptor(Direction dir);
     void FlashReceptor(Direction dir);  // on a hit and a hold tick, with the sparks
@@ -155,6 +167,14 @@ private:
     void BotPlay();
     void HoldButton(Direction dir);
     void RecordArrival(const Arrow& arrow);
+    void RecordHit(const Arrow& arrow);
+    // Where the instrumental track is (or was) at game time `at`, from its
+    // position in this frame; NaN while it is not playing.
+    double MusicPositionAt(double at) const;
+    // The game time of the press or release being judged (NaN: the arrows'
+    // own progress is judged), and an arrow's progress at that moment.
+    double PressMoment() const;
+    float ProgressAt(const Arrow& arrow, double moment) const;
 
     Ref<Arrow> right;
     Ref<Arrow> left;
@@ -163,6 +183,8 @@ private:
     std::array<Vec3, 4> ArrowScales{};  // rest scales: Right, Up, Down, Left receptors
     float HoldingFxCounter = 0.0f;      // one hold-tick timer for all four lanes
     bool Done = false;                  // the current press has hit its arrow
+    double pressAt_ = std::numeric_limits<double>::quiet_NaN();  // set around key presses and releases
+    double judgedAt_ = std::numeric_limits<double>::quiet_NaN();  // the moment of the press being judged
     LaneStats stats_;
 };
 

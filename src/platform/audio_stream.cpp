@@ -48,7 +48,7 @@ bool AudioStream::Primed(std::uint32_t epoch) const {
   for (std::size_t i = head_.load(std::memory_order_acquire); i != tail; ++i) {
     if (blocks_[i % kBlocks].epoch == epoch) ++ahead;
   }
-  return ahead >= kBlocks / 2;
+  return ahead >= kAheadBlocks;
 }
 
 bool AudioStream::Fill() {
@@ -60,6 +60,7 @@ bool AudioStream::Fill() {
         epoch_ = requestEpoch_;
         frame_ = requestFrame_;
         offset_ = 0;
+        epochStart_ = tail_.load(std::memory_order_relaxed);
         if (reader_ && !reader_->Seek(frame_)) reader_.reset();  // reopened below
       }
     }
@@ -67,6 +68,7 @@ bool AudioStream::Fill() {
     const std::size_t tail = tail_.load(std::memory_order_relaxed);
     const std::size_t head = head_.load(std::memory_order_acquire);
     if (tail - head == kBlocks) return wrote;
+    if (tail - std::max(head, epochStart_) >= static_cast<std::size_t>(kAheadBlocks)) return wrote;
     Block& b = blocks_[tail % kBlocks];
     Decode(b);
     tail_.store(tail + 1, std::memory_order_release);

@@ -30,7 +30,11 @@ namespace ac {
 class AudioStream {
  public:
   static constexpr int kBlockFrames = 1024;
-  static constexpr int kBlocks = 16;  // 341 ms ahead at 48 kHz
+  // The ring holds twice the look-ahead: after a seek the blocks of the old
+  // epoch wait there until the audio thread drops them, and the new epoch's
+  // look-ahead must still fit beside them.
+  static constexpr int kAheadBlocks = 16;  // 341 ms ahead at 48 kHz
+  static constexpr int kBlocks = 2 * kAheadBlocks;
 
   AudioStream(std::filesystem::path file, AudioFileFormat format, std::string name);
   ~AudioStream();
@@ -50,9 +54,9 @@ class AudioStream {
   // or a cancel comes. True when it wrote anything.
   bool Fill();
   void Cancel() { cancelled_.store(true, std::memory_order_relaxed); }
-  // Control side, for tests, while the audio thread is not mixing: at least
-  // half the ring holds frames of `epoch` (older blocks still wait there for
-  // the audio thread to drop them).
+  // Control side, for tests, while the audio thread is not mixing: the whole
+  // look-ahead holds frames of `epoch` (older blocks may still wait in the
+  // ring for the audio thread to drop them).
   bool Primed(std::uint32_t epoch) const;
   bool cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
 
@@ -86,6 +90,7 @@ class AudioStream {
   std::uint32_t epoch_ = 0;
   std::int64_t offset_ = 0;   // of the next block
   std::int64_t frame_ = 0;    // clip frame of the next block
+  std::size_t epochStart_ = 0;  // ring index of the current epoch's first block
   std::vector<float> scratch_;  // one block in the file's channels
   bool failed_ = false;         // logged; the rest of this epoch is silence
 };

@@ -77,7 +77,9 @@ void Engine::SetPhase(FramePhase p) {
 
 void Engine::Step() {
   SetPhase(FramePhase::Input);
-  const int fixedSteps = time_.BeginFrame(backend_->WaitForNextFrame(time_));
+  const double elapsed = backend_->WaitForNextFrame(time_);
+  time_.SetFrameRealtime(backend_->Now());
+  const int fixedSteps = time_.BeginFrame(elapsed);
   backend_->PollEvents(input_);
   input_.BeginFrame();
   input_.SetMuted(ads_->panelShown());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 
 namespace ac {
 
@@ -57,6 +58,8 @@ std::optional<Key> KeyFromName(std::string_view name) {
 }
 
 Input::Input() {
+  downTime_.fill(kNoEventTime);
+  upTime_.fill(kNoEventTime);
   buttons_ = {
       {"Left", {Key::LeftArrow, Key::PadLeft}},
       {"Down", {Key::DownArrow, Key::PadDown}},
@@ -92,6 +95,32 @@ bool Input::GetButtonUp(std::string_view button) const {
   return std::any_of(b->keys.begin(), b->keys.end(), [this](Key k) { return GetKeyUp(k); });
 }
 
+namespace {
+// The earlier (or later) of two event times; a missing time gives way.
+double EarlierTime(double a, double b) { return std::isnan(a) ? b : std::isnan(b) ? a : std::min(a, b); }
+double LaterTime(double a, double b) { return std::isnan(a) ? b : std::isnan(b) ? a : std::max(a, b); }
+}  // namespace
+
+// The pick of the event times of the button's keys that changed this frame.
+template <class Went, class At, class Pick>
+double Input::ButtonTime(std::string_view button, Went went, At at, Pick pick) const {
+  double time = kNoEventTime;
+  if (const Button* b = FindButton(button)) {
+    for (Key k : b->keys) {
+      if ((this->*went)(k)) time = pick(time, (this->*at)(k));
+    }
+  }
+  return time;
+}
+
+double Input::ButtonDownTime(std::string_view button) const {
+  return ButtonTime(button, &Input::GetKeyDown, &Input::KeyDownTime, EarlierTime);
+}
+
+double Input::ButtonUpTime(std::string_view button) const {
+  return ButtonTime(button, &Input::GetKeyUp, &Input::KeyUpTime, LaterTime);
+}
+
 void Input::SetButtonKeys(std::string_view button, std::vector<Key> keys) {
   for (auto& b : buttons_) {
     if (b.name == button) {
@@ -102,12 +131,13 @@ void Input::SetButtonKeys(std::string_view button, std::vector<Key> keys) {
   buttons_.push_back({std::string(button), std::move(keys)});
 }
 
-void Input::QueueKey(Key key, bool down) {
+void Input::QueueKey(Key key, bool down, double time) {
   if (key == Key::None || key >= Key::Count) return;
   Queued q;
   q.kind = Queued::Kind::Key;
   q.key = key;
   q.down = down;
+  q.time = time;
   queue_.push_back(std::move(q));
 }
 
@@ -123,10 +153,10 @@ void Input::QueueWheel(Vec2 delta) {
   queue_.push_back(std::move(q));
 }
 
-void Input::QueuePointer(PointerEvent::Type type, Vec2 position, int pointerId) {
+void Input::QueuePointer(PointerEvent::Type type, Vec2 position, int pointerId, double time) {
   Queued q;
   q.kind = Queued::Kind::Pointer;
-  q.pointer = PointerEvent{type, position, pointerId};
+  q.pointer = PointerEvent{type, position, pointerId, time};
   queue_.push_back(std::move(q));
 }
 
@@ -147,6 +177,8 @@ void Input::BeginFrame() {
   focusLost_ = false;
   down_.reset();
   up_.reset();
+  downTime_.fill(kNoEventTime);
+  upTime_.fill(kNoEventTime);
   wheel_ = {};
   pointerEvents_.clear();
   text_.clear();
@@ -155,10 +187,12 @@ void Input::BeginFrame() {
       case Queued::Kind::Key: {
         const std::size_t i = Index(q.key);
         if (q.down) {
+          if (!held_[i] && !down_[i]) downTime_[i] = q.time;  // the frame's first press
           if (!held_[i]) down_[i] = true;  // key repeat is not a new press
           held_[i] = true;
         } else if (held_[i]) {
           up_[i] = true;
+          upTime_[i] = q.time;
           held_[i] = false;
         }
         break;

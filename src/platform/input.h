@@ -12,9 +12,16 @@
 // Pointers (mouse and touches) are in the reference layout: 1280 x 720
 // pixels, origin at the bottom-left corner, y up (the UI's frame). The mouse
 // is pointer id -1 (kMousePointerId in ui/pointer_events.h), touches have their own ids.
+//
+// Event times. Backends stamp events with the moment the device saw them, on
+// the backend's clock (Time::realtimeSinceStartup's seconds); kNoEventTime
+// when they cannot say. A frame handles its events some time after they
+// happened; whoever judges timing (the lanes) asks when they happened.
 
+#include <array>
 #include <bitset>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,11 +55,14 @@ std::string_view KeyName(Key key);
 // "Up", "Down" (arrow keys), "Enter" and "Esc". Unknown names give nothing.
 std::optional<Key> KeyFromName(std::string_view name);
 
+inline constexpr double kNoEventTime = std::numeric_limits<double>::quiet_NaN();
+
 struct PointerEvent {
   enum class Type : std::uint8_t { Down, Up, Move };
   Type type = Type::Down;
   Vec2 position;       // reference layout, y up
   int pointerId = -1;  // -1 = mouse
+  double time = kNoEventTime;  // device time (see Event times)
 };
 
 class Input {
@@ -80,6 +90,17 @@ class Input {
   bool GetButtonDown(std::string_view button) const;
   bool GetButton(std::string_view button) const;
   bool GetButtonUp(std::string_view button) const;
+  // When the key (or the first of the button's keys) went down this frame,
+  // and when the last one went up; kNoEventTime when it did not or the device
+  // gave no time.
+  double KeyDownTime(Key key) const { return downTime_[Index(key)]; }
+  double KeyUpTime(Key key) const { return upTime_[Index(key)]; }
+  double ButtonDownTime(std::string_view button) const;
+  double ButtonUpTime(std::string_view button) const;
+  // The time of the pointer event the UI is handing to its objects right now
+  // (kNoEventTime outside that), so a button handler can ask when it was hit.
+  double handlingEventTime() const { return handlingEventTime_; }
+  void SetHandlingEventTime(double time) { handlingEventTime_ = time; }
   // Replaces (or adds) the keys of a named button.
   void SetButtonKeys(std::string_view button, std::vector<Key> keys);
 
@@ -96,12 +117,12 @@ class Input {
   bool focusLost() const { return focusLost_; }
 
   // --- fed by backends, tests and scripted players (any time) ---
-  void QueueKey(Key key, bool down);
+  void QueueKey(Key key, bool down, double time = kNoEventTime);
   // Presses or releases a named button through its first key (scripted
   // players); unknown names or buttons without keys do nothing.
   void QueueButton(std::string_view button, bool down);
   void QueueWheel(Vec2 delta);
-  void QueuePointer(PointerEvent::Type type, Vec2 position, int pointerId = -1);
+  void QueuePointer(PointerEvent::Type type, Vec2 position, int pointerId = -1, double time = kNoEventTime);
   void QueueText(std::string_view utf8);
   void QueueFocusLost();
 
@@ -117,6 +138,7 @@ class Input {
     Kind kind = Kind::Key;
     Key key = Key::None;
     bool down = false;
+    double time = kNoEventTime;
     PointerEvent pointer;
     Vec2 wheel;
     std::string text;
@@ -127,8 +149,12 @@ class Input {
   };
   static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
   const Button* FindButton(std::string_view name) const;
+  template <class Went, class At, class Pick>
+  double ButtonTime(std::string_view button, Went went, At at, Pick pick) const;
 
   std::bitset<kKeyCount> held_, down_, up_;
+  std::array<double, kKeyCount> downTime_, upTime_;
+  double handlingEventTime_ = kNoEventTime;
   Vec2 wheel_;
   Vec2 pointerPosition_;
   std::vector<PointerEvent> pointerEvents_;

@@ -77,8 +77,8 @@ bool ParseLine(std::string_view line, ScriptedEvent& e, std::string& why) {
       {"down", K::KeyDown},         {"up", K::KeyUp},           {"press", K::KeyPress},
       {"pointer_down", K::PointerDown}, {"pointer_up", K::PointerUp}, {"pointer_move", K::PointerMove},
       {"click", K::Click},          {"wheel", K::Wheel},        {"text", K::Text},
-      {"quit", K::Quit},            {"tap", K::TapOn},          {"press_on", K::PressOn},
-      {"release_on", K::ReleaseOn}, {"focus_lost", K::FocusLost},
+      {"stall", K::Stall},          {"quit", K::Quit},          {"tap", K::TapOn},
+      {"press_on", K::PressOn},     {"release_on", K::ReleaseOn}, {"focus_lost", K::FocusLost},
   };
   const auto it = std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const Verb& v) { return v.name == verb; });
   if (it == std::end(kVerbs)) {
@@ -125,6 +125,12 @@ bool ParseLine(std::string_view line, ScriptedEvent& e, std::string& why) {
     case K::Text:
       e.text = std::string(Trim(rest));
       rest = {};
+      break;
+    case K::Stall:
+      if (!ParseNumber(NextWord(rest), e.seconds) || !(e.seconds >= 0.0) || e.seconds > 3600.0) {
+        why = "expected a stall of 0 to 3600 seconds";
+        return false;
+      }
       break;
     case K::FocusLost:
     case K::Quit:

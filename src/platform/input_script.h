@@ -21,6 +21,8 @@
 //   2.00 wheel 1              wheel moved by 1 (y); "wheel DX DY" for both
 //   2.50 text hello world     typed text (the rest of the line)
 //   3.00 focus_lost           the window loses the focus (the app goes to the background)
+//   5.00 stall 2              the next frame lasts 2 s (a stalled process);
+//                             in a window the main thread sleeps that long
 //   9.00 quit                 ask the engine to quit
 // Events keep their order when several fall in one frame.
 
@@ -37,8 +39,8 @@ namespace ac {
 
 struct ScriptedEvent {
   enum class Kind {
-    KeyDown, KeyUp, KeyPress, PointerDown, PointerUp, PointerMove, Click, Wheel, Text, Quit, TapOn, PressOn, ReleaseOn,
-    FocusLost
+    KeyDown, KeyUp, KeyPress, PointerDown, PointerUp, PointerMove, Click, Wheel, Text, Stall, Quit, TapOn, PressOn,
+    ReleaseOn, FocusLost
   };
   double time = 0.0;
   Kind kind = Kind::KeyDown;
@@ -46,6 +48,7 @@ struct ScriptedEvent {
   Vec2 position;  // pointer position, or wheel delta
   int pointerId = -1;
   std::string text;  // typed text, or the UI object's name of tap, press_on, release_on
+  double seconds = 0.0;  // stall length
 
   bool namesTarget() const { return kind == Kind::TapOn || kind == Kind::PressOn || kind == Kind::ReleaseOn; }
   std::string_view verb() const;

@@ -92,6 +92,11 @@ class Mixer {
   double dspTime() const;
   std::int64_t framesMixed() const { return framesMixedShared_.load(std::memory_order_acquire); }
 
+  // Seconds from mixing a frame to its sound leaving the device (the device
+  // buffer the backend obtained); 0 when mixing in lockstep. Any thread.
+  double outputLatency() const { return outputLatency_.load(std::memory_order_relaxed); }
+  void SetOutputLatency(double seconds) { outputLatency_.store(seconds, std::memory_order_relaxed); }
+
   // Audio thread: writes `frames` interleaved stereo frames (left, right) to
   // `out` and advances the clock by as many frames. With `out` null nothing is
   // summed: the clock, the voices' positions and their ends move on exactly
@@ -268,6 +273,7 @@ class Mixer {
   std::atomic<bool> listening_{true};
   std::atomic<bool> streaming_{false};
   std::atomic<std::int64_t> framesMixedShared_{0};
+  std::atomic<double> outputLatency_{0.0};
 
   std::array<Voice, kMaxVoices> voices_;  // audio thread
   Gain master_;                           // audio thread

@@ -9,8 +9,19 @@
 // steps run on scaled time with a constant length: the time scale changes how
 // many run, never their length, and none run while the scale is 0.
 // Accumulated times are doubles so long sessions stay exact to the frame.
+//
+// A master clock (the music of a match) may lead game time: at the start of
+// each frame it names the game time the frame should begin at, and the
+// frame's scaled time is bent to close the gap. A large gap (a stall past the
+// cap, a suspended process, a sound device that fell behind) is caught up at
+// once, up to kMaxCatchUp a frame: that frame runs every fixed step and
+// routine of the time it missed, so it ends where an unstalled run would be
+// (a game ahead of its master stands still instead). A small gap is closed
+// smoothly, a fraction per frame, so nothing visibly jumps. Only while the
+// time scale is above 0; a master that names NaN has no say in that frame.
 
 #include <cstdint>
+#include <functional>
 
 namespace ac {
 
@@ -38,6 +49,14 @@ class Time {
   // start, read when asked.
   double realtimeSinceStartup() const;
 
+  // The backend's clock when this frame began (after its wait).
+  double frameRealtime() const { return frameRealtime_; }
+  // The game time at which something happened at `realtime` on the backend's
+  // clock, during the wait before this frame (an input event): this frame's
+  // time less the scaled time since then. Moments before the previous frame
+  // began count as its start; NaN gives this frame's time.
+  double GameTimeAt(double realtime) const;
+
   // Frames begun: 1 during the first frame.
   std::int64_t frameCount() const { return frameCount_; }
   bool inFixedStep() const { return inFixedStep_; }
@@ -46,6 +65,21 @@ class Time {
   int targetFrameRate() const { return targetFrameRate_; }
   void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
+  // Gaps up to this are closed smoothly; larger ones are caught up.
+  static constexpr double kSmoothGap = 0.03;
+  // The most a frame catches up beyond its own length.
+  static constexpr double kMaxCatchUp = 4.0;
+  // The part of a small gap closed per frame.
+  static constexpr double kSmoothing = 0.2;
+  // Installs the master clock for `owner`, replacing any other.
+  void SetMasterClock(const void* owner, std::function<double()> clock);
+  // Removes it if `owner` installed it.
+  void ClearMasterClock(const void* owner);
+  bool hasMasterClock() const { return static_cast<bool>(master_); }
+  // Master clock less game time at the start of this frame, before the
+  // correction (0 without a master).
+  double masterGap() const { return masterGap_; }
+
   float maximumDeltaTime() const { return static_cast<float>(maximumDeltaTime_); }
   void SetMaximumDeltaTime(double seconds);
 
@@ -53,6 +87,7 @@ class Time {
   // Starts a frame that took `unscaledSeconds` (before the cap); returns the
   // number of fixed steps this frame runs.
   int BeginFrame(double unscaledSeconds);
+  void SetFrameRealtime(double seconds) { frameRealtime_ = seconds; }
   void BeginFixedStep();
   void EndFixedStep();
   void SetClock(double (*now)(void*), void* context) {
@@ -71,6 +106,10 @@ class Time {
   double unscaledTime_ = 0.0;
   double fixedTime_ = 0.0;
   double fixedAccumulator_ = 0.0;
+  double frameRealtime_ = 0.0;
+  std::function<double()> master_;
+  const void* masterOwner_ = nullptr;
+  double masterGap_ = 0.0;
   std::int64_t frameCount_ = 0;
   bool inFixedStep_ = false;
   double (*clock_)(void*) = nullptr;

@@ -5,6 +5,7 @@
 #include "core/song_table.h"
 #include "hud/player_score.h"
 #include "hud/versus_bar.h"
+#include "core/audio_offset.h"
 #include "lanes/falling_arrow.h"
 #include "lanes/player_chart.h"
 #include "platform/audio_clip.h"
@@ -16,6 +17,7 @@
 #include "playback/pause_menu_view.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace ac {
@@ -39,6 +41,20 @@ void ChartSpawnerT<Side>::OnStart() {
 template <class Side>
 void ChartSpawnerT<Side>::OnDestroy() {
     this->StopAllRoutines();
+    time().ClearMasterClock(this);
+}
+
+// The game time at which the instrumental track is where the listener hears
+// it now: its position less what the device still holds and the player's
+// audio offset, counted from the
+// moment the chart start scheduled it for. Nothing while it does not play
+// (before its start, paused, ended), so game time then runs on its own.
+template <class Side>
+double ChartSpawnerT<Side>::MusicClock() const {
+    if (!Playing || !Instruments || !Instruments->isPlaying()) return std::numeric_limits<double>::quiet_NaN();
+    const double position = static_cast<double>(Instruments->time());
+    if (position <= 0.0) return std::numeric_limits<double>::quiet_NaN();
+    return musicStartsAt_ + position - audio().outputLatency() - AudioOffset::Seconds();
 }
 
 template <class Side>
@@ -72,6 +88,11 @@ void ChartSpawnerT<Side>::StartChart(const std::string& /*filepath*/) {
     if (Instruments) Instruments->PlayScheduled(audio().dspTime() + static_cast<double>(leadIn));
 
     Playing = true;
+    // From here on the music leads game time, so the routines and the arrows
+    // stay on it through stalls and a sound device that falls behind.
+    musicStartsAt_ = time().time() + static_cast<double>(leadIn);
+    AudioOffset::Load();
+    if (Instruments) time().SetMasterClock(this, [this] { return MusicClock(); });
 
     if (chart) {
         int unknown = 0;
@@ -153,11 +174,15 @@ void ChartSpawnerT<Side>::ScheduleBeats(float spacing) {
 
 template <class Side>
 Routine ChartSpawnerT<Side>::SpawnNotesInTime(Note note) {
+    // The routine resumes in the first frame after its due time; the arrow
+    // is started from that due time, not from the frame, so it reaches its
+    // receptor when the music reaches the note whatever the frame rate.
+    const double due = time().time() + static_cast<double>(note.SpawnTime);
     co_await Wait(note.SpawnTime);
     if (!Player) co_return;
     Lanes& lanes = *Player;
     const std::int64_t before = lanes.stats().arrows;
-    lanes.CreateFallingArrow(note.Dir, note.Type, note.TrailLenght);
+    lanes.CreateFallingArrow(note.Dir, note.Type, note.TrailLenght, due);
     // The new plain arrow (a hold note's head) learns its note's song time
     // for the timing report.
     if (lanes.stats().arrows > before && !lanes.Arrows.empty()) lanes.Arrows.back()->noteTime = note.SpawnTime;

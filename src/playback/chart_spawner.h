@@ -85,6 +85,9 @@ protected:
     void BeforeCheckChart() {}
 
     bool Playing = false;  // from the chart start until the match ends
+    double musicStartsAt_ = 0.0;  // game time at which the music's first sample is heard
+
+    double MusicClock() const;
 
 private:
     Self& self() { return static_cast<Self&>(*this); }

@@ -2,6 +2,7 @@
 
 #include "menus/scene_names.h"
 #include "platform/scene.h"
+#include "scenes/calibration_scene.h"
 #include "scenes/chart_editor_scene.h"
 #include "scenes/menu_scenes.h"
 #include "scenes/settings_scene.h"
@@ -19,6 +20,7 @@ void RegisterScenes(SceneManager& scenes) {
   scenes.Register(std::string(kSongSceneName), BuildSongScene);
   scenes.Register(std::string(kChartEditorSceneName), BuildChartEditorScene);
   scenes.Register(std::string(kSettingsSceneName), BuildSettingsScene);
+  scenes.Register(std::string(kCalibrationSceneName), BuildCalibrationScene);
 }
 
 std::string_view FirstScene() { return kFirstScene; }

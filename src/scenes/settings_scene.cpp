@@ -9,6 +9,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
+#include "scenes/calibration_scene.h"
 #include "scenes/volume_display.h"
 #include "settings/fade_out_and_load.h"
 #include "settings/key_set_drag.h"
@@ -141,6 +142,9 @@ void BuildSettingsScene(Scene& scene) {
 
     ButtonObject(scene, canvas, "GoToNextSceneAndSetSettings", {kCentreX, 36.0f}, kWideButton, "BACK",
                  [screen] { if (screen) screen->GoToNextSceneAndSetSettings(); });
+    // The audio offset's calibration screen; its Back returns here.
+    ButtonObject(scene, canvas, "OpenAudioCalibration", {kCentreX + 400.0f, 36.0f}, kWideButton, "AUDIO OFFSET",
+                 [] { scenes().LoadScene(kCalibrationSceneName); });
 
     Label(scene, canvas, "Hint", {kCentreX, 284.0f}, {900.0f, 26.0f}, 18,
           "Slide a key set to a player with its arrows or by dragging it.");

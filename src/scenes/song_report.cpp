@@ -1,5 +1,7 @@
 #include "scenes/song_report.h"
 
+#include "platform/ui/text.h"
+
 #include "hud/player_score.h"
 #include "hud/versus_bar.h"
 #include "lanes/player_chart.h"
@@ -8,6 +10,8 @@
 #include "playback/chart_spawner.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace ac {
@@ -37,6 +41,14 @@ nlohmann::json SideFigures(const Ref<typename Side::Lanes>& lanesRef, const Ref<
             side["sync_ms_max"] = *std::max_element(stats.syncMs.begin(), stats.syncMs.end());
             side["sync_ms_median"] = Median(stats.syncMs);
         }
+        if (!Side::kIsLeft && !stats.hitMs.empty()) {
+            std::vector<double> absolute(stats.hitMs.size());
+            std::transform(stats.hitMs.begin(), stats.hitMs.end(), absolute.begin(),
+                           [](double ms) { return std::fabs(ms); });
+            side["hit_ms_mean"] = stats.meanHitMs();
+            side["hit_ms_median"] = Median(absolute);
+            side["hit_ms_max"] = *std::max_element(absolute.begin(), absolute.end());
+        }
     }
     if (const auto* keeper = scoreRef.get()) {
         side["Score"] = keeper->Score;
@@ -49,10 +61,36 @@ nlohmann::json SideFigures(const Ref<typename Side::Lanes>& lanesRef, const Ref<
 
 }  // namespace
 
+std::string MeanHitText(const PlayerChartRight& lanes) { return HitOffsetText(lanes.stats().meanHitMs()); }
+
+std::string HitOffsetText(double mean) {
+    if (std::isnan(mean)) return {};
+    char text[48];
+    const double rounded = std::round(mean * 10.0) / 10.0;
+    if (rounded == 0.0) {
+        std::snprintf(text, sizeof text, "On time (0.0 ms)");
+    } else {
+        std::snprintf(text, sizeof text, "%.1f ms %s", std::fabs(rounded), rounded < 0.0 ? "early" : "late");
+    }
+    return text;
+}
+
+void MeanHitLine::OnEnable() {
+    if (!Lanes || !Target) return;
+    const std::string mean = MeanHitText(*Lanes);
+    Target->text = mean.empty() ? std::string() : "Timing: " + mean;
+}
+
 void SongReport::OnCreate() {
     RunReport& report = Engine::Current().report();
     report.Offer(this, "left", [this] { return SideFigures<LeftSide>(LeftLanes, Left); });
     report.Offer(this, "right", [this] { return SideFigures<RightSide>(RightLanes, Right); });
+    // How far game time is from the music at the last frame, while the music
+    // leads it: what a stall or a lagging device left behind.
+    report.Offer(this, "music_gap_ms", [] {
+        const Time& clock = Engine::Current().time();
+        return clock.hasMasterClock() ? nlohmann::json(clock.masterGap() * 1000.0) : nlohmann::json();
+    });
     report.Offer(this, "BarPosition", [this] {
         const VersusBar* bar = Bar.get();
         return bar ? nlohmann::json(bar->BarPosition) : nlohmann::json();

@@ -4,14 +4,19 @@
 // (the chart the side plays), "arrows" and "hits" (the lane controller's
 // counters), "Score", "ComboBreaks", "accuracy" (the shown percentage) and
 // "TotalNotes" (the score keeper's), and for the player's side "sync_ms_max"
-// and "sync_ms_median" (arrivals at the receptors against the music). At the
-// top, "BarPosition".
+// and "sync_ms_median" (arrivals at the receptors against the music) and
+// "hit_ms_mean" (signed, negative early), "hit_ms_median" and "hit_ms_max"
+// (absolute) of the player's hits against their notes' music times. At the
+// top, "BarPosition" and, while the music leads game time, "music_gap_ms"
+// (music less game time at the last frame, before its correction).
 //
 // It reads objects of the whole match package, so it lives with the builder
 // that wires them; the app prints what it offers.
 
 #include "platform/behaviour.h"
 #include "platform/ref.h"
+
+#include <string>
 
 namespace ac {
 
@@ -20,6 +25,25 @@ class PlayerChartRight;
 class PlayerScore;
 class PlayerScoreRight;
 class VersusBar;
+
+// The player's mean timing for the results panel, e.g. "4.2 ms late",
+// "1.0 ms early" or "On time (0.0 ms)"; empty before the first hit.
+std::string MeanHitText(const PlayerChartRight& lanes);
+// The same for a mean in milliseconds (NaN: empty), to a tenth.
+std::string HitOffsetText(double meanMs);
+
+class Text;
+
+// The player's mean timing on a results panel: written into Target when the
+// panel is shown (the panels stay hidden until the match end).
+class MeanHitLine final : public BehaviourOf<MeanHitLine> {
+public:
+    Ref<PlayerChartRight> Lanes;
+    Ref<Text> Target;
+
+protected:
+    void OnEnable() override;
+};
 
 class SongReport final : public BehaviourOf<SongReport> {
 public:

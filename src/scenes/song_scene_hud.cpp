@@ -4,6 +4,7 @@
 
 #include "core/song_index.h"
 #include "core/song_table.h"
+#include "hud/audio_offset_nudge.h"
 #include "hud/bar_faces.h"
 #include "hud/combo_counter.h"
 #include "hud/left_bar_color.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 #include "scenes/song_scene_art.h"
+#include "scenes/song_report.h"
 #include "scenes/song_scene_parts.h"
 #include "scenes/song_scene_ui.h"
 
@@ -83,7 +85,7 @@ void Bind(const Ref<Button>& button, const Ref<GameOverManager>& manager, void (
 // won, the player's score line and the results buttons (the next song only
 // after a win).
 Ref<GameObject> ResultPanel(Scene& scene, GameObject& canvas, const std::string& name, const char* title,
-                            Color titleColor, bool won, Ref<Text>& scoreText) {
+                            Color titleColor, bool won, Ref<Text>& scoreText, const Ref<PlayerChartRight>& lanes) {
     GameObject& panel = UIObject(scene, name, &canvas, {640.0f, 360.0f}, {1280.0f, 720.0f});
     AddImage(panel, "", Color{0.0f, 0.0f, 0.0f, 0.72f})->raycastTarget = true;
     GameObject& board = UIObject(scene, "Board", &panel, {0.0f, 0.0f}, {760.0f, 470.0f});
@@ -94,6 +96,11 @@ Ref<GameObject> ResultPanel(Scene& scene, GameObject& canvas, const std::string&
     titleText->color = titleColor;
     GameObject& score = UIObject(scene, "Score", &board, {0.0f, 55.0f}, {700.0f, 100.0f});
     scoreText = AddText(score, 26, TextAnchor::MiddleCenter);
+    // The player's mean early or late, as rhythm players read it.
+    GameObject& timing = UIObject(scene, "Timing", &board, {0.0f, -8.0f}, {700.0f, 34.0f});
+    auto timingLine = timing.AddBehaviour<MeanHitLine>();
+    timingLine->Lanes = lanes;
+    timingLine->Target = AddText(timing, 22, TextAnchor::MiddleCenter);
 
     auto manager = panel.AddBehaviour<GameOverManager>();
     constexpr Vec2 kButtonSize{210.0f, 72.0f};
@@ -231,6 +238,16 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     counter->ShowFrom = 2;
     parts.combo = counter;
 
+    // --- the audio offset, shown for a moment when nudged ---
+    GameObject& offsetPlate = UIObject(scene, "AudioOffset", &canvas, {640.0f, 680.0f}, {360.0f, 36.0f});
+    AddImage(offsetPlate, "", kPlateColor);
+    GameObject& offsetLine = UIObject(scene, "AudioOffsetText", &offsetPlate, {0.0f, 0.0f}, {340.0f, 32.0f});
+    auto offsetText = AddText(offsetLine, 18, TextAnchor::MiddleCenter);
+    offsetText->wrap = false;
+    auto nudge = canvas.AddBehaviour<AudioOffsetNudge>();
+    nudge->OffsetText = offsetText;
+    nudge->OffsetObject = Ref<GameObject>(&offsetPlate);
+
     // --- side plates (per song: the opponent's name; the player) ---
     for (std::size_t i = 0; i < kOpponentNames.size(); ++i) {
         GameObject& plate = UIObject(scene, std::string("OpponentPlate") + std::to_string(i), &canvas,
@@ -270,9 +287,9 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     GameObject& panels = scene.CreateObject("Results", &canvas);
     panels.AddBehaviour<Canvas>()->sortingOrder = 10;
     parts.enemyWinner = ResultPanel(scene, panels, "EnemyWinner", "YOU LOSE", Color{1.0f, 0.4f, 0.4f, 1.0f},
-                                    false, parts.scoreLoser);
+                                    false, parts.scoreLoser, lanes.right);
     parts.playerWinner = ResultPanel(scene, panels, "PlayerWinner", "YOU WIN!", Color{0.45f, 1.0f, 0.55f, 1.0f},
-                                     true, parts.scoreWinner);
+                                     true, parts.scoreWinner, lanes.right);
     // The rate panel; its buttons go to the left spawner, wired with it.
     GameObject& rate = UIObject(scene, "RatePanel", &panels, {640.0f, 360.0f}, {640.0f, 300.0f});
     AddImage(rate, art::kPanelDark)->raycastTarget = true;

@@ -5,6 +5,7 @@
 #include "platform/object.h"
 #include "playback/chart_spawner.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ac {
@@ -61,8 +62,10 @@ Routine ChartBasedCameraMover::IndexQueue(int index, float time) {
     const float wait = time + ChartSpawner::CurrentOffset / ChartSpawner::CurrentNotesSpeed;
     // A zero lane speed puts every camera note at infinity: it never comes.
     if (!std::isfinite(wait)) co_return;
+    const double due = ac::time().time() + static_cast<double>(wait);
     co_await Wait(wait);
     MoveIndex = index;
+    lateBy_ = static_cast<float>(std::max(0.0, ac::time().time() - due));
 }
 
 void ChartBasedCameraMover::OnStart() {
@@ -75,7 +78,10 @@ void ChartBasedCameraMover::OnUpdate() {
     if (MoveIndex < 0 || static_cast<std::size_t>(MoveIndex) >= Positions.size()) return;
     const Ref<GameObject>& target = Positions[static_cast<std::size_t>(MoveIndex)];
     if (!target || !StageCamera) return;
-    const float f = Clamp01(time().deltaTime() * CameraSpeed);
+    const float dt = time().deltaTime();
+    // Paused (no frame time): the camera holds, and so does the catch-up.
+    const float f = Clamp01((dt > 0.0f ? dt + lateBy_ : 0.0f) * CameraSpeed);
+    if (dt > 0.0f) lateBy_ = 0.0f;
     Transform& cam = StageCamera->transform();
     const Transform& to = target->transform();
     const Vec3 position = cam.position();

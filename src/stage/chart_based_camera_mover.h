@@ -38,6 +38,9 @@ private:
     Routine IndexQueue(int index, float time);
 
     int MoveIndex = 0;
+    // Seconds by which the last target change came after its due time (the
+    // frame after it); the next easing step makes up for them.
+    float lateBy_ = 0.0f;
     std::vector<Note> ChartNotes;
     std::vector<RoutineHandle> CurrentCouroutines;
     EventToken chartStart_ = 0;

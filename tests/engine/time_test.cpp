@@ -1,6 +1,9 @@
 // Game time and fixed steps: how many steps run for given frame times and
 // time scales, the frame-time cap, and what the clocks read.
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -114,3 +117,100 @@ TEST(Time, FrameTimeIsCappedButTheRealClockIsNot) {
 
 }  // namespace
 }  // namespace ac::test
+
+// --- the master clock ------------------------------------------------------
+
+namespace ac::master_clock_test {
+
+// Game time after `frames` frames of 1/120 s with the master `ahead` seconds
+// in front of the frames' own clock.
+struct GapCase {
+  const char* what;
+  double ahead;
+  int frames;
+  double maxLeft;  // |gap| left at the end
+};
+
+class MasterGap : public ::testing::TestWithParam<GapCase> {};
+
+TEST_P(MasterGap, ClosesWithinAFewFrames) {
+  const GapCase& c = GetParam();
+  Time time;
+  double real = 0.0;
+  time.SetMasterClock(&time, [&] { return real + c.ahead; });
+  double largestStep = 0.0;
+  for (int i = 0; i < c.frames; ++i) {
+    real += 1.0 / 120.0;
+    const double before = time.time();
+    time.BeginFrame(1.0 / 120.0);
+    largestStep = std::max(largestStep, std::fabs(time.time() - before - 1.0 / 120.0));
+  }
+  EXPECT_LE(std::fabs(real + c.ahead - time.time()), c.maxLeft) << c.what;
+  // Never more than the catch-up limit per frame, and never backwards.
+  EXPECT_LE(largestStep, Time::kMaxCatchUp + 1e-12) << c.what;
+  EXPECT_GE(time.deltaTime(), 0.0f) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, MasterGap,
+                         ::testing::Values(GapCase{"small lead, closed smoothly", 0.010, 40, 1e-5},
+                                           GapCase{"small lag, closed smoothly", -0.010, 40, 1e-5},
+                                           GapCase{"stall-sized lead, caught up", 1.7, 70, 1e-5},
+                                           GapCase{"game ahead of a held-back device", -0.5, 100, 1e-5}));
+
+TEST(MasterClock, SmallGapsNeverJumpAndAStalledFrameIsCaughtUp) {
+  Time time;
+  double real = 0.0;
+  time.SetMasterClock(&time, [&] { return real; });
+  real = 0.004;  // a 4 ms lead: a fifth of it per frame
+  time.BeginFrame(0.0);
+  EXPECT_NEAR(time.time(), 0.0008, 1e-12);
+  // A 2 s frame is cut to the cap, and the master brings back the rest.
+  real = time.time() + 2.0;
+  time.BeginFrame(2.0);
+  EXPECT_NEAR(time.masterGap(), 2.0 - time.maximumDeltaTime(), 1e-6);
+  EXPECT_NEAR(time.time(), real, 1e-6);  // in that same frame
+  // A lead beyond what one frame catches up takes more frames.
+  real = time.time() + Time::kMaxCatchUp + 1.0;
+  time.BeginFrame(0.0);
+  EXPECT_NEAR(real - time.time(), 1.0, 1e-6);
+  time.BeginFrame(0.0);
+  EXPECT_NEAR(time.time(), real, 1e-6);
+}
+
+TEST(MasterClock, HasNoSayWhilePausedOrWhenItNamesNothing) {
+  Time time;
+  double want = 5.0;
+  time.SetMasterClock(&time, [&] { return want; });
+  time.SetTimeScale(0.0f);
+  time.BeginFrame(0.1);
+  EXPECT_EQ(time.time(), 0.0);
+  time.SetTimeScale(1.0f);
+  want = std::numeric_limits<double>::quiet_NaN();
+  time.BeginFrame(0.1);
+  EXPECT_NEAR(time.time(), 0.1, 1e-12);
+  // Only its owner takes it away.
+  int other = 0;
+  time.ClearMasterClock(&other);
+  EXPECT_TRUE(time.hasMasterClock());
+  time.ClearMasterClock(&time);
+  EXPECT_FALSE(time.hasMasterClock());
+}
+
+TEST(EventTimes, MapOntoGameTimeWithinTheFrameTheyWaitedFor) {
+  Time time;
+  time.BeginFrame(0.1);
+  time.SetFrameRealtime(10.0);
+  time.BeginFrame(0.05);  // this frame began at real 10.05 ...
+  time.SetFrameRealtime(10.05);
+  // The frame's length is kept in single precision.
+  EXPECT_NEAR(time.GameTimeAt(10.03), 0.15 - 0.02, 1e-6);
+  EXPECT_NEAR(time.GameTimeAt(9.0), 0.10, 1e-6);   // before the last frame: its start
+  EXPECT_NEAR(time.GameTimeAt(10.2), 0.15, 1e-6);  // "later" than now: now
+  EXPECT_EQ(time.GameTimeAt(std::numeric_limits<double>::quiet_NaN()), time.time());
+  time.SetTimeScale(0.5f);
+  time.BeginFrame(0.04);
+  time.SetFrameRealtime(10.09);
+  EXPECT_NEAR(time.GameTimeAt(10.07), 0.17 - 0.02 * 0.5, 1e-6);
+}
+
+}  // namespace ac::master_clock_test

@@ -49,7 +49,12 @@ class ShortMatch {
   // Plays to just before the end, sets the bar and the player's score, then ends the match.
   bool EndWith(float bar, float score) {
     if (!StepToMusic()) return false;
-    CutMusic();
+    // Game time follows the music: after the jump it catches up (a few
+    // seconds a frame), playing or missing every note it passes, which moves
+    // the bar. The figures are set once that is over.
+    CutMusic(1.0f);
+    harness().StepSeconds(0.5);
+    if (spawner().isOver) return false;
     run_.bar()->BarPosition = bar;
     run_.rightScore()->Score = score;
     return StepToEnd();
@@ -66,7 +71,9 @@ class ShortMatch {
   }
   // Clicks the centre of the active UI object of that name.
   void Tap(const std::string& name) {
-    Ref<UIRect> rect = Object(name).GetBehaviour<UIRect>();
+    Ref<GameObject> object = FindObject(name);
+    ASSERT_TRUE(object) << name;
+    Ref<UIRect> rect = object->GetBehaviour<UIRect>();
     ASSERT_TRUE(rect) << name;
     harness().Click(rect->worldRect().center());
   }

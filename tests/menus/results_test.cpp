@@ -9,6 +9,9 @@
 #include "match_fixture.h"
 #include "menus/game_over_manager.h"
 #include "platform/scene.h"
+#include "platform/ui/text.h"
+#include "lanes/player_chart.h"
+#include "scenes/song_report.h"
 
 namespace ac {
 namespace {
@@ -71,6 +74,24 @@ TEST(Results, SongListAndRate) {
     EXPECT_EQ(m.harness().scenes().currentSceneName(), "TransitionScene");
     EXPECT_EQ(m.store().GetString("nextscene"), "SongsList");
     EXPECT_EQ(m.harness().time().timeScale(), 1.0f);
+}
+
+TEST(Results, ThePanelShowsThePlayersMeanTimingOnceTheMatchEnds) {
+    // Presses judged at the frame, as the scripted player's are: a measurable mean.
+    ShortMatch m(ForSong(3, true));
+    ASSERT_TRUE(m.StepToMusic());
+    ASSERT_TRUE(m.harness().StepUntil([&] { return m.run().rightScore()->TotalNotes >= 4.0f; },
+                                      40 * m.harness().fps()));
+    m.CutMusic(1.0f);
+    m.harness().StepSeconds(0.5);
+    m.run().bar()->BarPosition = 0.2f;
+    ASSERT_TRUE(m.StepToEnd());
+    ASSERT_TRUE(m.Shown("PlayerWinner"));
+    GameObject* timing = m.Object("PlayerWinner").FindChild("Board/Timing");
+    ASSERT_NE(timing, nullptr);
+    const std::string text = timing->GetBehaviour<Text>()->text;
+    EXPECT_EQ(text, "Timing: " + MeanHitText(*m.run().right()));
+    EXPECT_NE(text, "Timing: ");
 }
 
 }  // namespace

@@ -87,32 +87,38 @@ void HeadlessBackend::MixUpTo(std::int64_t targetFrames) {
 }
 
 void HeadlessBackend::PollEvents(Input& input) {
-  for (Key k : releaseKeys_) input.QueueKey(k, false);
+  // Scripted events carry their scripted times; the automatic releases of
+  // presses and clicks happen at this frame's start.
+  const double frameStart = Now();
+  for (Key k : releaseKeys_) input.QueueKey(k, false, frameStart);
   releaseKeys_.clear();
-  for (const ScriptedEvent& c : releaseClicks_) input.QueuePointer(PointerEvent::Type::Up, c.position, c.pointerId);
+  for (const ScriptedEvent& c : releaseClicks_) {
+    input.QueuePointer(PointerEvent::Type::Up, c.position, c.pointerId, frameStart);
+  }
   releaseClicks_.clear();
 
-  const double now = Now() + kEventSlack;
+  const double now = frameStart + kEventSlack;
   using K = ScriptedEvent::Kind;
   while (nextEvent_ < script_.events.size() && script_.events[nextEvent_].time <= now) {
     const ScriptedEvent& e = script_.events[nextEvent_++];
     switch (e.kind) {
-      case K::KeyDown: input.QueueKey(e.key, true); break;
-      case K::KeyUp: input.QueueKey(e.key, false); break;
+      case K::KeyDown: input.QueueKey(e.key, true, e.time); break;
+      case K::KeyUp: input.QueueKey(e.key, false, e.time); break;
       case K::KeyPress:
-        input.QueueKey(e.key, true);
+        input.QueueKey(e.key, true, e.time);
         releaseKeys_.push_back(e.key);
         break;
-      case K::PointerDown: input.QueuePointer(PointerEvent::Type::Down, e.position, e.pointerId); break;
-      case K::PointerUp: input.QueuePointer(PointerEvent::Type::Up, e.position, e.pointerId); break;
-      case K::PointerMove: input.QueuePointer(PointerEvent::Type::Move, e.position, e.pointerId); break;
+      case K::PointerDown: input.QueuePointer(PointerEvent::Type::Down, e.position, e.pointerId, e.time); break;
+      case K::PointerUp: input.QueuePointer(PointerEvent::Type::Up, e.position, e.pointerId, e.time); break;
+      case K::PointerMove: input.QueuePointer(PointerEvent::Type::Move, e.position, e.pointerId, e.time); break;
       case K::Click:
-        input.QueuePointer(PointerEvent::Type::Down, e.position, e.pointerId);
+        input.QueuePointer(PointerEvent::Type::Down, e.position, e.pointerId, e.time);
         releaseClicks_.push_back(e);
         break;
       case K::Wheel: input.QueueWheel(e.position); break;
       case K::Text: input.QueueText(e.text); break;
       case K::FocusLost: input.QueueFocusLost(); break;
+      case K::Stall: StallNextFrame(e.seconds); break;
       case K::Quit:
         if (engine_) engine_->RequestQuit();
         break;
@@ -121,8 +127,8 @@ void HeadlessBackend::PollEvents(Input& input) {
       case K::ReleaseOn: {
         const auto at = ResolveTarget(e);
         if (!at) break;
-        if (e.kind != K::ReleaseOn) input.QueuePointer(PointerEvent::Type::Down, *at, e.pointerId);
-        if (e.kind == K::ReleaseOn) input.QueuePointer(PointerEvent::Type::Up, *at, e.pointerId);
+        if (e.kind != K::ReleaseOn) input.QueuePointer(PointerEvent::Type::Down, *at, e.pointerId, e.time);
+        if (e.kind == K::ReleaseOn) input.QueuePointer(PointerEvent::Type::Up, *at, e.pointerId, e.time);
         if (e.kind == K::TapOn) {
           ScriptedEvent up = e;
           up.position = *at;

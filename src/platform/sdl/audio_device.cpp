@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -39,6 +40,8 @@ bool AudioDevice::Open(PullFn pull, void* user, int rate, int bufferFrames) {
   }
   rate_ = have.freq;
   bufferFrames_ = have.samples;
+  dueNs_ = 0;
+  underruns_.store(0, std::memory_order_relaxed);
   const char* driver = SDL_GetCurrentAudioDriver();
   driver_ = driver ? driver : "unknown";
   char line[160];
@@ -67,6 +70,18 @@ void AudioDevice::Unlock() {
 void AudioDevice::Callback(void* self, std::uint8_t* stream, int len) {
   auto* device = static_cast<AudioDevice*>(self);
   const int frames = len / static_cast<int>(sizeof(float) * kChannels);
+  // The device asks for a buffer as it plays the one before; a call that
+  // comes more than two buffers after the frames delivered so far ran out
+  // means it went silent in between. Counting starts afresh from there.
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
+  const std::int64_t bufferNs = device->rate_ > 0 ? 1'000'000'000LL * frames / device->rate_ : 0;
+  if (device->dueNs_ == 0 || now > device->dueNs_ + 2 * bufferNs) {
+    if (device->dueNs_ != 0) device->underruns_.fetch_add(1, std::memory_order_relaxed);
+    device->dueNs_ = now;
+  }
+  device->dueNs_ += bufferNs;
   if (device->pull_) {
     device->pull_(device->user_, reinterpret_cast<float*>(stream), frames);
   } else {

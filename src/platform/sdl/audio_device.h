@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -24,7 +25,7 @@ class AudioDevice {
   // when there is no usable device; the caller then runs silent. Logs the
   // driver, the rate and the buffer size obtained, and the latency that buffer
   // gives.
-  bool Open(PullFn pull, void* user, int rate = 48000, int bufferFrames = 256);
+  bool Open(PullFn pull, void* user, int rate = 48000, int bufferFrames = 512);
   void Close();
 
   bool open() const { return device_ != 0; }
@@ -34,6 +35,10 @@ class AudioDevice {
   // hearing it, not counting what the driver adds below SDL.
   double bufferLatency() const { return rate_ > 0 ? static_cast<double>(bufferFrames_) / rate_ : 0.0; }
   const std::string& driver() const { return driver_; }
+  // Times the device ran dry: the callback fell more than two buffers behind
+  // the steady clock, so the sound stopped and the music's clock fell back.
+  // Any thread.
+  std::int64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
 
   // Stops and restarts the callback (e.g. while the main thread swaps the
   // pull target). Lock/Unlock must pair and never be held across a frame.
@@ -49,6 +54,10 @@ class AudioDevice {
   int rate_ = 0;
   int bufferFrames_ = 0;
   std::string driver_;
+  // Audio thread: the steady clock's time that the frames delivered so far
+  // would reach if none had been late, in nanoseconds; 0 before the first call.
+  std::int64_t dueNs_ = 0;
+  std::atomic<std::int64_t> underruns_{0};
 };
 
 }  // namespace ac::sdl

@@ -16,6 +16,8 @@
 #include "platform/log.h"
 #include "platform/mixer.h"
 #include "platform/resources.h"
+#include "platform/run_report.h"
+#include "platform/store.h"
 #include "platform/sdl/frame_renderer.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/text_renderer.h"
@@ -139,18 +141,36 @@ void SdlBackend::Attach(Engine& engine) {
   // nothing is decoded (the clock still runs).
   mixer.SetStreaming(true);
   mixer.SetListening(!dummy);
-  if (dummy || !audio_.Open(&PullMixer, &mixer, mixer.sampleRate(), config_.audioBufferFrames)) {
+  const int bufferFrames = AudioBufferFrames(engine);
+  if (dummy || !audio_.Open(&PullMixer, &mixer, mixer.sampleRate(), bufferFrames)) {
     mixer.SetListening(false);
     silentStart_ = Now();
     silentFramesMixed_ = 0;
     silentBuffer_.assign(static_cast<std::size_t>(1024 * Mixer::kOutputChannels), 0.0f);
   }
+  mixer.SetOutputLatency(audio_.open() ? audio_.bufferLatency() : 0.0);
+  engine.report().Offer(this, "audio", [this] {
+    nlohmann::json audio;
+    audio["device"] = audio_.open();
+    audio["buffer_frames"] = audio_.bufferFrames();
+    audio["underruns"] = audio_.underruns();
+    return audio;
+  });
   lastFrame_ = Now();
   nextFrame_ = lastFrame_;
   SDL_StartTextInput();
 }
 
+int SdlBackend::AudioBufferFrames(Engine& engine) const {
+  int frames = config_.audioBufferFrames;
+  if (frames <= 0 && engine.options().Has("audio-buffer")) frames = engine.options().GetInt("audio-buffer");
+  if (frames <= 0 && engine.store().HasKey("AudioBufferFrames")) frames = engine.store().GetInt("AudioBufferFrames");
+  if (frames <= 0) frames = kDefaultAudioBufferFrames;
+  return std::clamp(frames, 64, 8192);
+}
+
 void SdlBackend::Detach() {
+  if (engine_) engine_->report().Withdraw(this);
   audio_.Close();
   if (!screenshot_.empty()) {
     if (SaveCapturedFrame(screenshot_)) {
@@ -201,6 +221,7 @@ double SdlBackend::WaitForNextFrame(const Time& time) {
   lastFrame_ = now;
   if (vsyncPaces) CheckVsyncPaces(elapsed);
   if (!audio_.open() && engine_) StepSilentAudio();
+  LogUnderruns(now);
   return elapsed;
 }
 
@@ -220,6 +241,16 @@ void SdlBackend::CheckVsyncPaces(double elapsed) {
     nextFrame_ = Now();
     LogLine("sdl: presenting does not wait for the display; pacing by sleeping");
   }
+}
+
+// At most one line a second, so a struggling machine is not made busier.
+void SdlBackend::LogUnderruns(double now) {
+  const std::int64_t count = audio_.underruns();
+  if (count == underrunsLogged_ || now < nextUnderrunLog_) return;
+  LogLine("audio: " + std::to_string(count - underrunsLogged_) + " underrun(s) (" + std::to_string(count) +
+          " in all); a larger --audio-buffer may help");
+  underrunsLogged_ = count;
+  nextUnderrunLog_ = now + 1.0;
 }
 
 void SdlBackend::StepSilentAudio() {
@@ -365,6 +396,9 @@ void SdlBackend::PushScripted() {
         SDL_PushEvent(&f);
         break;
       }
+      case Kind::Stall:
+        std::this_thread::sleep_for(std::chrono::duration<double>(e.seconds));
+        break;
       case Kind::Quit: {
         SDL_Event q{};
         q.type = SDL_QUIT;
@@ -395,13 +429,22 @@ void SdlBackend::PushScripted() {
 
 void SdlBackend::QueueKey(Input& input, Key key, bool down) {
   held_[static_cast<std::size_t>(key)] = down;
-  input.QueueKey(key, down);
+  input.QueueKey(key, down, eventTime_);
 }
 
 void SdlBackend::PollEvents(Input& input) {
   if (window_ && (!script_.empty() || !releaseNext_.empty())) PushScripted();
+  // SDL stamps events in whole milliseconds of its own tick count; both
+  // clocks are read together so a stamp maps onto Now().
+  const Uint32 ticks = SDL_GetTicks();
+  const double now = Now();
   SDL_Event event;
-  while (SDL_PollEvent(&event)) HandleEvent(event, input);
+  while (SDL_PollEvent(&event)) {
+    const Uint32 age = ticks - event.common.timestamp;  // wraps like the ticks
+    eventTime_ = age < 0x80000000u ? now - static_cast<double>(age) * 1e-3 : now;
+    HandleEvent(event, input);
+  }
+  eventTime_ = kNoEventTime;
 }
 
 void SdlBackend::HandleEvent(const SDL_Event& e, Input& input) {
@@ -428,13 +471,13 @@ void SdlBackend::HandleEvent(const SDL_Event& e, Input& input) {
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       input.QueuePointer(e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Type::Down : PointerEvent::Type::Up,
                          WindowToReference(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
-                         kMousePointerId);
+                         kMousePointerId, eventTime_);
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       input.QueuePointer(PointerEvent::Type::Move,
                          WindowToReference(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
-                         kMousePointerId);
+                         kMousePointerId, eventTime_);
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
@@ -448,7 +491,7 @@ void SdlBackend::HandleEvent(const SDL_Event& e, Input& input) {
       const PointerEvent::Type type = e.type == SDL_FINGERDOWN ? PointerEvent::Type::Down
                                       : e.type == SDL_FINGERUP ? PointerEvent::Type::Up
                                                                : PointerEvent::Type::Move;
-      input.QueuePointer(type, at, id);
+      input.QueuePointer(type, at, id, eventTime_);
       if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
       break;
     }

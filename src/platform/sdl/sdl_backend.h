@@ -11,8 +11,11 @@
 // display's refresh rate, or 60, when no target is set). Frame times come
 // from the steady (monotonic) clock.
 //
-// Audio: 48 kHz stereo float with a 256-frame buffer requested; the buffer
-// obtained and its latency are logged. Without a device (none present,
+// Audio: 48 kHz stereo float with a 512-frame buffer requested (smaller ones
+// underrun on a loaded machine behind a sound server); the buffer obtained
+// and its latency are logged, the latency goes to the mixer (the music clock
+// a match follows counts it), and underruns are counted, logged and offered
+// to the run report under "audio". Without a device (none present,
 // SDL_AUDIODRIVER naming one that does not open, or SDL_AUDIODRIVER=dummy)
 // the game runs silent and the main thread mixes and discards audio up to
 // the steady clock's time at the start of every frame, so the audio clock
@@ -23,6 +26,8 @@
 //   --screenshot FILE.png  when the backend detaches (the game quits), the
 //                          last frame drawn is written to FILE.png
 //   --no-vsync             pace by sleeping even when vsync is available
+//   --audio-buffer FRAMES  the device buffer to ask for (64 to 8192); else
+//                          the stored "AudioBufferFrames", else 512
 
 #include <bitset>
 #include <chrono>
@@ -61,13 +66,15 @@ class FrameRenderer;
 // program or another scheme is refused (and logged) instead.
 bool IsWebLink(std::string_view url);
 
+inline constexpr int kDefaultAudioBufferFrames = 512;
+
 struct SdlBackendConfig {
   std::string title = "Arrow Clash";
   int width = 1280;
   int height = 720;
   bool vsync = true;
   std::filesystem::path screenshot;  // empty: from the "screenshot" option, if any
-  int audioBufferFrames = 256;
+  int audioBufferFrames = 0;  // 0: from the option, the store, or kDefaultAudioBufferFrames
 };
 
 class SdlBackend final : public Backend {
@@ -127,6 +134,8 @@ class SdlBackend final : public Backend {
   void PushKey(Key key, bool down);
   void PushPointer(Vec2 reference, int pointerId, int type);
   void CheckVsyncPaces(double elapsed);
+  void LogUnderruns(double now);
+  int AudioBufferFrames(Engine& engine) const;
   void Capture();
 
   SdlBackendConfig config_;
@@ -143,6 +152,9 @@ class SdlBackend final : public Backend {
   DrawList list_;
   std::map<int, SDL_GameController*> pads_;
   std::bitset<kKeyCount> held_;  // keys this backend reported down and not up yet
+  double eventTime_ = kNoEventTime;  // Now() of the event being handled
+  std::int64_t underrunsLogged_ = 0;
+  double nextUnderrunLog_ = 0.0;
   std::map<std::int64_t, int> fingers_;  // SDL finger id -> pointer id (0, 1, 2, ...)
   std::chrono::steady_clock::time_point start_;
   double lastFrame_ = 0.0;

@@ -257,6 +257,7 @@ void UISystem::ProcessFrame(Input& input) {
     PointerState& pointer = Pointer(e.pointerId);
     pointer.position = e.position;
     if (e.pointerId == kMousePointerId) mouse_ = e.position;
+    input.SetHandlingEventTime(e.time);
     switch (e.type) {
       case PointerEvent::Type::Down:
         PointerDown(pointer);
@@ -267,6 +268,7 @@ void UISystem::ProcessFrame(Input& input) {
       case PointerEvent::Type::Move:
         break;
     }
+    input.SetHandlingEventTime(kNoEventTime);
   }
   // Lifted touches are forgotten; the mouse keeps its place for hovering.
   std::erase_if(pointers_, [](const PointerState& p) { return !p.down && p.id != kMousePointerId; });
