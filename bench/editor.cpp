@@ -39,126 +39,126 @@ using ac::bench::Percentile;
 float gZoom = 1.0f;
 
 int Arg(int argc, char** argv, const char* name, int fallback) {
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], name) == 0) return std::atoi(argv[i + 1]);
-  }
-  return fallback;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0) return std::atoi(argv[i + 1]);
+    }
+    return fallback;
 }
 
 bool Flag(int argc, char** argv, const char* name) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], name) == 0) return true;
-  }
-  return false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0) return true;
+    }
+    return false;
 }
 
 // Notes spread over the song, every lane, one in eight a trail note.
 ac::Chart Spread(int notes, float length) {
-  ac::Chart chart{2.0f, 4.0f, {}};
-  for (int i = 0; i < notes; ++i) {
-    const bool trail = i % 8 == 0;
-    chart.Notes.Add(ac::Note{length * static_cast<float>(i) / static_cast<float>(notes),
-                             static_cast<ac::Direction>(i % 4), trail ? ac::NoteType::Trail : ac::NoteType::Normal,
-                             trail ? 0.5f : 0.0f});
-  }
-  return chart;
+    ac::Chart chart{2.0f, 4.0f, {}};
+    for (int i = 0; i < notes; ++i) {
+        const bool trail = i % 8 == 0;
+        chart.Notes.Add(ac::Note{length * static_cast<float>(i) / static_cast<float>(notes),
+                                 static_cast<ac::Direction>(i % 4), trail ? ac::NoteType::Trail : ac::NoteType::Normal,
+                                 trail ? 0.5f : 0.0f});
+    }
+    return chart;
 }
 
 struct Figures {
-  std::vector<double> load;    // DeleteAndCreateNewChart of the whole chart
-  std::vector<double> toggle;  // a frame in which a number key adds or removes a note
-  std::vector<double> plain;   // a frame with the tracks playing, no change
+    std::vector<double> load;    // DeleteAndCreateNewChart of the whole chart
+    std::vector<double> toggle;  // a frame in which a number key adds or removes a note
+    std::vector<double> plain;   // a frame with the tracks playing, no change
 };
 
 void Print(const char* backend, const Figures& f) {
-  const auto ms = [](const std::vector<double>& v, double p) { return Percentile(v, p) * 1e3; };
-  std::printf("%s: load (all markers) median %.3f ms, p99 %.3f ms\n", backend, ms(f.load, 0.5), ms(f.load, 0.99));
-  std::printf("%s: frame with a note change (rebuild) median %.3f ms, p99 %.3f ms\n", backend, ms(f.toggle, 0.5),
-              ms(f.toggle, 0.99));
-  std::printf("%s: frame while playing median %.3f ms, p99 %.3f ms (%.0f frames/s of CPU)\n", backend,
-              ms(f.plain, 0.5), ms(f.plain, 0.99), 1.0 / std::max(Percentile(f.plain, 0.5), 1e-9));
+    const auto ms = [](const std::vector<double>& v, double p) { return Percentile(v, p) * 1e3; };
+    std::printf("%s: load (all markers) median %.3f ms, p99 %.3f ms\n", backend, ms(f.load, 0.5), ms(f.load, 0.99));
+    std::printf("%s: frame with a note change (rebuild) median %.3f ms, p99 %.3f ms\n", backend, ms(f.toggle, 0.5),
+                ms(f.toggle, 0.99));
+    std::printf("%s: frame while playing median %.3f ms, p99 %.3f ms (%.0f frames/s of CPU)\n", backend,
+                ms(f.plain, 0.5), ms(f.plain, 0.99), 1.0 / std::max(Percentile(f.plain, 0.5), 1e-9));
 }
 
 double Timed(ac::Engine& engine) {
-  const double t0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-  engine.Step();
-  return CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0;
+    const double t0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    engine.Step();
+    return CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0;
 }
 
 Figures Measure(ac::Engine& engine, int notes, int frames, int toggles) {
-  Figures f;
-  ac::RegisterScenes(engine.scenes());
-  engine.scenes().LoadNow(std::string(ac::kChartEditorSceneName));
-  engine.Step();
-  ac::Ref<ac::ChartEditor> editor = ac::FindBehaviour<ac::ChartEditor>();
-  const ac::Chart chart = Spread(notes, editor->TimelineLength());
-  for (int i = 0; i < 20; ++i) {
-    const double t0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-    editor->DeleteAndCreateNewChart(chart);
-    f.load.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0);
+    Figures f;
+    ac::RegisterScenes(engine.scenes());
+    engine.scenes().LoadNow(std::string(ac::kChartEditorSceneName));
     engine.Step();
-  }
-  // The author's view: --zoom Z as if zoomed in with the wheel.
-  editor->Zoom = gZoom;
-  // Each press of 1 at the cursor toggles a Left note: added, then removed.
-  for (int i = 0; i < toggles; ++i) {
-    engine.input().QueueKey(ac::Key::Alpha1, true);
-    f.toggle.push_back(Timed(engine));
-    engine.input().QueueKey(ac::Key::Alpha1, false);
+    ac::Ref<ac::ChartEditor> editor = ac::FindBehaviour<ac::ChartEditor>();
+    const ac::Chart chart = Spread(notes, editor->TimelineLength());
+    for (int i = 0; i < 20; ++i) {
+        const double t0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        editor->DeleteAndCreateNewChart(chart);
+        f.load.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0);
+        engine.Step();
+    }
+    // The author's view: --zoom Z as if zoomed in with the wheel.
+    editor->Zoom = gZoom;
+    // Each press of 1 at the cursor toggles a Left note: added, then removed.
+    for (int i = 0; i < toggles; ++i) {
+        engine.input().QueueKey(ac::Key::Alpha1, true);
+        f.toggle.push_back(Timed(engine));
+        engine.input().QueueKey(ac::Key::Alpha1, false);
+        engine.Step();
+    }
+    engine.input().QueueKey(ac::Key::Space, true);
     engine.Step();
-  }
-  engine.input().QueueKey(ac::Key::Space, true);
-  engine.Step();
-  engine.input().QueueKey(ac::Key::Space, false);
-  for (int i = 0; i < frames; ++i) f.plain.push_back(Timed(engine));
-  std::printf("%d notes, %zu markers\n", editor->CurrentChart->Notes.Count(), editor->ChartArrows.size());
-  return f;
+    engine.input().QueueKey(ac::Key::Space, false);
+    for (int i = 0; i < frames; ++i) f.plain.push_back(Timed(engine));
+    std::printf("%d notes, %zu markers\n", editor->CurrentChart->Notes.Count(), editor->ChartArrows.size());
+    return f;
 }
 
 void RunHeadless(const std::filesystem::path& data, int notes, int frames, int toggles) {
-  ac::Engine engine(ac::bench::BenchEngineConfig(std::make_unique<ac::HeadlessBackend>(120), data));
-  Print("headless", Measure(engine, notes, frames, toggles));
+    ac::Engine engine(ac::bench::BenchEngineConfig(std::make_unique<ac::HeadlessBackend>(120), data));
+    Print("headless", Measure(engine, notes, frames, toggles));
 }
 
 bool RunWindow(const std::filesystem::path& data, int notes, int frames, int toggles) {
-  setenv("SDL_RENDER_DRIVER", "software", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  ac::bench::WindowEngine window = ac::bench::MakeWindowEngine(data);
-  ac::Engine& engine = *window.engine;
-  ac::sdl::SdlBackend* sdl = window.sdl;
-  if (!sdl->attached()) {
-    std::fprintf(stderr, "bench_editor: no window\n");
-    return false;
-  }
-  const Figures f = Measure(engine, notes, frames, toggles);
-  std::printf("window: renderer %s, %dx%d\n", sdl->rendererName().c_str(), sdl->viewport().windowWidth,
-              sdl->viewport().windowHeight);
-  Print("window", f);
-  return true;
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ac::bench::WindowEngine window = ac::bench::MakeWindowEngine(data);
+    ac::Engine& engine = *window.engine;
+    ac::sdl::SdlBackend* sdl = window.sdl;
+    if (!sdl->attached()) {
+        std::fprintf(stderr, "bench_editor: no window\n");
+        return false;
+    }
+    const Figures f = Measure(engine, notes, frames, toggles);
+    std::printf("window: renderer %s, %dx%d\n", sdl->rendererName().c_str(), sdl->viewport().windowWidth,
+                sdl->viewport().windowHeight);
+    Print("window", f);
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int notes = Arg(argc, argv, "--notes", 2000);
-  const int frames = Arg(argc, argv, "--frames", 400);
-  const int toggles = Arg(argc, argv, "--toggles", 50);
-  gZoom = static_cast<float>(Arg(argc, argv, "--zoom", 1));
-  const bool windowOnly = Flag(argc, argv, "--window-only");
-  const auto data = std::filesystem::temp_directory_path() / ("arrowclash-bench-editor-" + std::to_string(getpid()));
+    const int notes = Arg(argc, argv, "--notes", 2000);
+    const int frames = Arg(argc, argv, "--frames", 400);
+    const int toggles = Arg(argc, argv, "--toggles", 50);
+    gZoom = static_cast<float>(Arg(argc, argv, "--zoom", 1));
+    const bool windowOnly = Flag(argc, argv, "--window-only");
+    const auto data = std::filesystem::temp_directory_path() / ("arrowclash-bench-editor-" + std::to_string(getpid()));
 
-  if (!windowOnly) RunHeadless(data, notes, frames, toggles);
-  bool ok = true;
-  if (!Flag(argc, argv, "--headless-only")) {
-    const auto xvfb = ac::test::XvfbUnlessDisplay();
-    if (xvfb && !xvfb->ok()) {
-      std::fprintf(stderr, "bench_editor: %s\n", xvfb->error().c_str());
-      ok = false;
-    } else {
-      ok = RunWindow(data, notes, frames, toggles);
+    if (!windowOnly) RunHeadless(data, notes, frames, toggles);
+    bool ok = true;
+    if (!Flag(argc, argv, "--headless-only")) {
+        const auto xvfb = ac::test::XvfbUnlessDisplay();
+        if (xvfb && !xvfb->ok()) {
+            std::fprintf(stderr, "bench_editor: %s\n", xvfb->error().c_str());
+            ok = false;
+        } else {
+            ok = RunWindow(data, notes, frames, toggles);
+        }
     }
-  }
-  std::error_code ec;
-  std::filesystem::remove_all(data, ec);
-  return ok ? 0 : 1;
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+    return ok ? 0 : 1;
 }

@@ -12,14 +12,14 @@ namespace ac::bench {
 
 inline EngineConfig BenchEngineConfig(std::unique_ptr<Backend> backend, const std::filesystem::path& data,
                                       Options options = {}) {
-  EngineConfig config;
-  config.backend = std::move(backend);
-  config.dataFolder = data;
-  config.assetsFolder = ARROWCLASH_ASSETS_DIR;
-  config.openLogFile = false;
-  config.seed = 1;
-  config.options = std::move(options);
-  return config;
+    EngineConfig config;
+    config.backend = std::move(backend);
+    config.dataFolder = data;
+    config.assetsFolder = ARROWCLASH_ASSETS_DIR;
+    config.openLogFile = false;
+    config.seed = 1;
+    config.options = std::move(options);
+    return config;
 }
 
 }  // namespace ac::bench

@@ -40,83 +40,85 @@ using ac::bench::CpuSeconds;
 using ac::bench::Percentile;
 
 int Arg(int argc, char** argv, const char* name, int fallback) {
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], name) == 0) return std::atoi(argv[i + 1]);
-  }
-  return fallback;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0) return std::atoi(argv[i + 1]);
+    }
+    return fallback;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto xvfb = ac::test::XvfbUnlessDisplay();
-  if (xvfb && !xvfb->ok()) {
-    std::fprintf(stderr, "bench_sdl: %s\n", xvfb->error().c_str());
-    return 1;
-  }
-  setenv("SDL_RENDER_DRIVER", "software", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const auto xvfb = ac::test::XvfbUnlessDisplay();
+    if (xvfb && !xvfb->ok()) {
+        std::fprintf(stderr, "bench_sdl: %s\n", xvfb->error().c_str());
+        return 1;
+    }
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-  const int frames = Arg(argc, argv, "--frames", 600);
-  const int warmup = Arg(argc, argv, "--warmup", 60);
-  std::filesystem::path data = std::filesystem::temp_directory_path() / ("arrowclash-bench-sdl-" + std::to_string(getpid()));
-  bool ownData = true;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--data") == 0) {
-      data = argv[i + 1];
-      ownData = false;
+    const int frames = Arg(argc, argv, "--frames", 600);
+    const int warmup = Arg(argc, argv, "--warmup", 60);
+    std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("arrowclash-bench-sdl-" + std::to_string(getpid()));
+    bool ownData = true;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--data") == 0) {
+            data = argv[i + 1];
+            ownData = false;
+        }
     }
-  }
 
-  std::vector<double> thread, process;
-  std::size_t vertices = 0, commands = 0;
-  int drawCalls = 0, particles = 0, loadParticles = 0;
-  double wall = 0.0;
-  {
-    ac::Options options;
-    options.Set("sprites", std::to_string(Arg(argc, argv, "--sprites", 200)));
-    options.Set("lines", std::to_string(Arg(argc, argv, "--lines", 20)));
-    options.Set("particles", std::to_string(Arg(argc, argv, "--particles", 100)));
-    ac::bench::WindowEngine window = ac::bench::MakeWindowEngine(data, std::move(options));
-    ac::Engine& engine = *window.engine;
-    ac::sdl::SdlBackend* sdl = window.sdl;
-    if (!sdl->attached()) {
-      std::fprintf(stderr, "bench_sdl: no window\n");
-      return 1;
+    std::vector<double> thread, process;
+    std::size_t vertices = 0, commands = 0;
+    int drawCalls = 0, particles = 0, loadParticles = 0;
+    double wall = 0.0;
+    {
+        ac::Options options;
+        options.Set("sprites", std::to_string(Arg(argc, argv, "--sprites", 200)));
+        options.Set("lines", std::to_string(Arg(argc, argv, "--lines", 20)));
+        options.Set("particles", std::to_string(Arg(argc, argv, "--particles", 100)));
+        ac::bench::WindowEngine window = ac::bench::MakeWindowEngine(data, std::move(options));
+        ac::Engine& engine = *window.engine;
+        ac::sdl::SdlBackend* sdl = window.sdl;
+        if (!sdl->attached()) {
+            std::fprintf(stderr, "bench_sdl: no window\n");
+            return 1;
+        }
+        ac::RegisterShowcase(engine.scenes());
+        engine.scenes().LoadNow(std::string(ac::kShowcaseScene));
+        for (int i = 0; i < warmup; ++i) engine.Step();
+        const double wallStart = engine.time().realtimeSinceStartup();
+        for (int i = 0; i < frames; ++i) {
+            const double t0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), p0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+            engine.Step();
+            thread.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0);
+            process.push_back(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0);
+        }
+        wall = engine.time().realtimeSinceStartup() - wallStart;
+        vertices = sdl->lastDrawList().vertices.size();
+        commands = sdl->lastDrawList().commands.size();
+        drawCalls = sdl->lastDrawCalls();
+        for (const auto& p : ac::FindBehaviours<ac::ParticleSystem>()) {
+            particles += p->particleCount();
+            if (p->name() == "LoadParticles") loadParticles += p->particleCount();
+        }
+        std::printf("renderer %s, window %dx%d, images %s\n", sdl->rendererName().c_str(), sdl->viewport().windowWidth,
+                    sdl->viewport().windowHeight,
+                    engine.resources().ResolveImage("Showcase/Checker") ? "textured" : "missing (plain quads)");
     }
-    ac::RegisterShowcase(engine.scenes());
-    engine.scenes().LoadNow(std::string(ac::kShowcaseScene));
-    for (int i = 0; i < warmup; ++i) engine.Step();
-    const double wallStart = engine.time().realtimeSinceStartup();
-    for (int i = 0; i < frames; ++i) {
-      const double t0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), p0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-      engine.Step();
-      thread.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0);
-      process.push_back(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0);
-    }
-    wall = engine.time().realtimeSinceStartup() - wallStart;
-    vertices = sdl->lastDrawList().vertices.size();
-    commands = sdl->lastDrawList().commands.size();
-    drawCalls = sdl->lastDrawCalls();
-    for (const auto& p : ac::FindBehaviours<ac::ParticleSystem>()) {
-      particles += p->particleCount();
-      if (p->name() == "LoadParticles") loadParticles += p->particleCount();
-    }
-    std::printf("renderer %s, window %dx%d, images %s\n", sdl->rendererName().c_str(), sdl->viewport().windowWidth,
-                sdl->viewport().windowHeight,
-                engine.resources().ResolveImage("Showcase/Checker") ? "textured" : "missing (plain quads)");
-  }
-  std::error_code ec;
-  if (ownData) std::filesystem::remove_all(data, ec);
+    std::error_code ec;
+    if (ownData) std::filesystem::remove_all(data, ec);
 
-  std::printf("showcase load: %d sprites, %d line strips, %d live load particles (and %d of the scene's own); "
-              "%zu vertices, %zu commands, %d draw calls\n",
-              Arg(argc, argv, "--sprites", 200), Arg(argc, argv, "--lines", 20), loadParticles,
-              particles - loadParticles, vertices, commands, drawCalls);
-  std::printf("frames %d, wall %.3f s (%.1f frames/s)\n", frames, wall, frames / std::max(wall, 1e-9));
-  std::printf("main thread CPU per frame: median %.3f ms, p99 %.3f ms\n", Percentile(thread, 0.5) * 1e3,
-              Percentile(thread, 0.99) * 1e3);
-  std::printf("process CPU per frame:     median %.3f ms, p99 %.3f ms\n", Percentile(process, 0.5) * 1e3,
-              Percentile(process, 0.99) * 1e3);
-  return 0;
+    std::printf(
+        "showcase load: %d sprites, %d line strips, %d live load particles (and %d of the scene's own); "
+        "%zu vertices, %zu commands, %d draw calls\n",
+        Arg(argc, argv, "--sprites", 200), Arg(argc, argv, "--lines", 20), loadParticles, particles - loadParticles,
+        vertices, commands, drawCalls);
+    std::printf("frames %d, wall %.3f s (%.1f frames/s)\n", frames, wall, frames / std::max(wall, 1e-9));
+    std::printf("main thread CPU per frame: median %.3f ms, p99 %.3f ms\n", Percentile(thread, 0.5) * 1e3,
+                Percentile(thread, 0.99) * 1e3);
+    std::printf("process CPU per frame:     median %.3f ms, p99 %.3f ms\n", Percentile(process, 0.5) * 1e3,
+                Percentile(process, 0.99) * 1e3);
+    return 0;
 }

@@ -16,15 +16,15 @@
 namespace ac::bench {
 
 inline EngineConfig AutoplayConfig(std::unique_ptr<Backend> backend, const std::filesystem::path& data) {
-  Options options;
-  options.Set("autoplay", "");
-  return BenchEngineConfig(std::move(backend), data, std::move(options));
+    Options options;
+    options.Set("autoplay", "");
+    return BenchEngineConfig(std::move(backend), data, std::move(options));
 }
 
 inline void LoadSong(Engine& engine, int song) {
-  engine.store().SetInt("play", song);
-  RegisterScenes(engine.scenes());
-  engine.scenes().LoadNow(std::string(kSongSceneName));
+    engine.store().SetInt("play", song);
+    RegisterScenes(engine.scenes());
+    engine.scenes().LoadNow(std::string(kSongSceneName));
 }
 
 }  // namespace ac::bench

@@ -15,19 +15,19 @@
 namespace ac::bench {
 
 struct WindowEngine {
-  std::unique_ptr<Engine> engine;
-  sdl::SdlBackend* sdl = nullptr;  // owned by the engine
+    std::unique_ptr<Engine> engine;
+    sdl::SdlBackend* sdl = nullptr;  // owned by the engine
 };
 
 inline WindowEngine MakeWindowEngine(const std::filesystem::path& data, Options options = {}) {
-  WindowEngine out;
-  sdl::SdlBackendConfig sdlConfig;
-  sdlConfig.vsync = false;
-  auto backend = std::make_unique<sdl::SdlBackend>(sdlConfig);
-  out.sdl = backend.get();
-  out.engine = std::make_unique<Engine>(BenchEngineConfig(std::move(backend), data, std::move(options)));
-  out.engine->time().SetTargetFrameRate(100000);
-  return out;
+    WindowEngine out;
+    sdl::SdlBackendConfig sdlConfig;
+    sdlConfig.vsync = false;
+    auto backend = std::make_unique<sdl::SdlBackend>(sdlConfig);
+    out.sdl = backend.get();
+    out.engine = std::make_unique<Engine>(BenchEngineConfig(std::move(backend), data, std::move(options)));
+    out.engine->time().SetTargetFrameRate(100000);
+    return out;
 }
 
 }  // namespace ac::bench

@@ -27,9 +27,9 @@ class SceneManager;
 inline constexpr std::string_view kShowcaseScene = "Showcase";
 
 struct ShowcaseLoad {
-  int sprites = 0;
-  int lines = 0;
-  int particles = 0;
+    int sprites = 0;
+    int lines = 0;
+    int particles = 0;
 };
 
 // Where the showcase puts the things a screenshot test looks for.

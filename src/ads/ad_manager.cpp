@@ -6,21 +6,21 @@
 namespace ac {
 
 AdManager* AdManager::Instance() {
-  if (!instance) instance = FindBehaviour<AdManager>(true);
-  return instance ? instance.get() : nullptr;
+    if (!instance) instance = FindBehaviour<AdManager>(true);
+    return instance ? instance.get() : nullptr;
 }
 
 void AdManager::OnCreate() {
-  if (PallasAds* ads = PallasAds::Instance()) ads->InitializePallasAds();
+    if (PallasAds* ads = PallasAds::Instance()) ads->InitializePallasAds();
 }
 
 void AdManager::OnStart() {
-  if (!instance || instance.get() == this) {
-    instance = Ref<AdManager>(this);
-    KeepAcrossLoads(gameObject());
-  } else {
-    Destroy(*this);
-  }
+    if (!instance || instance.get() == this) {
+        instance = Ref<AdManager>(this);
+        KeepAcrossLoads(gameObject());
+    } else {
+        Destroy(*this);
+    }
 }
 
 }  // namespace ac

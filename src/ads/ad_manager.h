@@ -6,15 +6,15 @@
 namespace ac {
 
 class AdManager final : public BehaviourOf<AdManager> {
- public:
-  static AdManager* Instance();
+public:
+    static AdManager* Instance();
 
- protected:
-  void OnCreate() override;
-  void OnStart() override;
+protected:
+    void OnCreate() override;
+    void OnStart() override;
 
- private:
-  static inline Ref<AdManager> instance;
+private:
+    static inline Ref<AdManager> instance;
 };
 
 }  // namespace ac

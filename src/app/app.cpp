@@ -32,39 +32,39 @@ void OnStopSignal(int) { gStopSignal = 1; }
 // The shipped assets: next to the binary when installed or built, else the
 // build's assets folder.
 std::filesystem::path FindAssets() {
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const auto beside = exe.parent_path() / "assets";
-    if (std::filesystem::is_directory(beside, ec)) return beside;
-  }
-  return ARROWCLASH_ASSETS_DIR;
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto beside = exe.parent_path() / "assets";
+        if (std::filesystem::is_directory(beside, ec)) return beside;
+    }
+    return ARROWCLASH_ASSETS_DIR;
 }
 
 // Reads --input for either backend; the window replays it as real device events.
 std::optional<ac::InputScript> ScriptOf(const ac::CommandLine& cl, std::string& error) {
-  if (!cl.inputScript) return std::nullopt;
-  auto script = ac::LoadInputScript(*cl.inputScript, &error);
-  if (!script) error = "--input: " + error;
-  return script;
+    if (!cl.inputScript) return std::nullopt;
+    auto script = ac::LoadInputScript(*cl.inputScript, &error);
+    if (!script) error = "--input: " + error;
+    return script;
 }
 
 std::unique_ptr<ac::Backend> MakeBackend(const ac::CommandLine& cl, std::string& error) {
-  const auto script = ScriptOf(cl, error);
-  if (cl.inputScript && !script) return nullptr;
-  if (cl.headless) {
-    auto backend = std::make_unique<ac::HeadlessBackend>(cl.fps);
-    if (script) backend->SetScript(*script);
-    if (cl.audioOut) backend->SetAudioOut(*cl.audioOut);
+    const auto script = ScriptOf(cl, error);
+    if (cl.inputScript && !script) return nullptr;
+    if (cl.headless) {
+        auto backend = std::make_unique<ac::HeadlessBackend>(cl.fps);
+        if (script) backend->SetScript(*script);
+        if (cl.audioOut) backend->SetAudioOut(*cl.audioOut);
+        return backend;
+    }
+    auto backend = ac::MakeSdlBackend();
+    if (!backend) {
+        error = "the window could not be opened (see the log); --headless runs without one";
+        return nullptr;
+    }
+    if (script) static_cast<ac::sdl::SdlBackend&>(*backend).SetInputScript(*script);
     return backend;
-  }
-  auto backend = ac::MakeSdlBackend();
-  if (!backend) {
-    error = "the window could not be opened (see the log); --headless runs without one";
-    return nullptr;
-  }
-  if (script) static_cast<ac::sdl::SdlBackend&>(*backend).SetInputScript(*script);
-  return backend;
 }
 
 }  // namespace
@@ -72,96 +72,97 @@ std::unique_ptr<ac::Backend> MakeBackend(const ac::CommandLine& cl, std::string&
 namespace ac {
 
 int RunApp(int argc, char** argv, const AppScenes& scenes) {
-  std::string error;
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  auto parsed = ac::ParseCommandLine(args, error);
-  // A bad command line is one line on stderr and exit code 2, before the
-  // data folder is touched: a typo must not run a different game.
-  if (!parsed) {
-    std::fprintf(stderr, "arrowclash: %s\n", error.c_str());
-    return 2;
-  }
-  ac::CommandLine& cl = *parsed;
-  if (cl.help) {
-    std::fputs(ac::Usage().c_str(), stdout);
+    std::string error;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = ac::ParseCommandLine(args, error);
+    // A bad command line is one line on stderr and exit code 2, before the
+    // data folder is touched: a typo must not run a different game.
+    if (!parsed) {
+        std::fprintf(stderr, "arrowclash: %s\n", error.c_str());
+        return 2;
+    }
+    ac::CommandLine& cl = *parsed;
+    if (cl.help) {
+        std::fputs(ac::Usage().c_str(), stdout);
+        return 0;
+    }
+
+    auto backend = MakeBackend(cl, error);
+    if (!backend) {
+        std::fprintf(stderr, "arrowclash: %s\n", error.c_str());
+        return 2;
+    }
+
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+
+    nlohmann::json report;
+    int scriptErrors = 0;
+    try {
+        ac::EngineConfig config;
+        config.backend = std::move(backend);
+        if (cl.dataFolder) config.dataFolder = *cl.dataFolder;
+        config.assetsFolder = cl.assetsFolder ? *cl.assetsFolder : FindAssets();
+        config.options = cl.options;
+        config.seed = cl.seed;
+        ac::Engine engine(std::move(config));
+        // Arrows move on 1/120 s fixed steps; frames at the same rate show every step.
+        engine.time().SetTargetFrameRate(120);
+
+        scenes.registerAll(engine.scenes());
+        OfferFlowSections(engine);
+        // --song N picks the song the way the song list does: by the stored
+        // index, written once before the first scene, so a restart or the next
+        // song button later in the run is not pulled back to N.
+        if (engine.options().Has("song")) {
+            engine.store().SetInt("play", engine.options().GetInt("song"));
+            engine.store().Save();
+        }
+        const std::string first = cl.scene ? *cl.scene : std::string(scenes.first);
+        if (!engine.scenes().LoadNow(first)) {
+            std::string known;
+            for (const auto& n : engine.scenes().registeredNames()) known += " " + n;
+            std::fprintf(stderr, "arrowclash: no scene named \"%s\"; known:%s\n", first.c_str(), known.c_str());
+            return 2;
+        }
+
+        // Headless: a whole number of frames, the first at or past S seconds.
+        // "--seconds inf" sets no limit: the run goes on until it is quit.
+        const bool timed = cl.seconds && std::isfinite(*cl.seconds);
+        std::optional<std::int64_t> maxFrames;
+        if (timed && cl.headless) {
+            maxFrames = static_cast<std::int64_t>(std::ceil(*cl.seconds * cl.fps - 1e-9));
+        }
+        std::int64_t frames = 0;
+        while (!engine.quitRequested()) {
+            if (maxFrames && frames >= *maxFrames) break;
+            if (timed && !cl.headless && engine.time().realtimeSinceStartup() >= *cl.seconds) break;
+            engine.Step();
+            ++frames;
+            if (gStopSignal) engine.RequestQuit();
+        }
+        engine.store().Save();
+
+        if (cl.report) {
+            report = engine.report().Gather();
+            report["scene"] = engine.scenes().currentSceneName();
+            report["frames"] = frames;
+            report["seconds"] = engine.time().realtimeSinceStartup();
+        }
+        scriptErrors = engine.scriptErrors();
+    } catch (const std::exception& e) {
+        ac::LogLine(std::string("arrowclash: fatal: ") + e.what());
+        return 1;
+    }
+    // Printed after the engine shut down, so it is the last line of stdout.
+    if (cl.report) std::cout << report.dump() << std::endl;
+    // A script that tapped something not on screen did not do what it says.
+    if (scriptErrors > 0) {
+        std::fprintf(stderr, "arrowclash: %d input script line(s) could not be carried out (see the log)\n",
+                     scriptErrors);
+        return 3;
+    }
     return 0;
-  }
-
-  auto backend = MakeBackend(cl, error);
-  if (!backend) {
-    std::fprintf(stderr, "arrowclash: %s\n", error.c_str());
-    return 2;
-  }
-
-  std::signal(SIGINT, OnStopSignal);
-  std::signal(SIGTERM, OnStopSignal);
-
-  nlohmann::json report;
-  int scriptErrors = 0;
-  try {
-    ac::EngineConfig config;
-    config.backend = std::move(backend);
-    if (cl.dataFolder) config.dataFolder = *cl.dataFolder;
-    config.assetsFolder = cl.assetsFolder ? *cl.assetsFolder : FindAssets();
-    config.options = cl.options;
-    config.seed = cl.seed;
-    ac::Engine engine(std::move(config));
-    // Arrows move on 1/120 s fixed steps; frames at the same rate show every step.
-    engine.time().SetTargetFrameRate(120);
-
-    scenes.registerAll(engine.scenes());
-    OfferFlowSections(engine);
-    // --song N picks the song the way the song list does: by the stored
-    // index, written once before the first scene, so a restart or the next
-    // song button later in the run is not pulled back to N.
-    if (engine.options().Has("song")) {
-      engine.store().SetInt("play", engine.options().GetInt("song"));
-      engine.store().Save();
-    }
-    const std::string first = cl.scene ? *cl.scene : std::string(scenes.first);
-    if (!engine.scenes().LoadNow(first)) {
-      std::string known;
-      for (const auto& n : engine.scenes().registeredNames()) known += " " + n;
-      std::fprintf(stderr, "arrowclash: no scene named \"%s\"; known:%s\n", first.c_str(), known.c_str());
-      return 2;
-    }
-
-    // Headless: a whole number of frames, the first at or past S seconds.
-    // "--seconds inf" sets no limit: the run goes on until it is quit.
-    const bool timed = cl.seconds && std::isfinite(*cl.seconds);
-    std::optional<std::int64_t> maxFrames;
-    if (timed && cl.headless) {
-      maxFrames = static_cast<std::int64_t>(std::ceil(*cl.seconds * cl.fps - 1e-9));
-    }
-    std::int64_t frames = 0;
-    while (!engine.quitRequested()) {
-      if (maxFrames && frames >= *maxFrames) break;
-      if (timed && !cl.headless && engine.time().realtimeSinceStartup() >= *cl.seconds) break;
-      engine.Step();
-      ++frames;
-      if (gStopSignal) engine.RequestQuit();
-    }
-    engine.store().Save();
-
-    if (cl.report) {
-      report = engine.report().Gather();
-      report["scene"] = engine.scenes().currentSceneName();
-      report["frames"] = frames;
-      report["seconds"] = engine.time().realtimeSinceStartup();
-    }
-    scriptErrors = engine.scriptErrors();
-  } catch (const std::exception& e) {
-    ac::LogLine(std::string("arrowclash: fatal: ") + e.what());
-    return 1;
-  }
-  // Printed after the engine shut down, so it is the last line of stdout.
-  if (cl.report) std::cout << report.dump() << std::endl;
-  // A script that tapped something not on screen did not do what it says.
-  if (scriptErrors > 0) {
-    std::fprintf(stderr, "arrowclash: %d input script line(s) could not be carried out (see the log)\n", scriptErrors);
-    return 3;
-  }
-  return 0;
 }
 
 }  // namespace ac

@@ -11,8 +11,8 @@ namespace ac {
 class SceneManager;
 
 struct AppScenes {
-  void (*registerAll)(SceneManager& scenes);
-  std::string_view first;  // started unless --scene names another
+    void (*registerAll)(SceneManager& scenes);
+    std::string_view first;  // started unless --scene names another
 };
 
 // The process's exit status: 0, 2 for a bad command line or scene name, 1 for

@@ -25,41 +25,41 @@
 namespace ac {
 
 enum class OptionType {
-  Flag,     // no value ("--autoplay"); "--autoplay=0/false/no/off" turns it off
-  Int,      // whole number in [min, max]
-  Number,   // finite number in [min, max]
-  Seconds,  // number of seconds in [min, max], or "inf" for no limit
-  Text,     // any non-empty text
-  Path,     // a non-empty path
-  Choice,   // one of the words of `choices`, separated by '|'
+    Flag,     // no value ("--autoplay"); "--autoplay=0/false/no/off" turns it off
+    Int,      // whole number in [min, max]
+    Number,   // finite number in [min, max]
+    Seconds,  // number of seconds in [min, max], or "inf" for no limit
+    Text,     // any non-empty text
+    Path,     // a non-empty path
+    Choice,   // one of the words of `choices`, separated by '|'
 };
 
 struct OptionSpec {
-  std::string_view name;  // without the leading "--"
-  OptionType type;
-  std::string_view valueName;  // shown in the usage ("N", "DIR"); empty for flags
-  std::string_view help;
-  double min = 0;
-  double max = 0;
-  std::string_view choices;
+    std::string_view name;  // without the leading "--"
+    OptionType type;
+    std::string_view valueName;  // shown in the usage ("N", "DIR"); empty for flags
+    std::string_view help;
+    double min = 0;
+    double max = 0;
+    std::string_view choices;
 };
 
 // Every option the game takes.
 std::span<const OptionSpec> OptionTable();
 
 struct CommandLine {
-  bool headless = false;
-  int fps = 120;                        // headless frame rate
-  std::optional<double> seconds;        // stop after this much (simulated) time; infinity: until quit
-  std::optional<std::string> scene;     // first scene instead of the default
-  std::optional<std::filesystem::path> inputScript;
-  std::optional<std::filesystem::path> audioOut;  // headless: the mix as a WAV file
-  bool report = false;
-  std::optional<std::filesystem::path> dataFolder;
-  std::optional<std::filesystem::path> assetsFolder;
-  std::optional<std::uint64_t> seed;
-  bool help = false;
-  Options options;  // the declared options that are not the app's own, as given
+    bool headless = false;
+    int fps = 120;                     // headless frame rate
+    std::optional<double> seconds;     // stop after this much (simulated) time; infinity: until quit
+    std::optional<std::string> scene;  // first scene instead of the default
+    std::optional<std::filesystem::path> inputScript;
+    std::optional<std::filesystem::path> audioOut;  // headless: the mix as a WAV file
+    bool report = false;
+    std::optional<std::filesystem::path> dataFolder;
+    std::optional<std::filesystem::path> assetsFolder;
+    std::optional<std::uint64_t> seed;
+    bool help = false;
+    Options options;  // the declared options that are not the app's own, as given
 };
 
 // Nothing for a malformed command line; `error` then says why in one line.

@@ -10,8 +10,8 @@ namespace {
 // The game's scenes, and the window as the player left it, before the first
 // scene loads.
 void StartGame(ac::SceneManager& scenes) {
-  ac::RegisterScenes(scenes);
-  ac::ApplyStoredScreen(ac::engine());
+    ac::RegisterScenes(scenes);
+    ac::ApplyStoredScreen(ac::engine());
 }
 
 }  // namespace

@@ -10,28 +10,28 @@
 namespace ac {
 
 class AdRequests {
- public:
-  virtual ~AdRequests() = default;
+public:
+    virtual ~AdRequests() = default;
 
-  // The paced interstitial (two requests in three are let through).
-  virtual void ShowPallasAd() = 0;
-  // A rewarded advertisement; when it runs to its end the item stored under
-  // "unlockSong" is unlocked.
-  virtual void ShowPallasRewardedAd() = 0;
-  // The pacing counter (0, 1 or 2): the match end sets it to 1 so that the
-  // next request is let go.
-  virtual void SetPacingCounter(int counter1) = 0;
+    // The paced interstitial (two requests in three are let through).
+    virtual void ShowPallasAd() = 0;
+    // A rewarded advertisement; when it runs to its end the item stored under
+    // "unlockSong" is unlocked.
+    virtual void ShowPallasRewardedAd() = 0;
+    // The pacing counter (0, 1 or 2): the match end sets it to 1 so that the
+    // next request is let go.
+    virtual void SetPacingCounter(int counter1) = 0;
 
-  // The live wrapper, or nullptr.
-  static AdRequests* Find() { return finder_ ? finder_() : nullptr; }
-  // The wrapper's class tells how it is found (once, from its own code).
-  static void SetFinder(AdRequests* (*finder)()) { finder_ = finder; }
+    // The live wrapper, or nullptr.
+    static AdRequests* Find() { return finder_ ? finder_() : nullptr; }
+    // The wrapper's class tells how it is found (once, from its own code).
+    static void SetFinder(AdRequests* (*finder)()) { finder_ = finder; }
 
-  // Fired after a reward stored an unlock: a live song list shows it.
-  static inline Event<> UnlocksChanged;
+    // Fired after a reward stored an unlock: a live song list shows it.
+    static inline Event<> UnlocksChanged;
 
- private:
-  static inline AdRequests* (*finder_)() = nullptr;
+private:
+    static inline AdRequests* (*finder_)() = nullptr;
 };
 
 }  // namespace ac

@@ -18,16 +18,14 @@ enum class NoteType : std::int32_t { Normal = 0, Trail = 1 };
 // Picks one of the chart spawner's five beat events; never stored in chart files.
 enum class BeatRate : std::int32_t { Quarter = 0, Half = 1, Full = 2, Double = 3, Quadruple = 4 };
 
-constexpr bool IsLane(Direction d) {
-    return static_cast<std::int32_t>(d) >= 0 && static_cast<std::int32_t>(d) <= 3;
-}
+constexpr bool IsLane(Direction d) { return static_cast<std::int32_t>(d) >= 0 && static_cast<std::int32_t>(d) <= 3; }
 constexpr int LaneIndex(Direction d) { return static_cast<int>(d); }
 
 struct Note {
-    float SpawnTime = 1.0f;           // seconds on the song timeline
+    float SpawnTime = 1.0f;            // seconds on the song timeline
     Direction Dir = Direction::Right;  // the lane (or camera position in a camera chart)
     NoteType Type = NoteType::Normal;
-    float TrailLenght = 0.1f;         // hold trail length; plain notes from the editor carry 0
+    float TrailLenght = 0.1f;  // hold trail length; plain notes from the editor carry 0
 
     friend bool operator==(const Note&, const Note&) = default;
 };

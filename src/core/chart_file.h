@@ -34,8 +34,7 @@ inline constexpr std::string_view kChartLibraryName = ARROWCLASH_LIBRARY_NAME;
 // "System.Collections.Generic.List`1[[Note, <library>]]".
 std::string ChartListClassName(std::string_view libraryName = kChartLibraryName);
 
-std::vector<std::uint8_t> WriteChartFile(const Chart& chart,
-                                         std::string_view libraryName = kChartLibraryName);
+std::vector<std::uint8_t> WriteChartFile(const Chart& chart, std::string_view libraryName = kChartLibraryName);
 
 // Nothing for a stream that is not a chart file. Never throws for bad input
 // (only std::bad_alloc can escape). Dir/Type values outside their enumerations

@@ -57,8 +57,8 @@ public:
     }
     bool F32(float& v) {
         if (end_ - p_ < 4) return false;
-        std::uint32_t bits = std::uint32_t(p_[0]) | std::uint32_t(p_[1]) << 8 | std::uint32_t(p_[2]) << 16 |
-                             std::uint32_t(p_[3]) << 24;
+        std::uint32_t bits =
+            std::uint32_t(p_[0]) | std::uint32_t(p_[1]) << 8 | std::uint32_t(p_[2]) << 16 | std::uint32_t(p_[3]) << 24;
         std::memcpy(&v, &bits, 4);
         p_ += 4;
         return true;
@@ -89,10 +89,17 @@ enum class Kind : std::uint8_t { Chart, List, Array, Note, Direction, NoteType, 
 
 // The members of our graph, by class.
 enum class Field : std::uint8_t {
-    BPS, Subdivisions, Notes,     // Chart
-    Items, Size, Version,         // the note list
-    SpawnTime, Dir, Type, Trail,  // Note
-    EnumValue,                    // Direction, NoteType
+    BPS,
+    Subdivisions,
+    Notes,  // Chart
+    Items,
+    Size,
+    Version,  // the note list
+    SpawnTime,
+    Dir,
+    Type,
+    Trail,      // Note
+    EnumValue,  // Direction, NoteType
 };
 
 // How a member's value is laid out in the stream.
@@ -112,13 +119,30 @@ struct Value {
     std::int32_t x = 0;
 };
 
-struct ChartObj { float bps, subdivisions; Value notes; };
-struct ListObj { Value items; std::int32_t size, version; };
+struct ChartObj {
+    float bps, subdivisions;
+    Value notes;
+};
+struct ListObj {
+    Value items;
+    std::int32_t size, version;
+};
 // A non-null array entry: a note by id (> 0, until resolved) or by index.
-struct Entry { std::int32_t slot; std::int32_t note; bool byId; };
-struct ArrayObj { std::int32_t length; std::vector<Entry> entries; };
+struct Entry {
+    std::int32_t slot;
+    std::int32_t note;
+    bool byId;
+};
+struct ArrayObj {
+    std::int32_t length;
+    std::vector<Entry> entries;
+};
 // An enumeration value of a note given by reference, filled in on resolving.
-struct EnumRef { std::uint32_t note; bool isType; std::int32_t id; };
+struct EnumRef {
+    std::uint32_t note;
+    bool isType;
+    std::int32_t id;
+};
 
 // What an object id stands for: the object's kind and its index in the table
 // of that kind. Four bytes, all zero for an unused id, so that the dense id
@@ -305,9 +329,17 @@ bool Classify(std::string_view name, const std::array<std::string_view, kMaxMemb
         std::array<std::pair<std::string_view, Field>, kMaxMembers> members;
     };
     static constexpr Shape kShapes[] = {
-        {Kind::Chart, "Chart", 3, {{{"BPS", Field::BPS}, {"Subdivisions", Field::Subdivisions}, {"Notes", Field::Notes}, {}}}},
-        {Kind::Note, "Note", 4,
-         {{{"SpawnTime", Field::SpawnTime}, {"Dir", Field::Dir}, {"Type", Field::Type}, {"TrailLenght", Field::Trail}}}},
+        {Kind::Chart,
+         "Chart",
+         3,
+         {{{"BPS", Field::BPS}, {"Subdivisions", Field::Subdivisions}, {"Notes", Field::Notes}, {}}}},
+        {Kind::Note,
+         "Note",
+         4,
+         {{{"SpawnTime", Field::SpawnTime},
+           {"Dir", Field::Dir},
+           {"Type", Field::Type},
+           {"TrailLenght", Field::Trail}}}},
         {Kind::Direction, "Direction", 1, {{{"value__", Field::EnumValue}, {}, {}, {}}}},
         {Kind::NoteType, "NoteType", 1, {{{"value__", Field::EnumValue}, {}, {}, {}}}},
         {Kind::List, {}, 3, {{{"_items", Field::Items}, {"_size", Field::Size}, {"_version", Field::Version}, {}}}},
@@ -332,12 +364,14 @@ bool Classify(std::string_view name, const std::array<std::string_view, kMaxMemb
 
 Repr NaturalRepr(Field f) {
     switch (f) {
-        case Field::BPS: case Field::Subdivisions: case Field::SpawnTime: case Field::Trail:
-            return Repr::Single;
-        case Field::Size: case Field::Version: case Field::EnumValue:
-            return Repr::Int32;
-        default:
-            return Repr::Record;
+        case Field::BPS:
+        case Field::Subdivisions:
+        case Field::SpawnTime:
+        case Field::Trail: return Repr::Single;
+        case Field::Size:
+        case Field::Version:
+        case Field::EnumValue: return Repr::Int32;
+        default: return Repr::Record;
     }
 }
 
@@ -505,8 +539,7 @@ private:
                 case kObject:
                     if (natural != Repr::Record) return false;
                     break;
-                default:
-                    return false;
+                default: return false;
             }
         }
         return true;
@@ -559,8 +592,7 @@ private:
                         note.Dir = static_cast<Direction>(value);
                     break;
                 }
-                case Field::EnumValue:
-                    return false;  // enumerations are read by their slots
+                case Field::EnumValue: return false;  // enumerations are read by their slots
             }
         }
 
@@ -585,8 +617,7 @@ private:
                 for (int t = 0; t < 2; ++t)
                     if (enumRefs[t]) enumRefs_.push_back(EnumRef{index, t == 1, *enumRefs[t]});
                 break;
-            default:
-                return false;
+            default: return false;
         }
         if (!ids_.Insert(id, IdEntry::Of(index, meta.kind, held))) return false;
         out = Value{Value::Inline, static_cast<std::int32_t>(index)};
@@ -596,7 +627,9 @@ private:
     // More objects of one kind than an entry can index: no chart the game
     // could hold.
     template <typename Table>
-    static bool Room(const Table& t) { return t.size() < IdEntry::kMaxIndex; }
+    static bool Room(const Table& t) {
+        return t.size() < IdEntry::kMaxIndex;
+    }
 
     // A chart's list or a list's item array: a reference, a null, or (the
     // list) an inline record. Arrays stand only at the top level.
@@ -659,10 +692,8 @@ private:
             case kSystemClass:
                 if (!in_.Str(typeName)) return false;
                 break;
-            case kObject:
-                break;
-            default:
-                return false;
+            case kObject: break;
+            default: return false;
         }
 
         ArrayObj array{length, {}};
@@ -773,7 +804,8 @@ private:
         std::size_t count = 0;
         while (count < items.entries.size() && items.entries[count].slot < list.size) ++count;
         bool inOrder = notes_.size() == count;
-        for (std::size_t i = 0; i < count && inOrder; ++i) inOrder = static_cast<std::size_t>(items.entries[i].note) == i;
+        for (std::size_t i = 0; i < count && inOrder; ++i)
+            inOrder = static_cast<std::size_t>(items.entries[i].note) == i;
         // Usually the stream's notes are the list, in order; else gather them.
         std::vector<Note> notes;
         if (inOrder) {
@@ -806,8 +838,6 @@ private:
 
 }  // namespace
 
-std::optional<Chart> ReadChartFile(std::span<const std::uint8_t> bytes) {
-    return Reader(bytes).Read();
-}
+std::optional<Chart> ReadChartFile(std::span<const std::uint8_t> bytes) { return Reader(bytes).Read(); }
 
 }  // namespace ac

@@ -11,13 +11,9 @@
 
 namespace ac {
 
-Note ChartFileOps::NewNote(float t, Direction dir, NoteType type, float mod) {
-    return Note{t, dir, type, mod};
-}
+Note ChartFileOps::NewNote(float t, Direction dir, NoteType type, float mod) { return Note{t, dir, type, mod}; }
 
-std::optional<Chart> ChartFileOps::Load(std::string filepath) {
-    return LoadChart(ac::resources(), filepath);
-}
+std::optional<Chart> ChartFileOps::Load(std::string filepath) { return LoadChart(ac::resources(), filepath); }
 
 void ChartFileOps::Save(const Chart& chart, std::string filepath) {
     SaveChart(chart, ac::resources().dataFolder(), filepath);
@@ -55,7 +51,8 @@ std::filesystem::path SaveChart(const Chart& chart, const std::filesystem::path&
     };
     refuseOutside();
     std::filesystem::create_directories(target.parent_path(), ec);
-    if (ec) throw ChartSaveError("Chart not saved: cannot create " + target.parent_path().string() + ": " + ec.message());
+    if (ec)
+        throw ChartSaveError("Chart not saved: cannot create " + target.parent_path().string() + ": " + ec.message());
     refuseOutside();
 
     const std::vector<std::uint8_t> bytes = WriteChartFile(chart);

@@ -40,7 +40,6 @@ struct ChartFileOps {
 // engine's resource store and data folder.
 std::optional<Chart> LoadChart(const Resources& resources, std::string_view filepath);
 // Returns the full path written.
-std::filesystem::path SaveChart(const Chart& chart, const std::filesystem::path& dataFolder,
-                                std::string_view filepath);
+std::filesystem::path SaveChart(const Chart& chart, const std::filesystem::path& dataFolder, std::string_view filepath);
 
 }  // namespace ac

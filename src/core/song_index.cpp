@@ -9,7 +9,8 @@ namespace ac {
 int StoredSongIndex() { return store().GetInt("play"); }
 
 int StoredDifficulty() {
-  return store().GetInt("difficulty") == content::kDifficultyHard ? content::kDifficultyHard : content::kDifficultyNormal;
+    return store().GetInt("difficulty") == content::kDifficultyHard ? content::kDifficultyHard
+                                                                    : content::kDifficultyNormal;
 }
 
 }  // namespace ac

@@ -45,26 +45,26 @@ inline constexpr auto kSongTable = [] {
     using enum CountInStyle;
     return std::to_array<SongRow>({
         // folder, label, group, vocal, count-in, bpm, key, seconds
-        {"warmup",       "Tessa | Warmup",       0, EmptyPath, Standard,   92,  0,  80},
-        {"chalkdust",    "Orvin | Chalkdust",    1, SongClip,  Alternate, 104,  2,  92},
-        {"homeroom",     "Orvin | Homeroom",     1, SongClip,  Alternate, 112,  7, 140},  // outlasts kOpponentChangeDelay
-        {"recess",       "Orvin | Recess",       2, SongClip,  Alternate, 126,  5,  98},
-        {"circuit",      "Zephra | Circuit",     3, SongClip,  Standard,  118,  9, 100},
-        {"marble",       "Zephra | Marble",      3, SongClip,  Standard,  124,  4, 102},
-        {"nightglass",   "Zephra | Nightglass",  3, SongClip,  Standard,  130,  1, 104},
-        {"orbit",        "Zephra | Orbit",       3, SongClip,  Standard,  138,  5, 106},
-        {"tidewater",    "Zephra | Tidewater",   3, SongClip,  Standard,  144,  2, 110},
-        {"Lantern",      "Dorrin | Lantern",     4, MuteOnly,  Standard,  100,  7,  92},
-        {"Gravel",       "Dorrin | Gravel",      4, MuteOnly,  Standard,  116,  4,  98},
-        {"Copperline",   "Dorrin | Copperline",  4, MuteOnly,  Standard,  132,  9, 104},
-        {"Juniper",      "Dorrin | Juniper",     4, MuteOnly,  Standard,  148,  2, 108},
-        {"hollow-road",  "Quill | Hollow Road",  5, SongClip,  Standard,  148,  4, 110},
-        {"brightwire",   "Quill | Brightwire",   5, SongClip,  Standard,  158,  9, 112},
-        {"zenith-drive", "Quill | Zenith-drive", 5, SongClip,  Standard,  166, 11, 116},
-        {"pebble",       "Velk | Pebble",        6, SongClip,  Standard,  164,  7, 114},
-        {"quartz",       "Velk | Quartz",        6, SongClip,  Standard,  172,  6, 118},
-        {"lattice",      "Velk | Lattice",       6, SongClip,  Standard,  180,  0, 120},
-        {"drizzle",      "Velk | Drizzle",       6, SongClip,  Standard,  190,  2, 124},
+        {"warmup", "Tessa | Warmup", 0, EmptyPath, Standard, 92, 0, 80},
+        {"chalkdust", "Orvin | Chalkdust", 1, SongClip, Alternate, 104, 2, 92},
+        {"homeroom", "Orvin | Homeroom", 1, SongClip, Alternate, 112, 7, 140},  // outlasts kOpponentChangeDelay
+        {"recess", "Orvin | Recess", 2, SongClip, Alternate, 126, 5, 98},
+        {"circuit", "Zephra | Circuit", 3, SongClip, Standard, 118, 9, 100},
+        {"marble", "Zephra | Marble", 3, SongClip, Standard, 124, 4, 102},
+        {"nightglass", "Zephra | Nightglass", 3, SongClip, Standard, 130, 1, 104},
+        {"orbit", "Zephra | Orbit", 3, SongClip, Standard, 138, 5, 106},
+        {"tidewater", "Zephra | Tidewater", 3, SongClip, Standard, 144, 2, 110},
+        {"Lantern", "Dorrin | Lantern", 4, MuteOnly, Standard, 100, 7, 92},
+        {"Gravel", "Dorrin | Gravel", 4, MuteOnly, Standard, 116, 4, 98},
+        {"Copperline", "Dorrin | Copperline", 4, MuteOnly, Standard, 132, 9, 104},
+        {"Juniper", "Dorrin | Juniper", 4, MuteOnly, Standard, 148, 2, 108},
+        {"hollow-road", "Quill | Hollow Road", 5, SongClip, Standard, 148, 4, 110},
+        {"brightwire", "Quill | Brightwire", 5, SongClip, Standard, 158, 9, 112},
+        {"zenith-drive", "Quill | Zenith-drive", 5, SongClip, Standard, 166, 11, 116},
+        {"pebble", "Velk | Pebble", 6, SongClip, Standard, 164, 7, 114},
+        {"quartz", "Velk | Quartz", 6, SongClip, Standard, 172, 6, 118},
+        {"lattice", "Velk | Lattice", 6, SongClip, Standard, 180, 0, 120},
+        {"drizzle", "Velk | Drizzle", 6, SongClip, Standard, 190, 2, 124},
     });
 }();
 
@@ -128,11 +128,13 @@ constexpr bool UsesAlternateCountIn(int index) {
     return song && song->countIn == CountInStyle::Alternate;
 }
 
-static_assert([] {
-    for (const SongRow& song : kSongTable) {
-        if (song.group < 0 || song.group >= kOpponentGroupCount) return false;
-    }
-    return true;
-}(), "every song's opponent group has a row in kGroupTable");
+static_assert(
+    [] {
+        for (const SongRow& song : kSongTable) {
+            if (song.group < 0 || song.group >= kOpponentGroupCount) return false;
+        }
+        return true;
+    }(),
+    "every song's opponent group has a row in kGroupTable");
 
 }  // namespace ac

@@ -287,7 +287,8 @@ void ChartEditor::DeleteAndCreateNewChart(Chart c) {
 
 ChartEditor::Marker ChartEditor::TakeMarker(std::size_t index) {
     // A marker destroyed by someone else is dropped from the pool.
-    while (index < pool_.size() && !pool_[index].object) pool_.erase(pool_.begin() + static_cast<std::ptrdiff_t>(index));
+    while (index < pool_.size() && !pool_[index].object)
+        pool_.erase(pool_.begin() + static_cast<std::ptrdiff_t>(index));
     if (index == pool_.size()) {
         Ref<GameObject> clone = Instantiate(*ChartArrowObj, nullptr);
         pool_.push_back({clone, clone->GetBehaviour<SpriteRenderer>(), clone->GetBehaviour<LineRenderer>()});
@@ -327,7 +328,8 @@ void ChartEditor::PositionNotes() {
         if (marker.sprite) marker.sprite->sortingOrder = 100 + static_cast<int>(i);
         marker.object->transform().SetLocalPosition({x, y, -1.0f});
         if (note.Type == NoteType::Trail && marker.trail) {
-            const float fraction = length > 0.0f ? note.SpawnTime / length + note.TrailLenght / (length * TrailLenghtAdjustment) : 0.0f;
+            const float fraction =
+                length > 0.0f ? note.SpawnTime / length + note.TrailLenght / (length * TrailLenghtAdjustment) : 0.0f;
             const float yEnd = startPosition_.y + (endPosition_.y - startPosition_.y) * Clamp01(fraction);
             if (marker.trail->positionCount() != 2) marker.trail->SetPositionCount(2);
             marker.trail->SetPosition(0, {x, y, -1.0f});

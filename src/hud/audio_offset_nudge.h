@@ -15,7 +15,7 @@ class Text;
 
 class AudioOffsetNudge final : public BehaviourOf<AudioOffsetNudge> {
 public:
-    Ref<Text> OffsetText;        // shows the offset
+    Ref<Text> OffsetText;          // shows the offset
     Ref<GameObject> OffsetObject;  // the display, shown after a change
     float ShowSeconds = 2.0f;
 

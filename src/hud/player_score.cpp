@@ -10,8 +10,7 @@
 namespace ac {
 
 template <class Side>
-void PlayerScoreT<Side>::AddScore(int id, Lanes& chart, int noteAmmount, float score, int comboBreak,
-                                  float accuracy) {
+void PlayerScoreT<Side>::AddScore(int id, Lanes& chart, int noteAmmount, float score, int comboBreak, float accuracy) {
     // The judge only reports for registered keepers; anything else is dropped
     // rather than indexing past the registry or into a dead keeper.
     if (id < 0 || id >= static_cast<int>(Scores.size())) return;

@@ -40,9 +40,9 @@ public:
     float CurrentCombo = 1.0f;      // divided by 1.5 on a break, never reset to 0
     float RealCurrentCombo = 1.0f;  // 0 after any break; nothing raises it
     float ComboBreaks = 0.0f;
-    int ComboRank = 0;              // not used
-    float AccuracyPercent = 1.0f;   // 1 + sum of hit accuracies
-    float TotalNotes = 1.0f;        // 1 + number of hits
+    int ComboRank = 0;             // not used
+    float AccuracyPercent = 1.0f;  // 1 + sum of hit accuracies
+    float TotalNotes = 1.0f;       // 1 + number of hits
     // Every live keeper of the class rebuilds its text on this event.
     static inline SetScore SetTextScore;
     std::vector<std::string> RanksList{"???", "???2"};  // not used
@@ -56,8 +56,7 @@ public:
     // keeper, changes nothing.
     //   noteAmmount: notes hit (0 or 1); score: base points; comboBreak: 0 or 1;
     //   accuracy: the hit's accuracy in 0..1 (0 for misses and hold ticks).
-    static void AddScore(int id, Lanes& chart, int noteAmmount, float score, int comboBreak,
-                         float accuracy);
+    static void AddScore(int id, Lanes& chart, int noteAmmount, float score, int comboBreak, float accuracy);
     // Rebuilds this keeper's score line.
     void SetText();
     // Emits one rank text on `chart` for a hit of accuracy currentHitAccuracy;

@@ -12,8 +12,7 @@ void VersusBar::SetBar(float value, int ID) {
     const float p = BarPosition;
     // Reports count fully while the bar stands even or in the other side's
     // favour, and fade out towards half a bar past the reporter's own end.
-    const float moved = ID != 0 ? p + (1.0f - Clamp01(p - 0.5f)) * value
-                                : p - Clamp01(p + 0.5f) * value;
+    const float moved = ID != 0 ? p + (1.0f - Clamp01(p - 0.5f)) * value : p - Clamp01(p + 0.5f) * value;
     BarPosition = moved;
     BarRSize = BarMaxSize * Clamp01(moved);
     BarLSize = BarMaxSize * (1.0f - Clamp01(moved));

@@ -23,11 +23,11 @@ public:
 
     std::vector<Ref<PlayerChart>> PlayerCharts;            // scroll flags counted at start
     std::vector<Ref<PlayerChartRight>> PlayerChartsRight;  // likewise
-    Ref<Image> RightSprite;  // icon on the inner end of RightBar
-    Ref<UIRect> RightBar;    // BarMaxSize x clamp01(BarPosition) wide
-    Ref<Image> LeftSprite;   // icon on the inner end of LeftBar
-    Ref<UIRect> LeftBar;     // BarMaxSize x (1 - clamp01(BarPosition)) wide
-    Ref<UIRect> DownscrollBarPosition;  // may be empty: where the bar goes in down scroll
+    Ref<Image> RightSprite;                                // icon on the inner end of RightBar
+    Ref<UIRect> RightBar;                                  // BarMaxSize x clamp01(BarPosition) wide
+    Ref<Image> LeftSprite;                                 // icon on the inner end of LeftBar
+    Ref<UIRect> LeftBar;                                   // BarMaxSize x (1 - clamp01(BarPosition)) wide
+    Ref<UIRect> DownscrollBarPosition;                     // may be empty: where the bar goes in down scroll
     // Icon images of each side (resource paths); the icons keep the images the
     // scene gives them.
     std::string RightLosing, RightMiddle, RightWinning;

@@ -45,10 +45,10 @@ public:
 
 private:
     struct LaneState {
-        bool down = false;                // our key is down
-        bool releaseNext = false;         // a tap: let go in the next frame
-        bool releaseWhenClear = false;    // let go once no hold note of the lane is near
-        Ref<FallingArrowRight> holding;   // the hold note kept held
+        bool down = false;               // our key is down
+        bool releaseNext = false;        // a tap: let go in the next frame
+        bool releaseWhenClear = false;   // let go once no hold note of the lane is near
+        Ref<FallingArrowRight> holding;  // the hold note kept held
     };
 
     // The live hold notes of one lane by progress, with a min-tree over

@@ -63,7 +63,8 @@ void FallingArrowT<Side>::Advance() {
     own.SetLocalPosition(LanePoint(NormalizedPosition));
     Lanes& owner = *CurrentChart;
 
-    if (before < 1.0f && NormalizedPosition >= 1.0f) owner.ArrowArrived(static_cast<const typename Side::Arrow&>(*this));
+    if (before < 1.0f && NormalizedPosition >= 1.0f)
+        owner.ArrowArrived(static_cast<const typename Side::Arrow&>(*this));
 
     if (Type == NoteType::Trail) {
         const Transform& frame = owner.transform();

@@ -28,8 +28,8 @@ public:
     Ref<LineRenderer> Trail;           // two points; hold notes only
     Ref<Lanes> CurrentChart;           // the owner
     Direction direction = Direction::Right;
-    float NormalizedPosition = 0.0f;   // 0 at the spawn point, 1 at the receptor
-    Vec2 LocalStartPosition;           // in the owner's local frame
+    float NormalizedPosition = 0.0f;  // 0 at the spawn point, 1 at the receptor
+    Vec2 LocalStartPosition;          // in the owner's local frame
     Vec2 LocalEndPosition;
     float ChartSpeed = 5.0f;   // progress per second
     float TrailLenght = 0.5f;  // in units of progress

@@ -106,8 +106,8 @@ const std::array<typename PlayerChartT<Side>::LaneRow, 4> PlayerChartT<Side>::kL
      &PlayerChartT::LeftArrowParticle, &PlayerChartT::left, &PlayerChartT::PressLeft, &PlayerChartT::holdLeftKey,
      &PlayerChartT::releaseLeftKey},
     {Direction::Right, "Right", 0.0f, false, 0, &PlayerChartT::RightArrow, &PlayerChartT::RightArrowColor,
-     &PlayerChartT::RightArrowParticle, &PlayerChartT::right, &PlayerChartT::PressRight,
-     &PlayerChartT::holdRightKey, &PlayerChartT::releaseRightKey},
+     &PlayerChartT::RightArrowParticle, &PlayerChartT::right, &PlayerChartT::PressRight, &PlayerChartT::holdRightKey,
+     &PlayerChartT::releaseRightKey},
 }};
 
 template <class Side>
@@ -423,24 +423,61 @@ void PlayerChartT<Side>::EaseReceptors(float dt) {
 
 // --- button handlers ----------------------------------------------------------
 
-template <class Side> void PlayerChartT<Side>::PressLeft() { PressCheck(Direction::Left, false); }
-template <class Side> void PlayerChartT<Side>::PressDown() { PressCheck(Direction::Down, false); }
-template <class Side> void PlayerChartT<Side>::PressUp() { PressCheck(Direction::Up, false); }
-template <class Side> void PlayerChartT<Side>::PressRight() { PressCheck(Direction::Right, false); }
+template <class Side>
+void PlayerChartT<Side>::PressLeft() {
+    PressCheck(Direction::Left, false);
+}
+template <class Side>
+void PlayerChartT<Side>::PressDown() {
+    PressCheck(Direction::Down, false);
+}
+template <class Side>
+void PlayerChartT<Side>::PressUp() {
+    PressCheck(Direction::Up, false);
+}
+template <class Side>
+void PlayerChartT<Side>::PressRight() {
+    PressCheck(Direction::Right, false);
+}
 
-template <class Side> void PlayerChartT<Side>::HoldButton(Direction dir) {
+template <class Side>
+void PlayerChartT<Side>::HoldButton(Direction dir) {
     Holding(HeldNote(dir), dir);
     ShrinkReceptor(dir);
 }
-template <class Side> void PlayerChartT<Side>::holdLeftKey() { HoldButton(Direction::Left); }
-template <class Side> void PlayerChartT<Side>::holdDownKey() { HoldButton(Direction::Down); }
-template <class Side> void PlayerChartT<Side>::holdUpKey() { HoldButton(Direction::Up); }
-template <class Side> void PlayerChartT<Side>::holdRightKey() { HoldButton(Direction::Right); }
+template <class Side>
+void PlayerChartT<Side>::holdLeftKey() {
+    HoldButton(Direction::Left);
+}
+template <class Side>
+void PlayerChartT<Side>::holdDownKey() {
+    HoldButton(Direction::Down);
+}
+template <class Side>
+void PlayerChartT<Side>::holdUpKey() {
+    HoldButton(Direction::Up);
+}
+template <class Side>
+void PlayerChartT<Side>::holdRightKey() {
+    HoldButton(Direction::Right);
+}
 
-template <class Side> void PlayerChartT<Side>::releaseLeftKey() { Release(left); }
-template <class Side> void PlayerChartT<Side>::releaseDownKey() { Release(down); }
-template <class Side> void PlayerChartT<Side>::releaseUpKey() { Release(up); }
-template <class Side> void PlayerChartT<Side>::releaseRightKey() { Release(right); }
+template <class Side>
+void PlayerChartT<Side>::releaseLeftKey() {
+    Release(left);
+}
+template <class Side>
+void PlayerChartT<Side>::releaseDownKey() {
+    Release(down);
+}
+template <class Side>
+void PlayerChartT<Side>::releaseUpKey() {
+    Release(up);
+}
+template <class Side>
+void PlayerChartT<Side>::releaseRightKey() {
+    Release(right);
+}
 
 // --- arrival timing ---------------------------------------------------------------
 
@@ -455,8 +492,8 @@ void PlayerChartT<Side>::ArrowArrived(const Arrow& arrow) {
 template <class Side>
 void PlayerChartT<Side>::RecordArrival(const Arrow& arrow) {
     if (std::isnan(arrow.noteTime) || !(arrow.ChartSpeed > 0.0f)) return;
-    const double arrival =
-        time().fixedTime() + static_cast<double>(1.0f - arrow.NormalizedPosition) / static_cast<double>(arrow.ChartSpeed);
+    const double arrival = time().fixedTime() +
+                           static_cast<double>(1.0f - arrow.NormalizedPosition) / static_cast<double>(arrow.ChartSpeed);
     const double musicAt = MusicPositionAt(arrival);
     if (std::isnan(musicAt)) return;
     stats_.syncMs.push_back(std::fabs(musicAt - static_cast<double>(arrow.noteTime)) * 1000.0);

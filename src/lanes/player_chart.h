@@ -179,10 +179,10 @@ private:
     Ref<Arrow> left;
     Ref<Arrow> up;
     Ref<Arrow> down;
-    std::array<Vec3, 4> ArrowScales{};  // rest scales: Right, Up, Down, Left receptors
-    float HoldingFxCounter = 0.0f;      // one hold-tick timer for all four lanes
-    bool Done = false;                  // the current press has hit its arrow
-    double pressAt_ = std::numeric_limits<double>::quiet_NaN();  // set around key presses and releases
+    std::array<Vec3, 4> ArrowScales{};                            // rest scales: Right, Up, Down, Left receptors
+    float HoldingFxCounter = 0.0f;                                // one hold-tick timer for all four lanes
+    bool Done = false;                                            // the current press has hit its arrow
+    double pressAt_ = std::numeric_limits<double>::quiet_NaN();   // set around key presses and releases
     double judgedAt_ = std::numeric_limits<double>::quiet_NaN();  // the moment of the press being judged
     LaneStats stats_;
 };

@@ -16,16 +16,16 @@ void DifficultyChoice::setNormal() { Choose(content::kDifficultyNormal); }
 void DifficultyChoice::setHard() { Choose(content::kDifficultyHard); }
 
 void DifficultyChoice::Choose(int difficulty) {
-  store().SetInt("difficulty", difficulty);
-  store().Save();
-  UpdateDisplay();
+    store().SetInt("difficulty", difficulty);
+    store().Save();
+    UpdateDisplay();
 }
 
 void DifficultyChoice::UpdateDisplay() {
-  const bool hard = StoredDifficulty() == content::kDifficultyHard;
-  if (DifficultyText) DifficultyText->text = hard ? HardLabel : NormalLabel;
-  if (NormalButton) NormalButton->interactable = hard;
-  if (HardButton) HardButton->interactable = !hard;
+    const bool hard = StoredDifficulty() == content::kDifficultyHard;
+    if (DifficultyText) DifficultyText->text = hard ? HardLabel : NormalLabel;
+    if (NormalButton) NormalButton->interactable = hard;
+    if (HardButton) HardButton->interactable = !hard;
 }
 
 }  // namespace ac

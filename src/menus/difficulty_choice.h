@@ -17,24 +17,24 @@ class Button;
 class Text;
 
 class DifficultyChoice final : public BehaviourOf<DifficultyChoice> {
- public:
-  Ref<Text> DifficultyText;
-  Ref<Button> NormalButton;
-  Ref<Button> HardButton;
-  std::string NormalLabel = "Normal";
-  std::string HardLabel = "Hard";
+public:
+    Ref<Text> DifficultyText;
+    Ref<Button> NormalButton;
+    Ref<Button> HardButton;
+    std::string NormalLabel = "Normal";
+    std::string HardLabel = "Hard";
 
-  // Button handlers.
-  void setNormal();
-  void setHard();
+    // Button handlers.
+    void setNormal();
+    void setHard();
 
-  // The stored choice shown again (also before the first frame).
-  void UpdateDisplay();
+    // The stored choice shown again (also before the first frame).
+    void UpdateDisplay();
 
-  void OnStart() override;
+    void OnStart() override;
 
- private:
-  void Choose(int difficulty);
+private:
+    void Choose(int difficulty);
 };
 
 }  // namespace ac

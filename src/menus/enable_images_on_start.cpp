@@ -3,9 +3,9 @@
 namespace ac {
 
 void EnableImagesOnStart::OnStart() {
-  for (const Ref<Image>& image : Images) {
-    if (image) image->SetEnabled(true);
-  }
+    for (const Ref<Image>& image : Images) {
+        if (image) image->SetEnabled(true);
+    }
 }
 
 }  // namespace ac

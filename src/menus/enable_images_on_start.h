@@ -10,11 +10,11 @@
 namespace ac {
 
 class EnableImagesOnStart final : public BehaviourOf<EnableImagesOnStart> {
- public:
-  std::vector<Ref<Image>> Images;
+public:
+    std::vector<Ref<Image>> Images;
 
- protected:
-  void OnStart() override;
+protected:
+    void OnStart() override;
 };
 
 }  // namespace ac

@@ -13,7 +13,7 @@ namespace ac {
 class GameOverManager final : public BehaviourOf<GameOverManager> {
 public:
     std::string linkGame{config::kStoreLink};  // the store page
-    int nextSong = 0;  // the song index stored by the last playNextSong
+    int nextSong = 0;                          // the song index stored by the last playNextSong
 
     // Stores "play" + 1 (unbounded: after song 19 comes 20) and goes through
     // the transition scene to the song scene.

@@ -10,15 +10,15 @@
 namespace ac {
 
 class GoToNextScene final : public BehaviourOf<GoToNextScene> {
- public:
-  std::string nextpage;  // what "nextscene" held when it was read
+public:
+    std::string nextpage;  // what "nextscene" held when it was read
 
- protected:
-  void OnStart() override;
-  NamedMethods namedMethods() const override;
+protected:
+    void OnStart() override;
+    NamedMethods namedMethods() const override;
 
- private:
-  void _go_next_scene();
+private:
+    void _go_next_scene();
 };
 
 }  // namespace ac

@@ -6,8 +6,8 @@ namespace ac {
 
 namespace {
 Routine WaitThenLoad(float seconds, std::string scene) {
-  co_await Wait(seconds);
-  SceneChanger::LoadSceneWithLoadingScreen(scene);
+    co_await Wait(seconds);
+    SceneChanger::LoadSceneWithLoadingScreen(scene);
 }
 }  // namespace
 

@@ -9,12 +9,12 @@
 namespace ac {
 
 class GoToSceneInTime final : public BehaviourOf<GoToSceneInTime> {
- public:
-  float Time = 1.0f;  // seconds of game time
-  std::string NextScene;
+public:
+    float Time = 1.0f;  // seconds of game time
+    std::string NextScene;
 
- protected:
-  void OnStart() override;
+protected:
+    void OnStart() override;
 };
 
 }  // namespace ac

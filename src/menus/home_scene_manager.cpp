@@ -7,28 +7,28 @@
 namespace ac {
 
 NamedMethods HomeSceneManager::namedMethods() const {
-  static const NamedMethod kTable[] = {Named("startgame", &HomeSceneManager::startgame)};
-  return {"HomeSceneManager", kTable};
+    static const NamedMethod kTable[] = {Named("startgame", &HomeSceneManager::startgame)};
+    return {"HomeSceneManager", kTable};
 }
 
 void HomeSceneManager::OnCreate() {
-  if (!instance) instance = Ref<HomeSceneManager>(this);
+    if (!instance) instance = Ref<HomeSceneManager>(this);
 }
 
 void HomeSceneManager::OnStart() {
-  if (HomePanel) HomePanel->SetActive(true);
-  if (exitPanel) exitPanel->SetActive(false);
+    if (HomePanel) HomePanel->SetActive(true);
+    if (exitPanel) exitPanel->SetActive(false);
 }
 
 void HomeSceneManager::OnUpdate() { BackButtonPressed(); }
 
 void HomeSceneManager::BackButtonPressed() {
-  if (!input().GetKeyDown(Key::Escape)) return;
-  if (exitPanel && exitPanel->activeSelf()) {
-    _gohome();
-  } else {
-    _exit();
-  }
+    if (!input().GetKeyDown(Key::Escape)) return;
+    if (exitPanel && exitPanel->activeSelf()) {
+        _gohome();
+    } else {
+        _exit();
+    }
 }
 
 void HomeSceneManager::pressStart() { Invoke("startgame", 1.0f); }
@@ -36,13 +36,13 @@ void HomeSceneManager::pressStart() { Invoke("startgame", 1.0f); }
 void HomeSceneManager::startgame() { SceneChanger::LoadScene(std::string(scene_names::kMainMenu)); }
 
 void HomeSceneManager::_exit() {
-  if (HomePanel) HomePanel->SetActive(false);
-  if (exitPanel) exitPanel->SetActive(true);
+    if (HomePanel) HomePanel->SetActive(false);
+    if (exitPanel) exitPanel->SetActive(true);
 }
 
 void HomeSceneManager::_gohome() {
-  if (HomePanel) HomePanel->SetActive(true);
-  if (exitPanel) exitPanel->SetActive(false);
+    if (HomePanel) HomePanel->SetActive(true);
+    if (exitPanel) exitPanel->SetActive(false);
 }
 
 void HomeSceneManager::QuitGame() { engine().RequestQuit(); }

@@ -8,27 +8,27 @@
 namespace ac {
 
 class HomeSceneManager final : public BehaviourOf<HomeSceneManager> {
- public:
-  static inline Ref<HomeSceneManager> instance;
+public:
+    static inline Ref<HomeSceneManager> instance;
 
-  Ref<GameObject> HomePanel;
-  Ref<GameObject> exitPanel;
+    Ref<GameObject> HomePanel;
+    Ref<GameObject> exitPanel;
 
-  // Button handlers.
-  void pressStart();  // startgame 1 second later
-  void startgame();   // loads "MainMenu"
-  void _exit();       // the exit question
-  void _gohome();     // back from it
-  void QuitGame();
+    // Button handlers.
+    void pressStart();  // startgame 1 second later
+    void startgame();   // loads "MainMenu"
+    void _exit();       // the exit question
+    void _gohome();     // back from it
+    void QuitGame();
 
- protected:
-  void OnCreate() override;
-  void OnStart() override;
-  void OnUpdate() override;
-  NamedMethods namedMethods() const override;
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnUpdate() override;
+    NamedMethods namedMethods() const override;
 
- private:
-  void BackButtonPressed();
+private:
+    void BackButtonPressed();
 };
 
 }  // namespace ac

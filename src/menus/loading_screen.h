@@ -7,8 +7,8 @@
 namespace ac {
 
 class LoadingScreen final : public BehaviourOf<LoadingScreen> {
- protected:
-  void OnStart() override;
+protected:
+    void OnStart() override;
 };
 
 }  // namespace ac

@@ -27,7 +27,7 @@ nlohmann::json MatchSection(const ChartSpawner* spawner, const PauseUI* pause) {
     const int song = StoredSongIndex();
     const std::string key = "score" + std::to_string(song);
     match["storedBest"] = (IsCatalogueSong(song) && store().HasKey(key)) ? nlohmann::json(store().GetFloat(key))
-                                                                            : nlohmann::json(nullptr);
+                                                                         : nlohmann::json(nullptr);
     match["pauses"] = pause ? pause->pauses() : 0;
     return match;
 }

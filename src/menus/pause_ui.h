@@ -30,14 +30,14 @@ class Text;
 class PauseUI final : public BehaviourOf<PauseUI>, public PauseMenuView {
 public:
     std::vector<Ref<AudioSource>> MusicAndVoxSources;  // paused and resumed together
-    Ref<PlayerChart> Players;        // left lane controller
-    Ref<PlayerChartRight> Playerss;  // right lane controller
+    Ref<PlayerChart> Players;                          // left lane controller
+    Ref<PlayerChartRight> Playerss;                    // right lane controller
     Ref<ChartSpawner> chartSpawneer;
-    Ref<GameObject> PauseMenu;  // shown exactly while the game is paused
+    Ref<GameObject> PauseMenu;        // shown exactly while the game is paused
     std::vector<Ref<Text>> Elements;  // the entries, in entry order
     Color DefaultColor;
     Color HighlightColor;
-    Ref<AudioSource> Source;  // menu sounds; none: silent
+    Ref<AudioSource> Source;            // menu sounds; none: silent
     std::shared_ptr<AudioClip> Select;  // opening the menu, moving the selection
     std::shared_ptr<AudioClip> Back;    // closing the menu
 

@@ -9,13 +9,13 @@ namespace ac {
 void SceneChanger::LoadScene(const std::string& sceneName) { scenes().LoadScene(sceneName); }
 
 void SceneChanger::LoadSceneWithLoadingScreen(const std::string& sceneName) {
-  NextSceneName = sceneName;
-  scenes().LoadScene(LoadingScreenSceneName);
+    NextSceneName = sceneName;
+    scenes().LoadScene(LoadingScreenSceneName);
 }
 
 void LoadThroughTransition(std::string_view next) {
-  store().SetString("nextscene", next);
-  scenes().LoadScene(scene_names::kTransition);
+    store().SetString("nextscene", next);
+    scenes().LoadScene(scene_names::kTransition);
 }
 
 }  // namespace ac

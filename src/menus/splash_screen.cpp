@@ -7,13 +7,13 @@
 namespace ac {
 
 NamedMethods SplashScreen::namedMethods() const {
-  static const NamedMethod kTable[] = {Named("_go_home_scene", &SplashScreen::_go_home_scene)};
-  return {"SplashScreen", kTable};
+    static const NamedMethod kTable[] = {Named("_go_home_scene", &SplashScreen::_go_home_scene)};
+    return {"SplashScreen", kTable};
 }
 
 void SplashScreen::OnStart() {
-  KeepAcrossLoads(gameObject());
-  Invoke("_go_home_scene", 4.0f);
+    KeepAcrossLoads(gameObject());
+    Invoke("_go_home_scene", 4.0f);
 }
 
 void SplashScreen::_go_home_scene() { SceneChanger::LoadScene(std::string(scene_names::kHome)); }

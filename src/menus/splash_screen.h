@@ -7,12 +7,12 @@
 namespace ac {
 
 class SplashScreen final : public BehaviourOf<SplashScreen> {
- protected:
-  void OnStart() override;
-  NamedMethods namedMethods() const override;
+protected:
+    void OnStart() override;
+    NamedMethods namedMethods() const override;
 
- private:
-  void _go_home_scene();
+private:
+    void _go_home_scene();
 };
 
 }  // namespace ac

@@ -9,20 +9,20 @@
 namespace ac {
 
 void ToPassValue::OnCreate() {
-  if (!instance) instance = Ref<ToPassValue>(this);
+    if (!instance) instance = Ref<ToPassValue>(this);
 }
 
 void ToPassValue::playitem(int n) {
-  store().SetInt("play", n - 1);
-  store().Save();
-  LoadThroughTransition(scene_names::kSong);
+    store().SetInt("play", n - 1);
+    store().Save();
+    LoadThroughTransition(scene_names::kSong);
 }
 
 void ToPassValue::tryitem(int n) { unlockSongPallas(n); }
 
 void ToPassValue::unlockSongPallas(int number) {
-  store().SetInt("unlockSong", number);
-  if (AdRequests* ads = AdRequests::Find()) ads->ShowPallasRewardedAd();
+    store().SetInt("unlockSong", number);
+    if (AdRequests* ads = AdRequests::Find()) ads->ShowPallasRewardedAd();
 }
 
 }  // namespace ac

@@ -8,20 +8,20 @@
 namespace ac {
 
 class ToPassValue final : public BehaviourOf<ToPassValue> {
- public:
-  static inline Ref<ToPassValue> instance;
+public:
+    static inline Ref<ToPassValue> instance;
 
-  // Item N (1 to 30): "play" = N - 1 (saved), then the song through the
-  // transition scene.
-  void playitem(int n);
-  // Item N: a rewarded advertisement that unlocks it.
-  void tryitem(int n);
+    // Item N (1 to 30): "play" = N - 1 (saved), then the song through the
+    // transition scene.
+    void playitem(int n);
+    // Item N: a rewarded advertisement that unlocks it.
+    void tryitem(int n);
 
- protected:
-  void OnCreate() override;
+protected:
+    void OnCreate() override;
 
- private:
-  void unlockSongPallas(int number);
+private:
+    void unlockSongPallas(int number);
 };
 
 }  // namespace ac

@@ -58,154 +58,154 @@ std::string_view NameOf(AdShowError error);
 std::string_view NameOf(AdShowCompletion completion);
 
 class IAdInitializationListener {
- public:
-  virtual ~IAdInitializationListener() = default;
-  virtual void OnInitializationComplete() = 0;
-  virtual void OnInitializationFailed(AdInitializationError error, const std::string& message) = 0;
+public:
+    virtual ~IAdInitializationListener() = default;
+    virtual void OnInitializationComplete() = 0;
+    virtual void OnInitializationFailed(AdInitializationError error, const std::string& message) = 0;
 };
 
 class IAdLoadListener {
- public:
-  virtual ~IAdLoadListener() = default;
-  virtual void OnAdLoaded(const std::string& placement) = 0;
-  virtual void OnAdFailedToLoad(const std::string& placement, AdLoadError error, const std::string& message) = 0;
+public:
+    virtual ~IAdLoadListener() = default;
+    virtual void OnAdLoaded(const std::string& placement) = 0;
+    virtual void OnAdFailedToLoad(const std::string& placement, AdLoadError error, const std::string& message) = 0;
 };
 
 class IAdShowListener {
- public:
-  virtual ~IAdShowListener() = default;
-  virtual void OnShowFailure(const std::string& placement, AdShowError error, const std::string& message) = 0;
-  virtual void OnShowStart(const std::string& placement) = 0;
-  virtual void OnShowClick(const std::string& placement) = 0;
-  virtual void OnShowComplete(const std::string& placement, AdShowCompletion completion) = 0;
+public:
+    virtual ~IAdShowListener() = default;
+    virtual void OnShowFailure(const std::string& placement, AdShowError error, const std::string& message) = 0;
+    virtual void OnShowStart(const std::string& placement) = 0;
+    virtual void OnShowClick(const std::string& placement) = 0;
+    virtual void OnShowComplete(const std::string& placement, AdShowCompletion completion) = 0;
 };
 
 struct BannerLoadOptions {
-  std::function<void()> loadCallback;
-  std::function<void(const std::string&)> errorCallback;
+    std::function<void()> loadCallback;
+    std::function<void(const std::string&)> errorCallback;
 };
 struct BannerShowOptions {
-  std::function<void()> clickCallback;
-  std::function<void()> hideCallback;
-  std::function<void()> showCallback;
+    std::function<void()> clickCallback;
+    std::function<void()> hideCallback;
+    std::function<void()> showCallback;
 };
 
 // What one advertisement shows.
 struct AdCreative {
-  std::string title;     // the big line ("CHALKDUST")
-  std::string line;      // under it
-  std::string image;     // resource path of a picture; empty: none
-  Color color{0.35f, 0.75f, 1.0f, 1.0f};  // accent
+    std::string title;                      // the big line ("CHALKDUST")
+    std::string line;                       // under it
+    std::string image;                      // resource path of a picture; empty: none
+    Color color{0.35f, 0.75f, 1.0f, 1.0f};  // accent
 };
 
 struct AdServiceConfig {
-  AdMode mode = AdMode::Normal;
-  double loadSeconds = 0.5;          // from a load request to "loaded"
-  double interstitialSeconds = 5.0;  // countdown before `close` appears
-  double rewardedSeconds = 8.0;      // length of a rewarded advertisement
-  std::string interstitialPlacement = "video";
-  std::string rewardedPlacement = "rewardedVideo";
-  std::string bannerPlacement = "banner";
-  // From the command-line options: "ads", "ad-load-seconds",
-  // "ad-interstitial-seconds", "ad-rewarded-seconds".
-  static AdServiceConfig FromOptions(const Options& options);
+    AdMode mode = AdMode::Normal;
+    double loadSeconds = 0.5;          // from a load request to "loaded"
+    double interstitialSeconds = 5.0;  // countdown before `close` appears
+    double rewardedSeconds = 8.0;      // length of a rewarded advertisement
+    std::string interstitialPlacement = "video";
+    std::string rewardedPlacement = "rewardedVideo";
+    std::string bannerPlacement = "banner";
+    // From the command-line options: "ads", "ad-load-seconds",
+    // "ad-interstitial-seconds", "ad-rewarded-seconds".
+    static AdServiceConfig FromOptions(const Options& options);
 };
 
 // Counts for the run report.
 struct AdStats {
-  int interstitialsShown = 0;
-  int rewardedCompleted = 0;
-  int rewardedSkipped = 0;
-  int failures = 0;  // initialisation, load and show failures reported
+    int interstitialsShown = 0;
+    int rewardedCompleted = 0;
+    int rewardedSkipped = 0;
+    int failures = 0;  // initialisation, load and show failures reported
 };
 
 class AdService {
- public:
-  AdService(Engine& engine, AdServiceConfig config);
-  ~AdService();
-  AdService(const AdService&) = delete;
-  AdService& operator=(const AdService&) = delete;
+public:
+    AdService(Engine& engine, AdServiceConfig config);
+    ~AdService();
+    AdService(const AdService&) = delete;
+    AdService& operator=(const AdService&) = delete;
 
-  AdServiceConfig& config() { return config_; }
-  const AdStats& stats() const { return stats_; }
+    AdServiceConfig& config() { return config_; }
+    const AdStats& stats() const { return stats_; }
 
-  void Initialize(const std::string& gameId, bool testMode, IAdInitializationListener* listener);
-  bool isInitialized() const { return initialized_; }
-  void Load(const std::string& placement, IAdLoadListener* listener);
-  void Show(const std::string& placement, IAdShowListener* listener);
-  bool IsLoaded(const std::string& placement) const;
+    void Initialize(const std::string& gameId, bool testMode, IAdInitializationListener* listener);
+    bool isInitialized() const { return initialized_; }
+    void Load(const std::string& placement, IAdLoadListener* listener);
+    void Show(const std::string& placement, IAdShowListener* listener);
+    bool IsLoaded(const std::string& placement) const;
 
-  void SetBannerPosition(BannerPosition position) { bannerPosition_ = position; }
-  BannerPosition bannerPosition() const { return bannerPosition_; }
-  void LoadBanner(const std::string& placement, BannerLoadOptions options);
-  void ShowBanner(const std::string& placement, BannerShowOptions options);
-  // Hides the banner; with destroy it must be loaded again before showing.
-  void HideBanner(bool destroy = false);
-  bool bannerShown() const;
+    void SetBannerPosition(BannerPosition position) { bannerPosition_ = position; }
+    BannerPosition bannerPosition() const { return bannerPosition_; }
+    void LoadBanner(const std::string& placement, BannerLoadOptions options);
+    void ShowBanner(const std::string& placement, BannerShowOptions options);
+    // Hides the banner; with destroy it must be loaded again before showing.
+    void HideBanner(bool destroy = false);
+    bool bannerShown() const;
 
-  void SetCreatives(std::vector<AdCreative> creatives) { creatives_ = std::move(creatives); }
+    void SetCreatives(std::vector<AdCreative> creatives) { creatives_ = std::move(creatives); }
 
-  // A listener that goes away (its whole object: `this` of the class that
-  // implements the listener interfaces): nothing more is delivered to it.
-  void Forget(const void* listener);
+    // A listener that goes away (its whole object: `this` of the class that
+    // implements the listener interfaces): nothing more is delivered to it.
+    void Forget(const void* listener);
 
-  // The panel on screen, if any (its placement), for tests and the engine.
-  bool panelShown() const { return static_cast<bool>(panel_); }
-  const std::string& shownPlacement() const { return shownPlacement_; }
-  // Seconds left on the shown panel's countdown.
-  double secondsLeft() const { return secondsLeft_; }
+    // The panel on screen, if any (its placement), for tests and the engine.
+    bool panelShown() const { return static_cast<bool>(panel_); }
+    const std::string& shownPlacement() const { return shownPlacement_; }
+    // Seconds left on the shown panel's countdown.
+    double secondsLeft() const { return secondsLeft_; }
 
-  // Engine, once a frame after the UI events: countdowns, due loads and the
-  // queued callbacks.
-  void Update(double unscaledSeconds);
+    // Engine, once a frame after the UI events: countdowns, due loads and the
+    // queued callbacks.
+    void Update(double unscaledSeconds);
 
- private:
-  struct Loaded {
-    std::string placement;
-    double readyAt = 0.0;  // service clock
-    IAdLoadListener* listener = nullptr;
-    bool reported = false;
-  };
-  enum class Kind { Interstitial, Rewarded, Banner, Unknown };
+private:
+    struct Loaded {
+        std::string placement;
+        double readyAt = 0.0;  // service clock
+        IAdLoadListener* listener = nullptr;
+        bool reported = false;
+    };
+    enum class Kind { Interstitial, Rewarded, Banner, Unknown };
 
-  Kind KindOf(const std::string& placement) const;
-  void Post(std::function<void()> call, const void* listener);
-  void OpenPanel(const std::string& placement, Kind kind, IAdShowListener* listener);
-  void ClosePanel(AdShowCompletion completion);
-  void UpdatePanelTexts();
-  void ShowBannerStrip();
-  const AdCreative& NextCreative();
+    Kind KindOf(const std::string& placement) const;
+    void Post(std::function<void()> call, const void* listener);
+    void OpenPanel(const std::string& placement, Kind kind, IAdShowListener* listener);
+    void ClosePanel(AdShowCompletion completion);
+    void UpdatePanelTexts();
+    void ShowBannerStrip();
+    const AdCreative& NextCreative();
 
-  Engine& engine_;
-  AdServiceConfig config_;
-  AdStats stats_;
-  double clock_ = 0.0;
-  bool initialized_ = false;
-  bool testMode_ = false;
-  std::string gameId_;
-  std::vector<Loaded> loads_;
-  struct Posted {
-    std::function<void()> call;
-    const void* listener;
-  };
-  std::vector<Posted> posted_;
-  std::vector<AdCreative> creatives_;
-  std::size_t nextCreative_ = 0;
-  // The panel on screen.
-  Ref<GameObject> panel_;
-  Ref<GameObject> closeButton_;
-  Ref<Text> countdown_;
-  Kind shownKind_ = Kind::Unknown;
-  std::string shownPlacement_;
-  IAdShowListener* showListener_ = nullptr;
-  double secondsLeft_ = 0.0;
-  // The banner.
-  BannerPosition bannerPosition_ = BannerPosition::BottomCenter;
-  bool bannerLoaded_ = false;
-  double bannerReadyAt_ = -1.0;
-  BannerLoadOptions bannerLoad_;
-  BannerShowOptions bannerShow_;
-  Ref<GameObject> banner_;
+    Engine& engine_;
+    AdServiceConfig config_;
+    AdStats stats_;
+    double clock_ = 0.0;
+    bool initialized_ = false;
+    bool testMode_ = false;
+    std::string gameId_;
+    std::vector<Loaded> loads_;
+    struct Posted {
+        std::function<void()> call;
+        const void* listener;
+    };
+    std::vector<Posted> posted_;
+    std::vector<AdCreative> creatives_;
+    std::size_t nextCreative_ = 0;
+    // The panel on screen.
+    Ref<GameObject> panel_;
+    Ref<GameObject> closeButton_;
+    Ref<Text> countdown_;
+    Kind shownKind_ = Kind::Unknown;
+    std::string shownPlacement_;
+    IAdShowListener* showListener_ = nullptr;
+    double secondsLeft_ = 0.0;
+    // The banner.
+    BannerPosition bannerPosition_ = BannerPosition::BottomCenter;
+    bool bannerLoaded_ = false;
+    double bannerReadyAt_ = -1.0;
+    BannerLoadOptions bannerLoad_;
+    BannerShowOptions bannerShow_;
+    Ref<GameObject> banner_;
 };
 
 }  // namespace ac

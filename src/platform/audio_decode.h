@@ -16,15 +16,15 @@ namespace ac {
 enum class AudioCodec { Wav, Vorbis };
 
 struct AudioFileFormat {
-  AudioCodec codec = AudioCodec::Wav;
-  int channels = 0;
-  int frequency = 0;        // frames per second
-  std::int64_t frames = 0;  // sample frames
+    AudioCodec codec = AudioCodec::Wav;
+    int channels = 0;
+    int frequency = 0;        // frames per second
+    std::int64_t frames = 0;  // sample frames
 
-  // WAV only: how the "data" chunk is laid out.
-  int wavFormatTag = 0;  // 1 integer PCM, 3 IEEE float
-  int wavBitsPerSample = 0;
-  std::uint64_t wavDataOffset = 0;  // from the start of the file
+    // WAV only: how the "data" chunk is laid out.
+    int wavFormatTag = 0;  // 1 integer PCM, 3 IEEE float
+    int wavBitsPerSample = 0;
+    std::uint64_t wavDataOffset = 0;  // from the start of the file
 };
 
 // What a sound file may claim before it is refused. A header is only a claim:
@@ -32,7 +32,7 @@ struct AudioFileFormat {
 // the decoder would size its buffer from that. A clip from a file holds at
 // most 15 minutes of 48 kHz stereo (86.4 million values, 346 MB of floats):
 // longer than any song, and what one bad file may cost at the very most.
-inline constexpr int kMinFileRate = 8000;      // frames per second
+inline constexpr int kMinFileRate = 8000;  // frames per second
 inline constexpr int kMaxFileRate = 192000;
 inline constexpr int kMaxFileChannels = 8;
 inline constexpr double kMaxFileSeconds = 15.0 * 60.0;
@@ -53,24 +53,24 @@ std::optional<AudioFileFormat> ReadAudioHeader(const std::filesystem::path& file
 // the header's format (refused, without allocating, when the format fails
 // CheckAudioBounds). On failure returns false with the reason in `error`;
 // `out` then holds what was decoded, followed by silence.
-bool DecodeAudioFile(const std::filesystem::path& file, const AudioFileFormat& format,
-                     std::vector<float>& out, std::string& error);
+bool DecodeAudioFile(const std::filesystem::path& file, const AudioFileFormat& format, std::vector<float>& out,
+                     std::string& error);
 
 // Reads a file's frames in order from any frame on, for streaming.
 class AudioFrameReader {
- public:
-  virtual ~AudioFrameReader() = default;
-  // Moves to `frame` (0 to the header's frames), exactly. False on failure.
-  virtual bool Seek(std::int64_t frame) = 0;
-  // Up to `frames` frames, interleaved in the file's channels, into `out`.
-  // Returns the frames read: 0 at the end of the stream, -1 on an error.
-  virtual long Read(float* out, long frames) = 0;
+public:
+    virtual ~AudioFrameReader() = default;
+    // Moves to `frame` (0 to the header's frames), exactly. False on failure.
+    virtual bool Seek(std::int64_t frame) = 0;
+    // Up to `frames` frames, interleaved in the file's channels, into `out`.
+    // Returns the frames read: 0 at the end of the stream, -1 on an error.
+    virtual long Read(float* out, long frames) = 0;
 };
 
 // Nothing (with the reason in `error`) when the file cannot be opened again
 // or its codec is not streamed (only Ogg Vorbis is; WAV clips are small).
-std::unique_ptr<AudioFrameReader> OpenAudioFrameReader(const std::filesystem::path& file,
-                                                       const AudioFileFormat& format, std::string& error);
+std::unique_ptr<AudioFrameReader> OpenAudioFrameReader(const std::filesystem::path& file, const AudioFileFormat& format,
+                                                       std::string& error);
 
 // Per codec, used by the two functions above.
 std::optional<AudioFileFormat> ReadWavHeader(const std::filesystem::path& file, std::string& error);

@@ -34,44 +34,44 @@ class Time;
 enum class FullScreenMode { ExclusiveFullScreen, FullScreenWindow, MaximizedWindow, Windowed };
 
 struct ScreenState {
-  int width = 1280;
-  int height = 720;
-  FullScreenMode mode = FullScreenMode::Windowed;
-  bool fullScreen() const { return mode != FullScreenMode::Windowed; }
-  bool operator==(const ScreenState&) const = default;
+    int width = 1280;
+    int height = 720;
+    FullScreenMode mode = FullScreenMode::Windowed;
+    bool fullScreen() const { return mode != FullScreenMode::Windowed; }
+    bool operator==(const ScreenState&) const = default;
 };
 
 // The screen the game runs on: the desktop's own size in pixels and whether
 // a touch screen is attached. The settings screen offers resolutions up to
 // this size; touch controls show themselves on a touch device.
 struct DisplayInfo {
-  int width = 1280;
-  int height = 720;
-  bool touchScreen = false;
-  bool operator==(const DisplayInfo&) const = default;
+    int width = 1280;
+    int height = 720;
+    bool touchScreen = false;
+    bool operator==(const DisplayInfo&) const = default;
 };
 
 class Backend {
- public:
-  virtual ~Backend() = default;
+public:
+    virtual ~Backend() = default;
 
-  virtual std::string_view name() const = 0;
+    virtual std::string_view name() const = 0;
 
-  virtual void Attach(Engine& engine) = 0;
-  virtual void Detach() = 0;
+    virtual void Attach(Engine& engine) = 0;
+    virtual void Detach() = 0;
 
-  virtual double WaitForNextFrame(const Time& time) = 0;
-  virtual double Now() const = 0;
-  virtual void PollEvents(Input& input) = 0;
-  virtual void Render(Engine& engine) = 0;
+    virtual double WaitForNextFrame(const Time& time) = 0;
+    virtual double Now() const = 0;
+    virtual void PollEvents(Input& input) = 0;
+    virtual void Render(Engine& engine) = 0;
 
-  // Applies a resolution / window mode; returns what the device achieved.
-  virtual ScreenState ApplyScreen(const ScreenState& wanted) = 0;
-  // The display the window is on (devices without one answer the reference
-  // layout's size, no touch).
-  virtual DisplayInfo Display() const { return {}; }
-  // Opens a link in the system's browser (headless: only recorded).
-  virtual void OpenURL(const std::string& url) = 0;
+    // Applies a resolution / window mode; returns what the device achieved.
+    virtual ScreenState ApplyScreen(const ScreenState& wanted) = 0;
+    // The display the window is on (devices without one answer the reference
+    // layout's size, no touch).
+    virtual DisplayInfo Display() const { return {}; }
+    // Opens a link in the system's browser (headless: only recorded).
+    virtual void OpenURL(const std::string& url) = 0;
 };
 
 }  // namespace ac

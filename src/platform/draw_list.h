@@ -16,9 +16,9 @@ namespace ac {
 // Laid out like SDL_Vertex (position, 8-bit colour, texture coordinates), so
 // the SDL backend hands the arrays to the renderer without copying.
 struct DrawVertex {
-  float x = 0.0f, y = 0.0f;
-  std::uint8_t r = 255, g = 255, b = 255, a = 255;
-  float u = 0.0f, v = 0.0f;  // 0,0 = the image's top-left corner
+    float x = 0.0f, y = 0.0f;
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    float u = 0.0f, v = 0.0f;  // 0,0 = the image's top-left corner
 };
 static_assert(sizeof(DrawVertex) == 20);
 
@@ -29,62 +29,62 @@ enum class TextVAlignment : std::uint8_t { Top, Middle, Bottom };
 
 // A text laid out by the backend inside a box (window pixels).
 struct DrawText {
-  std::string text;
-  float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
-  float pixelSize = 14.0f;
-  bool bold = false;
-  bool wrap = true;
-  TextHAlignment hAlign = TextHAlignment::Left;
-  TextVAlignment vAlign = TextVAlignment::Top;
-  Color color;
-  int caret = -1;  // code point index of a text caret to draw, or -1
-  float rotation = 0.0f;  // degrees, clockwise on screen, about the box centre
+    std::string text;
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+    float pixelSize = 14.0f;
+    bool bold = false;
+    bool wrap = true;
+    TextHAlignment hAlign = TextHAlignment::Left;
+    TextVAlignment vAlign = TextVAlignment::Top;
+    Color color;
+    int caret = -1;         // code point index of a text caret to draw, or -1
+    float rotation = 0.0f;  // degrees, clockwise on screen, about the box centre
 };
 
 struct DrawCommand {
-  enum class Kind : std::uint8_t { Triangles, Text };
-  Kind kind = Kind::Triangles;
-  std::string texture;  // image resource path; empty = untextured
-  std::uint32_t firstIndex = 0;  // Triangles: range of `indices`
-  std::uint32_t indexCount = 0;
-  std::uint32_t text = 0;  // Text: index into `texts`
-  // What produced it, for tests and debugging: "sprite", "line", "particle", "ui".
-  const char* source = "";
+    enum class Kind : std::uint8_t { Triangles, Text };
+    Kind kind = Kind::Triangles;
+    std::string texture;           // image resource path; empty = untextured
+    std::uint32_t firstIndex = 0;  // Triangles: range of `indices`
+    std::uint32_t indexCount = 0;
+    std::uint32_t text = 0;  // Text: index into `texts`
+    // What produced it, for tests and debugging: "sprite", "line", "particle", "ui".
+    const char* source = "";
 };
 
 // Window placement of the 1280 x 720 reference layout: scale and letterbox.
 struct LayoutViewport {
-  float scale = 1.0f;
-  float offsetX = 0.0f;
-  float offsetY = 0.0f;
-  int windowWidth = 1280;
-  int windowHeight = 720;
+    float scale = 1.0f;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    int windowWidth = 1280;
+    int windowHeight = 720;
 
-  static LayoutViewport Fit(int windowWidth, int windowHeight);
-  // Reference point (y up) -> window pixel (y down), and back.
-  Vec2 ToWindow(Vec2 reference) const;
-  Vec2 ToReference(Vec2 window) const;
+    static LayoutViewport Fit(int windowWidth, int windowHeight);
+    // Reference point (y up) -> window pixel (y down), and back.
+    Vec2 ToWindow(Vec2 reference) const;
+    Vec2 ToReference(Vec2 window) const;
 };
 
 class DrawList {
- public:
-  Color clearColor{0, 0, 0, 1};
-  LayoutViewport viewport;
-  std::vector<DrawVertex> vertices;
-  std::vector<std::int32_t> indices;
-  std::vector<DrawCommand> commands;
-  std::vector<DrawText> texts;
+public:
+    Color clearColor{0, 0, 0, 1};
+    LayoutViewport viewport;
+    std::vector<DrawVertex> vertices;
+    std::vector<std::int32_t> indices;
+    std::vector<DrawCommand> commands;
+    std::vector<DrawText> texts;
 
-  void Clear();
-  // Appends triangles; joins the previous command when it uses the same
-  // texture, so runs of sprites of one image become one draw call.
-  void AddTriangles(const std::string& texture, const DrawVertex* verts, std::size_t vertexCount,
-                    const std::int32_t* localIndices, std::size_t indexCount, const char* source);
-  // A quad of four corners in order (a, b, c, d) around its edge.
-  void AddQuad(const std::string& texture, const DrawVertex (&corners)[4], const char* source);
-  void AddText(DrawText text, const char* source);
+    void Clear();
+    // Appends triangles; joins the previous command when it uses the same
+    // texture, so runs of sprites of one image become one draw call.
+    void AddTriangles(const std::string& texture, const DrawVertex* verts, std::size_t vertexCount,
+                      const std::int32_t* localIndices, std::size_t indexCount, const char* source);
+    // A quad of four corners in order (a, b, c, d) around its edge.
+    void AddQuad(const std::string& texture, const DrawVertex (&corners)[4], const char* source);
+    void AddText(DrawText text, const char* source);
 
-  std::size_t triangleCount() const { return indices.size() / 3; }
+    std::size_t triangleCount() const { return indices.size() / 3; }
 };
 
 // Fills `out` with everything the loaded scenes show: the stage as the main

@@ -22,37 +22,37 @@ namespace ac {
 
 // An open regular file (read-only or append-only), closed on destruction.
 class RegularFile {
- public:
-  // Opens `file` for reading. On failure the result is not open() and
-  // `error` says why (for instance "not a regular file").
-  static RegularFile OpenForRead(const std::filesystem::path& file, std::string& error);
-  // Opens `file` for appending, creating it (mode 0644) when missing.
-  static RegularFile OpenForAppend(const std::filesystem::path& file, std::string& error);
+public:
+    // Opens `file` for reading. On failure the result is not open() and
+    // `error` says why (for instance "not a regular file").
+    static RegularFile OpenForRead(const std::filesystem::path& file, std::string& error);
+    // Opens `file` for appending, creating it (mode 0644) when missing.
+    static RegularFile OpenForAppend(const std::filesystem::path& file, std::string& error);
 
-  RegularFile() = default;
-  RegularFile(RegularFile&& other) noexcept;
-  RegularFile& operator=(RegularFile&& other) noexcept;
-  ~RegularFile();
-  RegularFile(const RegularFile&) = delete;
-  RegularFile& operator=(const RegularFile&) = delete;
+    RegularFile() = default;
+    RegularFile(RegularFile&& other) noexcept;
+    RegularFile& operator=(RegularFile&& other) noexcept;
+    ~RegularFile();
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
 
-  bool open() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
-  // Size in bytes when it was opened.
-  std::uint64_t size() const { return size_; }
+    bool open() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    // Size in bytes when it was opened.
+    std::uint64_t size() const { return size_; }
 
-  // Reads up to n bytes at `offset`; the count read (short at the end), or -1.
-  std::ptrdiff_t ReadAt(std::uint64_t offset, void* out, std::size_t n) const;
-  // Writes all of `bytes`; false on an error.
-  bool WriteAll(const void* bytes, std::size_t n) const;
-  // Gives the descriptor away (to fdopen, say); the object is then closed.
-  int Release();
+    // Reads up to n bytes at `offset`; the count read (short at the end), or -1.
+    std::ptrdiff_t ReadAt(std::uint64_t offset, void* out, std::size_t n) const;
+    // Writes all of `bytes`; false on an error.
+    bool WriteAll(const void* bytes, std::size_t n) const;
+    // Gives the descriptor away (to fdopen, say); the object is then closed.
+    int Release();
 
- private:
-  static RegularFile Open(const std::filesystem::path& file, int flags, std::string& error);
+private:
+    static RegularFile Open(const std::filesystem::path& file, int flags, std::string& error);
 
-  int fd_ = -1;
-  std::uint64_t size_ = 0;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
 };
 
 // The whole file, when it is a regular file of at most maxBytes bytes.

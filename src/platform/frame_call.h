@@ -10,13 +10,13 @@
 namespace ac {
 
 class FrameCall final : public BehaviourOf<FrameCall> {
- public:
-  std::function<void()> call;
+public:
+    std::function<void()> call;
 
- protected:
-  void OnUpdate() override {
-    if (call) call();
-  }
+protected:
+    void OnUpdate() override {
+        if (call) call();
+    }
 };
 
 }  // namespace ac

@@ -38,24 +38,37 @@
 namespace ac {
 
 struct ScriptedEvent {
-  enum class Kind {
-    KeyDown, KeyUp, KeyPress, PointerDown, PointerUp, PointerMove, Click, Wheel, Text, Stall, Quit, TapOn, PressOn,
-    ReleaseOn, FocusLost
-  };
-  double time = 0.0;
-  Kind kind = Kind::KeyDown;
-  Key key = Key::None;
-  Vec2 position;  // pointer position, or wheel delta
-  int pointerId = -1;
-  std::string text;  // typed text, or the UI object's name of tap, press_on, release_on
-  double seconds = 0.0;  // stall length
+    enum class Kind {
+        KeyDown,
+        KeyUp,
+        KeyPress,
+        PointerDown,
+        PointerUp,
+        PointerMove,
+        Click,
+        Wheel,
+        Text,
+        Stall,
+        Quit,
+        TapOn,
+        PressOn,
+        ReleaseOn,
+        FocusLost
+    };
+    double time = 0.0;
+    Kind kind = Kind::KeyDown;
+    Key key = Key::None;
+    Vec2 position;  // pointer position, or wheel delta
+    int pointerId = -1;
+    std::string text;      // typed text, or the UI object's name of tap, press_on, release_on
+    double seconds = 0.0;  // stall length
 
-  bool namesTarget() const { return kind == Kind::TapOn || kind == Kind::PressOn || kind == Kind::ReleaseOn; }
-  std::string_view verb() const;
+    bool namesTarget() const { return kind == Kind::TapOn || kind == Kind::PressOn || kind == Kind::ReleaseOn; }
+    std::string_view verb() const;
 };
 
 struct InputScript {
-  std::vector<ScriptedEvent> events;  // sorted by time, stable
+    std::vector<ScriptedEvent> events;  // sorted by time, stable
 };
 
 // Nothing on a malformed line; `error` then says which line and why.

@@ -38,22 +38,22 @@ LogSink SetLogSink(LogSink sink);
 // "logged nothing" with it). Captures nest: an inner capture passes every line
 // on to the one it replaced, and restores it when it goes.
 class LogCapture {
- public:
-  LogCapture();
-  ~LogCapture();
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
 
-  std::vector<std::string> lines() const;
-  // True when some captured line contains `fragment`.
-  bool Contains(std::string_view fragment) const;
-  std::size_t size() const;
-  void Clear();
+    std::vector<std::string> lines() const;
+    // True when some captured line contains `fragment`.
+    bool Contains(std::string_view fragment) const;
+    std::size_t size() const;
+    void Clear();
 
- private:
-  struct Shared;
-  std::shared_ptr<Shared> shared_;
-  LogSink previous_;
+private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+    LogSink previous_;
 };
 
 }  // namespace ac

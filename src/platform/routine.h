@@ -40,64 +40,64 @@ struct RoutineSlot;
 }
 
 struct RoutineHandle {
-  std::uint32_t slot = 0;
-  std::uint32_t generation = 0;  // 0: no routine
-  explicit operator bool() const { return generation != 0; }
-  bool operator==(const RoutineHandle&) const = default;
+    std::uint32_t slot = 0;
+    std::uint32_t generation = 0;  // 0: no routine
+    explicit operator bool() const { return generation != 0; }
+    bool operator==(const RoutineHandle&) const = default;
 };
 
 class Routine {
- public:
-  struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+public:
+    struct promise_type;
+    using Handle = std::coroutine_handle<promise_type>;
 
-  struct FinalAwaiter {
-    bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle h) noexcept;
+    struct FinalAwaiter {
+        bool await_ready() const noexcept { return false; }
+        std::coroutine_handle<> await_suspend(Handle h) noexcept;
+        void await_resume() const noexcept {}
+    };
+
+    struct promise_type {
+        Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+        std::suspend_always initial_suspend() const noexcept { return {}; }
+        FinalAwaiter final_suspend() const noexcept { return {}; }
+        void return_void() const noexcept {}
+        void unhandled_exception() const { throw; }
+
+        detail::RoutineSlot* slot = nullptr;   // the started routine this frame runs under
+        std::coroutine_handle<> continuation;  // the routine awaiting this one, if any
+    };
+
+    Routine() = default;
+    Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = nullptr; }
+    Routine& operator=(Routine&& o) noexcept;
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine();
+
+    bool valid() const { return static_cast<bool>(h_); }
+
+    // `co_await other` inside a routine runs `other` to its end first.
+    bool await_ready() const noexcept { return !h_ || h_.done(); }
+    std::coroutine_handle<> await_suspend(Handle caller) noexcept;
     void await_resume() const noexcept {}
-  };
 
-  struct promise_type {
-    Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() const noexcept { return {}; }
-    FinalAwaiter final_suspend() const noexcept { return {}; }
-    void return_void() const noexcept {}
-    void unhandled_exception() const { throw; }
-
-    detail::RoutineSlot* slot = nullptr;    // the started routine this frame runs under
-    std::coroutine_handle<> continuation;  // the routine awaiting this one, if any
-  };
-
-  Routine() = default;
-  Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = nullptr; }
-  Routine& operator=(Routine&& o) noexcept;
-  Routine(const Routine&) = delete;
-  Routine& operator=(const Routine&) = delete;
-  ~Routine();
-
-  bool valid() const { return static_cast<bool>(h_); }
-
-  // `co_await other` inside a routine runs `other` to its end first.
-  bool await_ready() const noexcept { return !h_ || h_.done(); }
-  std::coroutine_handle<> await_suspend(Handle caller) noexcept;
-  void await_resume() const noexcept {}
-
- private:
-  friend class RoutineScheduler;
-  explicit Routine(Handle h) : h_(h) {}
-  Handle h_;
+private:
+    friend class RoutineScheduler;
+    explicit Routine(Handle h) : h_(h) {}
+    Handle h_;
 };
 
 struct WaitSeconds {
-  double seconds = 0.0;
-  bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const;
-  void await_resume() const noexcept {}
+    double seconds = 0.0;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
 };
 struct WaitNextFrame {
-  bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const;
-  void await_resume() const noexcept {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
 };
 
 // Seconds of scaled game time.
@@ -107,37 +107,37 @@ inline WaitNextFrame NextFrame() { return {}; }
 namespace detail {
 
 struct RoutineSlot {
-  RoutineScheduler* scheduler = nullptr;
-  Behaviour* owner = nullptr;
-  Routine routine;                  // the started (outermost) routine
-  std::coroutine_handle<> current;  // the innermost frame to resume
-  std::uint32_t id = 0;  // index in the scheduler's slots
-  std::uint32_t generation = 1;
-  std::uint32_t indexInOwner = 0;
-  bool inUse = false;
-  bool running = false;
-  bool finished = false;
-  bool stopRequested = false;
+    RoutineScheduler* scheduler = nullptr;
+    Behaviour* owner = nullptr;
+    Routine routine;                  // the started (outermost) routine
+    std::coroutine_handle<> current;  // the innermost frame to resume
+    std::uint32_t id = 0;             // index in the scheduler's slots
+    std::uint32_t generation = 1;
+    std::uint32_t indexInOwner = 0;
+    bool inUse = false;
+    bool running = false;
+    bool finished = false;
+    bool stopRequested = false;
 };
 
 // A member-function pointer kept as bytes, so delayed calls need no
 // allocation and can be cancelled by method.
 struct MethodKey {
-  alignas(void*) unsigned char bytes[2 * sizeof(void*)] = {};
-  template <class M>
-  static MethodKey Of(M method) {
-    static_assert(sizeof(M) <= sizeof(bytes));
-    MethodKey k;
-    std::memcpy(k.bytes, &method, sizeof(M));
-    return k;
-  }
-  template <class M>
-  M As() const {
-    M m;
-    std::memcpy(&m, bytes, sizeof(M));
-    return m;
-  }
-  bool operator==(const MethodKey& o) const { return std::memcmp(bytes, o.bytes, sizeof bytes) == 0; }
+    alignas(void*) unsigned char bytes[2 * sizeof(void*)] = {};
+    template <class M>
+    static MethodKey Of(M method) {
+        static_assert(sizeof(M) <= sizeof(bytes));
+        MethodKey k;
+        std::memcpy(k.bytes, &method, sizeof(M));
+        return k;
+    }
+    template <class M>
+    M As() const {
+        M m;
+        std::memcpy(&m, bytes, sizeof(M));
+        return m;
+    }
+    bool operator==(const MethodKey& o) const { return std::memcmp(bytes, o.bytes, sizeof bytes) == 0; }
 };
 using InvokeThunk = void (*)(Behaviour&, const MethodKey&);
 
@@ -145,72 +145,70 @@ using InvokeThunk = void (*)(Behaviour&, const MethodKey&);
 
 // Owned by the engine; behaviours reach it through their own methods.
 class RoutineScheduler {
- public:
-  explicit RoutineScheduler(const Time& time) : time_(time) {}
-  ~RoutineScheduler();
-  RoutineScheduler(const RoutineScheduler&) = delete;
-  RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+public:
+    explicit RoutineScheduler(const Time& time) : time_(time) {}
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-  RoutineHandle Start(Behaviour& owner, Routine routine);
-  void Stop(Behaviour& owner, RoutineHandle handle);
-  void StopAll(Behaviour& owner);
-  bool IsRunning(RoutineHandle handle) const;
+    RoutineHandle Start(Behaviour& owner, Routine routine);
+    void Stop(Behaviour& owner, RoutineHandle handle);
+    void StopAll(Behaviour& owner);
+    bool IsRunning(RoutineHandle handle) const;
 
-  void Invoke(Behaviour& owner, detail::InvokeThunk thunk, const detail::MethodKey& key, double delay);
-  // All of the owner's delayed calls, or those of one method.
-  void CancelInvokes(Behaviour& owner, const detail::MethodKey* key);
-  bool IsInvoking(const Behaviour& owner, const detail::MethodKey* key) const;
+    void Invoke(Behaviour& owner, detail::InvokeThunk thunk, const detail::MethodKey& key, double delay);
+    // All of the owner's delayed calls, or those of one method.
+    void CancelInvokes(Behaviour& owner, const detail::MethodKey* key);
+    bool IsInvoking(const Behaviour& owner, const detail::MethodKey* key) const;
 
-  // The routines phase: resumes due routines and runs due delayed calls.
-  void RunDue();
-  // Ends everything the behaviour started (its destruction).
-  void DropAll(Behaviour& owner);
+    // The routines phase: resumes due routines and runs due delayed calls.
+    void RunDue();
+    // Ends everything the behaviour started (its destruction).
+    void DropAll(Behaviour& owner);
 
-  std::size_t runningRoutines() const { return running_; }
-  std::size_t pendingInvokes() const { return invokeCount_; }
+    std::size_t runningRoutines() const { return running_; }
+    std::size_t pendingInvokes() const { return invokeCount_; }
 
-  // Used by the awaiters.
-  void ScheduleWait(detail::RoutineSlot& slot, double seconds);
-  void ScheduleNextFrame(detail::RoutineSlot& slot);
+    // Used by the awaiters.
+    void ScheduleWait(detail::RoutineSlot& slot, double seconds);
+    void ScheduleNextFrame(detail::RoutineSlot& slot);
 
- private:
-  enum class Kind : std::uint8_t { Routine, Invoke };
-  struct Timer {
-    double due;
-    std::uint64_t seq;
-    std::int64_t notBeforeFrame;  // NextFrame: the frame after the one it was asked in
-    std::uint32_t id;
-    std::uint32_t generation;
-    Kind kind;
-  };
-  struct TimerLater {
-    bool operator()(const Timer& a, const Timer& b) const {
-      return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-    }
-  };
-  struct InvokeRecord {
-    Behaviour* owner = nullptr;
-    detail::InvokeThunk thunk = nullptr;
-    detail::MethodKey key;
-    std::uint32_t generation = 1;
-    bool inUse = false;
-  };
+private:
+    enum class Kind : std::uint8_t { Routine, Invoke };
+    struct Timer {
+        double due;
+        std::uint64_t seq;
+        std::int64_t notBeforeFrame;  // NextFrame: the frame after the one it was asked in
+        std::uint32_t id;
+        std::uint32_t generation;
+        Kind kind;
+    };
+    struct TimerLater {
+        bool operator()(const Timer& a, const Timer& b) const { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
+    };
+    struct InvokeRecord {
+        Behaviour* owner = nullptr;
+        detail::InvokeThunk thunk = nullptr;
+        detail::MethodKey key;
+        std::uint32_t generation = 1;
+        bool inUse = false;
+    };
 
-  void Push(double due, std::int64_t notBeforeFrame, std::uint32_t id, std::uint32_t generation, Kind kind);
-  void Resume(detail::RoutineSlot& slot);
-  void Free(detail::RoutineSlot& slot);
-  void FreeInvoke(std::uint32_t id);
+    void Push(double due, std::int64_t notBeforeFrame, std::uint32_t id, std::uint32_t generation, Kind kind);
+    void Resume(detail::RoutineSlot& slot);
+    void Free(detail::RoutineSlot& slot);
+    void FreeInvoke(std::uint32_t id);
 
-  const Time& time_;
-  std::deque<detail::RoutineSlot> slots_;  // stable addresses: promises point at them
-  std::vector<std::uint32_t> freeSlots_;
-  std::vector<InvokeRecord> invokes_;
-  std::vector<std::uint32_t> freeInvokes_;
-  std::vector<Timer> heap_;
-  std::vector<Timer> deferred_;
-  std::uint64_t nextSeq_ = 1;
-  std::size_t running_ = 0;
-  std::size_t invokeCount_ = 0;
+    const Time& time_;
+    std::deque<detail::RoutineSlot> slots_;  // stable addresses: promises point at them
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<InvokeRecord> invokes_;
+    std::vector<std::uint32_t> freeInvokes_;
+    std::vector<Timer> heap_;
+    std::vector<Timer> deferred_;
+    std::uint64_t nextSeq_ = 1;
+    std::size_t running_ = 0;
+    std::size_t invokeCount_ = 0;
 };
 
 }  // namespace ac

@@ -46,119 +46,119 @@ using SceneBuilder = std::function<void(Scene&)>;
 using ScenePrepare = std::function<std::any()>;
 
 class Scene {
- public:
-  ~Scene();
-  Scene(const Scene&) = delete;
-  Scene& operator=(const Scene&) = delete;
+public:
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
 
-  const std::string& name() const { return name_; }
-  Engine& engine() const { return engine_; }
-  GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
-  // Live root objects in order.
-  std::span<GameObject* const> rootObjects() const { return roots_; }
-  // The value the scene's prepare step returned (empty without one).
-  std::any& prepared() { return prepared_; }
-  // Every object ever made in this scene, destroyed ones included, in
-  // creation order (they are freed when the scene unloads).
-  std::size_t objectCount() const { return objects_.size(); }
+    const std::string& name() const { return name_; }
+    Engine& engine() const { return engine_; }
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // Live root objects in order.
+    std::span<GameObject* const> rootObjects() const { return roots_; }
+    // The value the scene's prepare step returned (empty without one).
+    std::any& prepared() { return prepared_; }
+    // Every object ever made in this scene, destroyed ones included, in
+    // creation order (they are freed when the scene unloads).
+    std::size_t objectCount() const { return objects_.size(); }
 
- private:
-  friend class SceneManager;
-  friend class GameObject;
-  friend class Engine;
-  friend void KeepAcrossLoads(GameObject&);
-  friend Ref<GameObject> Instantiate(const GameObject&, GameObject*);
+private:
+    friend class SceneManager;
+    friend class GameObject;
+    friend class Engine;
+    friend void KeepAcrossLoads(GameObject&);
+    friend Ref<GameObject> Instantiate(const GameObject&, GameObject*);
 
-  Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
-  GameObject& Adopt(std::unique_ptr<GameObject> object, GameObject* parent);
+    Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+    GameObject& Adopt(std::unique_ptr<GameObject> object, GameObject* parent);
 
-  Engine& engine_;
-  std::string name_;
-  std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<GameObject*> roots_;
-  std::any prepared_;
+    Engine& engine_;
+    std::string name_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::any prepared_;
 };
 
 // The handle of an asynchronous load.
 class SceneLoad {
- public:
-  const std::string& sceneName() const { return name_; }
-  // True once the scene switched (or the load was replaced by a later one).
-  bool isDone() const { return done_; }
-  // 0 while preparing, 0.9 once prepared, 1 when switched.
-  float progress() const { return progress_; }
+public:
+    const std::string& sceneName() const { return name_; }
+    // True once the scene switched (or the load was replaced by a later one).
+    bool isDone() const { return done_; }
+    // 0 while preparing, 0.9 once prepared, 1 when switched.
+    float progress() const { return progress_; }
 
- private:
-  friend class SceneManager;
-  std::string name_;
-  bool done_ = false;
-  float progress_ = 0.0f;
+private:
+    friend class SceneManager;
+    std::string name_;
+    bool done_ = false;
+    float progress_ = 0.0f;
 };
 
 class SceneManager {
- public:
-  explicit SceneManager(Engine& engine);
-  ~SceneManager();
-  SceneManager(const SceneManager&) = delete;
-  SceneManager& operator=(const SceneManager&) = delete;
+public:
+    explicit SceneManager(Engine& engine);
+    ~SceneManager();
+    SceneManager(const SceneManager&) = delete;
+    SceneManager& operator=(const SceneManager&) = delete;
 
-  void Register(std::string name, SceneBuilder build, ScenePrepare prepare = {});
-  bool IsRegistered(std::string_view name) const;
-  std::vector<std::string> registeredNames() const;
+    void Register(std::string name, SceneBuilder build, ScenePrepare prepare = {});
+    bool IsRegistered(std::string_view name) const;
+    std::vector<std::string> registeredNames() const;
 
-  // Replaces the current scene at the end of this frame. An unknown name is
-  // logged and ignored.
-  void LoadScene(std::string_view name);
-  std::shared_ptr<const SceneLoad> LoadSceneAsync(std::string_view name);
-  // Loads at once; only outside a frame (start-up, tests). False if unknown.
-  bool LoadNow(std::string_view name);
+    // Replaces the current scene at the end of this frame. An unknown name is
+    // logged and ignored.
+    void LoadScene(std::string_view name);
+    std::shared_ptr<const SceneLoad> LoadSceneAsync(std::string_view name);
+    // Loads at once; only outside a frame (start-up, tests). False if unknown.
+    bool LoadNow(std::string_view name);
 
-  // "" before the first load.
-  const std::string& currentSceneName() const;
-  Scene& current() { return *current_; }
-  Scene& persistent() { return *persistent_; }
-  bool loadPending() const { return pending_.has_value(); }
-  // Blocks until a pending asynchronous load's prepare step finished (or the
-  // timeout passed); true when nothing is left to wait for. For tests and
-  // tools that want the switch to happen in the next frame.
-  bool WaitForPrepare(std::chrono::milliseconds timeout);
-  // Loads done so far (the first load counts).
-  std::int64_t loadsDone() const { return loadsDone_; }
-  // Every scene switched to, in order, with the real time since start
-  // (simulated in headless runs) at which its builder ran.
-  struct LoadRecord {
-    std::string name;
-    double time = 0.0;
-  };
-  const std::vector<LoadRecord>& history() const { return history_; }
+    // "" before the first load.
+    const std::string& currentSceneName() const;
+    Scene& current() { return *current_; }
+    Scene& persistent() { return *persistent_; }
+    bool loadPending() const { return pending_.has_value(); }
+    // Blocks until a pending asynchronous load's prepare step finished (or the
+    // timeout passed); true when nothing is left to wait for. For tests and
+    // tools that want the switch to happen in the next frame.
+    bool WaitForPrepare(std::chrono::milliseconds timeout);
+    // Loads done so far (the first load counts).
+    std::int64_t loadsDone() const { return loadsDone_; }
+    // Every scene switched to, in order, with the real time since start
+    // (simulated in headless runs) at which its builder ran.
+    struct LoadRecord {
+        std::string name;
+        double time = 0.0;
+    };
+    const std::vector<LoadRecord>& history() const { return history_; }
 
-  // Engine, end of frame: switches when a load is due.
-  void ApplyPendingLoad();
-  // Engine shutdown: unloads the current and the persistent scene.
-  void UnloadAll();
+    // Engine, end of frame: switches when a load is due.
+    void ApplyPendingLoad();
+    // Engine shutdown: unloads the current and the persistent scene.
+    void UnloadAll();
 
- private:
-  struct Entry {
-    std::string name;
-    SceneBuilder build;
-    ScenePrepare prepare;
-  };
-  struct Pending {
-    const Entry* entry = nullptr;
-    std::shared_ptr<SceneLoad> handle;       // async only
-    std::shared_ptr<std::future<std::any>> work;  // async prepare in flight
-  };
-  const Entry* Find(std::string_view name) const;
-  void Switch(const Entry& entry, std::any prepared);
+private:
+    struct Entry {
+        std::string name;
+        SceneBuilder build;
+        ScenePrepare prepare;
+    };
+    struct Pending {
+        const Entry* entry = nullptr;
+        std::shared_ptr<SceneLoad> handle;            // async only
+        std::shared_ptr<std::future<std::any>> work;  // async prepare in flight
+    };
+    const Entry* Find(std::string_view name) const;
+    void Switch(const Entry& entry, std::any prepared);
 
-  Engine& engine_;
-  std::vector<Entry> entries_;
-  std::unique_ptr<Scene> current_;
-  std::unique_ptr<Scene> persistent_;
-  std::optional<Pending> pending_;
-  std::vector<std::shared_ptr<std::future<std::any>>> abandoned_;  // replaced prepares still running
-  std::int64_t loadsDone_ = 0;
-  std::vector<LoadRecord> history_;
+    Engine& engine_;
+    std::vector<Entry> entries_;
+    std::unique_ptr<Scene> current_;
+    std::unique_ptr<Scene> persistent_;
+    std::optional<Pending> pending_;
+    std::vector<std::shared_ptr<std::future<std::any>>> abandoned_;  // replaced prepares still running
+    std::int64_t loadsDone_ = 0;
+    std::vector<LoadRecord> history_;
 };
 
 }  // namespace ac

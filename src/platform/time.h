@@ -26,94 +26,94 @@
 namespace ac {
 
 class Time {
- public:
-  // Scaled seconds of this frame; fixedDeltaTime() inside a fixed step.
-  float deltaTime() const { return inFixedStep_ ? static_cast<float>(fixedDeltaTime_) : deltaTime_; }
-  // This frame's seconds before the time scale (after the cap).
-  float unscaledDeltaTime() const { return unscaledDeltaTime_; }
-  float fixedDeltaTime() const { return static_cast<float>(fixedDeltaTime_); }
-  // Kept in double: pass 1.0 / 120 rather than a rounded float.
-  void SetFixedDeltaTime(double seconds);
+public:
+    // Scaled seconds of this frame; fixedDeltaTime() inside a fixed step.
+    float deltaTime() const { return inFixedStep_ ? static_cast<float>(fixedDeltaTime_) : deltaTime_; }
+    // This frame's seconds before the time scale (after the cap).
+    float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    float fixedDeltaTime() const { return static_cast<float>(fixedDeltaTime_); }
+    // Kept in double: pass 1.0 / 120 rather than a rounded float.
+    void SetFixedDeltaTime(double seconds);
 
-  float timeScale() const { return timeScale_; }
-  // Negative values are treated as 0.
-  void SetTimeScale(float scale);
+    float timeScale() const { return timeScale_; }
+    // Negative values are treated as 0.
+    void SetTimeScale(float scale);
 
-  // Scaled seconds since start, at the beginning of this frame.
-  double time() const { return time_; }
-  // Unscaled seconds since start, at the beginning of this frame.
-  double unscaledTime() const { return unscaledTime_; }
-  // Scaled time of the fixed steps run so far (advances by fixedDeltaTime).
-  double fixedTime() const { return fixedTime_; }
-  // The backend's clock: real seconds (simulated ones in headless runs) since
-  // start, read when asked.
-  double realtimeSinceStartup() const;
+    // Scaled seconds since start, at the beginning of this frame.
+    double time() const { return time_; }
+    // Unscaled seconds since start, at the beginning of this frame.
+    double unscaledTime() const { return unscaledTime_; }
+    // Scaled time of the fixed steps run so far (advances by fixedDeltaTime).
+    double fixedTime() const { return fixedTime_; }
+    // The backend's clock: real seconds (simulated ones in headless runs) since
+    // start, read when asked.
+    double realtimeSinceStartup() const;
 
-  // The backend's clock when this frame began (after its wait).
-  double frameRealtime() const { return frameRealtime_; }
-  // The game time at which something happened at `realtime` on the backend's
-  // clock, during the wait before this frame (an input event): this frame's
-  // time less the scaled time since then. Moments before the previous frame
-  // began count as its start; NaN gives this frame's time.
-  double GameTimeAt(double realtime) const;
+    // The backend's clock when this frame began (after its wait).
+    double frameRealtime() const { return frameRealtime_; }
+    // The game time at which something happened at `realtime` on the backend's
+    // clock, during the wait before this frame (an input event): this frame's
+    // time less the scaled time since then. Moments before the previous frame
+    // began count as its start; NaN gives this frame's time.
+    double GameTimeAt(double realtime) const;
 
-  // Frames begun: 1 during the first frame.
-  std::int64_t frameCount() const { return frameCount_; }
-  bool inFixedStep() const { return inFixedStep_; }
+    // Frames begun: 1 during the first frame.
+    std::int64_t frameCount() const { return frameCount_; }
+    bool inFixedStep() const { return inFixedStep_; }
 
-  // Frames per second the backend aims for; <= 0 lets the device decide (vsync).
-  int targetFrameRate() const { return targetFrameRate_; }
-  void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    // Frames per second the backend aims for; <= 0 lets the device decide (vsync).
+    int targetFrameRate() const { return targetFrameRate_; }
+    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
-  // Gaps up to this are closed smoothly; larger ones are caught up.
-  static constexpr double kSmoothGap = 0.03;
-  // The most a frame catches up beyond its own length.
-  static constexpr double kMaxCatchUp = 4.0;
-  // The part of a small gap closed per frame.
-  static constexpr double kSmoothing = 0.2;
-  // Installs the master clock for `owner`, replacing any other.
-  void SetMasterClock(const void* owner, std::function<double()> clock);
-  // Removes it if `owner` installed it.
-  void ClearMasterClock(const void* owner);
-  bool hasMasterClock() const { return static_cast<bool>(master_); }
-  // Master clock less game time at the start of this frame, before the
-  // correction (0 without a master).
-  double masterGap() const { return masterGap_; }
+    // Gaps up to this are closed smoothly; larger ones are caught up.
+    static constexpr double kSmoothGap = 0.03;
+    // The most a frame catches up beyond its own length.
+    static constexpr double kMaxCatchUp = 4.0;
+    // The part of a small gap closed per frame.
+    static constexpr double kSmoothing = 0.2;
+    // Installs the master clock for `owner`, replacing any other.
+    void SetMasterClock(const void* owner, std::function<double()> clock);
+    // Removes it if `owner` installed it.
+    void ClearMasterClock(const void* owner);
+    bool hasMasterClock() const { return static_cast<bool>(master_); }
+    // Master clock less game time at the start of this frame, before the
+    // correction (0 without a master).
+    double masterGap() const { return masterGap_; }
 
-  float maximumDeltaTime() const { return static_cast<float>(maximumDeltaTime_); }
-  void SetMaximumDeltaTime(double seconds);
+    float maximumDeltaTime() const { return static_cast<float>(maximumDeltaTime_); }
+    void SetMaximumDeltaTime(double seconds);
 
-  // --- driven by the engine ---
-  // Starts a frame that took `unscaledSeconds` (before the cap); returns the
-  // number of fixed steps this frame runs.
-  int BeginFrame(double unscaledSeconds);
-  void SetFrameRealtime(double seconds) { frameRealtime_ = seconds; }
-  void BeginFixedStep();
-  void EndFixedStep();
-  void SetClock(double (*now)(void*), void* context) {
-    clock_ = now;
-    clockContext_ = context;
-  }
+    // --- driven by the engine ---
+    // Starts a frame that took `unscaledSeconds` (before the cap); returns the
+    // number of fixed steps this frame runs.
+    int BeginFrame(double unscaledSeconds);
+    void SetFrameRealtime(double seconds) { frameRealtime_ = seconds; }
+    void BeginFixedStep();
+    void EndFixedStep();
+    void SetClock(double (*now)(void*), void* context) {
+        clock_ = now;
+        clockContext_ = context;
+    }
 
- private:
-  float deltaTime_ = 0.0f;
-  float unscaledDeltaTime_ = 0.0f;
-  double fixedDeltaTime_ = 1.0 / 120.0;
-  float timeScale_ = 1.0f;
-  double maximumDeltaTime_ = 1.0 / 3.0;
-  int targetFrameRate_ = -1;
-  double time_ = 0.0;
-  double unscaledTime_ = 0.0;
-  double fixedTime_ = 0.0;
-  double fixedAccumulator_ = 0.0;
-  double frameRealtime_ = 0.0;
-  std::function<double()> master_;
-  const void* masterOwner_ = nullptr;
-  double masterGap_ = 0.0;
-  std::int64_t frameCount_ = 0;
-  bool inFixedStep_ = false;
-  double (*clock_)(void*) = nullptr;
-  void* clockContext_ = nullptr;
+private:
+    float deltaTime_ = 0.0f;
+    float unscaledDeltaTime_ = 0.0f;
+    double fixedDeltaTime_ = 1.0 / 120.0;
+    float timeScale_ = 1.0f;
+    double maximumDeltaTime_ = 1.0 / 3.0;
+    int targetFrameRate_ = -1;
+    double time_ = 0.0;
+    double unscaledTime_ = 0.0;
+    double fixedTime_ = 0.0;
+    double fixedAccumulator_ = 0.0;
+    double frameRealtime_ = 0.0;
+    std::function<double()> master_;
+    const void* masterOwner_ = nullptr;
+    double masterGap_ = 0.0;
+    std::int64_t frameCount_ = 0;
+    bool inFixedStep_ = false;
+    double (*clock_)(void*) = nullptr;
+    void* clockContext_ = nullptr;
 };
 
 }  // namespace ac

@@ -148,17 +148,15 @@ void ChartSpawnerT<Side>::ScheduleBeats(float spacing) {
         spacing = kMinBeatSpacing;
     }
     // The clip's length bounds the beat times; it is read again at every test.
-    auto clipLength = [this]() -> float {
-        return (Vox && Vox->clip) ? Vox->clip->length() : 0.0f;
-    };
+    auto clipLength = [this]() -> float { return (Vox && Vox->clip) ? Vox->clip->length() : 0.0f; };
     using Starter = Routine (ChartSpawnerT::*)(float);
     struct Rate {
         Starter start;
         float factor;
     };
     static constexpr Rate kRates[] = {
-        {&ChartSpawnerT::BeatBeatQuater, 0.25f}, {&ChartSpawnerT::BeatBeatHalf, 0.5f},
-        {&ChartSpawnerT::BeatBeat, 1.0f},        {&ChartSpawnerT::BeatBeatDouble, 2.0f},
+        {&ChartSpawnerT::BeatBeatQuater, 0.25f},   {&ChartSpawnerT::BeatBeatHalf, 0.5f},
+        {&ChartSpawnerT::BeatBeat, 1.0f},          {&ChartSpawnerT::BeatBeatDouble, 2.0f},
         {&ChartSpawnerT::BeatBeatQuadruple, 4.0f},
     };
     for (const Rate& rate : kRates) {

@@ -51,10 +51,10 @@ public:
     // The chart being played; empty when it could not be loaded.
     std::optional<Chart> chart;
     bool SendBeatCalls = false;
-    float Offset = 1.0f;         // numerator of the lead-in Offset / Player.NotesSpeed (seconds)
-    float BeatsModifier = 1.0f;  // multiplies the chart's beat spacing
-    Ref<AudioSource> Vox;          // vocal track; its clip's length bounds the beat events
-    Ref<AudioSource> Instruments;  // instrumental track
+    float Offset = 1.0f;                    // numerator of the lead-in Offset / Player.NotesSpeed (seconds)
+    float BeatsModifier = 1.0f;             // multiplies the chart's beat spacing
+    Ref<AudioSource> Vox;                   // vocal track; its clip's length bounds the beat events
+    Ref<AudioSource> Instruments;           // instrumental track
     std::vector<RoutineHandle> NotesQueue;  // note routines of the current start
     std::vector<RoutineHandle> Beats;       // beat routines of the current start
 
@@ -84,7 +84,7 @@ protected:
     void BeforeRegister() {}
     void BeforeCheckChart() {}
 
-    bool Playing = false;  // from the chart start until the match ends
+    bool Playing = false;         // from the chart start until the match ends
     double musicStartsAt_ = 0.0;  // game time at which the music's first sample is heard
 
     double MusicClock() const;

@@ -89,8 +89,8 @@ EditorStage BuildStage(Scene& scene) {
 
     // The background's texture is scaled and offset with the view whenever
     // the waveform is rebuilt.
-    GameObject& background = Sprite(scene, "ChartBackground", {1.45f, 0.0f, 1.0f}, {1.4f, 2.1f},
-                                     Color{0.45f, 0.45f, 0.6f, 1.0f}, 0);
+    GameObject& background =
+        Sprite(scene, "ChartBackground", {1.45f, 0.0f, 1.0f}, {1.4f, 2.1f}, Color{0.45f, 0.45f, 0.6f, 1.0f}, 0);
     stage.background = std::make_shared<Material>();
     stage.background->texture = "art/stage/bg0";
     background.GetBehaviour<SpriteRenderer>()->material = stage.background;
@@ -99,25 +99,26 @@ EditorStage BuildStage(Scene& scene) {
     for (std::size_t i = 0; i < kLaneX.size(); ++i) {
         Color guide = kLaneColors[i];
         guide.a = 0.25f;
-        stage.lanes[i] = Ref<GameObject>(
-            &Sprite(scene, laneNames[i], {kLaneX[i], 0.0f, 0.5f}, {0.012f, 2.4f}, guide, 1));
+        stage.lanes[i] =
+            Ref<GameObject>(&Sprite(scene, laneNames[i], {kLaneX[i], 0.0f, 0.5f}, {0.012f, 2.4f}, guide, 1));
     }
 
     GameObject& waveform = scene.CreateObject("Waveform");
     waveform.transform().SetLocalPosition({kWaveformX, 1.0f, 0.0f});
     stage.waveform = waveform.AddBehaviour<LineRenderer>();
     stage.waveform->sortingOrder = 2;
-    stage.waveform->colorGradient = Gradient::TwoColors(Color{0.45f, 0.85f, 1.0f, 1.0f}, Color{0.75f, 0.55f, 1.0f, 1.0f});
+    stage.waveform->colorGradient =
+        Gradient::TwoColors(Color{0.45f, 0.85f, 1.0f, 1.0f}, Color{0.75f, 0.55f, 1.0f, 1.0f});
     GameObject& waveformEnd = scene.CreateObject("WaveformEndPos");
     waveformEnd.transform().SetLocalPosition({kWaveformX, -1.0f, 0.0f});
     stage.waveformEnd = Ref<GameObject>(&waveformEnd);
 
-    stage.indicator = Ref<GameObject>(&Sprite(scene, "PlaybackIndicator", {1.45f, 1.0f, -0.5f}, {1.4f, 0.008f},
-                                              Color{1.0f, 0.3f, 0.3f, 1.0f}, 5000));
+    stage.indicator = Ref<GameObject>(
+        &Sprite(scene, "PlaybackIndicator", {1.45f, 1.0f, -0.5f}, {1.4f, 0.008f}, Color{1.0f, 0.3f, 0.3f, 1.0f}, 5000));
 
     // The marker template stays hidden; the editor shows clones of it.
-    GameObject& marker = Sprite(scene, "ChartArrowObj", {0.0f, 0.0f, -1.0f}, {kMarkerSize, kMarkerSize},
-                                Color::white(), 100, "art/notes/arrow");
+    GameObject& marker = Sprite(scene, "ChartArrowObj", {0.0f, 0.0f, -1.0f}, {kMarkerSize, kMarkerSize}, Color::white(),
+                                100, "art/notes/arrow");
     auto trail = marker.AddBehaviour<LineRenderer>();
     trail->widthMultiplier = kTrailWidth;
     trail->sortingOrder = 99;
@@ -229,7 +230,9 @@ Ref<Dropdown> AddDropdown(Scene& scene, const std::string& name, GameObject& par
 }
 
 UIRectArea LabelLeftOf(UIRectArea field) { return {20.0f, field.y, 165.0f, field.height}; }
-UIRectArea Above(UIRectArea area, float height = 22.0f) { return {area.x, area.y + area.height + 2.0f, area.width, height}; }
+UIRectArea Above(UIRectArea area, float height = 22.0f) {
+    return {area.x, area.y + area.height + 2.0f, area.width, height};
+}
 
 void BuildPanels(Scene& scene, const Ref<ChartEditor>& editor, const EditorStage& stage) {
     GameObject& canvas = scene.CreateObject("EditorCanvas");

@@ -34,152 +34,193 @@ namespace {
 constexpr std::string_view kMenuBackdrop = "art/stage/bg3";
 
 std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
 }
 
 // What the ad panels show: posters of the game's own songs, each with its
 // opponent.
 std::vector<AdCreative> SongPosters() {
-  std::vector<AdCreative> posters;
-  for (int song = 0; song < kSongCount; ++song) {
-    const int group = OpponentGroup(song).value_or(0);
-    const std::string_view opponent = song_scene::art::kOpponents[static_cast<std::size_t>(StageOfGroup(group).enemy)];
-    AdCreative c;
-    c.title = Upper(content::SongFolder(song));
-    c.line = "Clash with " + Upper(opponent) + "\nin free play";
-    c.image = song_scene::art::Pose(opponent, "idle");
-    posters.push_back(std::move(c));
-  }
-  return posters;
+    std::vector<AdCreative> posters;
+    for (int song = 0; song < kSongCount; ++song) {
+        const int group = OpponentGroup(song).value_or(0);
+        const std::string_view opponent =
+            song_scene::art::kOpponents[static_cast<std::size_t>(StageOfGroup(group).enemy)];
+        AdCreative c;
+        c.title = Upper(content::SongFolder(song));
+        c.line = "Clash with " + Upper(opponent) + "\nin free play";
+        c.image = song_scene::art::Pose(opponent, "idle");
+        posters.push_back(std::move(c));
+    }
+    return posters;
 }
 
 }  // namespace
 
 void BuildSplashScene(Scene& scene) {
-  // Behaviours that stay for the run sit on their own objects, away from
-  // the pictures that go with the splash.
-  scene.CreateObject("SplashScreen").AddBehaviour<SplashScreen>();
-  auto ads = scene.CreateObject("PallasAds").AddBehaviour<PallasAds>();
-  ads->isPallasEnabled = scene.engine().ads().config().mode != AdMode::Off;
-  GameObject& manager = scene.CreateObject("AdManager");
-  manager.AddBehaviour<AdManager>();
-  manager.AddBehaviour<PallasAdsManager>();
-  scene.engine().ads().SetCreatives(SongPosters());
+    // Behaviours that stay for the run sit on their own objects, away from
+    // the pictures that go with the splash.
+    scene.CreateObject("SplashScreen").AddBehaviour<SplashScreen>();
+    auto ads = scene.CreateObject("PallasAds").AddBehaviour<PallasAds>();
+    ads->isPallasEnabled = scene.engine().ads().config().mode != AdMode::Off;
+    GameObject& manager = scene.CreateObject("AdManager");
+    manager.AddBehaviour<AdManager>();
+    manager.AddBehaviour<PallasAdsManager>();
+    scene.engine().ads().SetCreatives(SongPosters());
 
-  GameObject& screen = UIObject(scene, "Splash", nullptr, {640.0f, 360.0f}, {1280.0f, 720.0f});
-  screen.AddBehaviour<Canvas>();
-  AddImage(screen, "", Color{0.05f, 0.04f, 0.1f, 1.0f});
-  GameObject& logo = UIObject(scene, "Logo", &screen, {0.0f, 40.0f}, {900.0f, 360.0f});
-  auto logoImage = AddImage(logo, kLogoArt);
-  logoImage->SetEnabled(false);
-  Label(scene, screen, "Tagline", "a rhythm battle in twenty songs", {0.0f, -200.0f}, {900.0f, 60.0f}, 30,
-        FontStyle::Normal, kDim);
-  auto images = screen.AddBehaviour<EnableImagesOnStart>();
-  images->Images = {logoImage};
-  AddVolumeControl(scene);
+    GameObject& screen = UIObject(scene, "Splash", nullptr, {640.0f, 360.0f}, {1280.0f, 720.0f});
+    screen.AddBehaviour<Canvas>();
+    AddImage(screen, "", Color{0.05f, 0.04f, 0.1f, 1.0f});
+    GameObject& logo = UIObject(scene, "Logo", &screen, {0.0f, 40.0f}, {900.0f, 360.0f});
+    auto logoImage = AddImage(logo, kLogoArt);
+    logoImage->SetEnabled(false);
+    Label(scene, screen, "Tagline", "a rhythm battle in twenty songs", {0.0f, -200.0f}, {900.0f, 60.0f}, 30,
+          FontStyle::Normal, kDim);
+    auto images = screen.AddBehaviour<EnableImagesOnStart>();
+    images->Images = {logoImage};
+    AddVolumeControl(scene);
 }
 
 void BuildHomeScene(Scene& scene) {
-  GameObject& screen = Screen(scene, "Home", kMenuBackdrop);
-  auto home = screen.AddBehaviour<HomeSceneManager>();
+    GameObject& screen = Screen(scene, "Home", kMenuBackdrop);
+    auto home = screen.AddBehaviour<HomeSceneManager>();
 
-  GameObject& homePanel = UIObject(scene, "HomePanel", &screen, {0.0f, 0.0f}, {1280.0f, 720.0f});
-  homePanel.AddBehaviour<FocusPanel>();
-  AddImage(UIObject(scene, "Logo", &homePanel, {0.0f, 130.0f}, {750.0f, 300.0f}), kLogoArt);
-  MenuButton(scene, homePanel, "pressStart", "START", {0.0f, -110.0f}, [home] { if (home) home->pressStart(); });
-  MenuButton(scene, homePanel, "_exit", "EXIT", {0.0f, -210.0f}, [home] { if (home) home->_exit(); });
+    GameObject& homePanel = UIObject(scene, "HomePanel", &screen, {0.0f, 0.0f}, {1280.0f, 720.0f});
+    homePanel.AddBehaviour<FocusPanel>();
+    AddImage(UIObject(scene, "Logo", &homePanel, {0.0f, 130.0f}, {750.0f, 300.0f}), kLogoArt);
+    MenuButton(scene, homePanel, "pressStart", "START", {0.0f, -110.0f}, [home] {
+        if (home) home->pressStart();
+    });
+    MenuButton(scene, homePanel, "_exit", "EXIT", {0.0f, -210.0f}, [home] {
+        if (home) home->_exit();
+    });
 
-  GameObject& exitPanel = Panel(scene, screen, "exitPanel", {0.0f, 0.0f}, {640.0f, 360.0f});
-  Label(scene, exitPanel, "Question", "Leave Arrow Clash?", {0.0f, 80.0f}, {560.0f, 80.0f}, 40, FontStyle::Bold);
-  MenuButton(scene, exitPanel, "QuitGame", "QUIT", {-150.0f, -70.0f}, [home] { if (home) home->QuitGame(); },
-             {260.0f, 80.0f});
-  MenuButton(scene, exitPanel, "_gohome", "STAY", {150.0f, -70.0f}, [home] { if (home) home->_gohome(); },
-             {260.0f, 80.0f});
+    GameObject& exitPanel = Panel(scene, screen, "exitPanel", {0.0f, 0.0f}, {640.0f, 360.0f});
+    Label(scene, exitPanel, "Question", "Leave Arrow Clash?", {0.0f, 80.0f}, {560.0f, 80.0f}, 40, FontStyle::Bold);
+    MenuButton(scene, exitPanel, "QuitGame", "QUIT", {-150.0f, -70.0f},
+               [home] {
+                   if (home) home->QuitGame();
+               },
+               {260.0f, 80.0f});
+    MenuButton(scene, exitPanel, "_gohome", "STAY", {150.0f, -70.0f},
+               [home] {
+                   if (home) home->_gohome();
+               },
+               {260.0f, 80.0f});
 
-  home->HomePanel = Ref<GameObject>(&homePanel);
-  home->exitPanel = Ref<GameObject>(&exitPanel);
-  AddVolumeControl(scene);
+    home->HomePanel = Ref<GameObject>(&homePanel);
+    home->exitPanel = Ref<GameObject>(&exitPanel);
+    AddVolumeControl(scene);
 }
 
 void BuildMainMenuScene(Scene& scene) {
-  GameObject& screen = Screen(scene, "MainMenu", kMenuBackdrop);
-  auto menu = screen.AddBehaviour<MainMenuManager>();
-  menu->linkGame = std::string(config::kStoreLink);
+    GameObject& screen = Screen(scene, "MainMenu", kMenuBackdrop);
+    auto menu = screen.AddBehaviour<MainMenuManager>();
+    menu->linkGame = std::string(config::kStoreLink);
 
-  GameObject& menuPanel = Panel(scene, screen, "MenuPanel", {0.0f, -20.0f}, {560.0f, 560.0f});
-  Label(scene, menuPanel, "Title", "MAIN MENU", {0.0f, 210.0f}, {500.0f, 70.0f}, 44, FontStyle::Bold);
-  MenuButton(scene, menuPanel, "pressStoryMode", "STORY MODE", {0.0f, 100.0f}, [menu] { if (menu) menu->pressStoryMode(); },
-             {360.0f, 80.0f});
-  MenuButton(scene, menuPanel, "pressFreePlay", "FREE PLAY", {0.0f, 0.0f}, [menu] { if (menu) menu->pressFreePlay(); },
-             {360.0f, 80.0f});
-  MenuButton(scene, menuPanel, "goToSetting", "SETTINGS", {0.0f, -100.0f}, [menu] { if (menu) menu->goToSetting(); },
-             {360.0f, 80.0f});
-  MenuButton(scene, menuPanel, "backToHome", "BACK", {0.0f, -200.0f}, [menu] { if (menu) menu->backToHome(); },
-             {360.0f, 80.0f});
+    GameObject& menuPanel = Panel(scene, screen, "MenuPanel", {0.0f, -20.0f}, {560.0f, 560.0f});
+    Label(scene, menuPanel, "Title", "MAIN MENU", {0.0f, 210.0f}, {500.0f, 70.0f}, 44, FontStyle::Bold);
+    MenuButton(scene, menuPanel, "pressStoryMode", "STORY MODE", {0.0f, 100.0f},
+               [menu] {
+                   if (menu) menu->pressStoryMode();
+               },
+               {360.0f, 80.0f});
+    MenuButton(scene, menuPanel, "pressFreePlay", "FREE PLAY", {0.0f, 0.0f},
+               [menu] {
+                   if (menu) menu->pressFreePlay();
+               },
+               {360.0f, 80.0f});
+    MenuButton(scene, menuPanel, "goToSetting", "SETTINGS", {0.0f, -100.0f},
+               [menu] {
+                   if (menu) menu->goToSetting();
+               },
+               {360.0f, 80.0f});
+    MenuButton(scene, menuPanel, "backToHome", "BACK", {0.0f, -200.0f},
+               [menu] {
+                   if (menu) menu->backToHome();
+               },
+               {360.0f, 80.0f});
 
-  GameObject& settings = Panel(scene, screen, "SettingsPanel", {0.0f, -20.0f}, {720.0f, 560.0f});
-  Label(scene, settings, "Title", "SETTINGS", {0.0f, 210.0f}, {600.0f, 70.0f}, 44, FontStyle::Bold);
-  Label(scene, settings, "ScrollLabel", "Arrows travel", {0.0f, 130.0f}, {600.0f, 50.0f}, 28);
-  auto down = MenuButton(scene, settings, "setDownScroll", "DOWN SCROLL", {-170.0f, 50.0f},
-                         [menu] { if (menu) menu->setDownScroll(); }, {320.0f, 80.0f});
-  auto up = MenuButton(scene, settings, "setUpScroll", "UP SCROLL", {170.0f, 50.0f},
-                       [menu] { if (menu) menu->setUpScroll(); }, {320.0f, 80.0f});
-  GameObject& downOn = Label(scene, settings, "downscroll", "Down scroll is on", {0.0f, -30.0f}, {600.0f, 50.0f}, 26,
+    GameObject& settings = Panel(scene, screen, "SettingsPanel", {0.0f, -20.0f}, {720.0f, 560.0f});
+    Label(scene, settings, "Title", "SETTINGS", {0.0f, 210.0f}, {600.0f, 70.0f}, 44, FontStyle::Bold);
+    Label(scene, settings, "ScrollLabel", "Arrows travel", {0.0f, 130.0f}, {600.0f, 50.0f}, 28);
+    auto down = MenuButton(scene, settings, "setDownScroll", "DOWN SCROLL", {-170.0f, 50.0f},
+                           [menu] {
+                               if (menu) menu->setDownScroll();
+                           },
+                           {320.0f, 80.0f});
+    auto up = MenuButton(scene, settings, "setUpScroll", "UP SCROLL", {170.0f, 50.0f},
+                         [menu] {
+                             if (menu) menu->setUpScroll();
+                         },
+                         {320.0f, 80.0f});
+    GameObject& downOn = Label(scene, settings, "downscroll", "Down scroll is on", {0.0f, -30.0f}, {600.0f, 50.0f}, 26,
+                               FontStyle::Normal, Color{0.55f, 0.95f, 0.6f, 1.0f});
+    GameObject& upOn = Label(scene, settings, "upscroll", "Up scroll is on", {0.0f, -30.0f}, {600.0f, 50.0f}, 26,
                              FontStyle::Normal, Color{0.55f, 0.95f, 0.6f, 1.0f});
-  GameObject& upOn = Label(scene, settings, "upscroll", "Up scroll is on", {0.0f, -30.0f}, {600.0f, 50.0f}, 26,
-                           FontStyle::Normal, Color{0.55f, 0.95f, 0.6f, 1.0f});
-  MenuButton(scene, settings, "OpenControlSettings", "CONTROLS", {-170.0f, -130.0f},
-             [menu] { if (menu) menu->OpenControlSettings(); }, {320.0f, 80.0f});
-  MenuButton(scene, settings, "backToMenu", "BACK", {170.0f, -130.0f}, [menu] { if (menu) menu->backToMenu(); },
-             {320.0f, 80.0f});
+    MenuButton(scene, settings, "OpenControlSettings", "CONTROLS", {-170.0f, -130.0f},
+               [menu] {
+                   if (menu) menu->OpenControlSettings();
+               },
+               {320.0f, 80.0f});
+    MenuButton(scene, settings, "backToMenu", "BACK", {170.0f, -130.0f},
+               [menu] {
+                   if (menu) menu->backToMenu();
+               },
+               {320.0f, 80.0f});
 
-  GameObject& newVersion = Panel(scene, screen, "NewVersionPanel", {0.0f, -20.0f}, {720.0f, 400.0f});
-  Label(scene, newVersion, "Title", "A NEW VERSION IS OUT", {0.0f, 120.0f}, {640.0f, 70.0f}, 38, FontStyle::Bold);
-  Label(scene, newVersion, "Body", "New songs and fixes are waiting in the store.", {0.0f, 40.0f}, {640.0f, 60.0f},
-        24);
-  MenuButton(scene, newVersion, "rate", "UPDATE", {-170.0f, -90.0f}, [menu] { if (menu) menu->rate(); },
-             {300.0f, 80.0f});
-  MenuButton(scene, newVersion, "backToMenu", "LATER", {170.0f, -90.0f}, [menu] { if (menu) menu->backToMenu(); },
-             {300.0f, 80.0f});
+    GameObject& newVersion = Panel(scene, screen, "NewVersionPanel", {0.0f, -20.0f}, {720.0f, 400.0f});
+    Label(scene, newVersion, "Title", "A NEW VERSION IS OUT", {0.0f, 120.0f}, {640.0f, 70.0f}, 38, FontStyle::Bold);
+    Label(scene, newVersion, "Body", "New songs and fixes are waiting in the store.", {0.0f, 40.0f}, {640.0f, 60.0f},
+          24);
+    MenuButton(scene, newVersion, "rate", "UPDATE", {-170.0f, -90.0f},
+               [menu] {
+                   if (menu) menu->rate();
+               },
+               {300.0f, 80.0f});
+    MenuButton(scene, newVersion, "backToMenu", "LATER", {170.0f, -90.0f},
+               [menu] {
+                   if (menu) menu->backToMenu();
+               },
+               {300.0f, 80.0f});
 
-  menu->MenuPanel = Ref<GameObject>(&menuPanel);
-  menu->SettingsPanel = Ref<GameObject>(&settings);
-  menu->NewVersionPanel = Ref<GameObject>(&newVersion);
-  menu->upscroll = Ref<GameObject>(&upOn);
-  menu->downscroll = Ref<GameObject>(&downOn);
-  menu->UpButton = up;
-  menu->DownButton = down;
-  AddVolumeControl(scene);
+    menu->MenuPanel = Ref<GameObject>(&menuPanel);
+    menu->SettingsPanel = Ref<GameObject>(&settings);
+    menu->NewVersionPanel = Ref<GameObject>(&newVersion);
+    menu->upscroll = Ref<GameObject>(&upOn);
+    menu->downscroll = Ref<GameObject>(&downOn);
+    menu->UpButton = up;
+    menu->DownButton = down;
+    AddVolumeControl(scene);
 }
 
 void BuildTransitionScene(Scene& scene) {
-  GameObject& screen = Screen(scene, "Transition", "art/stage/bg1");
-  screen.AddBehaviour<GoToNextScene>();
-  AddImage(UIObject(scene, "Logo", &screen, {0.0f, 80.0f}, {600.0f, 240.0f}), kLogoArt);
-  Label(scene, screen, "Loading", "Get ready...", {0.0f, -120.0f}, {800.0f, 70.0f}, 40, FontStyle::Bold);
-  Label(scene, screen, "Tip", "Hold the arrow key for as long as a trail runs.", {0.0f, -200.0f}, {900.0f, 50.0f}, 24,
-        FontStyle::Normal, kDim);
-  AddVolumeControl(scene);
+    GameObject& screen = Screen(scene, "Transition", "art/stage/bg1");
+    screen.AddBehaviour<GoToNextScene>();
+    AddImage(UIObject(scene, "Logo", &screen, {0.0f, 80.0f}, {600.0f, 240.0f}), kLogoArt);
+    Label(scene, screen, "Loading", "Get ready...", {0.0f, -120.0f}, {800.0f, 70.0f}, 40, FontStyle::Bold);
+    Label(scene, screen, "Tip", "Hold the arrow key for as long as a trail runs.", {0.0f, -200.0f}, {900.0f, 50.0f}, 24,
+          FontStyle::Normal, kDim);
+    AddVolumeControl(scene);
 }
 
 void BuildLoadingScreenScene(Scene& scene) {
-  GameObject& screen = UIObject(scene, "LoadingScreen", nullptr, {640.0f, 360.0f}, {1280.0f, 720.0f});
-  screen.AddBehaviour<Canvas>();
-  AddImage(screen, "", Color{0.05f, 0.04f, 0.1f, 1.0f});
-  screen.AddBehaviour<LoadingScreen>();
-  Label(scene, screen, "Loading", "Loading...", {0.0f, 0.0f}, {800.0f, 70.0f}, 40, FontStyle::Bold);
-  AddVolumeControl(scene);
+    GameObject& screen = UIObject(scene, "LoadingScreen", nullptr, {640.0f, 360.0f}, {1280.0f, 720.0f});
+    screen.AddBehaviour<Canvas>();
+    AddImage(screen, "", Color{0.05f, 0.04f, 0.1f, 1.0f});
+    screen.AddBehaviour<LoadingScreen>();
+    Label(scene, screen, "Loading", "Loading...", {0.0f, 0.0f}, {800.0f, 70.0f}, 40, FontStyle::Bold);
+    AddVolumeControl(scene);
 }
 
 void RegisterMenuScenes(SceneManager& scenes) {
-  scenes.Register(std::string(scene_names::kSplash), BuildSplashScene);
-  scenes.Register(std::string(scene_names::kHome), BuildHomeScene);
-  scenes.Register(std::string(scene_names::kMainMenu), BuildMainMenuScene);
-  scenes.Register(std::string(scene_names::kTransition), BuildTransitionScene);
-  scenes.Register(std::string(scene_names::kLoadingScreen), BuildLoadingScreenScene);
-  scenes.Register(std::string(scene_names::kSongsList), BuildSongsListScene);
+    scenes.Register(std::string(scene_names::kSplash), BuildSplashScene);
+    scenes.Register(std::string(scene_names::kHome), BuildHomeScene);
+    scenes.Register(std::string(scene_names::kMainMenu), BuildMainMenuScene);
+    scenes.Register(std::string(scene_names::kTransition), BuildTransitionScene);
+    scenes.Register(std::string(scene_names::kLoadingScreen), BuildLoadingScreenScene);
+    scenes.Register(std::string(scene_names::kSongsList), BuildSongsListScene);
 }
 
 }  // namespace ac

@@ -3,61 +3,61 @@
 namespace ac::menu_ui {
 
 GameObject& UIObject(Scene& scene, const std::string& name, GameObject* parent, Vec2 at, Vec2 size) {
-  GameObject& object = scene.CreateObject(name, parent);
-  object.transform().SetLocalPosition(Vec3{at.x, at.y, 0.0f});
-  object.AddBehaviour<UIRect>()->size = size;
-  return object;
+    GameObject& object = scene.CreateObject(name, parent);
+    object.transform().SetLocalPosition(Vec3{at.x, at.y, 0.0f});
+    object.AddBehaviour<UIRect>()->size = size;
+    return object;
 }
 
 Ref<Image> AddImage(GameObject& object, std::string_view sprite, Color color, bool raycast) {
-  auto image = object.AddBehaviour<Image>();
-  image->sprite = std::string(sprite);
-  image->color = color;
-  image->raycastTarget = raycast;
-  return image;
+    auto image = object.AddBehaviour<Image>();
+    image->sprite = std::string(sprite);
+    image->color = color;
+    image->raycastTarget = raycast;
+    return image;
 }
 
 Ref<Text> AddText(GameObject& object, std::string_view text, int size, TextAnchor anchor, Color color,
                   FontStyle style) {
-  auto t = object.AddBehaviour<Text>();
-  t->text = std::string(text);
-  t->fontSize = size;
-  t->alignment = anchor;
-  t->color = color;
-  t->fontStyle = style;
-  t->raycastTarget = false;
-  return t;
+    auto t = object.AddBehaviour<Text>();
+    t->text = std::string(text);
+    t->fontSize = size;
+    t->alignment = anchor;
+    t->color = color;
+    t->fontStyle = style;
+    t->raycastTarget = false;
+    return t;
 }
 
-GameObject& Label(Scene& scene, GameObject& parent, const std::string& name, std::string_view text, Vec2 at,
-                  Vec2 size, int fontSize, FontStyle style, Color color) {
-  GameObject& object = UIObject(scene, name, &parent, at, size);
-  AddText(object, text, fontSize, TextAnchor::MiddleCenter, color, style);
-  return object;
+GameObject& Label(Scene& scene, GameObject& parent, const std::string& name, std::string_view text, Vec2 at, Vec2 size,
+                  int fontSize, FontStyle style, Color color) {
+    GameObject& object = UIObject(scene, name, &parent, at, size);
+    AddText(object, text, fontSize, TextAnchor::MiddleCenter, color, style);
+    return object;
 }
 
 GameObject& Screen(Scene& scene, const std::string& name, std::string_view backdrop) {
-  GameObject& root = UIObject(scene, name, nullptr, {640.0f, 360.0f}, {1280.0f, 720.0f});
-  root.AddBehaviour<Canvas>();
-  AddImage(root, backdrop, Color{0.45f, 0.42f, 0.55f, 1.0f});
-  return root;
+    GameObject& root = UIObject(scene, name, nullptr, {640.0f, 360.0f}, {1280.0f, 720.0f});
+    root.AddBehaviour<Canvas>();
+    AddImage(root, backdrop, Color{0.45f, 0.42f, 0.55f, 1.0f});
+    return root;
 }
 
 GameObject& Panel(Scene& scene, GameObject& parent, const std::string& name, Vec2 at, Vec2 size) {
-  GameObject& panel = UIObject(scene, name, &parent, at, size);
-  AddImage(panel, kPanelArt, Color::white(), true);
-  panel.AddBehaviour<FocusPanel>();
-  return panel;
+    GameObject& panel = UIObject(scene, name, &parent, at, size);
+    AddImage(panel, kPanelArt, Color::white(), true);
+    panel.AddBehaviour<FocusPanel>();
+    return panel;
 }
 
 Ref<Button> MenuButton(Scene& scene, GameObject& parent, const std::string& handler, std::string_view label, Vec2 at,
                        std::function<void()> onClick, Vec2 size, int fontSize) {
-  GameObject& object = UIObject(scene, handler, &parent, at, size);
-  AddImage(object, kButtonArt, Color::white(), true);
-  AddText(object, label, fontSize, TextAnchor::MiddleCenter, kInk, FontStyle::Bold);
-  auto button = object.AddBehaviour<Button>();
-  button->onClick.Subscribe(std::move(onClick));
-  return button;
+    GameObject& object = UIObject(scene, handler, &parent, at, size);
+    AddImage(object, kButtonArt, Color::white(), true);
+    AddText(object, label, fontSize, TextAnchor::MiddleCenter, kInk, FontStyle::Bold);
+    auto button = object.AddBehaviour<Button>();
+    button->onClick.Subscribe(std::move(onClick));
+    return button;
 }
 
 }  // namespace ac::menu_ui

@@ -31,8 +31,8 @@ GameObject& UIObject(Scene& scene, const std::string& name, GameObject* parent, 
 Ref<Image> AddImage(GameObject& object, std::string_view sprite, Color color = Color::white(), bool raycast = false);
 Ref<Text> AddText(GameObject& object, std::string_view text, int size, TextAnchor anchor = TextAnchor::MiddleCenter,
                   Color color = kInk, FontStyle style = FontStyle::Normal);
-GameObject& Label(Scene& scene, GameObject& parent, const std::string& name, std::string_view text, Vec2 at,
-                  Vec2 size, int fontSize, FontStyle style = FontStyle::Normal, Color color = kInk);
+GameObject& Label(Scene& scene, GameObject& parent, const std::string& name, std::string_view text, Vec2 at, Vec2 size,
+                  int fontSize, FontStyle style = FontStyle::Normal, Color color = kInk);
 
 // A full-screen canvas with a darkened stage picture behind everything.
 GameObject& Screen(Scene& scene, const std::string& name, std::string_view backdrop);

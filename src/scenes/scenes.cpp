@@ -16,11 +16,11 @@ constexpr std::string_view kFirstScene = scene_names::kSplash;
 }  // namespace
 
 void RegisterScenes(SceneManager& scenes) {
-  RegisterMenuScenes(scenes);
-  scenes.Register(std::string(kSongSceneName), BuildSongScene);
-  scenes.Register(std::string(kChartEditorSceneName), BuildChartEditorScene);
-  scenes.Register(std::string(kSettingsSceneName), BuildSettingsScene);
-  scenes.Register(std::string(kCalibrationSceneName), BuildCalibrationScene);
+    RegisterMenuScenes(scenes);
+    scenes.Register(std::string(kSongSceneName), BuildSongScene);
+    scenes.Register(std::string(kChartEditorSceneName), BuildChartEditorScene);
+    scenes.Register(std::string(kSettingsSceneName), BuildSettingsScene);
+    scenes.Register(std::string(kCalibrationSceneName), BuildCalibrationScene);
 }
 
 std::string_view FirstScene() { return kFirstScene; }

@@ -76,10 +76,12 @@ Ref<GameObject> Picture(Scene& scene, GameObject& canvas, const Ref<MainUIAndSet
     drag->Screen = screen;
     drag->Set = set;
     Label(scene, picture, "Keys", {0.0f, 0.0f}, kPictureSize, 30, words);
-    ButtonObject(scene, picture, name + "Left", {-kArrowButtonOffset, 0.0f}, kSmallButton, "<",
-                 [screen, set] { if (screen) screen->MoveSet(set, -1); });
-    ButtonObject(scene, picture, name + "Right", {kArrowButtonOffset, 0.0f}, kSmallButton, ">",
-                 [screen, set] { if (screen) screen->MoveSet(set, 1); });
+    ButtonObject(scene, picture, name + "Left", {-kArrowButtonOffset, 0.0f}, kSmallButton, "<", [screen, set] {
+        if (screen) screen->MoveSet(set, -1);
+    });
+    ButtonObject(scene, picture, name + "Right", {kArrowButtonOffset, 0.0f}, kSmallButton, ">", [screen, set] {
+        if (screen) screen->MoveSet(set, 1);
+    });
     return Ref<GameObject>(&picture);
 }
 
@@ -122,26 +124,33 @@ void BuildSettingsScene(Scene& scene) {
 
     // --- scroll direction ---
     screen->DownScrollText = Label(scene, canvas, "DownScrollText", {kCentreX, 240.0f}, {260.0f, 50.0f}, 26, "");
-    ButtonObject(scene, canvas, "UpScroll", {kCentreX - 270.0f, 240.0f}, kWideButton, "UP SCROLL",
-                 [screen] { if (screen) screen->SetDownScroll(0); });
-    ButtonObject(scene, canvas, "DownScroll", {kCentreX + 270.0f, 240.0f}, kWideButton, "DOWN SCROLL",
-                 [screen] { if (screen) screen->SetDownScroll(1); });
+    ButtonObject(scene, canvas, "UpScroll", {kCentreX - 270.0f, 240.0f}, kWideButton, "UP SCROLL", [screen] {
+        if (screen) screen->SetDownScroll(0);
+    });
+    ButtonObject(scene, canvas, "DownScroll", {kCentreX + 270.0f, 240.0f}, kWideButton, "DOWN SCROLL", [screen] {
+        if (screen) screen->SetDownScroll(1);
+    });
 
     // --- resolution and full screen ---
     const DisplayInfo display = engine().display();
     screen->Resolutions = DesktopResolutions(display.width, display.height);
     screen->ResolutionText = Label(scene, canvas, "ResolutionText", {kCentreX, 170.0f}, {260.0f, 50.0f}, 26, "");
-    ButtonObject(scene, canvas, "ResolutionPrevious", {kCentreX - 170.0f, 170.0f}, kSmallButton, "<",
-                 [screen] { if (screen) screen->SetResolution(-1); });
-    ButtonObject(scene, canvas, "ResolutionNext", {kCentreX + 170.0f, 170.0f}, kSmallButton, ">",
-                 [screen] { if (screen) screen->SetResolution(1); });
-    ButtonObject(scene, canvas, "FullscreenOff", {kCentreX - 270.0f, 100.0f}, kWideButton, "WINDOWED",
-                 [screen] { if (screen) screen->SetFullscreen(false); });
-    ButtonObject(scene, canvas, "FullscreenOn", {kCentreX + 270.0f, 100.0f}, kWideButton, "FULL SCREEN",
-                 [screen] { if (screen) screen->SetFullscreen(true); });
+    ButtonObject(scene, canvas, "ResolutionPrevious", {kCentreX - 170.0f, 170.0f}, kSmallButton, "<", [screen] {
+        if (screen) screen->SetResolution(-1);
+    });
+    ButtonObject(scene, canvas, "ResolutionNext", {kCentreX + 170.0f, 170.0f}, kSmallButton, ">", [screen] {
+        if (screen) screen->SetResolution(1);
+    });
+    ButtonObject(scene, canvas, "FullscreenOff", {kCentreX - 270.0f, 100.0f}, kWideButton, "WINDOWED", [screen] {
+        if (screen) screen->SetFullscreen(false);
+    });
+    ButtonObject(scene, canvas, "FullscreenOn", {kCentreX + 270.0f, 100.0f}, kWideButton, "FULL SCREEN", [screen] {
+        if (screen) screen->SetFullscreen(true);
+    });
 
-    ButtonObject(scene, canvas, "GoToNextSceneAndSetSettings", {kCentreX, 36.0f}, kWideButton, "BACK",
-                 [screen] { if (screen) screen->GoToNextSceneAndSetSettings(); });
+    ButtonObject(scene, canvas, "GoToNextSceneAndSetSettings", {kCentreX, 36.0f}, kWideButton, "BACK", [screen] {
+        if (screen) screen->GoToNextSceneAndSetSettings();
+    });
     // The audio offset's calibration screen; its Back returns here.
     ButtonObject(scene, canvas, "OpenAudioCalibration", {kCentreX + 400.0f, 36.0f}, kWideButton, "AUDIO OFFSET",
                  [] { scenes().LoadScene(kCalibrationSceneName); });

@@ -40,9 +40,9 @@ using namespace song_scene;
 
 // Camera positions the camera charts aim at (content::kCamera*): resting,
 // on the opponent, wide, close, on the player. The lanes ride on the camera.
-constexpr std::array<Vec3, 5> kCameraPositions{
-    Vec3{0.0f, 0.0f, -10.0f}, Vec3{-2.4f, 0.25f, -8.8f}, Vec3{0.0f, 0.35f, -11.0f},
-    Vec3{0.0f, -0.3f, -8.4f}, Vec3{2.4f, 0.0f, -8.8f}};
+constexpr std::array<Vec3, 5> kCameraPositions{Vec3{0.0f, 0.0f, -10.0f}, Vec3{-2.4f, 0.25f, -8.8f},
+                                               Vec3{0.0f, 0.35f, -11.0f}, Vec3{0.0f, -0.3f, -8.4f},
+                                               Vec3{2.4f, 0.0f, -8.8f}};
 
 std::vector<std::string> ChartList(const std::function<std::string(int)>& path, int count) {
     std::vector<std::string> list;

@@ -8,13 +8,13 @@
 
 namespace ac::song_scene::art {
 
-inline constexpr std::array<std::string_view, 6> kBackgrounds{
-    "art/stage/bg0", "art/stage/bg1", "art/stage/bg2", "art/stage/bg3", "art/stage/bg4", "art/stage/bg5"};
+inline constexpr std::array<std::string_view, 6> kBackgrounds{"art/stage/bg0", "art/stage/bg1", "art/stage/bg2",
+                                                              "art/stage/bg3", "art/stage/bg4", "art/stage/bg5"};
 inline constexpr std::array<std::string_view, 2> kSpeakers{"art/stage/speaker0", "art/stage/speaker1"};
 
 // Characters by opponent (enemy) index, and the player. Poses are
 // "<character>/<pose>": idle, beat, hit_<lane>, miss_<lane>.
-inline constexpr std::array<std::string_view, 7> kOpponents{"tessa", "orvin",  "orvin_recess", "zephra",
+inline constexpr std::array<std::string_view, 7> kOpponents{"tessa",  "orvin", "orvin_recess", "zephra",
                                                             "dorrin", "quill", "velk"};
 inline constexpr std::string_view kPlayer = "player";
 inline std::string Pose(std::string_view character, std::string_view pose) {
@@ -46,8 +46,7 @@ inline constexpr std::string_view kPanel = "art/ui/panel";
 inline constexpr std::string_view kPanelDark = "art/ui/panel_dark";
 inline constexpr std::string_view kButton = "art/ui/button";
 // Count-in words: Ready, Set, Go; the alternate Class, Starts, Now.
-inline constexpr std::array<std::string_view, 6> kCountIn{"art/countin/ready", "art/countin/set",
-                                                          "art/countin/go",    "art/countin/class",
-                                                          "art/countin/starts", "art/countin/now"};
+inline constexpr std::array<std::string_view, 6> kCountIn{"art/countin/ready", "art/countin/set",    "art/countin/go",
+                                                          "art/countin/class", "art/countin/starts", "art/countin/now"};
 
 }  // namespace ac::song_scene::art

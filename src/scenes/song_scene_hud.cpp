@@ -130,24 +130,23 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     // icons ride where the two meet.
     const float halfHeight = kBarHeight / kBarUnitsToPixels;
     const float end = kBarWidth * 0.5f * kUnscale;
-    GameObject& opponentHalf = UIObject(scene, "OpponentHalf", &barObject, {-end, 0.0f}, {125.0f, halfHeight},
-                                        {0.0f, 0.5f});
+    GameObject& opponentHalf =
+        UIObject(scene, "OpponentHalf", &barObject, {-end, 0.0f}, {125.0f, halfHeight}, {0.0f, 0.5f});
     opponentHalf.transform().SetLocalScale(Vec3{kHalfScale, kHalfScale, 1.0f});
     auto opponentFill = AddImage(opponentHalf, "");
-    GameObject& playerHalf = UIObject(scene, "PlayerHalf", &barObject, {end, 0.0f}, {125.0f, halfHeight},
-                                      {1.0f, 0.5f});
+    GameObject& playerHalf = UIObject(scene, "PlayerHalf", &barObject, {end, 0.0f}, {125.0f, halfHeight}, {1.0f, 0.5f});
     playerHalf.transform().SetLocalScale(Vec3{kHalfScale, kHalfScale, 1.0f});
     auto playerFill = AddImage(playerHalf, "");
 
-    GameObject& opponentIcon = UIObject(scene, "OpponentIcon", &barObject, {0.0f, 0.0f}, {kIconSize, kIconSize},
-                                        {0.9f, 0.5f});
+    GameObject& opponentIcon =
+        UIObject(scene, "OpponentIcon", &barObject, {0.0f, 0.0f}, {kIconSize, kIconSize}, {0.9f, 0.5f});
     opponentIcon.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
     // The icon of the song's opponent; outside the catalogue the first.
     const int group = OpponentGroup(StoredSongIndex()).value_or(0);
     const std::string_view opponent = art::kOpponents[static_cast<std::size_t>(StageOfGroup(group).enemy)];
     auto opponentImage = AddImage(opponentIcon, art::Icon(opponent, "middle"));
-    GameObject& playerIcon = UIObject(scene, "PlayerIcon", &barObject, {0.0f, 0.0f}, {kIconSize, kIconSize},
-                                      {0.1f, 0.5f});
+    GameObject& playerIcon =
+        UIObject(scene, "PlayerIcon", &barObject, {0.0f, 0.0f}, {kIconSize, kIconSize}, {0.1f, 0.5f});
     playerIcon.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
     auto playerImage = AddImage(playerIcon, art::Icon(art::kPlayer, "middle"));
 
@@ -181,13 +180,13 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     playerFill->color = kPlayerColor;
 
     // --- score lines, beside the bar so they follow it, on dark plates ---
-    GameObject& leftPlate = UIObject(scene, "OpponentScorePlate", &barObject,
-                                     {(-kBarWidth * 0.5f - kIconReach) * kUnscale, 0.0f}, {kPlateWidth, 28.0f},
-                                     {1.0f, 0.5f});
+    GameObject& leftPlate =
+        UIObject(scene, "OpponentScorePlate", &barObject, {(-kBarWidth * 0.5f - kIconReach) * kUnscale, 0.0f},
+                 {kPlateWidth, 28.0f}, {1.0f, 0.5f});
     leftPlate.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
     AddImage(leftPlate, "", kPlateColor);
-    GameObject& leftLine = UIObject(scene, "OpponentScore", &leftPlate, {-6.0f, 0.0f}, {kPlateWidth - 12.0f, 28.0f},
-                                    {1.0f, 0.5f});
+    GameObject& leftLine =
+        UIObject(scene, "OpponentScore", &leftPlate, {-6.0f, 0.0f}, {kPlateWidth - 12.0f, 28.0f}, {1.0f, 0.5f});
     auto leftText = AddText(leftLine, 12, TextAnchor::MiddleRight);
     leftText->wrap = false;
     auto leftKeeper = leftLine.AddBehaviour<PlayerScore>();
@@ -195,13 +194,13 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     leftKeeper->LinkedChart = lanes.left;
     parts.leftScore = leftKeeper;
 
-    GameObject& rightPlate = UIObject(scene, "PlayerScorePlate", &barObject,
-                                      {(kBarWidth * 0.5f + kIconReach) * kUnscale, 0.0f}, {kPlateWidth, 74.0f},
-                                      {0.0f, 0.5f});
+    GameObject& rightPlate =
+        UIObject(scene, "PlayerScorePlate", &barObject, {(kBarWidth * 0.5f + kIconReach) * kUnscale, 0.0f},
+                 {kPlateWidth, 74.0f}, {0.0f, 0.5f});
     rightPlate.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
     AddImage(rightPlate, "", kPlateColor);
-    GameObject& rightLine = UIObject(scene, "PlayerScore", &rightPlate, {12.0f, 0.0f}, {kPlateWidth - 20.0f, 70.0f},
-                                     {0.0f, 0.5f});
+    GameObject& rightLine =
+        UIObject(scene, "PlayerScore", &rightPlate, {12.0f, 0.0f}, {kPlateWidth - 20.0f, 70.0f}, {0.0f, 0.5f});
     auto rightText = AddText(rightLine, 16, TextAnchor::MiddleLeft, FontStyle::Bold);
     rightText->wrap = false;
     auto rightKeeper = rightLine.AddBehaviour<PlayerScoreRight>();
@@ -221,16 +220,15 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
 
     // --- side plates (per song: the opponent's name; the player) ---
     for (std::size_t i = 0; i < kOpponentNames.size(); ++i) {
-        GameObject& plate = UIObject(scene, std::string("OpponentPlate") + std::to_string(i), &canvas,
-                                     {14.0f, 360.0f}, {130.0f, 36.0f}, {0.0f, 0.5f});
+        GameObject& plate = UIObject(scene, std::string("OpponentPlate") + std::to_string(i), &canvas, {14.0f, 360.0f},
+                                     {130.0f, 36.0f}, {0.0f, 0.5f});
         AddImage(plate, "", kOpponentColors[i].WithAlpha(0.85f));
         GameObject& label = UIObject(scene, "Name", &plate, {65.0f, 0.0f}, {130.0f, 36.0f});
         AddText(label, 18, TextAnchor::MiddleCenter, FontStyle::Bold)->text = kOpponentNames[i];
         plate.SetActive(i == 0);
         parts.leftPlates.emplace_back(&plate);
     }
-    GameObject& playerPlate = UIObject(scene, "PlayerPlate", &canvas, {1266.0f, 360.0f}, {130.0f, 36.0f},
-                                       {1.0f, 0.5f});
+    GameObject& playerPlate = UIObject(scene, "PlayerPlate", &canvas, {1266.0f, 360.0f}, {130.0f, 36.0f}, {1.0f, 0.5f});
     AddImage(playerPlate, "", kPlayerColor.WithAlpha(0.85f));
     GameObject& playerLabel = UIObject(scene, "Name", &playerPlate, {-65.0f, 0.0f}, {130.0f, 36.0f});
     AddText(playerLabel, 18, TextAnchor::MiddleCenter, FontStyle::Bold)->text = "YOU";
@@ -240,16 +238,15 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     // --- count-in words, hidden until their beat ---
     std::array<Ref<GameObject>*, 6> words{&parts.ready, &parts.set, &parts.go, &parts.cls, &parts.starts, &parts.now};
     for (std::size_t i = 0; i < words.size(); ++i) {
-        GameObject& word = UIObject(scene, "CountIn" + std::to_string(i), &canvas, {640.0f, 390.0f},
-                                    {520.0f, 220.0f});
+        GameObject& word = UIObject(scene, "CountIn" + std::to_string(i), &canvas, {640.0f, 390.0f}, {520.0f, 220.0f});
         AddImage(word, art::kCountIn[i]);
         word.SetActive(false);
         *words[i] = Ref<GameObject>(&word);
     }
 
     // --- pause button (the pause menu binds it), on the edge the bar leaves free ---
-    GameObject& pause = UIObject(scene, "PauseButton", &canvas,
-                                 {640.0f, StoredDownScroll() ? 34.0f : 686.0f}, {52.0f, 52.0f});
+    GameObject& pause =
+        UIObject(scene, "PauseButton", &canvas, {640.0f, StoredDownScroll() ? 34.0f : 686.0f}, {52.0f, 52.0f});
     AddImage(pause, art::kPauseIcon)->raycastTarget = true;
     pause.AddBehaviour<Button>();
     parts.pauseButton = Ref<GameObject>(&pause);
@@ -257,15 +254,16 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     // --- result panels and the rate panel, shown by the match end ---
     GameObject& panels = scene.CreateObject("Results", &canvas);
     panels.AddBehaviour<Canvas>()->sortingOrder = 10;
-    parts.enemyWinner = ResultPanel(scene, panels, "EnemyWinner", "YOU LOSE", Color{1.0f, 0.4f, 0.4f, 1.0f},
-                                    false, parts.scoreLoser, lanes.right);
-    parts.playerWinner = ResultPanel(scene, panels, "PlayerWinner", "YOU WIN!", Color{0.45f, 1.0f, 0.55f, 1.0f},
-                                     true, parts.scoreWinner, lanes.right);
+    parts.enemyWinner = ResultPanel(scene, panels, "EnemyWinner", "YOU LOSE", Color{1.0f, 0.4f, 0.4f, 1.0f}, false,
+                                    parts.scoreLoser, lanes.right);
+    parts.playerWinner = ResultPanel(scene, panels, "PlayerWinner", "YOU WIN!", Color{0.45f, 1.0f, 0.55f, 1.0f}, true,
+                                     parts.scoreWinner, lanes.right);
     // The rate panel; its buttons go to the left spawner, wired with it.
     GameObject& rate = UIObject(scene, "RatePanel", &panels, {640.0f, 360.0f}, {640.0f, 300.0f});
     AddImage(rate, art::kPanelDark)->raycastTarget = true;
     GameObject& rateText = UIObject(scene, "Text", &rate, {0.0f, 50.0f}, {580.0f, 120.0f});
-    AddText(rateText, 28, TextAnchor::MiddleCenter, FontStyle::Bold)->text = "Enjoying Arrow Clash?\nRate it on the store!";
+    AddText(rateText, 28, TextAnchor::MiddleCenter, FontStyle::Bold)->text =
+        "Enjoying Arrow Clash?\nRate it on the store!";
     parts.rateButton = LabelButton(scene, rate, "rate", "RATE IT", {-140.0f, -80.0f}, {220.0f, 66.0f}, 24);
     parts.backToGameButton = LabelButton(scene, rate, "backToGame", "NOT NOW", {140.0f, -80.0f}, {220.0f, 66.0f}, 24);
     rate.SetActive(false);

@@ -162,8 +162,8 @@ void AddTemplates(Scene& scene, GameObject& holder, PlayerChartRight& lanes) {
 // One side's lane controller as a child of the camera, so the lanes stay put
 // on screen while the camera moves over the stage.
 template <class Lanes>
-Ref<Lanes> BuildSide(Scene& scene, GameObject& camera, GameObject& templates, const std::string& name,
-                     float x, std::uint32_t seed) {
+Ref<Lanes> BuildSide(Scene& scene, GameObject& camera, GameObject& templates, const std::string& name, float x,
+                     std::uint32_t seed) {
     const bool downScroll = StoredDownScroll();
     // The lanes mirror themselves top to bottom in down scroll; laid out
     // mirrored for it, they end up unmirrored with the receptors below.

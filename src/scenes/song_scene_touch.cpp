@@ -31,8 +31,10 @@ constexpr int kTouchCanvasOrder = -10;  // under the HUD: its panels and buttons
 
 template <class Click>
 Ref<Image> AddButton(Scene& scene, GameObject& canvas, const LaneParts& lanes, int column) {
-    const std::string name = column == 0 ? "LongClickLeft" : column == 1 ? "LongClickDown"
-                           : column == 2 ? "LongClickUp" : "LongClickRight";
+    const std::string name = column == 0   ? "LongClickLeft"
+                             : column == 1 ? "LongClickDown"
+                             : column == 2 ? "LongClickUp"
+                                           : "LongClickRight";
     GameObject& object = scene.CreateObject(name, &canvas);
     object.transform().SetLocalPosition(Vec3{kFirstColumnX + kColumnWidth * (static_cast<float>(column) + 0.5f),
                                              kColumnBottom + kColumnHeight * 0.5f, 0.0f});
@@ -51,8 +53,9 @@ std::array<Vec2, 4> BuildTouchButtons(Scene& scene, const LaneParts& lanes) {
     GameObject& canvas = scene.CreateObject("TouchButtons");
     canvas.AddBehaviour<Canvas>()->sortingOrder = kTouchCanvasOrder;
     auto reveal = canvas.AddBehaviour<TouchReveal>();
-    reveal->Images = {AddButton<LongClickLeft>(scene, canvas, lanes, 0), AddButton<LongClickDown>(scene, canvas, lanes, 1),
-                      AddButton<LongClickUp>(scene, canvas, lanes, 2), AddButton<LongClickRight>(scene, canvas, lanes, 3)};
+    reveal->Images = {
+        AddButton<LongClickLeft>(scene, canvas, lanes, 0), AddButton<LongClickDown>(scene, canvas, lanes, 1),
+        AddButton<LongClickUp>(scene, canvas, lanes, 2), AddButton<LongClickRight>(scene, canvas, lanes, 3)};
     const auto centre = [](int column) {
         return Vec2{kFirstColumnX + kColumnWidth * (static_cast<float>(column) + 0.5f),
                     kColumnBottom + kColumnHeight * 0.5f};

@@ -14,7 +14,7 @@ namespace ac {
 namespace {
 constexpr Vec2 kDisplayAt{1175.0f, 685.0f};  // centre, inside the free corner
 constexpr Vec2 kDisplaySize{180.0f, 56.0f};
-constexpr int kCanvasOrder = 1000;           // above every scene's own UI
+constexpr int kCanvasOrder = 1000;  // above every scene's own UI
 }  // namespace
 
 Ref<VolumeControl> AddVolumeControl(Scene& scene) {

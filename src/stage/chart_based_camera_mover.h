@@ -16,9 +16,9 @@ namespace ac {
 
 class ChartBasedCameraMover final : public BehaviourOf<ChartBasedCameraMover> {
 public:
-    Ref<GameObject> StageCamera;  // the object that is moved
-    std::string ChartFile;        // resource path of the camera chart
-    float CameraSpeed = 5.0f;     // easing rate per second
+    Ref<GameObject> StageCamera;             // the object that is moved
+    std::string ChartFile;                   // resource path of the camera chart
+    float CameraSpeed = 5.0f;                // easing rate per second
     std::vector<Ref<GameObject>> Positions;  // index 0: the resting position
     std::vector<std::string> CameraChart;    // per song index 0..29
 

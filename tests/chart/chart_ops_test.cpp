@@ -30,8 +30,8 @@ void WriteBytes(const std::filesystem::path& file, const std::vector<std::uint8_
 
 Chart Notes(int n) {
     Chart c;
-    for (int i = 0; i < n; ++i) c.Notes.Add(ChartFileOps::NewNote(0.5f * static_cast<float>(i), Direction::Down,
-                                                                   NoteType::Normal, 0.0f));
+    for (int i = 0; i < n; ++i)
+        c.Notes.Add(ChartFileOps::NewNote(0.5f * static_cast<float>(i), Direction::Down, NoteType::Normal, 0.0f));
     return c;
 }
 
@@ -60,7 +60,8 @@ TEST_F(ChartStorage, SavedChartLoadsBackUnderItsName) {
     for (const std::string name : {"MyChart", "Songs/Warmup/Warmup-hard"}) {
         LogCapture log;
         const std::filesystem::path written = SaveChart(chart, data_.path(), name);
-        EXPECT_EQ(log.lines(), std::vector<std::string>{"Saved To: " + data_.path().string() + "/Resources/" + name + ".bytes"});
+        EXPECT_EQ(log.lines(),
+                  std::vector<std::string>{"Saved To: " + data_.path().string() + "/Resources/" + name + ".bytes"});
         EXPECT_EQ(written, FileOf(name));
         EXPECT_EQ(ReadBytes(FileOf(name)), WriteChartFile(chart));
 
@@ -69,8 +70,8 @@ TEST_F(ChartStorage, SavedChartLoadsBackUnderItsName) {
         EXPECT_TRUE(test::SameChart(*loaded, chart));
     }
     // Nothing but the two charts: no temporary files left behind.
-    EXPECT_EQ(ResourcesListing(), (std::vector<std::string>{"MyChart.bytes", "Songs", "Songs/Warmup",
-                                                            "Songs/Warmup/Warmup-hard.bytes"}));
+    EXPECT_EQ(ResourcesListing(),
+              (std::vector<std::string>{"MyChart.bytes", "Songs", "Songs/Warmup", "Songs/Warmup/Warmup-hard.bytes"}));
 }
 
 TEST_F(ChartStorage, ShorterChartReplacesALongerFileCompletely) {
@@ -92,8 +93,8 @@ TEST_F(ChartStorage, SavedChartShadowsTheShippedOne) {
 }
 
 TEST_F(ChartStorage, NamesOutsideResourcesAreRefused) {
-    for (const std::string name : {"/tmp/escape", "../escape", "Songs/../../escape", "Songs/..", "", "a//b", "./a",
-                                   "a\\b"}) {
+    for (const std::string name :
+         {"/tmp/escape", "../escape", "Songs/../../escape", "Songs/..", "", "a//b", "./a", "a\\b"}) {
         LogCapture log;
         EXPECT_THROW(SaveChart(Notes(1), data_.path(), name), ChartSaveError) << name;
         EXPECT_FALSE(log.Contains("Saved To:")) << name;

@@ -65,8 +65,8 @@ protected:
     void RunPeer() {
         const auto list = dir_.path() / "jobs.txt";
         std::ofstream(list) << jobs_.str();
-        const std::string command = std::string("'") + ARROWCLASH_MONO + "' '" + ARROWCLASH_CHART_PEER + "' batch '" +
-                                    list.string() + "' 2>&1";
+        const std::string command =
+            std::string("'") + ARROWCLASH_MONO + "' '" + ARROWCLASH_CHART_PEER + "' batch '" + list.string() + "' 2>&1";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
     }
@@ -95,7 +95,10 @@ TEST_F(PlatformPeer, WritesTheSameBytesAsWe) {
 }
 
 TEST_F(PlatformPeer, ReadsOurFilesAndTheOtherWritersVariants) {
-    struct Expect { std::string name; std::string description; };
+    struct Expect {
+        std::string name;
+        std::string description;
+    };
     std::vector<Expect> expected;
     const std::vector<test::ScriptCase> cases = test::ScriptCases();
     for (std::size_t i = 0; i < cases.size(); ++i) {

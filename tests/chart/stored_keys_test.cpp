@@ -22,9 +22,9 @@ struct StoredKey {
 
 std::vector<StoredKey> GameKeys() {
     std::vector<StoredKey> keys = {
-        {"play", KeyType::Int},          {"nextscene", KeyType::String},   {"unlockSong", KeyType::Int},
-        {"updateok", KeyType::Int},      {"scrll", KeyType::Int},          {"ScrollDirection", KeyType::Int},
-        {"Fullscreen", KeyType::Int},    {"ResolutionX", KeyType::Int},    {"ResolutionY", KeyType::Int},
+        {"play", KeyType::Int},       {"nextscene", KeyType::String}, {"unlockSong", KeyType::Int},
+        {"updateok", KeyType::Int},   {"scrll", KeyType::Int},        {"ScrollDirection", KeyType::Int},
+        {"Fullscreen", KeyType::Int}, {"ResolutionX", KeyType::Int},  {"ResolutionY", KeyType::Int},
         {"Volume", KeyType::Float},
     };
     for (int i = 0; i <= 19; ++i) keys.push_back({"score" + std::to_string(i), KeyType::Float});

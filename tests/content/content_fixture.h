@@ -49,10 +49,12 @@ inline std::vector<float> MonoSamples(AudioClip& clip) {
 
 // Mean square of samples [t0, t1) seconds.
 inline double Energy(const std::vector<float>& s, int rate, double t0, double t1) {
-    long a = std::max(0L, static_cast<long>(t0 * rate)), b = std::min(static_cast<long>(s.size()), static_cast<long>(t1 * rate));
+    long a = std::max(0L, static_cast<long>(t0 * rate)),
+         b = std::min(static_cast<long>(s.size()), static_cast<long>(t1 * rate));
     if (b <= a) return 0.0;
     double sum = 0;
-    for (long i = a; i < b; ++i) sum += static_cast<double>(s[static_cast<std::size_t>(i)]) * s[static_cast<std::size_t>(i)];
+    for (long i = a; i < b; ++i)
+        sum += static_cast<double>(s[static_cast<std::size_t>(i)]) * s[static_cast<std::size_t>(i)];
     return sum / static_cast<double>(b - a);
 }
 

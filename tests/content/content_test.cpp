@@ -22,7 +22,8 @@ constexpr int kSongs = kSongCount;
 constexpr int kDifficulties[] = {content::kDifficultyNormal, content::kDifficultyHard};
 
 std::string ChartPathOf(int song, Side side, int difficulty) {
-    return side == Side::Opponent ? content::LeftChartPath(song, difficulty) : content::RightChartPath(song, difficulty);
+    return side == Side::Opponent ? content::LeftChartPath(song, difficulty)
+                                  : content::RightChartPath(song, difficulty);
 }
 
 // Every note chart of a song: both sides, both difficulties.
@@ -101,9 +102,9 @@ TEST(ContentCatalogue, EveryClipAndChartLoads) {
         ASSERT_TRUE(cam) << slot;
         EXPECT_GT(cam->Notes.Count(), 4);
     }
-    for (auto path : {content::kCountIn3, content::kCountIn2, content::kCountIn1, content::kCountInGo,
-                      content::kCountInClass, content::kCountInStarts, content::kCountInNow, content::kMenuSelect,
-                      content::kMenuBack}) {
+    for (auto path :
+         {content::kCountIn3, content::kCountIn2, content::kCountIn1, content::kCountInGo, content::kCountInClass,
+          content::kCountInStarts, content::kCountInNow, content::kMenuSelect, content::kMenuBack}) {
         auto clip = LoadShippedClip(std::string(path));
         ASSERT_NE(clip, nullptr) << path;
         EXPECT_GT(clip->length(), 0.1f);
@@ -168,7 +169,8 @@ TEST(ContentCharts, NotesAreTheSungNotesOfTheirSide) {
                 }
                 // The melody's contour, between single notes of one phrase.
                 auto single = [&](std::size_t k) {
-                    return (k == 0 || onNote[k - 1] != onNote[k]) && (k + 1 == onNote.size() || onNote[k + 1] != onNote[k]);
+                    return (k == 0 || onNote[k - 1] != onNote[k]) &&
+                           (k + 1 == onNote.size() || onNote[k + 1] != onNote[k]);
                 };
                 for (std::size_t k = 1; k < onNote.size(); ++k) {
                     if (!single(k) || !single(k - 1) || onNote[k]->phrase != onNote[k - 1]->phrase) continue;
@@ -226,25 +228,25 @@ TEST(ContentCharts, HoldTrailsMatchTheSungSustains) {
         const Score& s = Scores()[static_cast<std::size_t>(i)];
         const SongAudio& a = AudioOf(i);
         for (Side side : {Side::Opponent, Side::Player}) {
-          for (int d : kDifficulties) {
-            auto chart = LoadShippedChart(ChartPathOf(i, side, d));
-            ASSERT_TRUE(chart);
-            for (const Note& n : chart->Notes) {
-                if (n.Type != NoteType::Trail) continue;
-                ++holds;
-                const gen::SungNote* sung = SungAt(s, side, n.SpawnTime);
-                ASSERT_NE(sung, nullptr);
-                double sustain = n.TrailLenght / kNotesSpeed;
-                EXPECT_NEAR(sustain, sung->length, 1e-3) << "song " << i << " note at " << n.SpawnTime;
-                EXPECT_GE(sustain, gen::kHoldMinSeconds);
-                double end = n.SpawnTime + sustain;
-                double inside = Energy(a.melody, a.rate, end - 0.070, end - 0.035);
-                double outside = Energy(a.melody, a.rate, end + 0.010, end + 0.040);
-                double drop = inside / std::max(outside, 1e-12);
-                worst = std::min(worst, drop);
-                EXPECT_GT(drop, kMinDrop) << "song " << i << " hold at " << n.SpawnTime;
+            for (int d : kDifficulties) {
+                auto chart = LoadShippedChart(ChartPathOf(i, side, d));
+                ASSERT_TRUE(chart);
+                for (const Note& n : chart->Notes) {
+                    if (n.Type != NoteType::Trail) continue;
+                    ++holds;
+                    const gen::SungNote* sung = SungAt(s, side, n.SpawnTime);
+                    ASSERT_NE(sung, nullptr);
+                    double sustain = n.TrailLenght / kNotesSpeed;
+                    EXPECT_NEAR(sustain, sung->length, 1e-3) << "song " << i << " note at " << n.SpawnTime;
+                    EXPECT_GE(sustain, gen::kHoldMinSeconds);
+                    double end = n.SpawnTime + sustain;
+                    double inside = Energy(a.melody, a.rate, end - 0.070, end - 0.035);
+                    double outside = Energy(a.melody, a.rate, end + 0.010, end + 0.040);
+                    double drop = inside / std::max(outside, 1e-12);
+                    worst = std::min(worst, drop);
+                    EXPECT_GT(drop, kMinDrop) << "song " << i << " hold at " << n.SpawnTime;
+                }
             }
-          }
         }
     }
     std::printf("%d holds: smallest energy drop at a hold's end %.0f\n", holds, worst);
@@ -299,8 +301,8 @@ struct ChartStats {
     double perSongSecond = 0;   // over the whole song
     double holdShare = 0;
     int holds = 0;
-    int chords = 0;             // arrows that share their onset with the one before
-    double firstNote = 0;       // seconds into the music
+    int chords = 0;        // arrows that share their onset with the one before
+    double firstNote = 0;  // seconds into the music
 };
 
 ChartStats StatsOf(int song, int difficulty) {
@@ -334,10 +336,11 @@ TEST(ContentCharts, SongsGetHarderThroughTheList) {
         normal.push_back(StatsOf(i, content::kDifficultyNormal));
         hard.push_back(StatsOf(i, content::kDifficultyHard));
         const ChartStats &n = normal.back(), &h = hard.back();
-        std::printf("song %2d: normal %.2f notes/s (%.2f over the song), %.0f%% holds, first at %.1f s; "
-                    "hard %.2f notes/s (%.2f), %.0f%% holds, %d chords\n",
-                    i, n.notesPerSecond, n.perSongSecond, n.holdShare * 100, n.firstNote, h.notesPerSecond,
-                    h.perSongSecond, h.holdShare * 100, h.chords);
+        std::printf(
+            "song %2d: normal %.2f notes/s (%.2f over the song), %.0f%% holds, first at %.1f s; "
+            "hard %.2f notes/s (%.2f), %.0f%% holds, %d chords\n",
+            i, n.notesPerSecond, n.perSongSecond, n.holdShare * 100, n.firstNote, h.notesPerSecond, h.perSongSecond,
+            h.holdShare * 100, h.chords);
         EXPECT_LT(n.firstNote, 8.0) << i;
         EXPECT_LT(h.firstNote, 8.0) << i;
         EXPECT_GT(h.notesPerSecond, 1.25 * n.notesPerSecond) << i;

@@ -105,9 +105,9 @@ TEST(ContentLanes, MelodyGivesWayWhereNoLaneFits) {
         const char* name;
         std::vector<SungNote> phrase;
         int lo, hi;
-        int changedDegree;     // degree of the note at `changed` afterwards (-1: unchanged)
+        int changedDegree;  // degree of the note at `changed` afterwards (-1: unchanged)
         std::size_t changed;
-        double holdLength;     // of note 0 afterwards (0: a plain note now)
+        double holdLength;  // of note 0 afterwards (0: a plain note now)
     };
     const std::vector<Case> cases = {
         {"quick repeat takes a step", {At(0.0, 3), At(0.2, 3), At(0.6, 5)}, 0, 6, 2, 1, -1},

@@ -65,12 +65,14 @@ TEST(ContentMastering, NoMixOfASongPassesTheCeilingAndAllAreEquallyLoud) {
 TEST(ContentMastering, MetersReadKnownSignals) {
     constexpr int kRate = 48000;
     std::vector<float> sine(kRate * 3);
-    for (std::size_t i = 0; i < sine.size(); ++i) sine[i] = static_cast<float>(std::sin(2 * gen::kPi * 1000.0 * i / kRate));
+    for (std::size_t i = 0; i < sine.size(); ++i)
+        sine[i] = static_cast<float>(std::sin(2 * gen::kPi * 1000.0 * i / kRate));
     EXPECT_NEAR(gen::ToDb(gen::TruePeak(sine)), 0.0, 0.05);
     EXPECT_NEAR(gen::IntegratedLoudness({sine}, kRate), -3.01, 0.1);
     EXPECT_NEAR(gen::IntegratedLoudness({sine, sine}, kRate), 0.0, 0.1);
     std::vector<float> offset(4096);
-    for (std::size_t i = 0; i < offset.size(); ++i) offset[i] = static_cast<float>(std::sin(gen::kPi / 2 * i + gen::kPi / 4));
+    for (std::size_t i = 0; i < offset.size(); ++i)
+        offset[i] = static_cast<float>(std::sin(gen::kPi / 2 * i + gen::kPi / 4));
     EXPECT_NEAR(*std::max_element(offset.begin(), offset.end()), 0.7071, 1e-3);
     EXPECT_NEAR(gen::TruePeak(offset), 1.0, 0.02);
     std::vector<float> silence(kRate, 0.0f);

@@ -54,11 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
         ToggleCase{"a trail note too", {T(0.55f, D::Left, 0.3f)}, 4, Key::Alpha1, {}},
         ToggleCase{"outside", {N(0.65f, D::Left)}, 4, Key::Alpha1, {N(0.65f, D::Left), N(0.5f, D::Left)}},
         ToggleCase{"other lane", {N(0.5f, D::Up)}, 4, Key::Alpha1, {N(0.5f, D::Up), N(0.5f, D::Left)}},
-        ToggleCase{"first in list order",
-                   {N(0.55f, D::Right), N(0.45f, D::Right)}, 4, Key::Alpha4, {N(0.45f, D::Right)}}),
+        ToggleCase{
+            "first in list order", {N(0.55f, D::Right), N(0.45f, D::Right)}, 4, Key::Alpha4, {N(0.45f, D::Right)}}),
     [](const auto& info) {
         std::string name = info.param.what;
-        for (char& ch : name) if (ch == ' ') ch = '_';
+        for (char& ch : name)
+            if (ch == ' ') ch = '_';
         return name;
     });
 
@@ -160,19 +161,19 @@ TEST_P(Cursor, ArrowKeysMoveTheCursorInStepsWithinTheVocalClipAndSeekBothTracks)
     rig.h.Step();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Cursor,
-                         ::testing::Values(CursorCase{"one step at once", 0, Key::DownArrow, 0.1, 1},
-                                           CursorCase{"no repeat before half a second", 0, Key::DownArrow, 0.45, 1},
-                                           CursorCase{"then two steps each 0.05 s", 0, Key::DownArrow, 0.6, 5},
-                                           CursorCase{"back", 5, Key::UpArrow, 0.1, 4},
-                                           CursorCase{"stops at 0", 0, Key::UpArrow, 1.0, 0},
-                                           CursorCase{"stops at the last step in the clip", 14, Key::DownArrow, 2.0,
-                                                      16}),
-                         [](const auto& info) {
-                             std::string name = info.param.what;
-                             for (char& ch : name) if (ch == ' ' || ch == '.') ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Cursor,
+    ::testing::Values(CursorCase{"one step at once", 0, Key::DownArrow, 0.1, 1},
+                      CursorCase{"no repeat before half a second", 0, Key::DownArrow, 0.45, 1},
+                      CursorCase{"then two steps each 0.05 s", 0, Key::DownArrow, 0.6, 5},
+                      CursorCase{"back", 5, Key::UpArrow, 0.1, 4}, CursorCase{"stops at 0", 0, Key::UpArrow, 1.0, 0},
+                      CursorCase{"stops at the last step in the clip", 14, Key::DownArrow, 2.0, 16}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (ch == ' ' || ch == '.') ch = '_';
+        return name;
+    });
 
 TEST(ChartEditor, PlaybackStartsAtTheCursorAndANoteKeySeeksOnlyTheVocalTrack) {
     EditorRig rig;

@@ -89,16 +89,16 @@ TEST_P(Messages, EachActionReportsInTheWarningText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Messages,
-    ::testing::Values(
-        MessageCase{"SaveWithoutName", "", kSaveButton, false, "ERROR: Please type a file name." + kHint},
-        MessageCase{"SaveWithoutChart", "x", kSaveButton, true,
-                    "ERROR: No chart in editor, please create or load a new chart."},
-        // A name that would leave Resources/ is refused; the message stays.
-        MessageCase{"SaveOutsideResources", "../escape", kSaveButton, false, ""},
-        MessageCase{"LoadMissing", "charts/none-such", kLoadButton, false,
-                    "ERROR: File not found.\nPlease check the file name in the folder, it might've been named "
-                    "differently on save."},
-        MessageCase{"New", "", kNewButton, false, "New chart created!"}),
+    ::testing::Values(MessageCase{"SaveWithoutName", "", kSaveButton, false, "ERROR: Please type a file name." + kHint},
+                      MessageCase{"SaveWithoutChart", "x", kSaveButton, true,
+                                  "ERROR: No chart in editor, please create or load a new chart."},
+                      // A name that would leave Resources/ is refused; the message stays.
+                      MessageCase{"SaveOutsideResources", "../escape", kSaveButton, false, ""},
+                      MessageCase{
+                          "LoadMissing", "charts/none-such", kLoadButton, false,
+                          "ERROR: File not found.\nPlease check the file name in the folder, it might've been named "
+                          "differently on save."},
+                      MessageCase{"New", "", kNewButton, false, "New chart created!"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(EditorPanels, NewChartIsEmptyAndKeepsTheEditorsGrid) {
@@ -138,12 +138,11 @@ TEST_P(Loads, LoadingShowsTheChartsGridInTheFieldsAndWarnsWhenItChanged) {
     ASSERT_EQ(rig.editor->ChartArrows.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Loads,
-    ::testing::Values(LoadCase{"SameGrid", 2.0f, 4.0f, "Loaded" + kHint},
-                      LoadCase{"OtherBeatRate", 1.5f, 4.0f, kGridChangedWarning},
-                      LoadCase{"OtherSubdivisions", 2.0f, 8.0f, kGridChangedWarning}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, Loads,
+                         ::testing::Values(LoadCase{"SameGrid", 2.0f, 4.0f, "Loaded" + kHint},
+                                           LoadCase{"OtherBeatRate", 1.5f, 4.0f, kGridChangedWarning},
+                                           LoadCase{"OtherSubdivisions", 2.0f, 8.0f, kGridChangedWarning}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(EditorPanels, AGridChangeResetsTheVocalPositionButNotTheCursor) {
     EditorRig rig;

@@ -64,7 +64,8 @@ protected:
         const auto script = dir_.path() / "session.txt";
         std::ofstream(script) << "0.20 click " << At(kSubdivisionsField) << "\n"
                               << "0.25 press End\n0.30 press Backspace\n0.35 text 2\n0.40 press Return\n"
-                              << "0.45 click " << At(kApplyButton) << "\n"
+                              << "0.45 click " << At(kApplyButton)
+                              << "\n"
                               // Left at 1.0 s
                               << "0.50 press Down\n0.55 press Down\n0.60 press Down\n0.65 press Down\n"
                               << "0.70 press Alpha1\n"
@@ -105,7 +106,8 @@ TEST_F(EditorSession, AScriptedSessionSavesTheNotesInTheOrderPlaced) {
         int dir, type;
         float time, trail;
     };
-    const std::vector<Expected> expected{{2, 0, 1.0f, 0.0f}, {3, 1, 1.5f, 0.3f}, {0, 0, 1.75f, 0.0f}, {1, 0, 2.0f, 0.0f}};
+    const std::vector<Expected> expected{
+        {2, 0, 1.0f, 0.0f}, {3, 1, 1.5f, 0.3f}, {0, 0, 1.75f, 0.0f}, {1, 0, 2.0f, 0.0f}};
     ASSERT_EQ(chart["Notes"].size(), expected.size()) << dump.out;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const nlohmann::json& note = chart["Notes"][i];

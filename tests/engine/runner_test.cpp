@@ -18,134 +18,134 @@ namespace ac::test {
 namespace {
 
 struct RunResult {
-  int exitCode = -1;
-  std::string out;
-  std::string lastLine;
+    int exitCode = -1;
+    std::string out;
+    std::string lastLine;
 };
 
 std::filesystem::path Binary() { return std::filesystem::path(ARROWCLASH_BINARY_DIR) / "arrowclash"; }
 
 std::string Quoted(const std::filesystem::path& p) {
-  std::string q(1, '\'');
-  q.append(p.string());
-  q.push_back('\'');
-  return q;
+    std::string q(1, '\'');
+    q.append(p.string());
+    q.push_back('\'');
+    return q;
 }
 
 RunResult RunGame(const std::string& args, const std::filesystem::path& dataFolder) {
-  RunResult r;
-  // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on a long chain of "literal" + string.
-  std::string cmd;
-  for (const std::string& part : {Quoted(Binary()), std::string(" --data "), Quoted(dataFolder), std::string(" "),
-                                  args, std::string(" 2>"), Quoted(dataFolder / "stderr.txt")}) {
-    cmd.append(part);
-  }
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-  const int status = ::pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::string s = r.out;
-  while (!s.empty() && s.back() == '\n') s.pop_back();
-  const auto nl = s.rfind('\n');
-  r.lastLine = nl == std::string::npos ? s : s.substr(nl + 1);
-  return r;
+    RunResult r;
+    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on a long chain of "literal" + string.
+    std::string cmd;
+    for (const std::string& part : {Quoted(Binary()), std::string(" --data "), Quoted(dataFolder), std::string(" "),
+                                    args, std::string(" 2>"), Quoted(dataFolder / "stderr.txt")}) {
+        cmd.append(part);
+    }
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, p)) r.out += buf;
+    const int status = ::pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::string s = r.out;
+    while (!s.empty() && s.back() == '\n') s.pop_back();
+    const auto nl = s.rfind('\n');
+    r.lastLine = nl == std::string::npos ? s : s.substr(nl + 1);
+    return r;
 }
 
 class Runner : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(std::filesystem::exists(Binary())) << "build the arrowclash target first: " << Binary();
-  }
-  TempFolder data_;
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(Binary())) << "build the arrowclash target first: " << Binary();
+    }
+    TempFolder data_;
 };
 
 struct ReportCase {
-  const char* name;
-  std::string args;
-  std::int64_t frames;
-  double seconds;
+    const char* name;
+    std::string args;
+    std::int64_t frames;
+    double seconds;
 };
 
 class RunnerReport : public Runner, public ::testing::WithParamInterface<ReportCase> {};
 
 TEST_P(RunnerReport, PrintsOneJsonLineLast) {
-  const auto r = RunGame("--headless --report " + GetParam().args, data_.path());
-  ASSERT_EQ(r.exitCode, 0) << r.out;
-  const auto j = nlohmann::json::parse(r.lastLine, nullptr, /*allow_exceptions=*/false);
-  ASSERT_TRUE(j.is_object()) << r.lastLine;
-  EXPECT_EQ(j.value("frames", std::int64_t(-1)), GetParam().frames);
-  EXPECT_NEAR(j.value("seconds", -1.0), GetParam().seconds, 1e-9);
-  ASSERT_TRUE(j.contains("scene"));
-  EXPECT_FALSE(j["scene"].get<std::string>().empty());
-  EXPECT_TRUE(std::filesystem::exists(data_.path() / "log.txt"));
+    const auto r = RunGame("--headless --report " + GetParam().args, data_.path());
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const auto j = nlohmann::json::parse(r.lastLine, nullptr, /*allow_exceptions=*/false);
+    ASSERT_TRUE(j.is_object()) << r.lastLine;
+    EXPECT_EQ(j.value("frames", std::int64_t(-1)), GetParam().frames);
+    EXPECT_NEAR(j.value("seconds", -1.0), GetParam().seconds, 1e-9);
+    ASSERT_TRUE(j.contains("scene"));
+    EXPECT_FALSE(j["scene"].get<std::string>().empty());
+    EXPECT_TRUE(std::filesystem::exists(data_.path() / "log.txt"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, RunnerReport,
-    ::testing::Values(ReportCase{"one_second", "--seconds 1", 120, 1.0},
-                      ReportCase{"fps_60", "--fps 60 --seconds 2 --seed 7 --sprites 3 --no-vsync", 120, 2.0},
-                      ReportCase{"partial_frame", "--fps 30 --seconds 0.5001", 16, 16.0 / 30.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, RunnerReport,
+                         ::testing::Values(ReportCase{"one_second", "--seconds 1", 120, 1.0},
+                                           ReportCase{"fps_60", "--fps 60 --seconds 2 --seed 7 --sprites 3 --no-vsync",
+                                                      120, 2.0},
+                                           ReportCase{"partial_frame", "--fps 30 --seconds 0.5001", 16, 16.0 / 30.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Runner, ScriptedQuitEndsTheRunAndTheSceneReports) {
-  const auto script = data_.path() / "input.txt";
-  std::ofstream(script) << "# quit half a second in\n0.25 press Space\n0.5 quit   # a trailing comment\n";
-  // With no time limit at all the run goes on until the script quits.
-  for (const char* seconds : {"10", "inf"}) {
-    SCOPED_TRACE(seconds);
-    std::string args = "--headless --report --scene SongScene --seconds ";
-    args.append(seconds).append(" --input ").append(Quoted(script));
-    const auto r = RunGame(args, data_.path());
-    ASSERT_EQ(r.exitCode, 0) << r.out;
-    const auto j = nlohmann::json::parse(r.lastLine, nullptr, false);
-    ASSERT_TRUE(j.is_object()) << r.lastLine;
-    EXPECT_EQ(j["frames"], 60);
-    EXPECT_EQ(j["scene"], "SongScene");
-    // Still in the count-in: the match figures are there, nothing scored yet.
-    ASSERT_TRUE(j.contains("right")) << r.lastLine;
-    EXPECT_EQ(j["right"]["FilePath"], "charts/warmup-right");
-    EXPECT_EQ(j["right"]["Score"], 0.0);
-  }
+    const auto script = data_.path() / "input.txt";
+    std::ofstream(script) << "# quit half a second in\n0.25 press Space\n0.5 quit   # a trailing comment\n";
+    // With no time limit at all the run goes on until the script quits.
+    for (const char* seconds : {"10", "inf"}) {
+        SCOPED_TRACE(seconds);
+        std::string args = "--headless --report --scene SongScene --seconds ";
+        args.append(seconds).append(" --input ").append(Quoted(script));
+        const auto r = RunGame(args, data_.path());
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        const auto j = nlohmann::json::parse(r.lastLine, nullptr, false);
+        ASSERT_TRUE(j.is_object()) << r.lastLine;
+        EXPECT_EQ(j["frames"], 60);
+        EXPECT_EQ(j["scene"], "SongScene");
+        // Still in the count-in: the match figures are there, nothing scored yet.
+        ASSERT_TRUE(j.contains("right")) << r.lastLine;
+        EXPECT_EQ(j["right"]["FilePath"], "charts/warmup-right");
+        EXPECT_EQ(j["right"]["Score"], 0.0);
+    }
 }
 
 TEST_F(Runner, SongOptionStoresTheSongIndexBeforeTheFirstScene) {
-  const auto r = RunGame("--headless --seconds 0.1 --song 7", data_.path());
-  ASSERT_EQ(r.exitCode, 0) << r.out;
-  EXPECT_EQ(Store::Open(data_.path()).GetInt("play"), 7);
+    const auto r = RunGame("--headless --seconds 0.1 --song 7", data_.path());
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(Store::Open(data_.path()).GetInt("play"), 7);
 
-  // Without the option the stored song stays what the player chose last.
-  const auto again = RunGame("--headless --seconds 0.1", data_.path());
-  ASSERT_EQ(again.exitCode, 0) << again.out;
-  EXPECT_EQ(Store::Open(data_.path()).GetInt("play"), 7);
+    // Without the option the stored song stays what the player chose last.
+    const auto again = RunGame("--headless --seconds 0.1", data_.path());
+    ASSERT_EQ(again.exitCode, 0) << again.out;
+    EXPECT_EQ(Store::Open(data_.path()).GetInt("play"), 7);
 
-  // The highest index the song list can store.
-  const auto last = RunGame("--headless --seconds 0.1 --song 29", data_.path());
-  ASSERT_EQ(last.exitCode, 0) << last.out;
-  EXPECT_EQ(Store::Open(data_.path()).GetInt("play"), 29);
+    // The highest index the song list can store.
+    const auto last = RunGame("--headless --seconds 0.1 --song 29", data_.path());
+    ASSERT_EQ(last.exitCode, 0) << last.out;
+    EXPECT_EQ(Store::Open(data_.path()).GetInt("play"), 29);
 }
 
 struct BadCase {
-  const char* name;
-  std::string args;
-  std::string stderrPart;
-  bool beforeAnyWrite = true;  // refused before the data folder is touched
+    const char* name;
+    std::string args;
+    std::string stderrPart;
+    bool beforeAnyWrite = true;  // refused before the data folder is touched
 };
 
 class RunnerRefuses : public Runner, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(RunnerRefuses, WithExitCode2AndAReason) {
-  const auto r = RunGame(GetParam().args, data_.path());
-  EXPECT_EQ(r.exitCode, 2);
-  std::ifstream in(data_.path() / "stderr.txt");
-  const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_NE(err.find(GetParam().stderrPart), std::string::npos) << err;
-  if (!GetParam().beforeAnyWrite) return;
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line: " << err;
-  for (const auto& entry : std::filesystem::directory_iterator(data_.path())) {
-    EXPECT_EQ(entry.path().filename(), "stderr.txt") << "written before refusing";
-  }
+    const auto r = RunGame(GetParam().args, data_.path());
+    EXPECT_EQ(r.exitCode, 2);
+    std::ifstream in(data_.path() / "stderr.txt");
+    const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(err.find(GetParam().stderrPart), std::string::npos) << err;
+    if (!GetParam().beforeAnyWrite) return;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line: " << err;
+    for (const auto& entry : std::filesystem::directory_iterator(data_.path())) {
+        EXPECT_EQ(entry.path().filename(), "stderr.txt") << "written before refusing";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

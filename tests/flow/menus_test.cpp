@@ -24,227 +24,228 @@ namespace ac::test {
 namespace {
 
 int LoadsOf(FlowRig& rig, const std::string& name) {
-  int n = 0;
-  for (const auto& l : rig.harness().scenes().history()) n += l.name == name ? 1 : 0;
-  return n;
+    int n = 0;
+    for (const auto& l : rig.harness().scenes().history()) n += l.name == name ? 1 : 0;
+    return n;
 }
 
 TEST(BackKey, OnTheHomeScreenTogglesTheExitPanelAndNeverQuits) {
-  FlowRig rig(FlowOptions("off"));
-  rig.harness().Load("HomeScene");
-  auto home = rig.harness().Find<HomeSceneManager>();
-  rig.harness().Step();
-  for (int i = 0; i < 3; ++i) {
-    rig.harness().Tap(Key::Escape);
-    EXPECT_EQ(home->exitPanel->activeSelf(), i % 2 == 0) << "press " << i;
-    EXPECT_EQ(home->HomePanel->activeSelf(), i % 2 == 1) << "press " << i;
-  }
-  rig.harness().StepSeconds(2.0);
-  EXPECT_FALSE(rig.harness().engine().quitRequested());
-  EXPECT_EQ(rig.scene(), "HomeScene");
+    FlowRig rig(FlowOptions("off"));
+    rig.harness().Load("HomeScene");
+    auto home = rig.harness().Find<HomeSceneManager>();
+    rig.harness().Step();
+    for (int i = 0; i < 3; ++i) {
+        rig.harness().Tap(Key::Escape);
+        EXPECT_EQ(home->exitPanel->activeSelf(), i % 2 == 0) << "press " << i;
+        EXPECT_EQ(home->HomePanel->activeSelf(), i % 2 == 1) << "press " << i;
+    }
+    rig.harness().StepSeconds(2.0);
+    EXPECT_FALSE(rig.harness().engine().quitRequested());
+    EXPECT_EQ(rig.scene(), "HomeScene");
 }
 
 TEST(BackKey, InTheMainMenuClosesAPanelFirstThenGoesHome) {
-  FlowRig rig(FlowOptions("off"));
-  rig.store().SetInt("updateok", 1);
-  rig.harness().Load("MainMenu");
-  auto menu = rig.harness().Find<MainMenuManager>();
-  rig.Script("0.1 tap goToSetting\n0.3 press Escape\n");
-  rig.harness().StepSeconds(0.25);
-  EXPECT_TRUE(menu->SettingsPanel->activeSelf());
-  rig.harness().StepSeconds(0.1);
-  EXPECT_FALSE(menu->SettingsPanel->activeSelf());
-  EXPECT_TRUE(menu->MenuPanel->activeSelf());
-  EXPECT_EQ(rig.scene(), "MainMenu");
-  // With no panel open the same key leads home, a second later.
-  rig.harness().Tap(Key::Escape);
-  const double pressed = rig.now();
-  ASSERT_TRUE(rig.StepUntilScene("TransitionScene", 2.0));
-  EXPECT_NEAR(rig.loadTime() - pressed, 1.0, 2.5 / 120.0);
-  EXPECT_EQ(rig.store().GetString("nextscene"), "HomeScene");
+    FlowRig rig(FlowOptions("off"));
+    rig.store().SetInt("updateok", 1);
+    rig.harness().Load("MainMenu");
+    auto menu = rig.harness().Find<MainMenuManager>();
+    rig.Script("0.1 tap goToSetting\n0.3 press Escape\n");
+    rig.harness().StepSeconds(0.25);
+    EXPECT_TRUE(menu->SettingsPanel->activeSelf());
+    rig.harness().StepSeconds(0.1);
+    EXPECT_FALSE(menu->SettingsPanel->activeSelf());
+    EXPECT_TRUE(menu->MenuPanel->activeSelf());
+    EXPECT_EQ(rig.scene(), "MainMenu");
+    // With no panel open the same key leads home, a second later.
+    rig.harness().Tap(Key::Escape);
+    const double pressed = rig.now();
+    ASSERT_TRUE(rig.StepUntilScene("TransitionScene", 2.0));
+    EXPECT_NEAR(rig.loadTime() - pressed, 1.0, 2.5 / 120.0);
+    EXPECT_EQ(rig.store().GetString("nextscene"), "HomeScene");
 }
 
 TEST(BackKey, HeldInTheSongListLeavesOnceASecondAfterItWentDown) {
-  FlowRig rig(FlowOptions("off"));
-  rig.harness().Load("SongsList");
-  rig.Script("0.1 down Escape\n");
-  rig.harness().StepSeconds(0.6);
-  // A call is scheduled in every frame the key is held.
-  EXPECT_GT(rig.harness().engine().routines().pendingInvokes(), 50u);
-  ASSERT_TRUE(rig.StepUntilScene("TransitionScene", 2.0));
-  EXPECT_NEAR(rig.loadTime(), 1.1, 2.5 / 120.0);
-  rig.harness().StepSeconds(0.5);
-  EXPECT_EQ(LoadsOf(rig, "TransitionScene"), 1);
-  // The list's calls went with it; what is left is the transition's own.
-  EXPECT_EQ(rig.harness().engine().routines().pendingInvokes(), 1u);
+    FlowRig rig(FlowOptions("off"));
+    rig.harness().Load("SongsList");
+    rig.Script("0.1 down Escape\n");
+    rig.harness().StepSeconds(0.6);
+    // A call is scheduled in every frame the key is held.
+    EXPECT_GT(rig.harness().engine().routines().pendingInvokes(), 50u);
+    ASSERT_TRUE(rig.StepUntilScene("TransitionScene", 2.0));
+    EXPECT_NEAR(rig.loadTime(), 1.1, 2.5 / 120.0);
+    rig.harness().StepSeconds(0.5);
+    EXPECT_EQ(LoadsOf(rig, "TransitionScene"), 1);
+    // The list's calls went with it; what is left is the transition's own.
+    EXPECT_EQ(rig.harness().engine().routines().pendingInvokes(), 1u);
 }
 
 TEST(DelayedButton, SeveralPressesLoadOnceWhenTheFirstCallIsDue) {
-  FlowRig rig(FlowOptions("off"));
-  rig.harness().Load("HomeScene");
-  rig.Script("0.10 tap pressStart\n0.40 tap pressStart\n0.70 tap pressStart\n");
-  ASSERT_TRUE(rig.StepUntilScene("MainMenu", 3.0));
-  EXPECT_NEAR(rig.loadTime(), 1.1, 2.5 / 120.0);
-  rig.harness().StepSeconds(1.5);
-  EXPECT_EQ(LoadsOf(rig, "MainMenu"), 1);
-  EXPECT_EQ(rig.scriptErrors(), 0);
+    FlowRig rig(FlowOptions("off"));
+    rig.harness().Load("HomeScene");
+    rig.Script("0.10 tap pressStart\n0.40 tap pressStart\n0.70 tap pressStart\n");
+    ASSERT_TRUE(rig.StepUntilScene("MainMenu", 3.0));
+    EXPECT_NEAR(rig.loadTime(), 1.1, 2.5 / 120.0);
+    rig.harness().StepSeconds(1.5);
+    EXPECT_EQ(LoadsOf(rig, "MainMenu"), 1);
+    EXPECT_EQ(rig.scriptErrors(), 0);
 }
 
 TEST(DelayedCall, AMisspeltNameIsLoggedAndSchedulesNothing) {
-  FlowRig rig(FlowOptions("off"));
-  rig.harness().Load("HomeScene");
-  auto home = rig.harness().Find<HomeSceneManager>();
-  home->Invoke("startgam", 0.1f);
-  EXPECT_FALSE(home->IsInvoking("startgame"));
-  home->Invoke("startgame", 0.1f);
-  EXPECT_TRUE(home->IsInvoking("startgame"));
-  home->CancelInvoke("startgame");
-  rig.harness().StepSeconds(0.3);
-  EXPECT_EQ(rig.scene(), "HomeScene");
+    FlowRig rig(FlowOptions("off"));
+    rig.harness().Load("HomeScene");
+    auto home = rig.harness().Find<HomeSceneManager>();
+    home->Invoke("startgam", 0.1f);
+    EXPECT_FALSE(home->IsInvoking("startgame"));
+    home->Invoke("startgame", 0.1f);
+    EXPECT_TRUE(home->IsInvoking("startgame"));
+    home->CancelInvoke("startgame");
+    rig.harness().StepSeconds(0.3);
+    EXPECT_EQ(rig.scene(), "HomeScene");
 }
 
 TEST(NewVersionPanel, OneVisitInFourUntilARateButtonWasUsed) {
-  int offered = 0;
-  constexpr int kVisits = 200;
-  for (int seed = 1; seed <= kVisits; ++seed) {
-    FlowRig rig(FlowOptions("off", static_cast<std::uint64_t>(seed)));
-    rig.harness().Load("MainMenu");
-    rig.harness().Step();
-    if (rig.harness().Find<MainMenuManager>()->NewVersionPanel->activeSelf()) ++offered;
-  }
-  EXPECT_GT(offered, kVisits / 8);
-  EXPECT_LT(offered, kVisits * 3 / 8);
+    int offered = 0;
+    constexpr int kVisits = 200;
+    for (int seed = 1; seed <= kVisits; ++seed) {
+        FlowRig rig(FlowOptions("off", static_cast<std::uint64_t>(seed)));
+        rig.harness().Load("MainMenu");
+        rig.harness().Step();
+        if (rig.harness().Find<MainMenuManager>()->NewVersionPanel->activeSelf()) ++offered;
+    }
+    EXPECT_GT(offered, kVisits / 8);
+    EXPECT_LT(offered, kVisits * 3 / 8);
 
-  // Rated once: never again, whatever the draw.
-  FlowRig rig(FlowOptions("off"));
-  rig.harness().Load("MainMenu");
-  rig.harness().Step();
-  rig.harness().Find<MainMenuManager>()->rate();
-  EXPECT_EQ(rig.store().GetInt("updateok"), 1);
-  ASSERT_EQ(rig.harness().backend().openedUrls().size(), 1u);
-  EXPECT_EQ(rig.harness().backend().openedUrls()[0], config::kStoreLink);
-  for (int visit = 0; visit < 40; ++visit) {
+    // Rated once: never again, whatever the draw.
+    FlowRig rig(FlowOptions("off"));
     rig.harness().Load("MainMenu");
     rig.harness().Step();
-    ASSERT_FALSE(rig.harness().Find<MainMenuManager>()->NewVersionPanel->activeSelf()) << visit;
-  }
+    rig.harness().Find<MainMenuManager>()->rate();
+    EXPECT_EQ(rig.store().GetInt("updateok"), 1);
+    ASSERT_EQ(rig.harness().backend().openedUrls().size(), 1u);
+    EXPECT_EQ(rig.harness().backend().openedUrls()[0], config::kStoreLink);
+    for (int visit = 0; visit < 40; ++visit) {
+        rig.harness().Load("MainMenu");
+        rig.harness().Step();
+        ASSERT_FALSE(rig.harness().Find<MainMenuManager>()->NewVersionPanel->activeSelf()) << visit;
+    }
 }
 
 TEST(ScrollSetting, ThePressedDirectionIsStoredAndItsButtonCannotBePressed) {
-  FlowRig rig(FlowOptions("off"));
-  rig.store().SetInt("updateok", 1);
-  rig.harness().Load("MainMenu");
-  auto menu = rig.harness().Find<MainMenuManager>();
-  rig.harness().Step();
-  // Empty store: down scroll.
-  EXPECT_FALSE(menu->DownButton->interactable);
-  EXPECT_TRUE(menu->UpButton->interactable);
-  EXPECT_TRUE(menu->downscroll->activeSelf());
-  EXPECT_FALSE(menu->upscroll->activeSelf());
-  rig.Script("0.1 tap goToSetting\n0.3 tap setUpScroll\n0.5 tap setUpScroll\n");
-  rig.harness().StepSeconds(0.7);
-  EXPECT_EQ(rig.store().GetInt("scrll"), 1);
-  EXPECT_TRUE(menu->DownButton->interactable);
-  EXPECT_FALSE(menu->UpButton->interactable);
-  EXPECT_TRUE(menu->upscroll->activeSelf());
-  EXPECT_FALSE(menu->downscroll->activeSelf());
+    FlowRig rig(FlowOptions("off"));
+    rig.store().SetInt("updateok", 1);
+    rig.harness().Load("MainMenu");
+    auto menu = rig.harness().Find<MainMenuManager>();
+    rig.harness().Step();
+    // Empty store: down scroll.
+    EXPECT_FALSE(menu->DownButton->interactable);
+    EXPECT_TRUE(menu->UpButton->interactable);
+    EXPECT_TRUE(menu->downscroll->activeSelf());
+    EXPECT_FALSE(menu->upscroll->activeSelf());
+    rig.Script("0.1 tap goToSetting\n0.3 tap setUpScroll\n0.5 tap setUpScroll\n");
+    rig.harness().StepSeconds(0.7);
+    EXPECT_EQ(rig.store().GetInt("scrll"), 1);
+    EXPECT_TRUE(menu->DownButton->interactable);
+    EXPECT_FALSE(menu->UpButton->interactable);
+    EXPECT_TRUE(menu->upscroll->activeSelf());
+    EXPECT_FALSE(menu->downscroll->activeSelf());
 }
 
 TEST(SongList, ShowsTheStoredUnlocksAndBestScoresInTheLocale) {
-  FlowRig rig(FlowOptions("off"));
-  rig.store().SetInt("unlocked_item5", 1);
-  rig.store().SetInt("unlocked_item6", 2);  // not 1: locked
-  rig.store().SetFloat("score0", 1234567.6f);
-  rig.store().SetFloat("score4", 98.4f);
-  SetNumberCulture(std::locale::classic());
-  rig.harness().Load("SongsList");
-  rig.harness().Step();
-  auto list = rig.harness().Find<SongsListManager>();
-  const auto unlocked = [&](int n) { return list->item[static_cast<std::size_t>(n - 1)][1]->activeSelf(); };
-  EXPECT_TRUE(unlocked(1));
-  EXPECT_TRUE(unlocked(5));
-  EXPECT_FALSE(unlocked(2));
-  EXPECT_FALSE(unlocked(6));
-  EXPECT_FALSE(unlocked(20));
-  EXPECT_EQ(list->myScore[0]->text, FormatGroupedWhole(1234568.0f));
-  EXPECT_EQ(list->myScore[4]->text, "98");
-  EXPECT_EQ(list->myScore[1]->text, "No best score yet");  // as the scene set it
-  EXPECT_EQ(list->myScore[25]->text, "");
-  // The extra items write song indices past the twenty songs.
-  rig.harness().Find<ToPassValue>()->playitem(27);
-  EXPECT_EQ(rig.store().GetInt("play"), 26);
+    FlowRig rig(FlowOptions("off"));
+    rig.store().SetInt("unlocked_item5", 1);
+    rig.store().SetInt("unlocked_item6", 2);  // not 1: locked
+    rig.store().SetFloat("score0", 1234567.6f);
+    rig.store().SetFloat("score4", 98.4f);
+    SetNumberCulture(std::locale::classic());
+    rig.harness().Load("SongsList");
+    rig.harness().Step();
+    auto list = rig.harness().Find<SongsListManager>();
+    const auto unlocked = [&](int n) { return list->item[static_cast<std::size_t>(n - 1)][1]->activeSelf(); };
+    EXPECT_TRUE(unlocked(1));
+    EXPECT_TRUE(unlocked(5));
+    EXPECT_FALSE(unlocked(2));
+    EXPECT_FALSE(unlocked(6));
+    EXPECT_FALSE(unlocked(20));
+    EXPECT_EQ(list->myScore[0]->text, FormatGroupedWhole(1234568.0f));
+    EXPECT_EQ(list->myScore[4]->text, "98");
+    EXPECT_EQ(list->myScore[1]->text, "No best score yet");  // as the scene set it
+    EXPECT_EQ(list->myScore[25]->text, "");
+    // The extra items write song indices past the twenty songs.
+    rig.harness().Find<ToPassValue>()->playitem(27);
+    EXPECT_EQ(rig.store().GetInt("play"), 26);
 }
 
 TEST(SongList, TheChosenDifficultyIsStoredAndPlayedByTheNextSong) {
-  FlowRig rig(FlowOptions("test"));
-  rig.harness().Load("SongsList");
-  rig.harness().Step();
-  rig.Script("0.1 tap setHard\n0.3 tap playitem1\n");
-  ASSERT_TRUE(rig.StepUntilScene("SongScene"));
-  EXPECT_EQ(rig.store().GetInt("difficulty"), 1);
-  rig.harness().StepSeconds(5.0);  // the count-in, then the charts load
-  EXPECT_EQ(rig.harness().Find<ChartSpawnerRight>()->FilePath, content::RightChartPath(0, content::kDifficultyHard));
-  // Back in the list, the hard button is the one that can't be pressed.
-  rig.harness().Load("SongsList");
-  rig.harness().Step();
-  EXPECT_FALSE(rig.harness().Find<DifficultyChoice>()->HardButton->interactable);
-  EXPECT_TRUE(rig.harness().Find<DifficultyChoice>()->NormalButton->interactable);
+    FlowRig rig(FlowOptions("test"));
+    rig.harness().Load("SongsList");
+    rig.harness().Step();
+    rig.Script("0.1 tap setHard\n0.3 tap playitem1\n");
+    ASSERT_TRUE(rig.StepUntilScene("SongScene"));
+    EXPECT_EQ(rig.store().GetInt("difficulty"), 1);
+    rig.harness().StepSeconds(5.0);  // the count-in, then the charts load
+    EXPECT_EQ(rig.harness().Find<ChartSpawnerRight>()->FilePath, content::RightChartPath(0, content::kDifficultyHard));
+    // Back in the list, the hard button is the one that can't be pressed.
+    rig.harness().Load("SongsList");
+    rig.harness().Step();
+    EXPECT_FALSE(rig.harness().Find<DifficultyChoice>()->HardButton->interactable);
+    EXPECT_TRUE(rig.harness().Find<DifficultyChoice>()->NormalButton->interactable);
 }
 
 TEST(SongList, ScrollsByWheelDragAndKeysAndFollowsTheFocus) {
-  FlowRig rig(FlowOptions("off"));
-  rig.harness().Load("SongsList");
-  rig.harness().Step();
-  auto view = rig.harness().Find<ScrollView>();
-  ASSERT_GT(view->maxScroll(), 1000.0f);  // taller than the screen
-  EXPECT_FALSE(rig.OnScreen("item19"));   // below the footer
+    FlowRig rig(FlowOptions("off"));
+    rig.harness().Load("SongsList");
+    rig.harness().Step();
+    auto view = rig.harness().Find<ScrollView>();
+    ASSERT_GT(view->maxScroll(), 1000.0f);  // taller than the screen
+    EXPECT_FALSE(rig.OnScreen("item19"));   // below the footer
 
-  rig.Script("0.05 pointer_move 640 360\n0.1 wheel -2\n");
-  rig.harness().StepSeconds(0.15);
-  EXPECT_FLOAT_EQ(view->scroll(), 2 * view->wheelStep);
+    rig.Script("0.05 pointer_move 640 360\n0.1 wheel -2\n");
+    rig.harness().StepSeconds(0.15);
+    EXPECT_FLOAT_EQ(view->scroll(), 2 * view->wheelStep);
 
-  // A drag that starts on a button scrolls and does not press it.
-  rig.Script("0.05 pointer_down 380 300\n0.10 pointer_move 380 340\n0.15 pointer_move 380 450\n"
-             "0.20 pointer_up 380 450\n");
-  rig.harness().StepSeconds(0.3);
-  EXPECT_NEAR(view->scroll(), 2 * view->wheelStep + 150.0f, 0.5f);
-  EXPECT_EQ(rig.scene(), "SongsList");
-  EXPECT_EQ(rig.harness().engine().routines().pendingInvokes(), 0u);
+    // A drag that starts on a button scrolls and does not press it.
+    rig.Script(
+        "0.05 pointer_down 380 300\n0.10 pointer_move 380 340\n0.15 pointer_move 380 450\n"
+        "0.20 pointer_up 380 450\n");
+    rig.harness().StepSeconds(0.3);
+    EXPECT_NEAR(view->scroll(), 2 * view->wheelStep + 150.0f, 0.5f);
+    EXPECT_EQ(rig.scene(), "SongsList");
+    EXPECT_EQ(rig.harness().engine().routines().pendingInvokes(), 0u);
 
-  rig.harness().Tap(Key::End);
-  EXPECT_FLOAT_EQ(view->scroll(), view->maxScroll());
-  rig.harness().Tap(Key::Home);
-  EXPECT_FLOAT_EQ(view->scroll(), 0.0f);
+    rig.harness().Tap(Key::End);
+    EXPECT_FLOAT_EQ(view->scroll(), view->maxScroll());
+    rig.harness().Tap(Key::Home);
+    EXPECT_FLOAT_EQ(view->scroll(), 0.0f);
 
-  // Arrow keys walk the focus from the header down the left column; the
-  // view keeps it in sight.
-  for (int i = 0; i < 9; ++i) rig.harness().Tap(Key::DownArrow);
-  Ref<GameObject> focus = rig.harness().engine().ui().focusedObject();
-  ASSERT_TRUE(focus);
-  EXPECT_EQ(focus->name(), "tryitem15");
-  EXPECT_GT(view->scroll(), 0.0f);
-  EXPECT_TRUE(rig.OnScreen("tryitem15"));
+    // Arrow keys walk the focus from the header down the left column; the
+    // view keeps it in sight.
+    for (int i = 0; i < 9; ++i) rig.harness().Tap(Key::DownArrow);
+    Ref<GameObject> focus = rig.harness().engine().ui().focusedObject();
+    ASSERT_TRUE(focus);
+    EXPECT_EQ(focus->name(), "tryitem15");
+    EXPECT_GT(view->scroll(), 0.0f);
+    EXPECT_TRUE(rig.OnScreen("tryitem15"));
 }
 
 TEST(KeyboardFocus, ArrowsMoveBetweenThePanelsButtonsAndEnterPresses) {
-  FlowRig rig(FlowOptions("off"));
-  rig.store().SetInt("updateok", 1);
-  rig.harness().Load("MainMenu");
-  rig.harness().Step();
-  UISystem& ui = rig.harness().engine().ui();
-  rig.harness().Tap(Key::DownArrow);  // the first press shows the focus on the top button
-  ASSERT_TRUE(ui.focusedObject());
-  EXPECT_EQ(ui.focusedObject()->name(), "pressStoryMode");
-  rig.harness().Tap(Key::DownArrow);
-  rig.harness().Tap(Key::DownArrow);
-  EXPECT_EQ(ui.focusedObject()->name(), "goToSetting");
-  rig.harness().Tap(Key::Return);
-  auto menu = rig.harness().Find<MainMenuManager>();
-  EXPECT_TRUE(menu->SettingsPanel->activeSelf());
-  // The focus moves to the panel now shown; the buttons of the hidden one are out.
-  rig.harness().Tap(Key::UpArrow);
-  ASSERT_TRUE(ui.focusedObject());
-  EXPECT_EQ(ui.focusedObject()->GetBehaviourInParent<FocusPanel>()->gameObject().name(), "SettingsPanel");
+    FlowRig rig(FlowOptions("off"));
+    rig.store().SetInt("updateok", 1);
+    rig.harness().Load("MainMenu");
+    rig.harness().Step();
+    UISystem& ui = rig.harness().engine().ui();
+    rig.harness().Tap(Key::DownArrow);  // the first press shows the focus on the top button
+    ASSERT_TRUE(ui.focusedObject());
+    EXPECT_EQ(ui.focusedObject()->name(), "pressStoryMode");
+    rig.harness().Tap(Key::DownArrow);
+    rig.harness().Tap(Key::DownArrow);
+    EXPECT_EQ(ui.focusedObject()->name(), "goToSetting");
+    rig.harness().Tap(Key::Return);
+    auto menu = rig.harness().Find<MainMenuManager>();
+    EXPECT_TRUE(menu->SettingsPanel->activeSelf());
+    // The focus moves to the panel now shown; the buttons of the hidden one are out.
+    rig.harness().Tap(Key::UpArrow);
+    ASSERT_TRUE(ui.focusedObject());
+    EXPECT_EQ(ui.focusedObject()->GetBehaviourInParent<FocusPanel>()->gameObject().name(), "SettingsPanel");
 }
 
 }  // namespace

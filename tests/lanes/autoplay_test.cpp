@@ -86,7 +86,8 @@ Chart Dense() {
     chart.BPS = 0.5f;
     float t = 0.5f;
     const Direction lanes[4] = {Direction::Left, Direction::Down, Direction::Up, Direction::Right};
-    for (int i = 0; i < 40; ++i, t += 0.15f) chart.Notes.Add(ChartFileOps::NewNote(t, lanes[i % 4], NoteType::Normal, 0.0f));
+    for (int i = 0; i < 40; ++i, t += 0.15f)
+        chart.Notes.Add(ChartFileOps::NewNote(t, lanes[i % 4], NoteType::Normal, 0.0f));
     // A chord, then hold notes of several lengths, one in a lane that is tapped right after.
     chart.Notes.Add(ChartFileOps::NewNote(7.0f, Direction::Left, NoteType::Normal, 0.0f));
     chart.Notes.Add(ChartFileOps::NewNote(7.0f, Direction::Right, NoteType::Normal, 0.0f));
@@ -144,7 +145,9 @@ TEST(Autoplay, GoesThroughTheKeyboardPath) {
 
 TEST(Autoplay, PressesInTheFrameNearestTheArrival) {
     Chart chart;
-    for (int i = 0; i < 12; ++i) chart.Notes.Add(ChartFileOps::NewNote(1.0f + 0.37f * static_cast<float>(i), Direction::Down, NoteType::Normal, 0.0f));
+    for (int i = 0; i < 12; ++i)
+        chart.Notes.Add(
+            ChartFileOps::NewNote(1.0f + 0.37f * static_cast<float>(i), Direction::Down, NoteType::Normal, 0.0f));
     AutoMatch m(chart, 60);  // two fixed steps a frame: 1/60 of progress
     m.game.RunUntil(8.0);
     EXPECT_EQ(m.rig.lanes->stats().hits, 12);

@@ -49,11 +49,11 @@ TEST_P(Movement, ProgressGrowsBySpeedTimesFixedStepOnEveryStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, Movement,
-                         ::testing::Values(StepCase{120, 0.6f, 30},   // one step a frame
-                                           StepCase{60, 0.6f, 30},    // two steps a frame
-                                           StepCase{30, 1.2f, 10},    // four
-                                           StepCase{240, 0.6f, 45},   // one every other frame
-                                           StepCase{120, 1.0f, 150})); // past the receptor
+                         ::testing::Values(StepCase{120, 0.6f, 30},     // one step a frame
+                                           StepCase{60, 0.6f, 30},      // two steps a frame
+                                           StepCase{30, 1.2f, 10},      // four
+                                           StepCase{240, 0.6f, 45},     // one every other frame
+                                           StepCase{120, 1.0f, 150}));  // past the receptor
 
 TEST(Movement, ChartSpeedZeroNeverMovesAndIsNeverGivenUp) {
     Lanes l;
@@ -110,16 +110,16 @@ TEST_P(PlainLate, MutesPastOnePointOneAndIsMissedPastOnePointFive) {
     EXPECT_FALSE(l.rig.Triggered(Direction::Left, false));
     if (c.missed) {
         l.game.Step(3);
-        EXPECT_FALSE(arrow);  // gone at the end of its last frame
+        EXPECT_FALSE(arrow);                              // gone at the end of its last frame
         EXPECT_FLOAT_EQ(l.rig.score->ComboBreaks, 1.0f);  // reported once
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, PlainLate,
                          ::testing::Values(LateCase{1.05f, false, false},
-                                           LateCase{1.1f, false, false},   // not above 1.1
+                                           LateCase{1.1f, false, false},  // not above 1.1
                                            LateCase{1.1001f, true, false},
-                                           LateCase{1.5f, true, false},    // not above 1.5
+                                           LateCase{1.5f, true, false},  // not above 1.5
                                            LateCase{1.5001f, true, true}));
 
 TEST(PlainLate, KeepsTheVocalsSilencedOnEveryStepUntilMissed) {
@@ -200,7 +200,8 @@ TEST(HoldNote, HeldTrailRunsFromTheReceptorToItsTail) {
     const Transform& frame = l.rig.root->transform();
     const Vec3 receptor = frame.TransformPoint(Vec3(kLaneX[LaneIndex(Direction::Left)], 0.0f, 0.0f));
     const float tailProgress = hold->NormalizedPosition - 0.5f;
-    const Vec3 tail = frame.TransformPoint(Vec3(kLaneX[LaneIndex(Direction::Left)], kSpawnY * (1.0f - tailProgress), 0.0f));
+    const Vec3 tail =
+        frame.TransformPoint(Vec3(kLaneX[LaneIndex(Direction::Left)], kSpawnY * (1.0f - tailProgress), 0.0f));
     const auto& line = hold->Trail->positions();
     ASSERT_EQ(line.size(), 2u);
     EXPECT_NEAR(line[0].x, receptor.x, 1e-4f);
@@ -317,8 +318,9 @@ TEST(Creation, LanesEndOnTheirOwnReceptorsAndTurnByTheirAngles) {
         const char* receptor;
         float angle;
     };
-    for (const Expect& e : {Expect{Direction::Up, "DownArrow", 90.0f}, Expect{Direction::Down, "UpArrow", 270.0f},
-                            Expect{Direction::Left, "LeftArrow", 180.0f}, Expect{Direction::Right, "RightArrow", 0.0f}}) {
+    for (const Expect& e :
+         {Expect{Direction::Up, "DownArrow", 90.0f}, Expect{Direction::Down, "UpArrow", 270.0f},
+          Expect{Direction::Left, "LeftArrow", 180.0f}, Expect{Direction::Right, "RightArrow", 0.0f}}) {
         auto arrow = l.rig.Spawn(e.lane);
         GameObject* receptor = l.rig.root->FindChild(e.receptor);
         ASSERT_NE(receptor, nullptr);

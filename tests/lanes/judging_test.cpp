@@ -87,16 +87,12 @@ TEST_P(HitWindow, PressJudgesTheArrowByItsProgress) {
 
 INSTANTIATE_TEST_SUITE_P(
     EdgesAndAccuracy, HitWindow,
-    ::testing::Values(WindowCase{0.9f, true, 0.6f},       // lower edge included
-                      WindowCase{1.1f, true, 0.6f},       // upper edge included
-                      WindowCase{1.0f, true, 1.0f},
-                      WindowCase{0.98f, true, 1.0f},      // within 0.02: full accuracy
-                      WindowCase{1.02f, true, 1.0f},
-                      WindowCase{0.95f, true, 0.85f},     // 5 per unit beyond 0.02
-                      WindowCase{1.06f, true, 0.8f},
-                      WindowCase{0.8999f, false, 0.0f},   // just outside
-                      WindowCase{1.1001f, false, 0.0f},
-                      WindowCase{0.5f, false, 0.0f}));
+    ::testing::Values(WindowCase{0.9f, true, 0.6f},                                     // lower edge included
+                      WindowCase{1.1f, true, 0.6f},                                     // upper edge included
+                      WindowCase{1.0f, true, 1.0f}, WindowCase{0.98f, true, 1.0f},      // within 0.02: full accuracy
+                      WindowCase{1.02f, true, 1.0f}, WindowCase{0.95f, true, 0.85f},    // 5 per unit beyond 0.02
+                      WindowCase{1.06f, true, 0.8f}, WindowCase{0.8999f, false, 0.0f},  // just outside
+                      WindowCase{1.1001f, false, 0.0f}, WindowCase{0.5f, false, 0.0f}));
 
 TEST(Press, WindowFollowsTheLeniency) {
     Match<RightRig> m;
@@ -286,8 +282,8 @@ TEST_P(Release, BeforeTheLimitIsAComboBreak) {
 
 INSTANTIATE_TEST_SUITE_P(Limits, Release,
                          ::testing::Values(ReleaseCase{0.5f, 0.5f, 1.0f, true},
-                                           ReleaseCase{0.5f, 0.5f, 1.45f, true},   // limit 2.0
-                                           ReleaseCase{2.0f, 0.5f, 1.2f, true},    // limit 1.25
+                                           ReleaseCase{0.5f, 0.5f, 1.45f, true},  // limit 2.0
+                                           ReleaseCase{2.0f, 0.5f, 1.2f, true},   // limit 1.25
                                            ReleaseCase{2.0f, 0.5f, 1.3f, false},
                                            ReleaseCase{2.0f, 0.5f, 1.25f, false}));  // not strictly less
 
@@ -421,7 +417,6 @@ TEST(Bot, ActiveCharGatesTheLeftCharacters) {
     EXPECT_TRUE(m.rig.Triggered(Direction::Up, true));
 }
 
-
 // --- the lane table --------------------------------------------------------------
 
 // Each lane's handlers, receptor and hit emitter. The fields named Up and Down
@@ -444,8 +439,8 @@ TEST_P(LaneTable, HandlersReachTheLanesOwnReceptorEmitterAndHeldNote) {
     Ref<GameObject> PlayerChartRight::*receptors[] = {&PlayerChartRight::RightArrow, &PlayerChartRight::UpArrow,
                                                       &PlayerChartRight::DownArrow, &PlayerChartRight::LeftArrow};
     Ref<ParticleSystem> PlayerChartRight::*emitters[] = {
-        &PlayerChartRight::RightArrowParticle, &PlayerChartRight::UpArrowParticle,
-        &PlayerChartRight::DownArrowParticle, &PlayerChartRight::LeftArrowParticle};
+        &PlayerChartRight::RightArrowParticle, &PlayerChartRight::UpArrowParticle, &PlayerChartRight::DownArrowParticle,
+        &PlayerChartRight::LeftArrowParticle};
 
     // A press hits the lane's arrow and plays only the lane's emitter.
     auto arrow = m.Park(c.lane, 1.0f);
@@ -468,20 +463,20 @@ TEST_P(LaneTable, HandlersReachTheLanesOwnReceptorEmitterAndHeldNote) {
     EXPECT_FLOAT_EQ(m.rig.score->ComboBreaks, 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lanes, LaneTable,
-    ::testing::Values(LaneCase{Direction::Up, &PlayerChartRight::PressUp, &PlayerChartRight::holdUpKey,
-                               &PlayerChartRight::releaseUpKey, &PlayerChartRight::DownArrow,
-                               &PlayerChartRight::DownArrowParticle},
-                      LaneCase{Direction::Down, &PlayerChartRight::PressDown, &PlayerChartRight::holdDownKey,
-                               &PlayerChartRight::releaseDownKey, &PlayerChartRight::UpArrow,
-                               &PlayerChartRight::UpArrowParticle},
-                      LaneCase{Direction::Left, &PlayerChartRight::PressLeft, &PlayerChartRight::holdLeftKey,
-                               &PlayerChartRight::releaseLeftKey, &PlayerChartRight::LeftArrow,
-                               &PlayerChartRight::LeftArrowParticle},
-                      LaneCase{Direction::Right, &PlayerChartRight::PressRight, &PlayerChartRight::holdRightKey,
-                               &PlayerChartRight::releaseRightKey, &PlayerChartRight::RightArrow,
-                               &PlayerChartRight::RightArrowParticle}));
+INSTANTIATE_TEST_SUITE_P(Lanes, LaneTable,
+                         ::testing::Values(LaneCase{Direction::Up, &PlayerChartRight::PressUp,
+                                                    &PlayerChartRight::holdUpKey, &PlayerChartRight::releaseUpKey,
+                                                    &PlayerChartRight::DownArrow, &PlayerChartRight::DownArrowParticle},
+                                           LaneCase{Direction::Down, &PlayerChartRight::PressDown,
+                                                    &PlayerChartRight::holdDownKey, &PlayerChartRight::releaseDownKey,
+                                                    &PlayerChartRight::UpArrow, &PlayerChartRight::UpArrowParticle},
+                                           LaneCase{Direction::Left, &PlayerChartRight::PressLeft,
+                                                    &PlayerChartRight::holdLeftKey, &PlayerChartRight::releaseLeftKey,
+                                                    &PlayerChartRight::LeftArrow, &PlayerChartRight::LeftArrowParticle},
+                                           LaneCase{Direction::Right, &PlayerChartRight::PressRight,
+                                                    &PlayerChartRight::holdRightKey, &PlayerChartRight::releaseRightKey,
+                                                    &PlayerChartRight::RightArrow,
+                                                    &PlayerChartRight::RightArrowParticle}));
 
 // --- orders ---------------------------------------------------------------------
 

@@ -45,8 +45,8 @@ TEST_P(Scroll, OnlyTheStoredOneGivesUpScroll) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, Scroll,
-                         ::testing::Values(ScrollCase{std::nullopt, true}, ScrollCase{0, true},
-                                           ScrollCase{1, false}, ScrollCase{2, true}));
+                         ::testing::Values(ScrollCase{std::nullopt, true}, ScrollCase{0, true}, ScrollCase{1, false},
+                                           ScrollCase{2, true}));
 
 // The half turn is about each receptor's own y axis: a receptor that the
 // scene has already turned keeps its own y axis and flips its own x axis.
@@ -126,8 +126,7 @@ TEST_P(SecondPlayerControls, IdOneAdoptsTheSharedListWhenItHoldsEntries) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, SecondPlayerControls,
-                         ::testing::Values(ControlCase{1, {ControlType::WASD}, true},
-                                           ControlCase{1, {}, false},
+                         ::testing::Values(ControlCase{1, {ControlType::WASD}, true}, ControlCase{1, {}, false},
                                            ControlCase{0, {ControlType::Keys}, false},
                                            ControlCase{2, {ControlType::DFJK}, false}));
 
@@ -205,7 +204,7 @@ TEST_P(VocalFade, MovesTowardsTheTargetByFiftyTimesTheFrameTime) {
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, VocalFade,
                          ::testing::Values(FadeCase{120, 1.0f - 50.0f / 120.0f}, FadeCase{100, 0.5f},
-                                           FadeCase{50, 0.0f},    // 0.02 s: at once
+                                           FadeCase{50, 0.0f},  // 0.02 s: at once
                                            FadeCase{30, 0.0f}));
 
 }  // namespace

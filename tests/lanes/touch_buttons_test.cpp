@@ -25,14 +25,14 @@ namespace ac {
 namespace {
 
 using test::HeadlessGame;
-using test::RightRig;
 using test::LeftRig;
+using test::RightRig;
 
 // The rig's lanes with the song scene's four buttons over them.
 struct TouchRig {
     HeadlessGame game;
     RightRig rig;
-    std::array<Vec2, 4> centres{};  // by lane: Up, Down, Left, Right
+    std::array<Vec2, 4> centres{};              // by lane: Up, Down, Left, Right
     std::vector<Ref<FallingArrowRight>> heads;  // of the StillHold notes
     bool HeadsHit() const {
         for (const auto& h : heads) {
@@ -52,7 +52,9 @@ struct TouchRig {
         game.Step();
     }
     Vec2 At(Direction lane) const { return centres[static_cast<std::size_t>(LaneIndex(lane))]; }
-    void Down(Direction lane, int finger) { game.engine().input().QueuePointer(PointerEvent::Type::Down, At(lane), finger); }
+    void Down(Direction lane, int finger) {
+        game.engine().input().QueuePointer(PointerEvent::Type::Down, At(lane), finger);
+    }
     void Up(Vec2 where, int finger) { game.engine().input().QueuePointer(PointerEvent::Type::Up, where, finger); }
     // A hold note whose head sits on its receptor and stays there.
     Ref<FallingArrowRight> StillHold(Direction lane) {
@@ -125,10 +127,10 @@ TEST(TouchButtons, ScriptedFingersPressAndReleaseTheirOwnLanes) {
         return std::to_string(static_cast<int>(p.x)) + " " + std::to_string(static_cast<int>(p.y));
     };
     std::string error;
-    const auto script = ParseInputScript("0.10 pointer_down " + at(Direction::Left) + " 0\n" +
-                                             "0.15 pointer_down " + at(Direction::Right) + " 1\n" +
-                                             "0.30 pointer_up 20 20 1\n" + "0.40 pointer_up 20 20 0\n",
-                                         &error);
+    const auto script =
+        ParseInputScript("0.10 pointer_down " + at(Direction::Left) + " 0\n" + "0.15 pointer_down " +
+                             at(Direction::Right) + " 1\n" + "0.30 pointer_up 20 20 1\n" + "0.40 pointer_up 20 20 0\n",
+                         &error);
     ASSERT_TRUE(script) << error;
     t.game.harness().backend().SetScript(*script);
     t.game.RunUntil(0.2);
@@ -152,8 +154,8 @@ TEST(TouchButtons, TwoFingersDownInOneFrameLeaveTheFirstHoldNoteUnheld) {
     t.Down(Direction::Left, 0);
     t.Down(Direction::Right, 1);
     t.game.Step();
-    EXPECT_TRUE(t.HeadsHit());  // both presses judged
-    EXPECT_FALSE(left->TrailBeingConsumed);     // the selection moved on before any hold call
+    EXPECT_TRUE(t.HeadsHit());               // both presses judged
+    EXPECT_FALSE(left->TrailBeingConsumed);  // the selection moved on before any hold call
     EXPECT_TRUE(right->TrailBeingConsumed);
 }
 
@@ -200,7 +202,7 @@ TEST(TouchButtons, FingerSizedAndClearOfThePauseButtonAndTheVolumeCorner) {
         const UIRectArea a = o->GetBehaviour<UIRect>()->worldRect();
         EXPECT_GE(a.width, 100.0f) << o->name();
         EXPECT_GE(a.height, 100.0f) << o->name();
-        EXPECT_GE(a.x, 670.0f) << o->name();           // the pause button is at x 614..666
+        EXPECT_GE(a.x, 670.0f) << o->name();             // the pause button is at x 614..666
         EXPECT_LE(a.y + a.height, 640.0f) << o->name();  // the volume display lives above
     }
 }

@@ -28,7 +28,7 @@ struct EndCase {
     float score;
     std::optional<float> storedBefore;  // the song's best before the match
     bool playerWins;
-    const char* unlockKey;  // the key written to 1, or nullptr for none
+    const char* unlockKey;           // the key written to 1, or nullptr for none
     std::optional<float> bestAfter;  // nullopt: no best-score key for the song
 };
 

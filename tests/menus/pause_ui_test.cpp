@@ -20,7 +20,9 @@ using test::ForSong;
 using test::ShortMatch;
 
 // A stand-in for the transition scene: the test looks at the hand-off itself.
-void RegisterTransition(ShortMatch& m) { m.harness().Register("TransitionScene", [](Scene&) {}); }
+void RegisterTransition(ShortMatch& m) {
+    m.harness().Register("TransitionScene", [](Scene&) {});
+}
 
 void TapKeys(ShortMatch& m, const std::vector<Key>& keys) {
     for (Key key : keys) m.harness().Press(key);
@@ -128,7 +130,7 @@ TEST(PauseMenu, RestartReloadsTheSceneWithTheTimeScaleAtOne) {
 
 struct TouchCase {
     const char* entry;
-    const char* scene;      // the scene after the tap
+    const char* scene;  // the scene after the tap
     bool quits;
     bool menuShown;
 };

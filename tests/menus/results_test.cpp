@@ -19,7 +19,9 @@ namespace {
 using test::ForSong;
 using test::ShortMatch;
 
-void RegisterTransition(ShortMatch& m) { m.harness().Register("TransitionScene", [](Scene&) {}); }
+void RegisterTransition(ShortMatch& m) {
+    m.harness().Register("TransitionScene", [](Scene&) {});
+}
 
 struct NextCase {
     std::optional<int> song;
@@ -80,8 +82,8 @@ TEST(Results, ThePanelShowsThePlayersMeanTimingOnceTheMatchEnds) {
     // Presses judged at the frame, as the scripted player's are: a measurable mean.
     ShortMatch m(ForSong(3, true));
     ASSERT_TRUE(m.StepToMusic());
-    ASSERT_TRUE(m.harness().StepUntil([&] { return m.run().rightScore()->TotalNotes >= 4.0f; },
-                                      40 * m.harness().fps()));
+    ASSERT_TRUE(
+        m.harness().StepUntil([&] { return m.run().rightScore()->TotalNotes >= 4.0f; }, 40 * m.harness().fps()));
     m.CutMusic(1.0f);
     m.harness().StepSeconds(0.5);
     m.run().bar()->BarPosition = 0.2f;

@@ -127,9 +127,9 @@ INSTANTIATE_TEST_SUITE_P(SongIndex, CheckChart,
                          ::testing::Values(ChoiceCase{std::nullopt, 20, "chart0"}, ChoiceCase{7, 20, "chart7"},
                                            ChoiceCase{19, 20, "chart19"}, ChoiceCase{20, 20, "chart0"},
                                            ChoiceCase{25, 20, "chart0"}, ChoiceCase{-1, 20, "chart0"},
-                                           ChoiceCase{5, 3, "chart0"},   // a short list
+                                           ChoiceCase{5, 3, "chart0"},  // a short list
                                            ChoiceCase{2, 3, "chart2"},
-                                           ChoiceCase{0, 0, ""}));      // no list: nothing to play
+                                           ChoiceCase{0, 0, ""}));  // no list: nothing to play
 
 // --- lead-in and audio --------------------------------------------------------
 
@@ -217,8 +217,8 @@ TEST(Notes, NotesWithATimeThatIsNoFiniteNumberAreSkippedTheRestPlays) {
     const float nan = std::nanf("");
     const float inf = std::numeric_limits<float>::infinity();
     LogCapture log;
-    SpawnerMatch<RightSide> m(MakeChart({At(nan), At(0.1f), At(inf), At(0.2f, Direction::Up, NoteType::Trail, nan),
-                                         At(-inf), At(0.3f)}));
+    SpawnerMatch<RightSide> m(
+        MakeChart({At(nan), At(0.1f), At(inf), At(0.2f, Direction::Up, NoteType::Trail, nan), At(-inf), At(0.3f)}));
     m.Start();
     EXPECT_EQ(m.rig.spawner->NotesQueue.size(), 2u);
     const auto created = m.CreationTimes(1.0);
@@ -421,9 +421,8 @@ TEST_P(NoSpacing, SchedulesNoBeatsButStillStarts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NotPositive, NoSpacing,
-                         ::testing::Values(SpacingCase{0.0f, 1.0f}, SpacingCase{0.5f, 0.0f},
-                                           SpacingCase{0.5f, -1.0f}, SpacingCase{-0.5f, 1.0f},
-                                           SpacingCase{std::nanf(""), 1.0f}));
+                         ::testing::Values(SpacingCase{0.0f, 1.0f}, SpacingCase{0.5f, 0.0f}, SpacingCase{0.5f, -1.0f},
+                                           SpacingCase{-0.5f, 1.0f}, SpacingCase{std::nanf(""), 1.0f}));
 
 TEST(Beats, EachSideHasItsOwnEventsAndFloats) {
     SpawnerMatch<RightSide> m(MakeChart({}, 0.5f), 2.0f, [](auto& rig) {

@@ -33,171 +33,172 @@ namespace {
 void Pull(void* mixer, float* out, int frames) { static_cast<Mixer*>(mixer)->Mix(out, frames); }
 
 std::vector<float> ReadFloats(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<float> out(bytes.size() / sizeof(float));
-  std::memcpy(out.data(), bytes.data(), out.size() * sizeof(float));
-  return out;
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> out(bytes.size() / sizeof(float));
+    std::memcpy(out.data(), bytes.data(), out.size() * sizeof(float));
+    return out;
 }
 
 // Index of the first stereo frame from `from` on with a sound in it, or -1.
 long long FirstSoundingFrame(const std::vector<float>& stereo, long long from = 0) {
-  for (std::size_t i = static_cast<std::size_t>(from) * 2; i < stereo.size(); ++i) {
-    if (std::fabs(stereo[i]) > 1e-6f) return static_cast<long long>(i / 2);
-  }
-  return -1;
+    for (std::size_t i = static_cast<std::size_t>(from) * 2; i < stereo.size(); ++i) {
+        if (std::fabs(stereo[i]) > 1e-6f) return static_cast<long long>(i / 2);
+    }
+    return -1;
 }
 
 // The first silent frame from `from` on, or -1.
 long long FirstSilentFrame(const std::vector<float>& stereo, long long from) {
-  for (std::size_t i = static_cast<std::size_t>(from) * 2; i + 1 < stereo.size(); i += 2) {
-    if (std::fabs(stereo[i]) <= 1e-6f && std::fabs(stereo[i + 1]) <= 1e-6f) return static_cast<long long>(i / 2);
-  }
-  return -1;
+    for (std::size_t i = static_cast<std::size_t>(from) * 2; i + 1 < stereo.size(); i += 2) {
+        if (std::fabs(stereo[i]) <= 1e-6f && std::fabs(stereo[i + 1]) <= 1e-6f) return static_cast<long long>(i / 2);
+    }
+    return -1;
 }
 
 std::shared_ptr<AudioClip> Constant(int frames, float value) {
-  return AudioClip::FromSamples("constant", 2, 48000, std::vector<float>(static_cast<std::size_t>(frames) * 2, value));
+    return AudioClip::FromSamples("constant", 2, 48000,
+                                  std::vector<float>(static_cast<std::size_t>(frames) * 2, value));
 }
 
 void UseDiskDriver(const std::filesystem::path& file) {
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
 }
 
 TEST(AudioDevice, ScheduledVoiceStartsOnItsFrameOfTheStream) {
-  test::TempFolder tmp("arrowclash-audio");
-  const auto file = tmp.path() / "stream.raw";
-  UseDiskDriver(file);
-  Mixer mixer(48000);
-  // A 10-frame mark on the clock's frame 0: queued before the device runs.
-  VoiceStart atZero;
-  atZero.dspTime = 0.0;
-  mixer.Play(Constant(10, 0.5f), atZero);
-  sdl::AudioDevice device;
-  ASSERT_TRUE(device.Open(&Pull, &mixer, 48000, 256));
-  EXPECT_EQ(device.rate(), 48000);
-  ASSERT_GT(device.bufferFrames(), 0);
+    test::TempFolder tmp("arrowclash-audio");
+    const auto file = tmp.path() / "stream.raw";
+    UseDiskDriver(file);
+    Mixer mixer(48000);
+    // A 10-frame mark on the clock's frame 0: queued before the device runs.
+    VoiceStart atZero;
+    atZero.dspTime = 0.0;
+    mixer.Play(Constant(10, 0.5f), atZero);
+    sdl::AudioDevice device;
+    ASSERT_TRUE(device.Open(&Pull, &mixer, 48000, 256));
+    EXPECT_EQ(device.rate(), 48000);
+    ASSERT_GT(device.bufferFrames(), 0);
 
-  // An odd frame number, not on a buffer boundary.
-  const std::int64_t startFrame = mixer.framesMixed() + 4800 + 77;
-  const double at = static_cast<double>(startFrame) / 48000.0;
-  VoiceStart start;
-  start.dspTime = at;
-  mixer.Play(Constant(2400, 0.25f), start);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (mixer.framesMixed() < startFrame + 2400 + 4096 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  device.Close();
+    // An odd frame number, not on a buffer boundary.
+    const std::int64_t startFrame = mixer.framesMixed() + 4800 + 77;
+    const double at = static_cast<double>(startFrame) / 48000.0;
+    VoiceStart start;
+    start.dspTime = at;
+    mixer.Play(Constant(2400, 0.25f), start);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (mixer.framesMixed() < startFrame + 2400 + 4096 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    device.Close();
 
-  const std::vector<float> stream = ReadFloats(file);
-  const long long zero = FirstSoundingFrame(stream);
-  ASSERT_GE(zero, 0);
-  EXPECT_EQ(zero % device.bufferFrames(), 0) << "only whole buffers of silence come first";
-  EXPECT_EQ(FirstSilentFrame(stream, zero), zero + 10);
-  ASSERT_GE(static_cast<long long>(stream.size() / 2), zero + startFrame + 2400);
-  EXPECT_EQ(FirstSoundingFrame(stream, zero + 10), zero + startFrame);
-  // The whole clip, then silence again.
-  EXPECT_NEAR(stream[static_cast<std::size_t>(zero + startFrame + 2399) * 2], 0.25f, 1e-3f);
-  EXPECT_EQ(FirstSilentFrame(stream, zero + startFrame), zero + startFrame + 2400);
+    const std::vector<float> stream = ReadFloats(file);
+    const long long zero = FirstSoundingFrame(stream);
+    ASSERT_GE(zero, 0);
+    EXPECT_EQ(zero % device.bufferFrames(), 0) << "only whole buffers of silence come first";
+    EXPECT_EQ(FirstSilentFrame(stream, zero), zero + 10);
+    ASSERT_GE(static_cast<long long>(stream.size() / 2), zero + startFrame + 2400);
+    EXPECT_EQ(FirstSoundingFrame(stream, zero + 10), zero + startFrame);
+    // The whole clip, then silence again.
+    EXPECT_NEAR(stream[static_cast<std::size_t>(zero + startFrame + 2399) * 2], 0.25f, 1e-3f);
+    EXPECT_EQ(FirstSilentFrame(stream, zero + startFrame), zero + startFrame + 2400);
 }
 
 // A behaviour that schedules its source when the scene starts, as the chart
 // spawner does with the song's tracks.
 class ScheduleOnStart : public BehaviourOf<ScheduleOnStart> {
- public:
-  Ref<AudioSource> mark;
-  Ref<AudioSource> source;
-  double markAt = -1.0;
-  double at = -1.0;
+public:
+    Ref<AudioSource> mark;
+    Ref<AudioSource> source;
+    double markAt = -1.0;
+    double at = -1.0;
 
- protected:
-  void OnStart() override {
-    const double now = ac::audio().dspTime();
-    markAt = now + 0.3;
-    at = now + 0.4 + 37.0 / 48000.0;
-    mark->PlayScheduled(markAt);
-    source->PlayScheduled(at);
-  }
+protected:
+    void OnStart() override {
+        const double now = ac::audio().dspTime();
+        markAt = now + 0.3;
+        at = now + 0.4 + 37.0 / 48000.0;
+        mark->PlayScheduled(markAt);
+        source->PlayScheduled(at);
+    }
 };
 
 TEST(AudioDevice, AudioSourceScheduledThroughTheWindowBackendStartsOnTime) {
-  test::Xvfb xvfb;
-  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  test::TempFolder tmp("arrowclash-audio");
-  const auto file = tmp.path() / "stream.raw";
-  UseDiskDriver(file);
+    test::Xvfb xvfb;
+    ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    test::TempFolder tmp("arrowclash-audio");
+    const auto file = tmp.path() / "stream.raw";
+    UseDiskDriver(file);
 
-  double markAt = -1.0, at = -1.0;
-  int buffer = 0;
-  {
+    double markAt = -1.0, at = -1.0;
+    int buffer = 0;
+    {
+        EngineConfig config;
+        auto backend = std::make_unique<sdl::SdlBackend>();
+        sdl::SdlBackend* sdl = backend.get();
+        config.backend = std::move(backend);
+        config.dataFolder = tmp.path() / "data";
+        config.openLogFile = false;
+        Engine engine(std::move(config));
+        ASSERT_FALSE(sdl->audioSilent());
+        EXPECT_EQ(sdl->audioDevice().driver(), "disk");
+        buffer = sdl->audioDevice().bufferFrames();
+        Ref<ScheduleOnStart> scheduler;
+        engine.scenes().Register("Audio", [&](Scene& s) {
+            GameObject& o = s.CreateObject("Speaker");
+            auto mark = o.AddBehaviour<AudioSource>();
+            mark->clip = Constant(10, 0.5f);
+            auto source = o.AddBehaviour<AudioSource>();
+            source->clip = Constant(4800, 0.25f);
+            scheduler = o.AddBehaviour<ScheduleOnStart>();
+            scheduler->mark = mark;
+            scheduler->source = source;
+        });
+        ASSERT_TRUE(engine.scenes().LoadNow("Audio"));
+        for (int i = 0; i < 2000 && (scheduler->at < 0 || engine.audio().dspTime() < scheduler->at + 0.2); ++i) {
+            engine.Step();
+        }
+        markAt = scheduler->markAt;
+        at = scheduler->at;
+        ASSERT_GT(at, 0.0);
+    }  // the engine closes the device: the stream file is complete
+
+    const std::vector<float> stream = ReadFloats(file);
+    const long long mark = FirstSoundingFrame(stream);
+    ASSERT_GE(mark, 0);
+    // The clock's frame 0 sits a whole number of buffers into the stream...
+    const long long zero = mark - std::llround(markAt * 48000.0);
+    EXPECT_EQ(zero % buffer, 0) << "mark at stream frame " << mark;
+    // ...and the clip starts on its own frame, off any buffer boundary.
+    EXPECT_EQ(FirstSoundingFrame(stream, mark + 10), zero + std::llround(at * 48000.0));
+}
+
+TEST(AudioDevice, WithoutADeviceTheClockStillFollowsRealTime) {
+    test::Xvfb xvfb;
+    ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    test::TempFolder tmp("arrowclash-audio");
     EngineConfig config;
     auto backend = std::make_unique<sdl::SdlBackend>();
     sdl::SdlBackend* sdl = backend.get();
     config.backend = std::move(backend);
-    config.dataFolder = tmp.path() / "data";
+    config.dataFolder = tmp.path();
     config.openLogFile = false;
     Engine engine(std::move(config));
-    ASSERT_FALSE(sdl->audioSilent());
-    EXPECT_EQ(sdl->audioDevice().driver(), "disk");
-    buffer = sdl->audioDevice().bufferFrames();
-    Ref<ScheduleOnStart> scheduler;
-    engine.scenes().Register("Audio", [&](Scene& s) {
-      GameObject& o = s.CreateObject("Speaker");
-      auto mark = o.AddBehaviour<AudioSource>();
-      mark->clip = Constant(10, 0.5f);
-      auto source = o.AddBehaviour<AudioSource>();
-      source->clip = Constant(4800, 0.25f);
-      scheduler = o.AddBehaviour<ScheduleOnStart>();
-      scheduler->mark = mark;
-      scheduler->source = source;
-    });
-    ASSERT_TRUE(engine.scenes().LoadNow("Audio"));
-    for (int i = 0; i < 2000 && (scheduler->at < 0 || engine.audio().dspTime() < scheduler->at + 0.2); ++i) {
-      engine.Step();
-    }
-    markAt = scheduler->markAt;
-    at = scheduler->at;
-    ASSERT_GT(at, 0.0);
-  }  // the engine closes the device: the stream file is complete
+    EXPECT_TRUE(sdl->audioSilent());
 
-  const std::vector<float> stream = ReadFloats(file);
-  const long long mark = FirstSoundingFrame(stream);
-  ASSERT_GE(mark, 0);
-  // The clock's frame 0 sits a whole number of buffers into the stream...
-  const long long zero = mark - std::llround(markAt * 48000.0);
-  EXPECT_EQ(zero % buffer, 0) << "mark at stream frame " << mark;
-  // ...and the clip starts on its own frame, off any buffer boundary.
-  EXPECT_EQ(FirstSoundingFrame(stream, mark + 10), zero + std::llround(at * 48000.0));
-}
-
-TEST(AudioDevice, WithoutADeviceTheClockStillFollowsRealTime) {
-  test::Xvfb xvfb;
-  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  test::TempFolder tmp("arrowclash-audio");
-  EngineConfig config;
-  auto backend = std::make_unique<sdl::SdlBackend>();
-  sdl::SdlBackend* sdl = backend.get();
-  config.backend = std::move(backend);
-  config.dataFolder = tmp.path();
-  config.openLogFile = false;
-  Engine engine(std::move(config));
-  EXPECT_TRUE(sdl->audioSilent());
-
-  VoiceStart start;
-  start.dspTime = 0.05;
-  const VoiceHandle voice = engine.audio().Play(Constant(48000 * 10, 0.5f), start);
-  for (int i = 0; i < 5000 && engine.audio().dspTime() < 0.3; ++i) engine.Step();
-  // The clock got there by following the real clock, never running ahead.
-  EXPECT_GE(engine.audio().dspTime(), 0.3);
-  EXPECT_LE(engine.audio().dspTime(), engine.time().realtimeSinceStartup());
-  // The scheduled voice has started and moves on.
-  EXPECT_TRUE(engine.audio().IsPlaying(voice));
-  EXPECT_GT(engine.audio().Position(voice), 0.0);
+    VoiceStart start;
+    start.dspTime = 0.05;
+    const VoiceHandle voice = engine.audio().Play(Constant(48000 * 10, 0.5f), start);
+    for (int i = 0; i < 5000 && engine.audio().dspTime() < 0.3; ++i) engine.Step();
+    // The clock got there by following the real clock, never running ahead.
+    EXPECT_GE(engine.audio().dspTime(), 0.3);
+    EXPECT_LE(engine.audio().dspTime(), engine.time().realtimeSinceStartup());
+    // The scheduled voice has started and moves on.
+    EXPECT_TRUE(engine.audio().IsPlaying(voice));
+    EXPECT_GT(engine.audio().Position(voice), 0.0);
 }
 
 }  // namespace

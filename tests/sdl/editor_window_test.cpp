@@ -48,7 +48,8 @@ public:
     Frame& operator=(const Frame&) = delete;
     bool ok() const { return surface_ && surface_->w == 1280 && surface_->h == 720; }
     Color At(int x, int y) const {
-        const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
+        const auto* row =
+            static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
         std::uint32_t v;
         std::memcpy(&v, row + x * 4, 4);
         return {((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f, (v & 0xFF) / 255.0f, 1.0f};
@@ -97,8 +98,8 @@ TEST(EditorWindow, ShowsTheWaveformAndTheNotesPlacedByScript) {
     // seconds' hold further (about 80 steps of 0.125 s) and an Up note.
     std::ofstream(script) << "0.30 press Alpha1\n0.40 down Down\n2.40 up Down\n2.50 press Alpha3\n";
     const std::string command = std::string(ARROWCLASH_BINARY_DIR) + "/arrowclash --editor --seconds 3 --data '" +
-                                (tmp.path() / "data").string() + "' --input '" + script.string() +
-                                "' --screenshot '" + shot.string() + "' > /dev/null 2>&1";
+                                (tmp.path() / "data").string() + "' --input '" + script.string() + "' --screenshot '" +
+                                shot.string() + "' > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     const Frame frame(shot.string());

@@ -103,8 +103,8 @@ TEST_F(SettingsWindow, DrawsTheScreenResizesTheWindowAndTheNextStartRestoresIt) 
 
     // The next size up, picked with the mouse, is the window's size.
     Click(CentreOf("ResolutionNext"));
-    ASSERT_TRUE(StepUntil([&] { return WindowIs(1280, 800); })) << sdl_->windowSize().first << "x"
-                                                              << sdl_->windowSize().second;
+    ASSERT_TRUE(StepUntil([&] { return WindowIs(1280, 800); }))
+        << sdl_->windowSize().first << "x" << sdl_->windowSize().second;
     EXPECT_EQ(engine_->store().GetInt("ResolutionX"), 1280);
     EXPECT_EQ(engine_->store().GetInt("ResolutionY"), 800);
     // The picture moved with the layout: it still shows under its button.

@@ -72,8 +72,7 @@ protected:
     }
 
     Rgb Pixel(int x, int y) const {
-        const std::uint32_t v =
-            sdl_->capturedPixels().at(static_cast<std::size_t>(y * sdl_->capturedWidth() + x));
+        const std::uint32_t v = sdl_->capturedPixels().at(static_cast<std::size_t>(y * sdl_->capturedWidth() + x));
         return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)};
     }
     // Pixels within `tolerance` of `color` inside the object's UI rectangle.
@@ -82,7 +81,8 @@ protected:
         const LayoutViewport vp = sdl_->viewport();
         const Vec2 a = vp.ToWindow({area.x, area.y + area.height});
         const Vec2 b = vp.ToWindow({area.x + area.width, area.y});
-        const Rgb want{static_cast<int>(color.r * 255), static_cast<int>(color.g * 255), static_cast<int>(color.b * 255)};
+        const Rgb want{static_cast<int>(color.r * 255), static_cast<int>(color.g * 255),
+                       static_cast<int>(color.b * 255)};
         int count = 0;
         for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y) {
             for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) {
@@ -173,9 +173,10 @@ constexpr Color kLoseColor{1.0f, 0.4f, 0.4f};
 
 INSTANTIATE_TEST_SUITE_P(
     Winners, ResultPanels,
-    ::testing::Values(ResultCase{"PlayerWinner", 0.5f, kWinColor, kLoseColor,
-                                 {"playNextSong", "restartSong", "goSongsScene", "rate"}},
-                      ResultCase{"EnemyWinner", 0.9f, kLoseColor, kWinColor, {"restartSong", "goSongsScene", "rate"}}),
+    ::testing::Values(
+        ResultCase{
+            "PlayerWinner", 0.5f, kWinColor, kLoseColor, {"playNextSong", "restartSong", "goSongsScene", "rate"}},
+        ResultCase{"EnemyWinner", 0.9f, kLoseColor, kWinColor, {"restartSong", "goSongsScene", "rate"}}),
     [](const auto& info) { return std::string(info.param.panel); });
 
 TEST_F(SongPanels, RatePanelShowsItsQuestionAndButtonsOverTheResult) {

@@ -35,8 +35,8 @@ nlohmann::json PlayInAWindow(const test::TempFolder& tmp, double seconds, double
     const pid_t pid = fork();
     if (pid == 0) {
         if (!freopen(out.c_str(), "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
-        execl(binary.c_str(), binary.c_str(), "--scene", "SongScene", "--song", "8", "--autoplay", "--seconds", length.c_str(), "--report",
-              "--data", data.c_str(), static_cast<char*>(nullptr));
+        execl(binary.c_str(), binary.c_str(), "--scene", "SongScene", "--song", "8", "--autoplay", "--seconds",
+              length.c_str(), "--report", "--data", data.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     if (pid < 0) return {};

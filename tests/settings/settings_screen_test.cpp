@@ -131,14 +131,14 @@ TEST_P(Slots, MovesStopAtTheEndsAndLeavingFillsTheLists) {
 }
 
 using CT = ControlType;
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Slots,
-    ::testing::Values(SlotCase{{}, {}, {}, 0, 0, 0, {CT::Keys}, {}},
-                      SlotCase{{1, 1}, {}, {}, 1, 0, 0, {CT::Keys, CT::WASD}, {}},
-                      SlotCase{{-1, -1, -1}, {-1}, {}, -1, -1, 0, {CT::Keys}, {CT::WASD, CT::DFJK}},
-                      SlotCase{{-1, 1}, {1}, {-1}, 0, 1, -1, {CT::Keys, CT::DFJK}, {}},
-                      // The arrow keys stay player 1's wherever their picture sits.
-                      SlotCase{{}, {}, {-1, -1}, 0, 0, -1, {CT::Keys}, {}}));
+INSTANTIATE_TEST_SUITE_P(Cases, Slots,
+                         ::testing::Values(SlotCase{{}, {}, {}, 0, 0, 0, {CT::Keys}, {}},
+                                           SlotCase{{1, 1}, {}, {}, 1, 0, 0, {CT::Keys, CT::WASD}, {}},
+                                           SlotCase{
+                                               {-1, -1, -1}, {-1}, {}, -1, -1, 0, {CT::Keys}, {CT::WASD, CT::DFJK}},
+                                           SlotCase{{-1, 1}, {1}, {-1}, 0, 1, -1, {CT::Keys, CT::DFJK}, {}},
+                                           // The arrow keys stay player 1's wherever their picture sits.
+                                           SlotCase{{}, {}, {-1, -1}, 0, 0, -1, {CT::Keys}, {}}));
 
 TEST_F(SettingsScreen, PicturesSitInTheirSlotsAndComeBackToTheirOwnCentre) {
     Open();

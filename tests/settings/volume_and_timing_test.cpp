@@ -28,8 +28,8 @@ TEST(VolumeFormula, SilenceUpToOneHundredthThenLinearFromMinus25To1) {
     struct Case {
         float volume, db;
     };
-    for (const Case& c : {Case{0.0f, -999.0f}, Case{0.01f, -999.0f}, Case{0.05f, -23.7f}, Case{0.5f, -12.0f},
-                          Case{1.0f, 1.0f}}) {
+    for (const Case& c :
+         {Case{0.0f, -999.0f}, Case{0.01f, -999.0f}, Case{0.05f, -23.7f}, Case{0.5f, -12.0f}, Case{1.0f, 1.0f}}) {
         EXPECT_NEAR(VolumeControl::Decibels(c.volume), c.db, 1e-4f) << c.volume;
     }
 }

@@ -62,9 +62,9 @@ void WriteChart(const fs::path& file, const Chart& chart) { test::WriteBytes(fil
 struct HostileCase {
     const char* name;
     std::function<void(const fs::path& resources, const fs::path& data)> make;
-    const char* logged;          // a fragment of a line the log must hold; "" for none
-    std::int64_t rightArrows;    // arrows the player's side must still get
-    std::int64_t leftArrows;     // and the opponent's
+    const char* logged;        // a fragment of a line the log must hold; "" for none
+    std::int64_t rightArrows;  // arrows the player's side must still get
+    std::int64_t leftArrows;   // and the opponent's
 };
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
@@ -80,9 +80,13 @@ const HostileCase kCases[] = {
          test::WriteBytes(Instrumental(r, "ogg"),
                           test::OggWithLastGranule(ShortSound(), std::numeric_limits<std::int64_t>::max()));
      },
-     "Audio clip \"" "Gravel-Inst\": cannot read", 0, 0},
+     "Audio clip \""
+     "Gravel-Inst\": cannot read",
+     0, 0},
     {"ogg_at_1_hz",
-     [](const fs::path& r, const fs::path&) { test::WriteBytes(Instrumental(r, "ogg"), test::OggWithRate(ShortSound(), 1)); },
+     [](const fs::path& r, const fs::path&) {
+         test::WriteBytes(Instrumental(r, "ogg"), test::OggWithRate(ShortSound(), 1));
+     },
      "sample rate 1 Hz", 0, 0},
     {"wav_at_1_hz_claiming_4_gb",
      [](const fs::path& r, const fs::path&) {
@@ -125,8 +129,8 @@ const HostileCase kCases[] = {
          ShortMusic(r);
          Chart chart;
          for (int i = 0; i < 6000; ++i)
-             chart.Notes.Add(Note{0.1f + 0.0001f * static_cast<float>(i), static_cast<Direction>(i % 4),
-                                  NoteType::Normal, 0.0f});
+             chart.Notes.Add(
+                 Note{0.1f + 0.0001f * static_cast<float>(i), static_cast<Direction>(i % 4), NoteType::Normal, 0.0f});
          test::WriteBytes(RightChart(r), test::CollidingIdsChart(chart));
      },
      "", 6000, 0},
@@ -162,8 +166,8 @@ const HostileCase kCases[] = {
          ShortMusic(r);
          Chart chart;
          for (int i = 0; i < 20000; ++i)
-             chart.Notes.Add(Note{0.3f, static_cast<Direction>(i % 4), i % 10 == 0 ? NoteType::Trail : NoteType::Normal,
-                                  0.2f});
+             chart.Notes.Add(
+                 Note{0.3f, static_cast<Direction>(i % 4), i % 10 == 0 ? NoteType::Trail : NoteType::Normal, 0.2f});
          WriteChart(RightChart(r), chart);
      },
      "", 20000 + 2000, 0},

@@ -245,9 +245,9 @@ TEST(Stall, ArrivalsAfterATwoSecondStallAreOnTheMusicAgain) {
     stall.seconds = 2.0;
     script.events.push_back(stall);
     run.harness().backend().SetScript(script);
-    run.Step(2);  // the frame that reads the script, then the stalled one
+    run.Step(2);                                      // the frame that reads the script, then the stalled one
     EXPECT_GT(run.engine().time().masterGap(), 1.0);  // the cap held game time back
-    run.StepSeconds(1.0);  // the catch-up
+    run.StepSeconds(1.0);                             // the catch-up
     EXPECT_LT(std::fabs(run.engine().time().masterGap()), 1e-4);
     const std::size_t caughtUp = run.right()->stats().syncMs.size();
     ASSERT_TRUE(run.PlayToEnd());

@@ -131,10 +131,12 @@ TEST_P(TouchAutoplay, FingersOnTheLaneButtonsHitEveryNoteAndHoldEveryHoldToItsEn
     ASSERT_GT(chart.notes, 0);
     Ref<AudioSource> music = run.spawner()->Instruments;
     HoldNoteLog holds;
-    ASSERT_TRUE(run.harness().StepUntil([&] {
-        holds.Look(*run.right());
-        return !music->isPlaying();
-    }, 600 * run.harness().fps()));
+    ASSERT_TRUE(run.harness().StepUntil(
+        [&] {
+            holds.Look(*run.right());
+            return !music->isPlaying();
+        },
+        600 * run.harness().fps()));
     run.StepSeconds(1.0);
 
     PlayerScoreRight& score = *run.rightScore();
@@ -169,13 +171,15 @@ TEST_P(LaggedAutoplay, SlowFramesBreakNoCombo) {
     const ChartCounts chart = CountsOf(run.spawnerRight()->FilePath);
     double slowest = 0.0;
     bool started = false;
-    const bool ended = run.harness().StepUntil([&] {
-        const double frame = 1.0 / run.harness().fps() + timing->busyIterations() * kSecondsPerIteration;
-        slowest = std::max(slowest, frame);
-        run.harness().backend().StallNextFrame(frame);
-        started = started || run.spawner()->playing();
-        return started && !run.spawner()->Instruments->isPlaying();
-    }, 400 * run.harness().fps());
+    const bool ended = run.harness().StepUntil(
+        [&] {
+            const double frame = 1.0 / run.harness().fps() + timing->busyIterations() * kSecondsPerIteration;
+            slowest = std::max(slowest, frame);
+            run.harness().backend().StallNextFrame(frame);
+            started = started || run.spawner()->playing();
+            return started && !run.spawner()->Instruments->isPlaying();
+        },
+        400 * run.harness().fps());
     ASSERT_TRUE(ended);
     run.StepSeconds(1.0);
 

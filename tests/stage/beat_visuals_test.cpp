@@ -22,7 +22,7 @@ namespace {
 using test::HarnessOptions;
 using test::SceneHarness;
 
-const char* const kTriggers[] = {"Beat",    "Hit_Up",   "Hit_Down",  "Hit_Left",  "Hit_Right",
+const char* const kTriggers[] = {"Beat",    "Hit_Up",    "Hit_Down",  "Hit_Left",  "Hit_Right",
                                  "Miss_Up", "Miss_Down", "Miss_Left", "Miss_Right"};
 
 std::string SetTriggers(const Animator& anim) {
@@ -80,8 +80,10 @@ struct RateCase {
 };
 
 TEST(CharacterBeat, ListensToTheEventItsRateNames) {
-    const RateCase cases[] = {{BeatRate::Quarter, &ChartSpawner::BeatQuarter}, {BeatRate::Half, &ChartSpawner::BeatHalf},
-                              {BeatRate::Full, &ChartSpawner::Beat}, {BeatRate::Double, &ChartSpawner::BeatDouble},
+    const RateCase cases[] = {{BeatRate::Quarter, &ChartSpawner::BeatQuarter},
+                              {BeatRate::Half, &ChartSpawner::BeatHalf},
+                              {BeatRate::Full, &ChartSpawner::Beat},
+                              {BeatRate::Double, &ChartSpawner::BeatDouble},
                               {BeatRate::Quadruple, &ChartSpawner::BeatQuadruple}};
     for (const RateCase& listened : cases) {
         SceneHarness h;

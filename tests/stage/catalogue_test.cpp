@@ -37,8 +37,8 @@ struct Column {
     int background;
     int enemy;
     int speaker;
-    int plate;        // LeftHandler element
-    int barColour;    // LeftBarColour element
+    int plate;         // LeftHandler element
+    int barColour;     // LeftBarColour element
     const char* stem;  // song folder, "" outside the catalogue
     bool vocals;       // a vocal clip is loaded and unmuted
     const char* label;

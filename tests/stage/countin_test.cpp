@@ -70,12 +70,13 @@ TEST_P(CountIn, WordsSoundsAndTheStart) {
     };
     // (sample time, word shown then). The routines resume in frames, so each
     // step may land up to a frame late; samples sit 50 ms inside each step.
-    const std::vector<std::pair<double, std::string>> timeline = {
-        {1.95, ""}, {2.45, ""},
-        {2.55, c.alternate ? "cls" : "rd"},
-        {3.05, c.alternate ? "strts" : "s"},
-        {3.55, c.alternate ? "nw" : "g"},
-        {4.05, ""}, {4.45, ""}};
+    const std::vector<std::pair<double, std::string>> timeline = {{1.95, ""},
+                                                                  {2.45, ""},
+                                                                  {2.55, c.alternate ? "cls" : "rd"},
+                                                                  {3.05, c.alternate ? "strts" : "s"},
+                                                                  {3.55, c.alternate ? "nw" : "g"},
+                                                                  {4.05, ""},
+                                                                  {4.45, ""}};
     for (const auto& [at, word] : timeline) {
         stepTo(at);
         EXPECT_EQ(ShownWord(gm), word) << "at " << at << " s";
@@ -94,8 +95,8 @@ TEST_P(CountIn, WordsSoundsAndTheStart) {
         }
         return n;
     };
-    const std::vector<double> beats = c.alternate ? std::vector<double>{2.5, 3.0, 3.5}
-                                                  : std::vector<double>{2.0, 2.5, 3.0, 3.5};
+    const std::vector<double> beats =
+        c.alternate ? std::vector<double>{2.5, 3.0, 3.5} : std::vector<double>{2.0, 2.5, 3.0, 3.5};
     EXPECT_EQ(voicesAt(beats.front() - 0.02), 0) << "silent before the first sound";
     for (double beat : beats) {
         // A new sound starts within a frame or two of its beat (each lasts

@@ -13,22 +13,22 @@
 namespace ac::test {
 
 inline std::optional<std::locale> TryLocale(const char* name) {
-  try {
-    return std::locale(name);
-  } catch (const std::runtime_error&) {
-    return std::nullopt;
-  }
+    try {
+        return std::locale(name);
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
 }
 
 class CultureScope {
- public:
-  explicit CultureScope(const std::locale& culture) : saved_(NumberCulture()) { SetNumberCulture(culture); }
-  ~CultureScope() { SetNumberCulture(saved_); }
-  CultureScope(const CultureScope&) = delete;
-  CultureScope& operator=(const CultureScope&) = delete;
+public:
+    explicit CultureScope(const std::locale& culture) : saved_(NumberCulture()) { SetNumberCulture(culture); }
+    ~CultureScope() { SetNumberCulture(saved_); }
+    CultureScope(const CultureScope&) = delete;
+    CultureScope& operator=(const CultureScope&) = delete;
 
- private:
-  std::locale saved_;
+private:
+    std::locale saved_;
 };
 
 }  // namespace ac::test

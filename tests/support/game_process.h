@@ -10,9 +10,9 @@
 namespace ac::test {
 
 struct GameProcess {
-  int exitCode = -1;
-  std::string out;
-  nlohmann::json report;  // discarded (is_discarded) when the last line is not JSON
+    int exitCode = -1;
+    std::string out;
+    nlohmann::json report;  // discarded (is_discarded) when the last line is not JSON
 };
 
 std::filesystem::path GameBinary();

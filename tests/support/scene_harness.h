@@ -30,64 +30,64 @@
 namespace ac::test {
 
 struct HarnessOptions {
-  int fps = 120;
-  std::uint64_t seed = 1;
-  Options options;                      // as if given on the command line
-  bool registerGameScenes = false;      // RegisterScenes() from scenes/scenes.h
-  std::filesystem::path dataFolder;     // empty: a fresh temporary folder
-  std::filesystem::path assetsFolder;     // empty: the build's assets folder
-  bool captureAudio = false;            // keep the mixed output (backend().capturedAudio())
+    int fps = 120;
+    std::uint64_t seed = 1;
+    Options options;                     // as if given on the command line
+    bool registerGameScenes = false;     // RegisterScenes() from scenes/scenes.h
+    std::filesystem::path dataFolder;    // empty: a fresh temporary folder
+    std::filesystem::path assetsFolder;  // empty: the build's assets folder
+    bool captureAudio = false;           // keep the mixed output (backend().capturedAudio())
 };
 
 class SceneHarness {
- public:
-  explicit SceneHarness(HarnessOptions options = {});
-  ~SceneHarness();
-  SceneHarness(const SceneHarness&) = delete;
-  SceneHarness& operator=(const SceneHarness&) = delete;
+public:
+    explicit SceneHarness(HarnessOptions options = {});
+    ~SceneHarness();
+    SceneHarness(const SceneHarness&) = delete;
+    SceneHarness& operator=(const SceneHarness&) = delete;
 
-  Engine& engine() { return *engine_; }
-  HeadlessBackend& backend() { return *backend_; }
-  Input& input() { return engine_->input(); }
-  Time& time() { return engine_->time(); }
-  SceneManager& scenes() { return engine_->scenes(); }
-  const std::filesystem::path& dataFolder() const { return dataFolder_; }
-  int fps() const { return fps_; }
+    Engine& engine() { return *engine_; }
+    HeadlessBackend& backend() { return *backend_; }
+    Input& input() { return engine_->input(); }
+    Time& time() { return engine_->time(); }
+    SceneManager& scenes() { return engine_->scenes(); }
+    const std::filesystem::path& dataFolder() const { return dataFolder_; }
+    int fps() const { return fps_; }
 
-  void Register(const std::string& name, SceneBuilder build, ScenePrepare prepare = {});
-  // Loads now (between frames). A failed test if the name is unknown.
-  void Load(const std::string& name);
-  // Registers the builder as "TestScene" and loads it now.
-  void Load(SceneBuilder build);
+    void Register(const std::string& name, SceneBuilder build, ScenePrepare prepare = {});
+    // Loads now (between frames). A failed test if the name is unknown.
+    void Load(const std::string& name);
+    // Registers the builder as "TestScene" and loads it now.
+    void Load(SceneBuilder build);
 
-  void Step(int frames = 1);
-  // ceil(seconds * fps) frames.
-  void StepSeconds(double seconds);
-  // Steps until pred() holds (checked after each frame); false if it did not
-  // within maxFrames.
-  bool StepUntil(const std::function<bool()>& pred, int maxFrames = 10000);
+    void Step(int frames = 1);
+    // ceil(seconds * fps) frames.
+    void StepSeconds(double seconds);
+    // Steps until pred() holds (checked after each frame); false if it did not
+    // within maxFrames.
+    bool StepUntil(const std::function<bool()>& pred, int maxFrames = 10000);
 
-  // Queued for the next frame.
-  void Press(Key key) { input().QueueKey(key, true); }
-  void Release(Key key) { input().QueueKey(key, false); }
-  // Down in the next frame, up in the one after (steps both frames).
-  void Tap(Key key);
-  void PointerDown(Vec2 position, int pointerId = -1);
-  void PointerUp(Vec2 position, int pointerId = -1);
-  // Down in the next frame, up in the one after (steps both frames).
-  void Click(Vec2 position, int pointerId = -1);
+    // Queued for the next frame.
+    void Press(Key key) { input().QueueKey(key, true); }
+    void Release(Key key) { input().QueueKey(key, false); }
+    // Down in the next frame, up in the one after (steps both frames).
+    void Tap(Key key);
+    void PointerDown(Vec2 position, int pointerId = -1);
+    void PointerUp(Vec2 position, int pointerId = -1);
+    // Down in the next frame, up in the one after (steps both frames).
+    void Click(Vec2 position, int pointerId = -1);
 
-  template <class T>
-  Ref<T> Find(bool includeInactive = false) {
-    return FindBehaviour<T>(includeInactive);
-  }
+    template <class T>
+    Ref<T> Find(bool includeInactive = false) {
+        return FindBehaviour<T>(includeInactive);
+    }
 
- private:
-  std::optional<TempFolder> temp_;
-  std::filesystem::path dataFolder_;
-  int fps_;
-  HeadlessBackend* backend_ = nullptr;  // owned by the engine
-  std::unique_ptr<Engine> engine_;
+private:
+    std::optional<TempFolder> temp_;
+    std::filesystem::path dataFolder_;
+    int fps_;
+    HeadlessBackend* backend_ = nullptr;  // owned by the engine
+    std::unique_ptr<Engine> engine_;
 };
 
 }  // namespace ac::test

@@ -14,21 +14,21 @@
 namespace ac::test {
 
 HarnessOptions SongRun::MakeHarnessOptions(const SongRunOptions& options) {
-  HarnessOptions h;
-  h.fps = options.fps;
-  h.registerGameScenes = true;
-  h.captureAudio = options.captureAudio;
-  h.dataFolder = options.dataFolder;
-  if (options.autoplay) h.options.Set(options.touch ? "autoplay-touch" : "autoplay", "");
-  return h;
+    HarnessOptions h;
+    h.fps = options.fps;
+    h.registerGameScenes = true;
+    h.captureAudio = options.captureAudio;
+    h.dataFolder = options.dataFolder;
+    if (options.autoplay) h.options.Set(options.touch ? "autoplay-touch" : "autoplay", "");
+    return h;
 }
 
 SongRun::SongRun(SongRunOptions options) : harness_(MakeHarnessOptions(options)) {
-  Store& store = harness_.engine().store();
-  if (options.song) store.SetInt("play", *options.song);
-  if (options.scroll) store.SetInt("scrll", *options.scroll);
-  if (options.difficulty) store.SetInt("difficulty", *options.difficulty);
-  harness_.Load(std::string(kSongSceneName));
+    Store& store = harness_.engine().store();
+    if (options.song) store.SetInt("play", *options.song);
+    if (options.scroll) store.SetInt("scrll", *options.scroll);
+    if (options.difficulty) store.SetInt("difficulty", *options.difficulty);
+    harness_.Load(std::string(kSongSceneName));
 }
 
 Ref<PlayerChart> SongRun::left() { return harness_.Find<PlayerChart>(true); }
@@ -41,23 +41,23 @@ Ref<ChartSpawner> SongRun::spawner() { return harness_.Find<ChartSpawner>(true);
 Ref<ChartSpawnerRight> SongRun::spawnerRight() { return harness_.Find<ChartSpawnerRight>(true); }
 
 bool SongRun::StepToMatchStart() {
-  return harness_.StepUntil(
-      [this] {
-        Ref<ChartSpawner> s = spawner();
-        return s && s->playing();
-      },
-      10 * harness_.fps());
+    return harness_.StepUntil(
+        [this] {
+            Ref<ChartSpawner> s = spawner();
+            return s && s->playing();
+        },
+        10 * harness_.fps());
 }
 
 bool SongRun::PlayToEnd(double tail, double limit) {
-  if (!spawner() || !spawner()->playing()) {
-    if (!StepToMatchStart()) return false;
-  }
-  Ref<AudioSource> music = spawner()->Instruments;
-  const bool ended = harness_.StepUntil([&] { return !music || !music->isPlaying(); },
-                                        static_cast<int>(limit * harness_.fps()));
-  harness_.StepSeconds(tail);
-  return ended;
+    if (!spawner() || !spawner()->playing()) {
+        if (!StepToMatchStart()) return false;
+    }
+    Ref<AudioSource> music = spawner()->Instruments;
+    const bool ended =
+        harness_.StepUntil([&] { return !music || !music->isPlaying(); }, static_cast<int>(limit * harness_.fps()));
+    harness_.StepSeconds(tail);
+    return ended;
 }
 
 }  // namespace ac::test

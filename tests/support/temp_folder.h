@@ -10,16 +10,16 @@
 namespace ac::test {
 
 class TempFolder {
- public:
-  explicit TempFolder(std::string_view prefix = "arrowclash-test");
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
+public:
+    explicit TempFolder(std::string_view prefix = "arrowclash-test");
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return path_; }
 
- private:
-  std::filesystem::path path_;
+private:
+    std::filesystem::path path_;
 };
 
 // Writes `bytes` to `file` (its folders made first), replacing what was there.

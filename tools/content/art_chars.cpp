@@ -22,6 +22,8 @@ struct Design {
     std::uint32_t accent = 0xFFFFFF;
 };
 
+// One row a character, read across like a table.
+// clang-format off
 const Design kDesigns[kCharacterCount] = {
     {"player", kPlayerColour, 0xFFD9B8, 0x2E7BFF, 0x25305C, 0xE83F5B, HairStyle::Spiky, false, false, true, false, false, false, false, false, false, true, false, false, 0xE83F5B},
     {"tessa", kGroupColours[0], 0xF7C9A3, 0x7A4A2A, 0x3A2E4A, 0xFFFFFF, HairStyle::Ponytail, false, false, false, true, false, false, false, false, false, false, false, false, 0x2B2B3A},
@@ -32,6 +34,7 @@ const Design kDesigns[kCharacterCount] = {
     {"quill", kGroupColours[5], 0xEFC3A0, 0x1E1E26, 0x22222E, 0x111111, HairStyle::Swept, false, false, false, false, false, false, false, false, false, false, true, false, 0x22222E},
     {"velk", kGroupColours[6], 0xB9B6E8, 0x2B2A5E, 0x1C1B3A, 0x14132A, HairStyle::Hood, false, false, false, false, false, false, false, false, false, false, false, true, 0x7DF9FF},
 };
+// clang-format on
 
 struct Pose {
     const char* name;
@@ -75,7 +78,9 @@ struct Figure {
 
     Affine Upper() const {
         // The upper body leans about the hips and squashes towards the feet.
-        Affine squash = Affine::Translate(-180, -410).Then(Affine::Scale(1.0 + (1 - pose.squash) * 0.5, pose.squash)).Then(Affine::Translate(180, 410));
+        Affine squash = Affine::Translate(-180, -410)
+                            .Then(Affine::Scale(1.0 + (1 - pose.squash) * 0.5, pose.squash))
+                            .Then(Affine::Translate(180, 410));
         return Affine::RotateAbout(pose.lean, {180, 300}).Then(squash).Then(base);
     }
     Affine Head() const { return Affine::RotateAbout(pose.tilt, {180, 190}).Then(Upper()); }
@@ -119,14 +124,16 @@ struct Figure {
         }
         Arm(true, up);
         // torso
-        Path torso = Path::Blob({{124, 222}, {180, 206}, {236, 222}, {246, 262}, {228, 318}, {180, 324}, {132, 318}, {114, 262}});
+        Path torso = Path::Blob(
+            {{124, 222}, {180, 206}, {236, 222}, {246, 262}, {228, 318}, {180, 324}, {132, 318}, {114, 262}});
         Part(torso, up, Shaded(d.jacket ? d.pants : d.outfit, 206, 324, up));
         if (d.jacket) {
             Flat(Path::Polygon({{162, 214}, {198, 214}, {192, 318}, {168, 318}}), up, Hex(d.outfit));
         }
         if (d.tie) {
             Flat(Path::Polygon({{170, 212}, {190, 212}, {180, 224}}), up, Hex(0xFFFFFF));
-            Part(Path::Polygon({{176, 222}, {184, 222}, {190, 282}, {180, 294}, {170, 282}}), up, Paint::Of(Hex(d.accent)));
+            Part(Path::Polygon({{176, 222}, {184, 222}, {190, 282}, {180, 294}, {170, 282}}), up,
+                 Paint::Of(Hex(d.accent)));
         }
         if (d.whistle) {
             c.Stroke(Path::Polygon({{150, 214}, {180, 262}, {210, 214}}).Transformed(up), 3, Hex(0xE0E0E0), false);
@@ -143,13 +150,19 @@ struct Figure {
     void HairBack(const Affine& h) {
         switch (d.hairStyle) {
             case HairStyle::Ponytail:
-                Part(Path::Blob({{236, 100}, {292, 120}, {300, 190}, {270, 230}, {252, 170}}), h, Paint::Of(Hex(d.hair)));
+                Part(Path::Blob({{236, 100}, {292, 120}, {300, 190}, {270, 230}, {252, 170}}), h,
+                     Paint::Of(Hex(d.hair)));
                 break;
             case HairStyle::Long:
-                Part(Path::Blob({{104, 120}, {180, 60}, {256, 120}, {268, 250}, {224, 236}, {180, 210}, {136, 236}, {92, 250}}), h, Paint::Of(Hex(d.hair)));
+                Part(
+                    Path::Blob(
+                        {{104, 120}, {180, 60}, {256, 120}, {268, 250}, {224, 236}, {180, 210}, {136, 236}, {92, 250}}),
+                    h, Paint::Of(Hex(d.hair)));
                 break;
             case HairStyle::Hood:
-                Part(Path::Blob({{92, 150}, {118, 70}, {180, 44}, {242, 70}, {268, 150}, {256, 230}, {180, 244}, {104, 230}}), h, Shaded(d.outfit, 50, 240, h));
+                Part(Path::Blob(
+                         {{92, 150}, {118, 70}, {180, 44}, {242, 70}, {268, 150}, {256, 230}, {180, 244}, {104, 230}}),
+                     h, Shaded(d.outfit, 50, 240, h));
                 break;
             default: break;
         }
@@ -159,24 +172,65 @@ struct Figure {
         Paint hair = Paint::Of(Hex(d.hair));
         switch (d.hairStyle) {
             case HairStyle::Spiky:
-                Part(Path::Polygon({{102, 130}, {96, 84}, {124, 96}, {126, 56}, {158, 80}, {176, 40}, {198, 78}, {232, 52}, {234, 92}, {266, 86}, {258, 130}, {222, 104}, {180, 96}, {138, 104}}), h, hair);
+                Part(Path::Polygon({{102, 130},
+                                    {96, 84},
+                                    {124, 96},
+                                    {126, 56},
+                                    {158, 80},
+                                    {176, 40},
+                                    {198, 78},
+                                    {232, 52},
+                                    {234, 92},
+                                    {266, 86},
+                                    {258, 130},
+                                    {222, 104},
+                                    {180, 96},
+                                    {138, 104}}),
+                     h, hair);
                 break;
             case HairStyle::Ponytail:
             case HairStyle::Long:
-                Part(Path::Blob({{100, 140}, {116, 76}, {180, 50}, {244, 76}, {260, 140}, {236, 104}, {196, 94}, {150, 112}, {118, 120}}), h, hair);
+                Part(Path::Blob({{100, 140},
+                                 {116, 76},
+                                 {180, 50},
+                                 {244, 76},
+                                 {260, 140},
+                                 {236, 104},
+                                 {196, 94},
+                                 {150, 112},
+                                 {118, 120}}),
+                     h, hair);
                 break;
             case HairStyle::Balding:
                 Part(Path::Blob({{100, 150}, {104, 112}, {124, 104}, {128, 152}, {116, 170}}), h, hair);
                 Part(Path::Blob({{260, 150}, {256, 112}, {236, 104}, {232, 152}, {244, 170}}), h, hair);
                 break;
             case HairStyle::Beard:
-                Part(Path::Blob({{112, 150}, {126, 196}, {180, 222}, {234, 196}, {248, 150}, {226, 176}, {180, 186}, {134, 176}}), h, hair);
+                Part(Path::Blob({{112, 150},
+                                 {126, 196},
+                                 {180, 222},
+                                 {234, 196},
+                                 {248, 150},
+                                 {226, 176},
+                                 {180, 186},
+                                 {134, 176}}),
+                     h, hair);
                 break;
             case HairStyle::Swept:
-                Part(Path::Polygon({{100, 132}, {108, 80}, {150, 52}, {210, 44}, {276, 58}, {246, 80}, {262, 100}, {226, 96}, {200, 112}, {150, 104}, {118, 126}}), h, hair);
+                Part(Path::Polygon({{100, 132},
+                                    {108, 80},
+                                    {150, 52},
+                                    {210, 44},
+                                    {276, 58},
+                                    {246, 80},
+                                    {262, 100},
+                                    {226, 96},
+                                    {200, 112},
+                                    {150, 104},
+                                    {118, 126}}),
+                     h, hair);
                 break;
-            case HairStyle::Hood:
-                break;
+            case HairStyle::Hood: break;
         }
         if (d.cap) {
             Path cap = Path::Blob({{108, 104}, {126, 62}, {180, 46}, {234, 62}, {252, 104}, {180, 92}});
@@ -189,13 +243,16 @@ struct Figure {
             Flat(Path::RoundRect(126, 78, 108, 10, 3), h, Hex(d.accent));
         }
         if (d.headphones) {
-            c.Stroke(Path::Blob({{104, 140}, {120, 64}, {180, 40}, {240, 64}, {256, 140}}).Transformed(h), 10, kInk, true);
+            c.Stroke(Path::Blob({{104, 140}, {120, 64}, {180, 40}, {240, 64}, {256, 140}}).Transformed(h), 10, kInk,
+                     true);
             Part(Path::RoundRect(90, 118, 26, 50, 10), h, Paint::Of(Hex(d.accent)));
             Part(Path::RoundRect(244, 118, 26, 50, 10), h, Paint::Of(Hex(d.accent)));
         }
         if (d.horns) {
-            Part(Path::Polygon({{128, 70}, {112, 22}, {150, 58}}), h, Paint::Vertical(Hex(0xDFFBFF), Hex(0x7DF9FF), h({0, 22}).y, h({0, 70}).y));
-            Part(Path::Polygon({{232, 70}, {248, 22}, {210, 58}}), h, Paint::Vertical(Hex(0xDFFBFF), Hex(0x7DF9FF), h({0, 22}).y, h({0, 70}).y));
+            Part(Path::Polygon({{128, 70}, {112, 22}, {150, 58}}), h,
+                 Paint::Vertical(Hex(0xDFFBFF), Hex(0x7DF9FF), h({0, 22}).y, h({0, 70}).y));
+            Part(Path::Polygon({{232, 70}, {248, 22}, {210, 58}}), h,
+                 Paint::Vertical(Hex(0xDFFBFF), Hex(0x7DF9FF), h({0, 22}).y, h({0, 70}).y));
         }
     }
 
@@ -210,14 +267,16 @@ struct Figure {
                 Flat(Path::Ellipse({180 + side * 24 + lx, 142 + ly}, 10, pose.miss ? 3 : 7), h, Hex(0xE8FFFF));
             }
         } else if (d.visor) {
-            Part(Path::RoundRect(116, 122, 128, 34, 16), h, Paint::Between(Hex(0x7DF9FF), Hex(0x1E8FFF), h({116, 0}), h({244, 0})));
+            Part(Path::RoundRect(116, 122, 128, 34, 16), h,
+                 Paint::Between(Hex(0x7DF9FF), Hex(0x1E8FFF), h({116, 0}), h({244, 0})));
             Flat(Path::RoundRect(128, 128, 50, 8, 4), h, WithAlpha(Hex(0xFFFFFF), 0.6));
         } else {
             for (double side : {-1.0, 1.0}) {
                 double ex = 180 + side * 27;
                 if (pose.miss) {
                     // screwed-up eyes
-                    c.Stroke(Path::Polygon({{ex - 10, 134}, {ex + 10, 142}, {ex - 10, 150}}).Transformed(h), 5, kInk, false);
+                    c.Stroke(Path::Polygon({{ex - 10, 134}, {ex + 10, 142}, {ex - 10, 150}}).Transformed(h), 5, kInk,
+                             false);
                 } else {
                     Part(Path::Ellipse({ex, 140}, 14, 18), h, Paint::Of(Hex(0xFFFFFF)));
                     Flat(Path::Circle({ex + lx * 0.9, 142 + ly * 0.9}, 8), h, kInk);
@@ -225,29 +284,39 @@ struct Figure {
                 }
                 // brows
                 double tilt = mouth == Mouth::Frown ? -6 * side : 3 * side;
-                c.Stroke(Path::Polygon({{ex - 13, 116 - tilt}, {ex + 13, 116 + tilt}}).Transformed(h), 5, Shade(Hex(d.hair), -0.4), false);
+                c.Stroke(Path::Polygon({{ex - 13, 116 - tilt}, {ex + 13, 116 + tilt}}).Transformed(h), 5,
+                         Shade(Hex(d.hair), -0.4), false);
             }
             if (d.glasses)
-                for (double side : {-1.0, 1.0}) c.Stroke(Path::Circle({180 + side * 27, 140}, 20).Transformed(h), 4, kInk, true);
+                for (double side : {-1.0, 1.0})
+                    c.Stroke(Path::Circle({180 + side * 27, 140}, 20).Transformed(h), 4, kInk, true);
             Flat(Path::Ellipse({132, 164}, 12, 7), h, WithAlpha(Hex(0xFF7A8A), 0.45));
             Flat(Path::Ellipse({228, 164}, 12, 7), h, WithAlpha(Hex(0xFF7A8A), 0.45));
         }
-        if (d.mustache) Part(Path::Blob({{156, 170}, {180, 162}, {204, 170}, {194, 178}, {180, 172}, {166, 178}}), h, Paint::Of(Hex(d.hair)));
+        if (d.mustache)
+            Part(Path::Blob({{156, 170}, {180, 162}, {204, 170}, {194, 178}, {180, 172}, {166, 178}}), h,
+                 Paint::Of(Hex(d.hair)));
         // mouth
         const double my = d.mustache ? 186 : 180;
         switch (mouth) {
             case Mouth::Smile:
-                c.Stroke(Path::Polygon({{166, my - 4}, {173, my + 2}, {180, my + 4}, {187, my + 2}, {194, my - 4}}).Transformed(h), 4.5, kInk, false);
+                c.Stroke(Path::Polygon({{166, my - 4}, {173, my + 2}, {180, my + 4}, {187, my + 2}, {194, my - 4}})
+                             .Transformed(h),
+                         4.5, kInk, false);
                 break;
             case Mouth::Grin:
-                Part(Path::Blob({{160, my - 6}, {180, my - 4}, {200, my - 6}, {192, my + 10}, {180, my + 14}, {168, my + 10}}), h, Paint::Of(Hex(0xB8324A)));
+                Part(Path::Blob(
+                         {{160, my - 6}, {180, my - 4}, {200, my - 6}, {192, my + 10}, {180, my + 14}, {168, my + 10}}),
+                     h, Paint::Of(Hex(0xB8324A)));
                 break;
             case Mouth::Open:
                 Part(Path::Ellipse({180, my + 4}, 12, 15), h, Paint::Of(Hex(0x8E2438)));
                 Flat(Path::Ellipse({180, my + 12}, 7, 5), h, Hex(0xFF8A9A));
                 break;
             case Mouth::Frown:
-                c.Stroke(Path::Polygon({{164, my + 8}, {172, my}, {180, my - 2}, {188, my}, {196, my + 8}}).Transformed(h), 4.5, kInk, false);
+                c.Stroke(
+                    Path::Polygon({{164, my + 8}, {172, my}, {180, my - 2}, {188, my}, {196, my + 8}}).Transformed(h),
+                    4.5, kInk, false);
                 break;
         }
     }
@@ -258,8 +327,10 @@ struct Figure {
         if (d.horns || d.hairStyle == HairStyle::Hood) {
             Part(Path::Ellipse({180, 150}, 74, 70), h, Paint::Of(Hex(d.skin)));
         } else {
-            Part(Path::Ellipse({180, 142}, 80, 82), h, Paint::Between(Shade(Hex(d.skin), 0.1), Shade(Hex(d.skin), -0.12), h({150, 80}), h({210, 220})));
-            for (double side : {-1.0, 1.0}) Part(Path::Ellipse({180 + side * 80, 150}, 12, 18), h, Paint::Of(Hex(d.skin)));
+            Part(Path::Ellipse({180, 142}, 80, 82), h,
+                 Paint::Between(Shade(Hex(d.skin), 0.1), Shade(Hex(d.skin), -0.12), h({150, 80}), h({210, 220})));
+            for (double side : {-1.0, 1.0})
+                Part(Path::Ellipse({180 + side * 80, 150}, 12, 18), h, Paint::Of(Hex(d.skin)));
         }
         Face(h, mouth);
         HairFront(h);

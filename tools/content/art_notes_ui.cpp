@@ -11,9 +11,15 @@ namespace ac::gen {
 Path ArrowShape(double cx, double cy, double s) {
     // A chunky arrow: a broad head and a short shaft, corners rounded.
     const double h = s * 0.5;
-    std::vector<Pt> pts = {{cx + h * 0.92, cy},         {cx + h * 0.02, cy - h * 0.86}, {cx - h * 0.18, cy - h * 0.66},
-                           {cx + h * 0.30, cy - h * 0.22}, {cx - h * 0.86, cy - h * 0.26}, {cx - h * 0.86, cy + h * 0.26},
-                           {cx + h * 0.30, cy + h * 0.22}, {cx - h * 0.18, cy + h * 0.66}, {cx + h * 0.02, cy + h * 0.86}};
+    std::vector<Pt> pts = {{cx + h * 0.92, cy},
+                           {cx + h * 0.02, cy - h * 0.86},
+                           {cx - h * 0.18, cy - h * 0.66},
+                           {cx + h * 0.30, cy - h * 0.22},
+                           {cx - h * 0.86, cy - h * 0.26},
+                           {cx - h * 0.86, cy + h * 0.26},
+                           {cx + h * 0.30, cy + h * 0.22},
+                           {cx - h * 0.18, cy + h * 0.66},
+                           {cx + h * 0.02, cy + h * 0.86}};
     // round the corners: a blob through points pulled towards their neighbours
     std::vector<Pt> soft;
     for (std::size_t i = 0; i < pts.size(); ++i) {
@@ -39,7 +45,8 @@ void DrawArrow(Canvas& c, double cx, double cy, double size, Rgba body, bool tin
     Path inner = ArrowShape(cx - size * 0.01, cy, size * 0.84);
     c.Fill(inner, Paint::Vertical(Shade(body, 0.35), Shade(body, -0.15), cy - size * 0.45, cy + size * 0.45));
     Mask innerMask = Coverage(inner, c.width(), c.height());
-    c.Fill(Path::Ellipse({cx - size * 0.05, cy - size * 0.28}, size * 0.42, size * 0.2), WithAlpha(Hex(0xFFFFFF), 0.35), &innerMask);
+    c.Fill(Path::Ellipse({cx - size * 0.05, cy - size * 0.28}, size * 0.42, size * 0.2), WithAlpha(Hex(0xFFFFFF), 0.35),
+           &innerMask);
 }
 
 void Receptor(Canvas& c, double cx, double cy, double size) {
@@ -54,7 +61,8 @@ void Receptor(Canvas& c, double cx, double cy, double size) {
 void Text(Canvas& c, const Font& f, const std::string& s, double size, double cx, double cy, const Paint& fill,
           Rgba outline, double ow, double shadow = 6) {
     Path p = f.Centred(s, size, cx, cy);
-    if (shadow > 0) c.Fill(StrokePath(p.Transformed(Affine::Translate(shadow * 0.6, shadow)), ow * 2), WithAlpha(kInk, 0.45));
+    if (shadow > 0)
+        c.Fill(StrokePath(p.Transformed(Affine::Translate(shadow * 0.6, shadow)), ow * 2), WithAlpha(kInk, 0.45));
     c.Fill(StrokePath(p, ow * 2), outline);
     c.Fill(p, outline);
     c.Fill(p, fill);
@@ -78,7 +86,8 @@ void WriteNoteArt(const std::filesystem::path& assets) {
         Canvas c(S, S);
         Rgba body = lane < 0 ? Hex(0xF4F4FA) : Hex(kLaneColours[static_cast<std::size_t>(lane)]);
         DrawArrow(c, S / 2.0, S / 2.0, S * 0.86, body, lane < 0);
-        Save(c, assets, lane < 0 ? "notes/arrow" : std::string("notes/arrow_") + kLaneNames[static_cast<std::size_t>(lane)]);
+        Save(c, assets,
+             lane < 0 ? "notes/arrow" : std::string("notes/arrow_") + kLaneNames[static_cast<std::size_t>(lane)]);
     }
     // Receptors: one pointing right (the lane turns it), and one per lane already turned.
     {
@@ -87,18 +96,25 @@ void WriteNoteArt(const std::filesystem::path& assets) {
         Save(c, assets, "notes/receptor");
         for (int lane = 0; lane < 4; ++lane) {
             Canvas t(S, S);
-            Path shape = ArrowShape(S / 2.0, S / 2.0, S * 0.86).Transformed(Affine::RotateAbout(kLaneTurn[static_cast<std::size_t>(lane)], {S / 2.0, S / 2.0}));
+            Path shape =
+                ArrowShape(S / 2.0, S / 2.0, S * 0.86)
+                    .Transformed(Affine::RotateAbout(kLaneTurn[static_cast<std::size_t>(lane)], {S / 2.0, S / 2.0}));
             t.Fill(StrokePath(shape, S * 0.086), Hex(0x20202C, 0.95));
             t.Fill(shape, Hex(0x20202C, 0.95));
-            Path inner = ArrowShape(S / 2.0 - 1, S / 2.0, S * 0.72).Transformed(Affine::RotateAbout(kLaneTurn[static_cast<std::size_t>(lane)], {S / 2.0, S / 2.0}));
+            Path inner =
+                ArrowShape(S / 2.0 - 1, S / 2.0, S * 0.72)
+                    .Transformed(Affine::RotateAbout(kLaneTurn[static_cast<std::size_t>(lane)], {S / 2.0, S / 2.0}));
             t.Fill(inner, Paint::Vertical(Hex(0x9EA3B8), Hex(0x5E6278), S * 0.1, S * 0.9));
-            Path core = ArrowShape(S / 2.0 - 2, S / 2.0, S * 0.48).Transformed(Affine::RotateAbout(kLaneTurn[static_cast<std::size_t>(lane)], {S / 2.0, S / 2.0}));
+            Path core =
+                ArrowShape(S / 2.0 - 2, S / 2.0, S * 0.48)
+                    .Transformed(Affine::RotateAbout(kLaneTurn[static_cast<std::size_t>(lane)], {S / 2.0, S / 2.0}));
             t.Fill(core, Hex(0x2E3040, 0.85));
             Save(t, assets, std::string("notes/receptor_") + kLaneNames[static_cast<std::size_t>(lane)]);
         }
         // A glow shown on a receptor when its lane is hit.
         Canvas g(S, S);
-        g.Fill(Path::Circle({S / 2.0, S / 2.0}, S * 0.48), Paint::Glow(Hex(0xFFFFFF, 0.9), Hex(0xFFFFFF, 0.0), {S / 2.0, S / 2.0}, S * 0.48));
+        g.Fill(Path::Circle({S / 2.0, S / 2.0}, S * 0.48),
+               Paint::Glow(Hex(0xFFFFFF, 0.9), Hex(0xFFFFFF, 0.0), {S / 2.0, S / 2.0}, S * 0.48));
         Save(g, assets, "notes/receptor_glow");
     }
     // Hold trails: a vertical strip, soft-edged, that tiles along its length.
@@ -106,10 +122,14 @@ void WriteNoteArt(const std::filesystem::path& assets) {
         const int W = 48, H = 128;
         Canvas c(W, H);
         Rgba body = lane < 0 ? Hex(0xF4F4FA) : Hex(kLaneColours[static_cast<std::size_t>(lane)]);
-        c.Fill(Path::Polygon({{6, 0}, {W - 6.0, 0}, {W - 6.0, H}, {6, H}}), lane < 0 ? Hex(0x3A3A48) : Shade(body, -0.55));
-        c.Fill(Path::Polygon({{11, 0}, {W - 11.0, 0}, {W - 11.0, H}, {11, H}}), Paint::Between(Shade(body, -0.1), Shade(body, 0.3), {11, 0}, {W / 2.0, 0}));
-        c.Fill(Path::Polygon({{W / 2.0 - 3, 0}, {W / 2.0 + 4, 0}, {W / 2.0 + 4, H}, {W / 2.0 - 3, H}}), WithAlpha(Hex(0xFFFFFF), 0.35));
-        Save(c, assets, lane < 0 ? "notes/trail" : std::string("notes/trail_") + kLaneNames[static_cast<std::size_t>(lane)]);
+        c.Fill(Path::Polygon({{6, 0}, {W - 6.0, 0}, {W - 6.0, H}, {6, H}}),
+               lane < 0 ? Hex(0x3A3A48) : Shade(body, -0.55));
+        c.Fill(Path::Polygon({{11, 0}, {W - 11.0, 0}, {W - 11.0, H}, {11, H}}),
+               Paint::Between(Shade(body, -0.1), Shade(body, 0.3), {11, 0}, {W / 2.0, 0}));
+        c.Fill(Path::Polygon({{W / 2.0 - 3, 0}, {W / 2.0 + 4, 0}, {W / 2.0 + 4, H}, {W / 2.0 - 3, H}}),
+               WithAlpha(Hex(0xFFFFFF), 0.35));
+        Save(c, assets,
+             lane < 0 ? "notes/trail" : std::string("notes/trail_") + kLaneNames[static_cast<std::size_t>(lane)]);
     }
     {
         const int W = 48, H = 48;  // the rounded tail end of a trail
@@ -122,7 +142,8 @@ void WriteNoteArt(const std::filesystem::path& assets) {
     {
         const int P = 64;
         Canvas c(P, P);
-        c.Fill(Path::Circle({P / 2.0, P / 2.0}, P * 0.45), Paint::Glow(Hex(0xFFFFFF, 0.6), Hex(0xFFFFFF, 0), {P / 2.0, P / 2.0}, P * 0.45));
+        c.Fill(Path::Circle({P / 2.0, P / 2.0}, P * 0.45),
+               Paint::Glow(Hex(0xFFFFFF, 0.6), Hex(0xFFFFFF, 0), {P / 2.0, P / 2.0}, P * 0.45));
         std::vector<Pt> star;
         for (int k = 0; k < 8; ++k) {
             double a = k * 3.14159265358979 / 4, r = k % 2 == 0 ? P * 0.48 : P * 0.11;
@@ -156,13 +177,15 @@ void WriteUiArt(const std::filesystem::path& assets, const std::filesystem::path
         Save(c, assets, r.path);
     }
     // Count-in images: the standard set and the classroom set (chalk on a board).
-    const std::pair<const char*, const char*> standard[] = {{"countin/ready", "READY?"}, {"countin/set", "SET"}, {"countin/go", "GO!"}};
+    const std::pair<const char*, const char*> standard[] = {
+        {"countin/ready", "READY?"}, {"countin/set", "SET"}, {"countin/go", "GO!"}};
     for (const auto& [path, text] : standard) {
         Canvas c(640, 240);
         Text(c, bold, text, 150, 320, 112, Paint::Vertical(Hex(0xFFFFFF), Hex(0x9FD8FF), 40, 180), kInk, 10, 10);
         Save(c, assets, path);
     }
-    const std::pair<const char*, const char*> school[] = {{"countin/class", "CLASS"}, {"countin/starts", "STARTS"}, {"countin/now", "NOW!"}};
+    const std::pair<const char*, const char*> school[] = {
+        {"countin/class", "CLASS"}, {"countin/starts", "STARTS"}, {"countin/now", "NOW!"}};
     for (const auto& [path, text] : school) {
         Canvas c(640, 240);
         c.Fill(Path::RoundRect(16, 24, 608, 196, 18), Hex(0x6B4A2B));
@@ -202,7 +225,8 @@ void WriteUiArt(const std::filesystem::path& assets, const std::filesystem::path
         Canvas c(200, 200);
         c.Fill(Path::Circle({100, 100}, 94), Hex(0x000000, 0.35));
         c.Fill(StrokePath(Path::Circle({100, 100}, 90), 6), Hex(0xFFFFFF, 0.5));
-        Path a = ArrowShape(100, 100, 110).Transformed(Affine::RotateAbout(kLaneTurn[static_cast<std::size_t>(lane)], {100, 100}));
+        Path a = ArrowShape(100, 100, 110)
+                     .Transformed(Affine::RotateAbout(kLaneTurn[static_cast<std::size_t>(lane)], {100, 100}));
         c.Fill(a, WithAlpha(Hex(kLaneColours[static_cast<std::size_t>(lane)]), 0.85));
         Save(c, assets, std::string("ui/touch_") + kLaneNames[static_cast<std::size_t>(lane)]);
     }

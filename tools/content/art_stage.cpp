@@ -42,7 +42,12 @@ void Studio(Canvas& c) {
     c.Fill(Path::Circle({1350, 300}, 20), Hex(0xF2C94C));
     // wooden floor with boards
     Floor(c, 600, Hex(0x9A5B3A), Hex(0x5E3322));
-    for (int k = 0; k < 14; ++k) c.Fill(Path::Polygon({{k * 130.0 - 40, 600}, {k * 130.0 - 36, 600}, {(k - 7) * 260.0 + 800, 900}, {(k - 7) * 260.0 + 792, 900}}), Hex(0x000000, 0.18));
+    for (int k = 0; k < 14; ++k)
+        c.Fill(Path::Polygon({{k * 130.0 - 40, 600},
+                              {k * 130.0 - 36, 600},
+                              {(k - 7) * 260.0 + 800, 900},
+                              {(k - 7) * 260.0 + 792, 900}}),
+               Hex(0x000000, 0.18));
     Rect(c, 0, 596, W, 8, Paint::Of(Hex(0x3A2018)));
     Spotlight(c, 400, 0, 760, 260, Hex(0xFFF1C8, 0.22));
     Spotlight(c, 1200, 0, 760, 260, Hex(0xFFF1C8, 0.22));
@@ -56,7 +61,8 @@ void Classroom(Canvas& c) {
     c.Fill(Path::RoundRect(378, 108, 844, 344, 8), Paint::Vertical(Hex(0x3F6B3A), Hex(0x2C5029), 108, 452));
     Rgba chalk = Hex(0xF5F2E6, 0.8);
     for (int k = 0; k < 4; ++k) {
-        Path a = ArrowShape(500 + k * 120, 200, 80).Transformed(Affine::RotateAbout(kLaneTurn[static_cast<std::size_t>(k)], {500 + k * 120.0, 200}));
+        Path a = ArrowShape(500 + k * 120, 200, 80)
+                     .Transformed(Affine::RotateAbout(kLaneTurn[static_cast<std::size_t>(k)], {500 + k * 120.0, 200}));
         c.Fill(StrokePath(a, 4), chalk);
     }
     c.Stroke(Path::Polygon({{420, 380}, {560, 300}, {700, 360}, {840, 280}, {980, 340}, {1160, 260}}), 5, chalk, false);
@@ -92,7 +98,9 @@ void Classroom(Canvas& c) {
 void Neon(Canvas& c) {
     Rect(c, 0, 0, W, H, Paint::Vertical(Hex(0x120630), Hex(0x6A1B6E), 0, 560));
     Rng rng(42);
-    for (int k = 0; k < 90; ++k) c.Fill(Path::Circle({rng.Range(0, W), rng.Range(0, 420)}, rng.Range(1, 2.6)), Hex(0xFFFFFF, rng.Range(0.3, 0.9)));
+    for (int k = 0; k < 90; ++k)
+        c.Fill(Path::Circle({rng.Range(0, W), rng.Range(0, 420)}, rng.Range(1, 2.6)),
+               Hex(0xFFFFFF, rng.Range(0.3, 0.9)));
     Path sun = Path::Circle({800, 470}, 230);
     Mask sunMask = Coverage(sun, W, H);
     Mask stripes(W, H);
@@ -116,10 +124,13 @@ void Neon(Canvas& c) {
     }
     city.push_back({W, 620});
     c.Fill(Path::Polygon(city), Hex(0x1A0B3A));
-    for (int k = 0; k < 160; ++k) c.Fill(Path::RoundRect(rng.Range(0, W), rng.Range(470, 610), 6, 8, 1), Hex(rng.Chance(0.5) ? 0xFF7AE6 : 0x7DF9FF, 0.7));
+    for (int k = 0; k < 160; ++k)
+        c.Fill(Path::RoundRect(rng.Range(0, W), rng.Range(470, 610), 6, 8, 1),
+               Hex(rng.Chance(0.5) ? 0xFF7AE6 : 0x7DF9FF, 0.7));
     // the grid floor
     Floor(c, 620, Hex(0x2A0B4E), Hex(0x0B0420));
-    for (int k = -12; k <= 12; ++k) c.Stroke(Path::Polygon({{800 + k * 40.0, 620}, {800 + k * 260.0, 900}}), 3, Hex(0xFF4FD8, 0.8), false);
+    for (int k = -12; k <= 12; ++k)
+        c.Stroke(Path::Polygon({{800 + k * 40.0, 620}, {800 + k * 260.0, 900}}), 3, Hex(0xFF4FD8, 0.8), false);
     for (int k = 0; k < 9; ++k) {
         double y = 620 + std::pow(k / 8.0, 1.8) * 280;
         c.Stroke(Path::Polygon({{0, y}, {W, y}}), 2.5, Hex(0x7DF9FF, 0.75), false);
@@ -133,12 +144,15 @@ void Forest(Canvas& c) {
     c.Fill(Path::Circle({1240, 150}, 200), Paint::Glow(Hex(0xFFF7D6, 0.3), Hex(0xFFF7D6, 0.0), {1240, 150}, 200));
     c.Fill(Path::Circle({1240, 150}, 70), Hex(0xFFF7D6));
     Rng rng(7);
-    for (int k = 0; k < 70; ++k) c.Fill(Path::Circle({rng.Range(0, W), rng.Range(0, 380)}, rng.Range(1, 2.2)), Hex(0xFFFFFF, rng.Range(0.3, 0.8)));
+    for (int k = 0; k < 70; ++k)
+        c.Fill(Path::Circle({rng.Range(0, W), rng.Range(0, 380)}, rng.Range(1, 2.2)),
+               Hex(0xFFFFFF, rng.Range(0.3, 0.8)));
     // two rows of pine silhouettes
     for (int row = 0; row < 2; ++row) {
         Rgba col = row == 0 ? Hex(0x1A2E4A) : Hex(0x0E1A2A);
         for (int k = 0; k < 16; ++k) {
-            double x = k * 110 + rng.Range(-30, 30) + row * 50, base = 640 + row * 20, h = rng.Range(260, 420) - row * 40;
+            double x = k * 110 + rng.Range(-30, 30) + row * 50, base = 640 + row * 20,
+                   h = rng.Range(260, 420) - row * 40;
             c.Fill(Path::Polygon({{x, base - h}, {x + 70, base}, {x - 70, base}}), col);
         }
     }
@@ -147,15 +161,19 @@ void Forest(Canvas& c) {
     Path string;
     for (int k = 0; k <= 32; ++k) {
         double t = k / 32.0, xx = t * W, yy = 110 + 90 * std::sin(t * kPi) * 0.9 + 40 * std::sin(t * kPi * 3);
-        if (k == 0) string.MoveTo({xx, yy});
-        else string.LineTo({xx, yy});
+        if (k == 0)
+            string.MoveTo({xx, yy});
+        else
+            string.LineTo({xx, yy});
     }
     c.Fill(StrokePath(string, 4, false), Hex(0x101018));
     for (int k = 1; k < 9; ++k) {
         double t = k / 9.0, xx = t * W, yy = 110 + 90 * std::sin(t * kPi) * 0.9 + 40 * std::sin(t * kPi * 3);
         Rgba glow = Hex(k % 2 ? 0xFFB347 : 0xFF6F61);
-        c.Fill(Path::Circle({xx, yy + 40}, 110), Paint::Glow(WithAlpha(glow, 0.35), WithAlpha(glow, 0.0), {xx, yy + 40}, 110));
-        c.Outlined(Path::RoundRect(xx - 22, yy + 14, 44, 54, 16), Paint::Vertical(Shade(glow, 0.5), glow, yy + 14, yy + 68), kInk, 3);
+        c.Fill(Path::Circle({xx, yy + 40}, 110),
+               Paint::Glow(WithAlpha(glow, 0.35), WithAlpha(glow, 0.0), {xx, yy + 40}, 110));
+        c.Outlined(Path::RoundRect(xx - 22, yy + 14, 44, 54, 16),
+                   Paint::Vertical(Shade(glow, 0.5), glow, yy + 14, yy + 68), kInk, 3);
     }
     // fireflies
     for (int k = 0; k < 40; ++k) {
@@ -175,7 +193,8 @@ void Road(Canvas& c) {
     c.Fill(Path::Polygon({{380, 560}, {430, 470}, {560, 460}, {620, 560}}), Hex(0x94485A));
     Floor(c, 560, Hex(0xD9884A), Hex(0x8A4A2A));
     // the road to the horizon
-    c.Fill(Path::Polygon({{760, 560}, {840, 560}, {1300, 900}, {300, 900}}), Paint::Vertical(Hex(0x4A3A4A), Hex(0x2A2030), 560, 900));
+    c.Fill(Path::Polygon({{760, 560}, {840, 560}, {1300, 900}, {300, 900}}),
+           Paint::Vertical(Hex(0x4A3A4A), Hex(0x2A2030), 560, 900));
     for (int k = 0; k < 7; ++k) {
         double t0 = std::pow(k / 7.0, 1.6), t1 = std::pow((k + 0.5) / 7.0, 1.6);
         double y0 = 560 + t0 * 340, y1 = 560 + t1 * 340, w0 = 3 + t0 * 14, w1 = 3 + t1 * 14;
@@ -200,10 +219,16 @@ void Cave(Canvas& c) {
     Rect(c, 0, 0, W, H, Paint::Vertical(Hex(0x0A0A1E), Hex(0x23225A), 0, 700));
     Rng rng(11);
     auto crystal = [&](double x, double base, double h, double w, double angle) {
-        Path p = Path::Polygon({{x - w / 2, base}, {x - w / 3, base - h * 0.8}, {x, base - h}, {x + w / 3, base - h * 0.8}, {x + w / 2, base}})
+        Path p = Path::Polygon({{x - w / 2, base},
+                                {x - w / 3, base - h * 0.8},
+                                {x, base - h},
+                                {x + w / 3, base - h * 0.8},
+                                {x + w / 2, base}})
                      .Transformed(Affine::RotateAbout(angle, {x, base}));
-        c.Fill(Path::Circle({x, base - h / 2}, h * 0.7), Paint::Glow(Hex(0x7DF9FF, 0.12), Hex(0x7DF9FF, 0.0), {x, base - h / 2}, h * 0.7));
-        c.Outlined(p, Paint::Between(Hex(0xB8F4FF), Hex(0x5B5FEF), {x - w / 2, base - h}, {x + w / 2, base}), Hex(0x0E0D2A), 3);
+        c.Fill(Path::Circle({x, base - h / 2}, h * 0.7),
+               Paint::Glow(Hex(0x7DF9FF, 0.12), Hex(0x7DF9FF, 0.0), {x, base - h / 2}, h * 0.7));
+        c.Outlined(p, Paint::Between(Hex(0xB8F4FF), Hex(0x5B5FEF), {x - w / 2, base - h}, {x + w / 2, base}),
+                   Hex(0x0E0D2A), 3);
         Path facet = Path::Polygon({{x, base - h}, {x + w / 3, base - h * 0.8}, {x + w / 2, base}, {x + w * 0.1, base}})
                          .Transformed(Affine::RotateAbout(angle, {x, base}));
         c.Fill(facet, Hex(0x1E1E6A, 0.35));
@@ -213,7 +238,8 @@ void Cave(Canvas& c) {
         double x = k * 95 + rng.Range(-20, 20), h = rng.Range(60, 200);
         c.Fill(Path::Polygon({{x - 40, 0}, {x + 40, 0}, {x, h}}), Hex(0x15143A));
     }
-    for (int k = 0; k < 9; ++k) crystal(80 + k * 180 + rng.Range(-30, 30), 660, rng.Range(120, 300), rng.Range(60, 110), rng.Range(-18, 18));
+    for (int k = 0; k < 9; ++k)
+        crystal(80 + k * 180 + rng.Range(-30, 30), 660, rng.Range(120, 300), rng.Range(60, 110), rng.Range(-18, 18));
     Floor(c, 650, Hex(0x1E1D4A), Hex(0x0A0A1E));
     c.Fill(Path::Ellipse({800, 760}, 700, 70), Paint::Glow(Hex(0x7DF9FF, 0.25), Hex(0x7DF9FF, 0.0), {800, 760}, 700));
     for (double x : {120.0, 1480.0}) crystal(x, 900, 300, 140, x < 800 ? 14 : -14);
@@ -227,10 +253,13 @@ void Cave(Canvas& c) {
 void Speaker(Canvas& c, bool boombox) {
     if (!boombox) {
         // a stage monitor: a dark cabinet with two cones, seen a little from above
-        c.Outlined(Path::RoundRect(30, 20, 360, 260, 18), Paint::Vertical(Hex(0x3A3A48), Hex(0x1E1E28), 20, 280), kInk, 6);
-        for (auto [cx, cy, r] : {std::tuple{130.0, 150.0, 80.0}, std::tuple{290.0, 110.0, 50.0}, std::tuple{290.0, 215.0, 38.0}}) {
+        c.Outlined(Path::RoundRect(30, 20, 360, 260, 18), Paint::Vertical(Hex(0x3A3A48), Hex(0x1E1E28), 20, 280), kInk,
+                   6);
+        for (auto [cx, cy, r] :
+             {std::tuple{130.0, 150.0, 80.0}, std::tuple{290.0, 110.0, 50.0}, std::tuple{290.0, 215.0, 38.0}}) {
             c.Fill(Path::Circle({cx, cy}, r), kInk);
-            c.Fill(Path::Circle({cx, cy}, r * 0.86), Paint::Glow(Hex(0x5A5A6A), Hex(0x16161E), {cx - r * 0.2, cy - r * 0.2}, r));
+            c.Fill(Path::Circle({cx, cy}, r * 0.86),
+                   Paint::Glow(Hex(0x5A5A6A), Hex(0x16161E), {cx - r * 0.2, cy - r * 0.2}, r));
             c.Fill(Path::Circle({cx, cy}, r * 0.3), Hex(0x2A2A34));
             c.Fill(Path::Circle({cx - r * 0.08, cy - r * 0.08}, r * 0.1), Hex(0x8A8A9A));
         }
@@ -238,7 +267,8 @@ void Speaker(Canvas& c, bool boombox) {
     } else {
         // the classroom boombox
         c.Stroke(Path::RoundRect(110, 8, 200, 70, 20), 12, kInk, true);
-        c.Outlined(Path::RoundRect(20, 50, 380, 220, 26), Paint::Vertical(Hex(0xE8B730), Hex(0xC0862A), 50, 270), kInk, 6);
+        c.Outlined(Path::RoundRect(20, 50, 380, 220, 26), Paint::Vertical(Hex(0xE8B730), Hex(0xC0862A), 50, 270), kInk,
+                   6);
         for (double cx : {100.0, 320.0}) {
             c.Fill(Path::Circle({cx, 170}, 66), kInk);
             c.Fill(Path::Circle({cx, 170}, 56), Paint::Glow(Hex(0x5A5A6A), Hex(0x16161E), {cx - 12, 158}, 60));

@@ -11,8 +11,8 @@
 namespace ac::gen {
 
 // Lane colours, from the left lane to the right one on screen.
-inline constexpr std::array<std::uint32_t, 4> kLaneColours = {0xC45BF2 /*Left*/, 0x2ED3F0 /*Down*/,
-                                                              0x42E06A /*Up*/, 0xFF4F6A /*Right*/};
+inline constexpr std::array<std::uint32_t, 4> kLaneColours = {0xC45BF2 /*Left*/, 0x2ED3F0 /*Down*/, 0x42E06A /*Up*/,
+                                                              0xFF4F6A /*Right*/};
 inline constexpr std::array<const char*, 4> kLaneNames = {"left", "down", "up", "right"};
 // Degrees a right-pointing arrow is turned to point along each lane (screen y down).
 inline constexpr std::array<double, 4> kLaneTurn = {180, 90, -90, 0};

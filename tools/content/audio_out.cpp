@@ -59,7 +59,8 @@ std::vector<std::uint8_t> EncodeVorbis(const std::vector<std::span<const float>>
             vorbis_analysis_wrote(&vd, 0);
         } else {
             float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
-            for (int c = 0; c < nch; ++c) std::memcpy(buffer[c], channels[static_cast<std::size_t>(c)].data() + pos, n * sizeof(float));
+            for (int c = 0; c < nch; ++c)
+                std::memcpy(buffer[c], channels[static_cast<std::size_t>(c)].data() + pos, n * sizeof(float));
             vorbis_analysis_wrote(&vd, static_cast<int>(n));
             pos += n;
         }
@@ -114,7 +115,8 @@ std::vector<std::vector<float>> DecodeVorbis(std::span<const std::uint8_t> bytes
     OggVorbis_File vf;
     // No seek callback: read straight through, as the encoder wrote it.
     ov_callbacks callbacks{ReadMemory, nullptr, nullptr, nullptr};
-    if (ov_open_callbacks(&stream, &vf, nullptr, 0, callbacks) != 0) throw std::runtime_error("not an Ogg Vorbis stream");
+    if (ov_open_callbacks(&stream, &vf, nullptr, 0, callbacks) != 0)
+        throw std::runtime_error("not an Ogg Vorbis stream");
     const int nch = ov_info(&vf, -1)->channels;
     std::vector<std::vector<float>> out(static_cast<std::size_t>(nch));
     for (;;) {
@@ -126,7 +128,8 @@ std::vector<std::vector<float>> DecodeVorbis(std::span<const std::uint8_t> bytes
             throw std::runtime_error("damaged Ogg Vorbis stream");
         }
         if (n == 0) break;
-        for (int c = 0; c < nch; ++c) out[static_cast<std::size_t>(c)].insert(out[static_cast<std::size_t>(c)].end(), pcm[c], pcm[c] + n);
+        for (int c = 0; c < nch; ++c)
+            out[static_cast<std::size_t>(c)].insert(out[static_cast<std::size_t>(c)].end(), pcm[c], pcm[c] + n);
     }
     ov_clear(&vf);
     return out;
@@ -138,13 +141,29 @@ std::vector<std::uint8_t> EncodeWav(const std::vector<std::span<const float>>& c
     const std::uint32_t dataBytes = frames * nch * 2;
     std::vector<std::uint8_t> out;
     out.reserve(44 + dataBytes);
-    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
-    auto u16 = [&](std::uint16_t v) { out.push_back(static_cast<std::uint8_t>(v)); out.push_back(static_cast<std::uint8_t>(v >> 8)); };
-    auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i])); };
-    tag("RIFF"); u32(36 + dataBytes); tag("WAVE");
-    tag("fmt "); u32(16); u16(1); u16(nch); u32(static_cast<std::uint32_t>(sampleRate));
-    u32(static_cast<std::uint32_t>(sampleRate) * nch * 2); u16(static_cast<std::uint16_t>(nch * 2)); u16(16);
-    tag("data"); u32(dataBytes);
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        out.push_back(static_cast<std::uint8_t>(v));
+        out.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i]));
+    };
+    tag("RIFF");
+    u32(36 + dataBytes);
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(1);
+    u16(nch);
+    u32(static_cast<std::uint32_t>(sampleRate));
+    u32(static_cast<std::uint32_t>(sampleRate) * nch * 2);
+    u16(static_cast<std::uint16_t>(nch * 2));
+    u16(16);
+    tag("data");
+    u32(dataBytes);
     for (std::uint32_t i = 0; i < frames; ++i)
         for (std::uint16_t c = 0; c < nch; ++c) {
             float v = std::clamp(channels[c][i], -1.0f, 1.0f);

@@ -33,8 +33,8 @@ Affine Affine::RotateAbout(double degrees, Pt c) {
     return Translate(-c.x, -c.y).Then(Rotate(degrees)).Then(Translate(c.x, c.y));
 }
 Affine Affine::Then(const Affine& n) const {
-    return {n.a * a + n.c * b, n.b * a + n.d * b, n.a * c + n.c * d, n.b * c + n.d * d, n.a * e + n.c * f + n.e,
-            n.b * e + n.d * f + n.f};
+    return {n.a * a + n.c * b, n.b * a + n.d * b,       n.a * c + n.c * d,
+            n.b * c + n.d * d, n.a * e + n.c * f + n.e, n.b * e + n.d * f + n.f};
 }
 
 // ---------------------------------------------------------------- paths
@@ -59,7 +59,8 @@ Path& Path::QuadTo(Pt c, Pt p) {
 }
 Path& Path::CubicTo(Pt c1, Pt c2, Pt p) {
     Pt s = contours_.back().back();
-    double len = std::hypot(c1.x - s.x, c1.y - s.y) + std::hypot(c2.x - c1.x, c2.y - c1.y) + std::hypot(p.x - c2.x, p.y - c2.y);
+    double len =
+        std::hypot(c1.x - s.x, c1.y - s.y) + std::hypot(c2.x - c1.x, c2.y - c1.y) + std::hypot(p.x - c2.x, p.y - c2.y);
     const int n = std::clamp(static_cast<int>(len / 3), 4, 64);
     for (int i = 1; i <= n; ++i) {
         double t = static_cast<double>(i) / n, u = 1 - t;
@@ -84,8 +85,10 @@ Path Path::Ellipse(Pt c, double rx, double ry) {
     for (int i = 0; i < n; ++i) {
         double a = 2 * kPi * i / n;
         Pt q{c.x + rx * std::cos(a), c.y + ry * std::sin(a)};
-        if (i == 0) p.MoveTo(q);
-        else p.LineTo(q);
+        if (i == 0)
+            p.MoveTo(q);
+        else
+            p.LineTo(q);
     }
     return p;
 }
@@ -97,8 +100,10 @@ Path Path::RoundRect(double x, double y, double w, double h, double r) {
         for (int i = 0; i <= n; ++i) {
             double a = a0 + kPi / 2 * i / n;
             Pt q{cx + r * std::cos(a), cy + r * std::sin(a)};
-            if (p.empty()) p.MoveTo(q);
-            else p.LineTo(q);
+            if (p.empty())
+                p.MoveTo(q);
+            else
+                p.LineTo(q);
         }
     };
     arc(x + w - r, y + h - r, 0);
@@ -110,8 +115,10 @@ Path Path::RoundRect(double x, double y, double w, double h, double r) {
 Path Path::Polygon(const std::vector<Pt>& pts) {
     Path p;
     for (std::size_t i = 0; i < pts.size(); ++i) {
-        if (i == 0) p.MoveTo(pts[i]);
-        else p.LineTo(pts[i]);
+        if (i == 0)
+            p.MoveTo(pts[i]);
+        else
+            p.LineTo(pts[i]);
     }
     return p;
 }
@@ -135,7 +142,8 @@ Path Path::Taper(const std::vector<Pt>& pts, double w0, double w1) {
         Pt p0 = pts[i > 0 ? i - 1 : 0], p1 = pts[i], p2 = pts[i + 1], p3 = pts[std::min(i + 2, n - 1)];
         for (int k = 0; k < 12; ++k) {
             double t = k / 12.0, t2 = t * t, t3 = t2 * t;
-            Pt q = (p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 + (p1 * 3 - p0 - p2 * 3 + p3) * t3) * 0.5;
+            Pt q = (p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 + (p1 * 3 - p0 - p2 * 3 + p3) * t3) *
+                   0.5;
             line.push_back(q);
         }
     }
@@ -334,7 +342,9 @@ void Canvas::FillMask(const Mask& mask, const Paint& paint, const Mask* clip) {
         }
 }
 
-void Canvas::Fill(const Path& path, const Paint& paint, const Mask* clip) { FillMask(Coverage(path, w_, h_), paint, clip); }
+void Canvas::Fill(const Path& path, const Paint& paint, const Mask* clip) {
+    FillMask(Coverage(path, w_, h_), paint, clip);
+}
 
 void Canvas::Stroke(const Path& path, double width, Rgba c, bool closed) { Fill(StrokePath(path, width, closed), c); }
 

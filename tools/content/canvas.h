@@ -84,9 +84,11 @@ Mask Coverage(const Path& path, int w, int h);
 struct Paint {
     enum Kind { Solid, Linear, Radial } kind = Solid;
     Rgba c0, c1;
-    Pt p0, p1;      // linear: from p0 (c0) to p1 (c1); radial: centre p0, p1.x = radius
+    Pt p0, p1;  // linear: from p0 (c0) to p1 (c1); radial: centre p0, p1.x = radius
     static Paint Of(Rgba c) { return {Solid, c, c, {}, {}}; }
-    static Paint Vertical(Rgba top, Rgba bottom, double y0, double y1) { return {Linear, top, bottom, {0, y0}, {0, y1}}; }
+    static Paint Vertical(Rgba top, Rgba bottom, double y0, double y1) {
+        return {Linear, top, bottom, {0, y0}, {0, y1}};
+    }
     static Paint Between(Rgba c0, Rgba c1, Pt p0, Pt p1) { return {Linear, c0, c1, p0, p1}; }
     static Paint Glow(Rgba centre, Rgba edge, Pt c, double r) { return {Radial, centre, edge, c, {r, 0}}; }
     Rgba At(double x, double y) const;

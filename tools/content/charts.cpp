@@ -71,7 +71,8 @@ Chart CameraChart(const Score& score) {
         if (s.kind == SectionKind::Break) add(s.start - lead, Direction::Up);
         if (s.kind == SectionKind::Outro) add(s.start - lead, Direction::Down);
         for (; p < score.phrases.size() && score.phrases[p].start < s.end; ++p)
-            add(score.phrases[p].start - lead, score.phrases[p].side == Side::Opponent ? Direction::Left : Direction::Right);
+            add(score.phrases[p].start - lead,
+                score.phrases[p].side == Side::Opponent ? Direction::Left : Direction::Right);
     }
     return chart;
 }

@@ -86,7 +86,8 @@ void WriteForm(Writer& w, Rng& rng) {
         int b = k == SectionKind::Break ? 4 : exchangeBars * 2;
         double after = (bars + b + outroBars) * w.bar;
         if (after > target + 6.0 && blocks.size() > 2) break;
-        if (k == SectionKind::Break && (bars + b + outroBars) * w.bar > target - 4.0) continue;  // no break just before the end
+        if (k == SectionKind::Break && (bars + b + outroBars) * w.bar > target - 4.0)
+            continue;  // no break just before the end
         blocks.push_back({k, b});
         bars += b;
         if (after >= target - 4.0) break;
@@ -120,10 +121,13 @@ void WriteForm(Writer& w, Rng& rng) {
     std::size_t breakProg = (verseProg + 2) % progs.size();
     w.barChords.assign(static_cast<std::size_t>(totalBars), Chord{});
     for (const Section& s : w.score.sections) {
-        std::size_t p = s.kind == SectionKind::Chorus ? chorusProg : s.kind == SectionKind::Break ? breakProg : verseProg;
+        std::size_t p = s.kind == SectionKind::Chorus  ? chorusProg
+                        : s.kind == SectionKind::Break ? breakProg
+                                                       : verseProg;
         for (int b = 0; b < s.bars; ++b) {
             int code = progs[p][static_cast<std::size_t>(b) % progs[p].size()];
-            if (s.kind == SectionKind::Outro || s.kind == SectionKind::Intro) code = progs[verseProg][static_cast<std::size_t>(b) % 4];
+            if (s.kind == SectionKind::Outro || s.kind == SectionKind::Intro)
+                code = progs[verseProg][static_cast<std::size_t>(b) % 4];
             if (s.kind == SectionKind::Outro && b == s.bars - 1) code = progs[verseProg][0];
             w.barChords[static_cast<std::size_t>(s.bar0 + b)] = ChordOf(code);
         }
@@ -196,14 +200,16 @@ std::vector<RhythmNote> WriteRhythm(Rng& rng, double d, int phraseSlots, double 
     std::vector<RhythmNote> best;
     for (int attempt = 0; attempt < 8; ++attempt) {
         std::vector<RhythmNote> r = WriteRhythmOnce(rng, d, phraseSlots, u16);
-        if (best.empty() || std::fabs(static_cast<double>(r.size()) - want) < std::fabs(static_cast<double>(best.size()) - want))
+        if (best.empty() ||
+            std::fabs(static_cast<double>(r.size()) - want) < std::fabs(static_cast<double>(best.size()) - want))
             best = std::move(r);
     }
     return best;
 }
 
 // Variation of a rhythm: keeps its first half, rewrites the rest.
-std::vector<RhythmNote> VaryRhythm(Rng& rng, const std::vector<RhythmNote>& base, double d, int phraseSlots, double u16) {
+std::vector<RhythmNote> VaryRhythm(Rng& rng, const std::vector<RhythmNote>& base, double d, int phraseSlots,
+                                   double u16) {
     std::vector<RhythmNote> fresh = WriteRhythm(rng, d, phraseSlots, u16);
     std::vector<RhythmNote> out;
     const int half = phraseSlots / 2;
@@ -241,14 +247,21 @@ std::vector<int> WritePitches(const Writer& w, Rng& rng, const std::vector<Rhyth
     for (std::size_t i = 0; i < rhythm.size(); ++i) {
         const auto& n = rhythm[i];
         int bar = phraseBar0 + n.slot / 16;
-        const Chord& c = w.barChords[static_cast<std::size_t>(std::min<int>(bar, static_cast<int>(w.barChords.size()) - 1))];
+        const Chord& c =
+            w.barChords[static_cast<std::size_t>(std::min<int>(bar, static_cast<int>(w.barChords.size()) - 1))];
         auto pcs = c.PitchClasses(w.plan.key);
         bool strong = n.slot % 4 == 0 || i + 1 == rhythm.size() || n.len >= 6;
         int step = rng.Chance(0.25 + 0.25 * d) ? 2 : 1;
         if (rng.Chance(0.3)) momentum = -momentum;
         int target = cur + (i == 0 ? 0 : momentum * step);
-        if (target > hi) { target = hi - 1; momentum = -1; }
-        if (target < lo) { target = lo + 1; momentum = 1; }
+        if (target > hi) {
+            target = hi - 1;
+            momentum = -1;
+        }
+        if (target < lo) {
+            target = lo + 1;
+            momentum = 1;
+        }
         if (strong) {
             // nearest chord tone to the target
             int best = target, bestDist = 99;
@@ -256,7 +269,10 @@ std::vector<int> WritePitches(const Writer& w, Rng& rng, const std::vector<Rhyth
                 int pc = ((w.DegreeMidi(range.tonic, dg) % 12) + 12) % 12;
                 if (pc != pcs[0] && pc != pcs[1] && pc != pcs[2]) continue;
                 int dist = std::abs(dg - target) * 2 + (dg == cur ? 1 : 0);
-                if (dist < bestDist) { bestDist = dist; best = dg; }
+                if (dist < bestDist) {
+                    bestDist = dist;
+                    best = dg;
+                }
             }
             target = best;
         }
@@ -329,7 +345,7 @@ void WriteMelody(Writer& w, Rng& rng) {
                             const RhythmNote& rn = phraseRhythm[i];
                             double on = w.SlotTime(bar0, rn.slot);
                             double next = i + 1 < phraseRhythm.size() ? w.SlotTime(bar0, phraseRhythm[i + 1].slot)
-                                                                : w.SlotTime(bar0, rn.slot + rn.len);
+                                                                      : w.SlotTime(bar0, rn.slot + rn.len);
                             onsets.push_back(on);
                             iois.push_back(next - on);
                         }
@@ -347,13 +363,14 @@ void WriteMelody(Writer& w, Rng& rng) {
                             return iois[a] > iois[b] + 1e-9;
                         });
                         std::vector<bool> hold(phraseRhythm.size(), false);
-                        for (std::size_t c = 0; c < candidates.size() && static_cast<int>(c) < want; ++c) hold[candidates[c]] = true;
+                        for (std::size_t c = 0; c < candidates.size() && static_cast<int>(c) < want; ++c)
+                            hold[candidates[c]] = true;
                         holdCarry -= std::min<double>(want, static_cast<double>(candidates.size()));
                         holdCarry = std::min(holdCarry, 2.0);  // do not save up holds for a later phrase
 
                         // The answer echoes the call's phraseRhythm with its own notes.
-                        std::vector<int> degs =
-                            WritePitches(w, rng, phraseRhythm, onsets, hold, bar0, range, lo, hi, contourStart + sideIdx, d);
+                        std::vector<int> degs = WritePitches(w, rng, phraseRhythm, onsets, hold, bar0, range, lo, hi,
+                                                             contourStart + sideIdx, d);
                         std::vector<SungNote> notes;
                         for (std::size_t i = 0; i < phraseRhythm.size(); ++i) {
                             SungNote n;
@@ -365,7 +382,8 @@ void WriteMelody(Writer& w, Rng& rng) {
                             const double ioi = iois[i];
                             n.hold = hold[i];
                             n.length = n.hold ? ioi - gapOf(ioi) : PlainLength(ioi, d);
-                            if (!voice.syllables.empty()) n.syllable = voice.syllables[rng.Next() % voice.syllables.size()];
+                            if (!voice.syllables.empty())
+                                n.syllable = voice.syllables[rng.Next() % voice.syllables.size()];
                             notes.push_back(n);
                         }
                         MakePlayable(
@@ -409,33 +427,43 @@ void WriteDrumsAndParts(Writer& w, Rng& rng) {
     std::vector<Groove> main, light;
     switch (kit) {
         case Kit::Soft:
-            main = {{Drum::Kick, "X.....x.X......."}, {Drum::Rim, "....X.......X..."},
-                    {Drum::HatClosed, "x.o.x.o.x.o.x.o."}, {Drum::Shaker, "..x...x...x...x."}};
+            main = {{Drum::Kick, "X.....x.X......."},
+                    {Drum::Rim, "....X.......X..."},
+                    {Drum::HatClosed, "x.o.x.o.x.o.x.o."},
+                    {Drum::Shaker, "..x...x...x...x."}};
             light = {{Drum::Kick, "X.......X......."}, {Drum::HatClosed, "x...x...x...x..."}};
             break;
         case Kit::Chip:
-            main = {{Drum::Kick, "X.....x.X.....x."}, {Drum::Snare, "....X.......X..."},
+            main = {{Drum::Kick, "X.....x.X.....x."},
+                    {Drum::Snare, "....X.......X..."},
                     {Drum::HatClosed, "x.x.x.x.x.x.x.x."}};
             light = {{Drum::Kick, "X.......X......."}, {Drum::HatClosed, "x...x...x...x..."}};
             break;
         case Kit::Electro:
-            main = {{Drum::Kick, "X...X...X...X..."}, {Drum::Clap, "....X.......X..."},
-                    {Drum::HatClosed, "oxoxoxoxoxoxoxox"}, {Drum::HatOpen, "..x...x...x...x."}};
+            main = {{Drum::Kick, "X...X...X...X..."},
+                    {Drum::Clap, "....X.......X..."},
+                    {Drum::HatClosed, "oxoxoxoxoxoxoxox"},
+                    {Drum::HatOpen, "..x...x...x...x."}};
             light = {{Drum::Kick, "X...X...X...X..."}, {Drum::HatClosed, "..x...x...x...x."}};
             break;
         case Kit::Folk:
-            main = {{Drum::Kick, "X.......x.....x."}, {Drum::Rim, "....X..o....X..o"},
-                    {Drum::Shaker, "xoxoxoxoxoxoxoxo"}, {Drum::TomLow, "..............o."}};
+            main = {{Drum::Kick, "X.......x.....x."},
+                    {Drum::Rim, "....X..o....X..o"},
+                    {Drum::Shaker, "xoxoxoxoxoxoxoxo"},
+                    {Drum::TomLow, "..............o."}};
             light = {{Drum::Kick, "X.......X......."}, {Drum::Shaker, "x.x.x.x.x.x.x.x."}};
             break;
         case Kit::Rock:
-            main = {{Drum::Kick, "X.....x.X.x....."}, {Drum::Snare, "....X.......X..."},
+            main = {{Drum::Kick, "X.....x.X.x....."},
+                    {Drum::Snare, "....X.......X..."},
                     {Drum::HatClosed, "x.x.x.x.x.x.x.x."}};
             light = {{Drum::Kick, "X.......X......."}, {Drum::HatClosed, "x.x.x.x.x.x.x.x."}};
             break;
         case Kit::Breaks:
-            main = {{Drum::Kick, "X.........X....."}, {Drum::Snare, "....X..o.o..X..o"},
-                    {Drum::HatClosed, "x.xox.xox.xox.xo"}, {Drum::Shaker, "oxoxoxoxoxoxoxox"}};
+            main = {{Drum::Kick, "X.........X....."},
+                    {Drum::Snare, "....X..o.o..X..o"},
+                    {Drum::HatClosed, "x.xox.xox.xox.xo"},
+                    {Drum::Shaker, "oxoxoxoxoxoxoxox"}};
             light = {{Drum::Kick, "X.........X....."}, {Drum::HatClosed, "x.x.x.x.x.x.x.x."}};
             break;
     }
@@ -495,7 +523,8 @@ void WriteDrumsAndParts(Writer& w, Rng& rng) {
         }
     };
     auto touch = [&](int bar) {
-        if (rng.Chance(0.5)) w.score.drums.push_back({w.SlotTime(bar, 14), Drum::HatOpen, 0.7f});
+        if (rng.Chance(0.5))
+            w.score.drums.push_back({w.SlotTime(bar, 14), Drum::HatOpen, 0.7f});
         else
             for (int st : {13, 15}) w.score.drums.push_back({w.SlotTime(bar, st), snare, 0.35f});
     };
@@ -509,9 +538,7 @@ void WriteDrumsAndParts(Writer& w, Rng& rng) {
             const double t0 = bar * w.bar;
             // ---- drums
             switch (s.kind) {
-                case SectionKind::Intro:
-                    play(b < s.bars / 2 ? std::vector<Groove>{light[1]} : light, bar, 0.8f);
-                    break;
+                case SectionKind::Intro: play(b < s.bars / 2 ? std::vector<Groove>{light[1]} : light, bar, 0.8f); break;
                 case SectionKind::Verse: play(varied(main, (s.repeat + b / 4) % 3), bar, 0.9f); break;
                 case SectionKind::Chorus: play(varied(main, (s.repeat + 1 + b / 4) % 3), bar, 1.0f); break;
                 case SectionKind::Break: play({light[1]}, bar, 0.7f); break;
@@ -524,13 +551,16 @@ void WriteDrumsAndParts(Writer& w, Rng& rng) {
             // Cymbals: a crash on every four bars of a chorus, a ride over
             // the choruses, and over the repeated verses of the louder kits.
             if (chorus && b > 0 && b % 4 == 0) w.score.drums.push_back({t0, Drum::Crash, 0.7f});
-            const bool ride = chorus ? kit != Kit::Chip && kit != Kit::Soft
-                                     : s.kind == SectionKind::Verse && s.repeat > 0 && (kit == Kit::Rock || kit == Kit::Breaks);
+            const bool ride =
+                chorus ? kit != Kit::Chip && kit != Kit::Soft
+                       : s.kind == SectionKind::Verse && s.repeat > 0 && (kit == Kit::Rock || kit == Kit::Breaks);
             if (ride)
                 for (int st = 0; st < 16; st += 4) w.score.drums.push_back({w.SlotTime(bar, st), Drum::Ride, 0.45f});
             const bool sung = s.kind == SectionKind::Verse || chorus;
-            if (b == s.bars - 1 && s.kind != SectionKind::Outro && s.kind != SectionKind::Break) fill(bar);
-            else if (sung && b % 4 == 3) touch(bar);
+            if (b == s.bars - 1 && s.kind != SectionKind::Outro && s.kind != SectionKind::Break)
+                fill(bar);
+            else if (sung && b % 4 == 3)
+                touch(bar);
             // A break builds back up: a swelling roll over its last bar.
             if (s.kind == SectionKind::Break && b == s.bars - 1)
                 for (int st = 0; st < 16; ++st)
@@ -549,12 +579,32 @@ void WriteDrumsAndParts(Writer& w, Rng& rng) {
                 bass(0, 8, bassRoot, 0.6f);
             } else if (s.kind != SectionKind::Intro || b >= s.bars / 2) {
                 switch (kit) {
-                    case Kit::Soft: bass(0, 6, bassRoot, 0.9f); bass(6, 2, fifth, 0.6f); bass(8, 6, bassRoot, 0.8f); bass(14, 2, bassRoot + 12, 0.5f); break;
-                    case Kit::Chip: for (int st = 0; st < 16; st += 2) bass(st, 2, st % 4 == 0 ? bassRoot : bassRoot + 12, 0.8f); break;
-                    case Kit::Electro: bass(0, 1, bassRoot, 0.7f); for (int st = 2; st < 16; st += 4) bass(st, 2, bassRoot + (st == 14 && chorus ? 12 : 0), 0.9f); break;
-                    case Kit::Folk: bass(0, 4, bassRoot, 0.9f); bass(4, 4, fifth, 0.7f); bass(8, 4, bassRoot, 0.85f); bass(12, 4, fifth - 12 >= 28 ? fifth - 12 : fifth, 0.7f); break;
-                    case Kit::Rock: for (int st = 0; st < 16; st += 2) bass(st, 2, bassRoot, st % 4 == 0 ? 0.95f : 0.75f); break;
-                    case Kit::Breaks: bass(0, 10, bassRoot, 1.0f); bass(10, 6, chorus ? bassRoot + 12 : bassRoot, 0.85f); break;
+                    case Kit::Soft:
+                        bass(0, 6, bassRoot, 0.9f);
+                        bass(6, 2, fifth, 0.6f);
+                        bass(8, 6, bassRoot, 0.8f);
+                        bass(14, 2, bassRoot + 12, 0.5f);
+                        break;
+                    case Kit::Chip:
+                        for (int st = 0; st < 16; st += 2) bass(st, 2, st % 4 == 0 ? bassRoot : bassRoot + 12, 0.8f);
+                        break;
+                    case Kit::Electro:
+                        bass(0, 1, bassRoot, 0.7f);
+                        for (int st = 2; st < 16; st += 4) bass(st, 2, bassRoot + (st == 14 && chorus ? 12 : 0), 0.9f);
+                        break;
+                    case Kit::Folk:
+                        bass(0, 4, bassRoot, 0.9f);
+                        bass(4, 4, fifth, 0.7f);
+                        bass(8, 4, bassRoot, 0.85f);
+                        bass(12, 4, fifth - 12 >= 28 ? fifth - 12 : fifth, 0.7f);
+                        break;
+                    case Kit::Rock:
+                        for (int st = 0; st < 16; st += 2) bass(st, 2, bassRoot, st % 4 == 0 ? 0.95f : 0.75f);
+                        break;
+                    case Kit::Breaks:
+                        bass(0, 10, bassRoot, 1.0f);
+                        bass(10, 6, chorus ? bassRoot + 12 : bassRoot, 0.85f);
+                        break;
                 }
             }
 
@@ -566,31 +616,39 @@ void WriteDrumsAndParts(Writer& w, Rng& rng) {
                 const double strum = kit == Kit::Folk ? 0.011 : 0.0;
                 for (std::size_t k = 0; k < voicing.size(); ++k) AddTone(w, t + strum * k, dur, voicing[k], vel, part);
             };
-            const bool quiet = s.kind == SectionKind::Intro || s.kind == SectionKind::Break || s.kind == SectionKind::Outro;
+            const bool quiet =
+                s.kind == SectionKind::Intro || s.kind == SectionKind::Break || s.kind == SectionKind::Outro;
             switch (kit) {
                 case Kit::Soft:
-                    if (outroTail) chord(t0, w.bar * 1.5, 0.8f, Part::Stab);
-                    else { chord(w.SlotTime(bar, 0), 6 * w.u16, 0.8f, Part::Stab); chord(w.SlotTime(bar, 6), 2 * w.u16, 0.5f, Part::Stab); chord(w.SlotTime(bar, 8), 8 * w.u16, 0.7f, Part::Stab); }
+                    if (outroTail)
+                        chord(t0, w.bar * 1.5, 0.8f, Part::Stab);
+                    else {
+                        chord(w.SlotTime(bar, 0), 6 * w.u16, 0.8f, Part::Stab);
+                        chord(w.SlotTime(bar, 6), 2 * w.u16, 0.5f, Part::Stab);
+                        chord(w.SlotTime(bar, 8), 8 * w.u16, 0.7f, Part::Stab);
+                    }
                     break;
-                case Kit::Chip:
-                    chord(t0, w.bar, quiet ? 0.5f : 0.6f, Part::Pad);
-                    break;
+                case Kit::Chip: chord(t0, w.bar, quiet ? 0.5f : 0.6f, Part::Pad); break;
                 case Kit::Electro:
-                case Kit::Breaks:
-                    chord(t0, w.bar, quiet ? 0.7f : 0.6f, Part::Pad);
-                    break;
+                case Kit::Breaks: chord(t0, w.bar, quiet ? 0.7f : 0.6f, Part::Pad); break;
                 case Kit::Folk: {
                     static const int strums[] = {0, 4, 6, 8, 12, 14};
-                    if (outroTail) chord(t0, w.bar, 0.9f, Part::Stab);
-                    else for (int st : strums) chord(w.SlotTime(bar, st), 2 * w.u16, st % 4 == 0 ? 0.85f : 0.55f, Part::Stab);
+                    if (outroTail)
+                        chord(t0, w.bar, 0.9f, Part::Stab);
+                    else
+                        for (int st : strums)
+                            chord(w.SlotTime(bar, st), 2 * w.u16, st % 4 == 0 ? 0.85f : 0.55f, Part::Stab);
                     break;
                 }
                 case Kit::Rock: {
                     // power chords: root, fifth, octave
                     int r = NearestAbove(pcs[0], 40);
                     voicing = {r, r + 7, r + 12};
-                    if (chorus || outroTail || quiet) chord(t0, w.bar, 0.8f, Part::Stab);
-                    else for (int st = 0; st < 16; st += 2) chord(w.SlotTime(bar, st), 1.6 * w.u16, st % 4 == 0 ? 0.85f : 0.6f, Part::Stab);
+                    if (chorus || outroTail || quiet)
+                        chord(t0, w.bar, 0.8f, Part::Stab);
+                    else
+                        for (int st = 0; st < 16; st += 2)
+                            chord(w.SlotTime(bar, st), 1.6 * w.u16, st % 4 == 0 ? 0.85f : 0.6f, Part::Stab);
                     break;
                 }
             }
@@ -604,30 +662,36 @@ void WriteDrumsAndParts(Writer& w, Rng& rng) {
                 case Kit::Chip:
                     if (s.kind != SectionKind::Intro || b >= s.bars / 2)
                         for (int st = 0; st < 16; st += (chorus ? 1 : 2))
-                            AddTone(w, w.SlotTime(bar, st), 0.9 * w.u16, arpNotes[static_cast<std::size_t>((st / (chorus ? 1 : 2)) % 4)], 0.5f, Part::Arp);
+                            AddTone(w, w.SlotTime(bar, st), 0.9 * w.u16,
+                                    arpNotes[static_cast<std::size_t>((st / (chorus ? 1 : 2)) % 4)], 0.5f, Part::Arp);
                     break;
                 case Kit::Electro:
                     for (int st = 0; st < 16; ++st)
-                        AddTone(w, w.SlotTime(bar, st), 0.8 * w.u16, arpNotes[static_cast<std::size_t>((st * 3) % 4)], st % 4 == 0 ? 0.7f : 0.45f, Part::Arp);
+                        AddTone(w, w.SlotTime(bar, st), 0.8 * w.u16, arpNotes[static_cast<std::size_t>((st * 3) % 4)],
+                                st % 4 == 0 ? 0.7f : 0.45f, Part::Arp);
                     break;
                 case Kit::Breaks:
                     for (int st = 2; st < 16; st += 4)
-                        AddTone(w, w.SlotTime(bar, st), 2.5 * w.u16, arpNotes[static_cast<std::size_t>((st / 4 + b) % 4)], 0.55f, Part::Arp);
+                        AddTone(w, w.SlotTime(bar, st), 2.5 * w.u16,
+                                arpNotes[static_cast<std::size_t>((st / 4 + b) % 4)], 0.55f, Part::Arp);
                     break;
                 case Kit::Soft:
                     if (chorus)
                         for (int st = 0; st < 16; st += 4)
-                            AddTone(w, w.SlotTime(bar, st + 2), 2 * w.u16, arpNotes[static_cast<std::size_t>((st / 4) % 4)] + 12, 0.35f, Part::Arp);
+                            AddTone(w, w.SlotTime(bar, st + 2), 2 * w.u16,
+                                    arpNotes[static_cast<std::size_t>((st / 4) % 4)] + 12, 0.35f, Part::Arp);
                     break;
                 case Kit::Folk:
                     if (s.kind == SectionKind::Break || chorus)
                         for (int st = 0; st < 16; st += 2)
-                            AddTone(w, w.SlotTime(bar, st), 2 * w.u16, arpNotes[static_cast<std::size_t>((st / 2) % 4)], 0.45f, Part::Arp);
+                            AddTone(w, w.SlotTime(bar, st), 2 * w.u16, arpNotes[static_cast<std::size_t>((st / 2) % 4)],
+                                    0.45f, Part::Arp);
                     break;
                 case Kit::Rock:
                     if (s.kind == SectionKind::Break)
                         for (int st = 0; st < 16; st += 2)
-                            AddTone(w, w.SlotTime(bar, st), 2 * w.u16, arpNotes[static_cast<std::size_t>((st / 2) % 4)] - 12, 0.5f, Part::Arp);
+                            AddTone(w, w.SlotTime(bar, st), 2 * w.u16,
+                                    arpNotes[static_cast<std::size_t>((st / 2) % 4)] - 12, 0.5f, Part::Arp);
                     break;
             }
         }

@@ -22,8 +22,10 @@ double Weight(const Score& score, const Phrase& phrase, const std::vector<SungNo
     double w = std::min(gap, 1.0);
     if (k == 0) w += 100;
     if (n.hold) w += 4;
-    if (offBeat < 0.03) w += 3;
-    else if (offHalf < 0.06) w += 1;
+    if (offBeat < 0.03)
+        w += 3;
+    else if (offHalf < 0.06)
+        w += 1;
     return w;
 }
 

@@ -26,7 +26,8 @@ inline double SinCycles(double x) {
     int i = static_cast<int>(pos);
     if (i >= detail::kSinTableSize) i = detail::kSinTableSize - 1;
     const double f = pos - i;
-    const double a = detail::kSinTable[static_cast<std::size_t>(i)], b = detail::kSinTable[static_cast<std::size_t>(i) + 1];
+    const double a = detail::kSinTable[static_cast<std::size_t>(i)],
+                 b = detail::kSinTable[static_cast<std::size_t>(i) + 1];
     return a + (b - a) * f;
 }
 
@@ -104,15 +105,27 @@ struct Svf {
         bp = v1;
         hp = v0 - k * v1 - v2;
     }
-    double Low(double v) { Run(v); return lp; }
-    double Band(double v) { Run(v); return bp; }
-    double High(double v) { Run(v); return hp; }
+    double Low(double v) {
+        Run(v);
+        return lp;
+    }
+    double Band(double v) {
+        Run(v);
+        return bp;
+    }
+    double High(double v) {
+        Run(v);
+        return hp;
+    }
 };
 
 struct OnePole {
     double z = 0, a = 0;
     void Set(double hz, double sr) { a = std::exp(-2.0 * kPi * hz / sr); }
-    double Low(double v) { z = v * (1.0 - a) + z * a; return z; }
+    double Low(double v) {
+        z = v * (1.0 - a) + z * a;
+        return z;
+    }
     double High(double v) { return v - Low(v); }
 };
 

@@ -11,8 +11,8 @@
 namespace ac::gen {
 
 struct GenerateOptions {
-    std::filesystem::path out;                  // the assets folder
-    std::vector<int> songs;                     // song indices; empty = all twenty
+    std::filesystem::path out;  // the assets folder
+    std::vector<int> songs;     // song indices; empty = all twenty
     bool music = true, sounds = true, art = true, fonts = true;
     std::optional<std::filesystem::path> wavDir;  // also write WAV copies of the song clips here
     std::filesystem::path fontSource = "/usr/share/fonts/truetype/dejavu";

@@ -80,7 +80,7 @@ struct SawStackParams {
     double attack = 0.01, release = 0.2, decay = 0;  // decay 0: sustain at 1
     double drive = 0, sub = 0;
     double lfoHz = 0, lfoDepth = 0;  // cutoff wobble
-    double spread = 0.0;            // stereo spread of the saws
+    double spread = 0.0;             // stereo spread of the saws
     double pan = 0, gain = 1;
     double highpass = 0;
 };
@@ -160,7 +160,8 @@ void PulseTone(Stereo& bus, double sr, double t0, double dur, int midi, double v
     double dec = 1;
     for (std::size_t i = 0; i < frames; ++i) {
         double t = i / sr;
-        double vib = vibrato > 0 ? std::exp2(vibrato * std::clamp((t - 0.2) / 0.2, 0.0, 1.0) * SinCycles(5.6 * t) / 12.0) : 1.0;
+        double vib =
+            vibrato > 0 ? std::exp2(vibrato * std::clamp((t - 0.2) / 0.2, 0.0, 1.0) * SinCycles(5.6 * t) / 12.0) : 1.0;
         double v = f.Low(p.Next(hz * vib / sr, duty));
         bus.Add(begin + i, v * Gate(t, dur, attack, release) * dec * vel, pan);
         dec *= decK;
@@ -195,7 +196,8 @@ void Lead(Stereo& bus, double sr, const ToneNote& n, LeadTimbre timbre, double p
             case LeadTimbre::Flute: {
                 ph += inc;
                 if (ph > 1) ph -= 1;
-                v = SinCycles(ph) + 0.18 * SinCycles(2 * ph) + 0.25 * breathF.Band(noise.Next()) * std::exp(-t / 0.08) + 0.04 * noise.Next();
+                v = SinCycles(ph) + 0.18 * SinCycles(2 * ph) + 0.25 * breathF.Band(noise.Next()) * std::exp(-t / 0.08) +
+                    0.04 * noise.Next();
                 break;
             }
             case LeadTimbre::Square: v = 0.55 * pulse.Next(inc, 0.5); break;
@@ -228,14 +230,21 @@ void PlayTone(Stereo& bus, int sampleRate, const ToneNote& n, Kit kit, const Gro
     }
     switch (kit) {
         case Kit::Soft:
-            if (n.part == Part::Bass) Fm(bus, sr, n.t, n.dur, n.midi, v * 0.55, 1.0, 0.8, 0.15, 0.9, 0.06, 0);
-            else if (n.part == Part::Stab) Fm(bus, sr, n.t, n.dur, n.midi, v * 0.16, 1.0, 1.8, 0.35, 1.4, 0.25, pan);
-            else Fm(bus, sr, n.t, n.dur, n.midi, v * 0.12, 4.0, 1.2, 0.1, 0.5, 0.3, -pan);
+            if (n.part == Part::Bass)
+                Fm(bus, sr, n.t, n.dur, n.midi, v * 0.55, 1.0, 0.8, 0.15, 0.9, 0.06, 0);
+            else if (n.part == Part::Stab)
+                Fm(bus, sr, n.t, n.dur, n.midi, v * 0.16, 1.0, 1.8, 0.35, 1.4, 0.25, pan);
+            else
+                Fm(bus, sr, n.t, n.dur, n.midi, v * 0.12, 4.0, 1.2, 0.1, 0.5, 0.3, -pan);
             return;
         case Kit::Chip:
-            if (n.part == Part::Bass) PulseTone(bus, sr, n.t, n.dur * 0.85, n.midi, v * 0.3, 0.25, 0.002, 0.02, 0, 3000, 0, 0);
-            else if (n.part == Part::Pad) PulseTone(bus, sr, n.t, n.dur, n.midi, v * 0.06, 0.5, 0.03, 0.08, 0, 2200, pan, 0.1);
-            else PulseTone(bus, sr, n.t, n.dur, n.midi, v * 0.09, 0.125, 0.001, 0.02, 0.09, 5000, (n.midi % 2) ? 0.35 : -0.35, 0);
+            if (n.part == Part::Bass)
+                PulseTone(bus, sr, n.t, n.dur * 0.85, n.midi, v * 0.3, 0.25, 0.002, 0.02, 0, 3000, 0, 0);
+            else if (n.part == Part::Pad)
+                PulseTone(bus, sr, n.t, n.dur, n.midi, v * 0.06, 0.5, 0.03, 0.08, 0, 2200, pan, 0.1);
+            else
+                PulseTone(bus, sr, n.t, n.dur, n.midi, v * 0.09, 0.125, 0.001, 0.02, 0.09, 5000,
+                          (n.midi % 2) ? 0.35 : -0.35, 0);
             return;
         case Kit::Electro: {
             if (n.part == Part::Bass) {
@@ -245,15 +254,20 @@ void PlayTone(Stereo& bus, int sampleRate, const ToneNote& n, Kit kit, const Gro
                 SawStackParams p{{-18, -9, 0, 9, 18}, 1700, 0, 0.1, 0.7, 0.12, 0.35, 0, 0, 0, 0.12, 0.3, 0.8, 0, 0.07};
                 SawStack(bus, sr, n.t, n.dur, n.midi, v, p, seed);
             } else {
-                SawStackParams p{{0.0, 5.0}, 500, 4500, 0.05, 1.0, 0.002, 0.04, 0.12, 0, 0, 0, 0, 0.3, (n.midi % 3 == 0) ? 0.45 : -0.45, 0.09};
+                SawStackParams p{{0.0, 5.0}, 500, 4500, 0.05, 1.0, 0.002, 0.04,
+                                 0.12,       0,   0,    0,    0,   0.3,   (n.midi % 3 == 0) ? 0.45 : -0.45,
+                                 0.09};
                 SawStack(bus, sr, n.t, n.dur, n.midi, v, p, seed);
             }
             return;
         }
         case Kit::Folk:
-            if (n.part == Part::Bass) Pluck(bus, sr, n.t, n.dur, n.midi, v * 0.75, 0.15, 0.5, 0, seed);
-            else if (n.part == Part::Stab) Pluck(bus, sr, n.t, n.dur, n.midi, v * 0.22, 0.55, 0.9, pan * 1.4, seed);
-            else Pluck(bus, sr, n.t, n.dur, n.midi, v * 0.18, 0.8, 0.5, -pan - 0.2, seed);
+            if (n.part == Part::Bass)
+                Pluck(bus, sr, n.t, n.dur, n.midi, v * 0.75, 0.15, 0.5, 0, seed);
+            else if (n.part == Part::Stab)
+                Pluck(bus, sr, n.t, n.dur, n.midi, v * 0.22, 0.55, 0.9, pan * 1.4, seed);
+            else
+                Pluck(bus, sr, n.t, n.dur, n.midi, v * 0.18, 0.8, 0.5, -pan - 0.2, seed);
             return;
         case Kit::Rock: {
             if (n.part == Part::Bass) {
@@ -263,9 +277,22 @@ void PlayTone(Stereo& bus, int sampleRate, const ToneNote& n, Kit kit, const Gro
                 // double-tracked distorted guitar, left and right
                 const bool muted = n.dur < 0.2;
                 for (int side = 0; side < 2; ++side) {
-                    SawStackParams p{{side ? 6.0 : -6.0, side ? -3.0 : 3.0}, muted ? 1300.0 : 3200.0, 0, 0.1, 0.8, 0.003,
-                                     muted ? 0.03 : 0.12, muted ? 0.09 : 0.0, 5.0, 0, 0, 0, 0.2, side ? 0.65 : -0.65,
-                                     0.07, 110};
+                    SawStackParams p{{side ? 6.0 : -6.0, side ? -3.0 : 3.0},
+                                     muted ? 1300.0 : 3200.0,
+                                     0,
+                                     0.1,
+                                     0.8,
+                                     0.003,
+                                     muted ? 0.03 : 0.12,
+                                     muted ? 0.09 : 0.0,
+                                     5.0,
+                                     0,
+                                     0,
+                                     0,
+                                     0.2,
+                                     side ? 0.65 : -0.65,
+                                     0.07,
+                                     110};
                     SawStack(bus, sr, n.t + side * 0.004, n.dur, n.midi, v, p, seed + static_cast<std::uint32_t>(side));
                 }
             }
@@ -326,7 +353,8 @@ void PlayDrum(Stereo& bus, int sampleRate, const DrumHit& hit, Kit kit, std::uin
     };
     switch (hit.drum) {
         case Drum::Kick:
-            if (chip) tone(220, 45, 0.03, 0.09, 0.55, 0, true);
+            if (chip)
+                tone(220, 45, 0.03, 0.09, 0.55, 0, true);
             else {
                 double dec = kit == Kit::Soft || kit == Kit::Folk ? 0.18 : kit == Kit::Breaks ? 0.2 : 0.3;
                 tone(kit == Kit::Rock ? 140 : 160, 48, 0.035, dec, 0.95, 0, false);
@@ -334,29 +362,28 @@ void PlayDrum(Stereo& bus, int sampleRate, const DrumHit& hit, Kit kit, std::uin
             }
             break;
         case Drum::Snare:
-            if (chip) noiseHit(0.07, 4000, 0.6, false, 0.45, 0.05, 0.3);
+            if (chip)
+                noiseHit(0.07, 4000, 0.6, false, 0.45, 0.05, 0.3);
             else {
                 tone(240, 185, 0.02, 0.06, 0.35, 0.05, false);
                 noiseHit(kit == Kit::Rock ? 0.16 : 0.12, 1500, 0.7, true, 0.42, 0.05, 0.6);
             }
             break;
-        case Drum::Clap:
-            {
-                Svf f;
-                f.Set(1300, 1.2, sr);
-                const std::size_t frames = static_cast<std::size_t>(0.35 * sr);
-                for (std::size_t i = 0; i < frames; ++i) {
-                    double t = i / sr;
-                    double env = 0;
-                    for (int b = 0; b < 3; ++b) {
-                        double tb = t - b * 0.011;
-                        if (tb >= 0) env = std::max(env, std::exp(-tb / 0.006));
-                    }
-                    if (t > 0.022) env = std::max(env, 0.55 * std::exp(-(t - 0.022) / 0.09));
-                    bus.Add(begin + i, f.Band(noise.Next()) * f.k * env * 0.7 * v, -0.05);
+        case Drum::Clap: {
+            Svf f;
+            f.Set(1300, 1.2, sr);
+            const std::size_t frames = static_cast<std::size_t>(0.35 * sr);
+            for (std::size_t i = 0; i < frames; ++i) {
+                double t = i / sr;
+                double env = 0;
+                for (int b = 0; b < 3; ++b) {
+                    double tb = t - b * 0.011;
+                    if (tb >= 0) env = std::max(env, std::exp(-tb / 0.006));
                 }
+                if (t > 0.022) env = std::max(env, 0.55 * std::exp(-(t - 0.022) / 0.09));
+                bus.Add(begin + i, f.Band(noise.Next()) * f.k * env * 0.7 * v, -0.05);
             }
-            break;
+        } break;
         // Cymbals sit wide and bright: they carry the air of the mix.
         case Drum::HatClosed: noiseHit(chip ? 0.02 : 0.035, 8000, 0.7, true, 0.3, 0.45, 0.2); break;
         case Drum::HatOpen: noiseHit(0.22, 7500, 0.7, true, 0.24, 0.45, 1.0); break;

@@ -28,18 +28,26 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (a == "--out") { o.out = value(); haveOut = true; }
-        else if (a == "--songs") {
+        if (a == "--out") {
+            o.out = value();
+            haveOut = true;
+        } else if (a == "--songs") {
             std::stringstream ss(value());
             for (std::string item; std::getline(ss, item, ',');) o.songs.push_back(std::stoi(item));
-        }
-        else if (a == "--no-music") o.music = false;
-        else if (a == "--no-sounds") o.sounds = false;
-        else if (a == "--no-art") o.art = false;
-        else if (a == "--no-fonts") o.fonts = false;
-        else if (a == "--wav") o.wavDir = value();
-        else if (a == "--jobs") o.jobs = std::stoi(value());
-        else if (a == "--fonts") o.fontSource = value();
+        } else if (a == "--no-music")
+            o.music = false;
+        else if (a == "--no-sounds")
+            o.sounds = false;
+        else if (a == "--no-art")
+            o.art = false;
+        else if (a == "--no-fonts")
+            o.fonts = false;
+        else if (a == "--wav")
+            o.wavDir = value();
+        else if (a == "--jobs")
+            o.jobs = std::stoi(value());
+        else if (a == "--fonts")
+            o.fontSource = value();
         else {
             std::fprintf(stderr, "arrowclash-content: unknown option %s\n", a.c_str());
             return 2;

@@ -38,7 +38,8 @@ std::array<Biquad, 2> KWeighting(int sampleRate) {
     std::array<Biquad, 2> k;
     {
         const double f0 = 1681.974450955533, gainDb = 3.999843853973347, q = 0.7071752369554196;
-        const double kk = std::tan(kPi * f0 / sr), vh = std::pow(10.0, gainDb / 20.0), vb = std::pow(vh, 0.4996667741545416);
+        const double kk = std::tan(kPi * f0 / sr), vh = std::pow(10.0, gainDb / 20.0),
+                     vb = std::pow(vh, 0.4996667741545416);
         const double a0 = 1.0 + kk / q + kk * kk;
         k[0] = Normalised(vh + vb * kk / q + kk * kk, 2.0 * (kk * kk - vh), vh - vb * kk / q + kk * kk, a0,
                           2.0 * (kk * kk - 1.0), 1.0 - kk / q + kk * kk);
@@ -92,7 +93,8 @@ double IntegratedLoudness(const std::vector<std::span<const float>>& channels, i
     }
     std::vector<double> blocks;
     for (std::size_t q = 0; q + 4 <= quarters.size(); ++q)
-        blocks.push_back((quarters[q] + quarters[q + 1] + quarters[q + 2] + quarters[q + 3]) / static_cast<double>(block));
+        blocks.push_back((quarters[q] + quarters[q + 1] + quarters[q + 2] + quarters[q + 3]) /
+                         static_cast<double>(block));
     auto loudness = [](double power) { return -0.691 + 10.0 * std::log10(std::max(power, 1e-30)); };
     auto gatedMean = [&](double gate) {
         double sum = 0;
@@ -115,7 +117,8 @@ double TruePeak(std::span<const float> x) {
     const auto& taps = PhaseTaps();
     const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(x.size());
     for (std::ptrdiff_t i = 0; i + 1 < n; ++i) {
-        if (std::max(std::fabs(x[static_cast<std::size_t>(i)]), std::fabs(x[static_cast<std::size_t>(i + 1)])) < worth) continue;
+        if (std::max(std::fabs(x[static_cast<std::size_t>(i)]), std::fabs(x[static_cast<std::size_t>(i + 1)])) < worth)
+            continue;
         for (const auto& t : taps) {
             double s = 0;
             for (int k = 0; k < 2 * kHalfTaps; ++k) {
@@ -165,8 +168,8 @@ void MasterSong(Stereo& inst, std::vector<float>& vox, int sampleRate, double ce
     std::vector<float> need(frames);
     for (std::size_t i = 0; i < frames; ++i) {
         const float v = vox.empty() ? 0.0f : vox[i];
-        const float d = std::max({std::fabs(inst.l[i]), std::fabs(inst.r[i]), std::fabs(inst.l[i] + v),
-                                  std::fabs(inst.r[i] + v)});
+        const float d =
+            std::max({std::fabs(inst.l[i]), std::fabs(inst.r[i]), std::fabs(inst.l[i] + v), std::fabs(inst.r[i] + v)});
         need[i] = d > ceiling ? static_cast<float>(ceiling / d) : 1.0f;
     }
     // Look ahead and behind by `a` frames: the least need in a window of
@@ -186,7 +189,9 @@ void MasterSong(Stereo& inst, std::vector<float>& vox, int sampleRate, double ce
         least[c] = need[window.front()];
     }
     auto leastAt = [&](std::ptrdiff_t k) {
-        return k < 0 || k >= static_cast<std::ptrdiff_t>(frames) ? 1.0 : static_cast<double>(least[static_cast<std::size_t>(k)]);
+        return k < 0 || k >= static_cast<std::ptrdiff_t>(frames)
+                   ? 1.0
+                   : static_cast<double>(least[static_cast<std::size_t>(k)]);
     };
     const std::ptrdiff_t sa = static_cast<std::ptrdiff_t>(a);
     double sum = 0;

@@ -49,7 +49,9 @@ Stereo RenderInstrumental(const Score& score, int sr) {
     for (std::size_t i = 0; i < score.drums.size(); ++i) PlayDrum(drums, sr, score.drums[i], kit, SeedOf(score, i, 1));
     for (std::size_t i = 0; i < score.tones.size(); ++i) {
         const ToneNote& n = score.tones[i];
-        Stereo& bus = n.part == Part::Bass ? bass : (n.part == Part::LeadOpponent || n.part == Part::LeadPlayer) ? lead : music;
+        Stereo& bus = n.part == Part::Bass                                           ? bass
+                      : (n.part == Part::LeadOpponent || n.part == Part::LeadPlayer) ? lead
+                                                                                     : music;
         PlayTone(bus, sr, n, kit, score.style, SeedOf(score, i, 2));
     }
     if (kit == Kit::Electro) {

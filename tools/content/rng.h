@@ -36,7 +36,9 @@ public:
         return weights.size() - 1;
     }
     template <class T>
-    const T& Pick(const std::vector<T>& v) { return v[static_cast<std::size_t>(Int(0, static_cast<int>(v.size()) - 1))]; }
+    const T& Pick(const std::vector<T>& v) {
+        return v[static_cast<std::size_t>(Int(0, static_cast<int>(v.size()) - 1))];
+    }
     // A child stream, so that adding draws to one part of a song leaves the others unchanged.
     Rng Fork(std::uint64_t salt) { return Rng(Next() ^ (salt * 0xD6E8FEB86659FD93ull)); }
 

@@ -16,14 +16,14 @@ enum class Kit { Soft, Chip, Electro, Folk, Rock, Breaks };
 
 // How a singer (or, for the instrumental-only songs, a lead instrument) sounds.
 struct VoiceStyle {
-    int lowMidi = 57, highMidi = 72;  // the range melodies are written in
-    double formantScale = 1.0;        // > 1 for a smaller vocal tract
-    double breath = 0.04;             // aspiration noise share
-    double squareMix = 0.0;           // buzzy, synthetic source
-    double growl = 0.0;               // subharmonic and drive
-    double rasp = 0.0;                // pulse-modulated noise
+    int lowMidi = 57, highMidi = 72;               // the range melodies are written in
+    double formantScale = 1.0;                     // > 1 for a smaller vocal tract
+    double breath = 0.04;                          // aspiration noise share
+    double squareMix = 0.0;                        // buzzy, synthetic source
+    double growl = 0.0;                            // subharmonic and drive
+    double rasp = 0.0;                             // pulse-modulated noise
     double vibratoRate = 5.5, vibratoDepth = 0.3;  // Hz, semitones
-    std::vector<std::string> syllables;             // consonant + vowel, e.g. "ba"
+    std::vector<std::string> syllables;            // consonant + vowel, e.g. "ba"
 };
 
 enum class LeadTimbre { Flute, Square, Reed, Whistle };
@@ -43,23 +43,23 @@ struct SongPlan {
     std::string folder;
     int group = 0;
     double bpm = 120;
-    int key = 0;             // pitch class of the tonic, 0 = C
+    int key = 0;  // pitch class of the tonic, 0 = C
     double targetSeconds = 100;
-    double difficulty = 0;   // 0 (first song) .. 1 (last)
+    double difficulty = 0;  // 0 (first song) .. 1 (last)
     std::uint64_t seed = 1;
-    bool vocalClip = true;   // melody in the vocal clip; otherwise played by leads in the instrumental
+    bool vocalClip = true;  // melody in the vocal clip; otherwise played by leads in the instrumental
 };
 
 // One sung syllable (or lead note): the unit a chart note sits on.
 struct SungNote {
-    double onset = 0;    // seconds
-    double length = 0;   // seconds of sound, release included
+    double onset = 0;   // seconds
+    double length = 0;  // seconds of sound, release included
     int midi = 60;
     Side side = Side::Opponent;
-    bool hold = false;   // sustained: written as a hold note of this length
+    bool hold = false;  // sustained: written as a hold note of this length
     int phrase = 0;
-    int degree = 0;      // scale step above the phrase's base, for the lane contour
-    int lane = 0;        // chart lane from the left on screen: 0 Left, 1 Down, 2 Up, 3 Right
+    int degree = 0;  // scale step above the phrase's base, for the lane contour
+    int lane = 0;    // chart lane from the left on screen: 0 Left, 1 Down, 2 Up, 3 Right
     std::string syllable;
     // The normal chart plays a subset of the sung notes (the hard one all of
     // them), in lanes of its own and with fewer holds.
@@ -94,10 +94,10 @@ struct Section {
 
 // The song forms: which sections follow the intro, and in what order.
 enum class Form {
-    VerseChorus,     // verse, chorus, break, verse, chorus, chorus, ...
-    ChorusFirst,     // opens on the chorus
-    DoubleVerse,     // two verses before each chorus, a breakdown between
-    KeyChange,       // verse and chorus twice, a break, the last choruses a whole step up
+    VerseChorus,  // verse, chorus, break, verse, chorus, chorus, ...
+    ChorusFirst,  // opens on the chorus
+    DoubleVerse,  // two verses before each chorus, a breakdown between
+    KeyChange,    // verse and chorus twice, a break, the last choruses a whole step up
 };
 inline constexpr int kFormCount = 4;
 
@@ -122,8 +122,8 @@ struct Score {
     SongPlan plan;
     GroupStyle style;
     VoiceStyle playerVoice;
-    double spb = 0.5;      // seconds per beat
-    double length = 0;     // seconds of audio in both clips
+    double spb = 0.5;   // seconds per beat
+    double length = 0;  // seconds of audio in both clips
     Form form = Form::VerseChorus;
     std::vector<Section> sections;
     std::vector<Phrase> phrases;

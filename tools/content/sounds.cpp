@@ -58,7 +58,8 @@ void Whoosh(std::vector<float>& out, double t0, double dur, double gain, std::ui
 void SayWord(std::vector<float>& out, double t0, const std::string& word, double gain, const SpeechStyle& style) {
     const std::vector<float> voice = Speak(word, kRate, style);
     const std::size_t b = static_cast<std::size_t>(t0 * kRate);
-    for (std::size_t i = 0; i < voice.size() && b + i < out.size(); ++i) out[b + i] += voice[i] * static_cast<float>(gain);
+    for (std::size_t i = 0; i < voice.size() && b + i < out.size(); ++i)
+        out[b + i] += voice[i] * static_cast<float>(gain);
 }
 
 void Finish(const std::filesystem::path& assets, std::string_view path, std::vector<float> s, int serial) {
@@ -71,7 +72,9 @@ void Finish(const std::filesystem::path& assets, std::string_view path, std::vec
     WriteFile(assets / (std::string(path) + ".ogg"), bytes);
 }
 
-std::vector<float> Buffer(double seconds) { return std::vector<float>(static_cast<std::size_t>(seconds * kRate), 0.0f); }
+std::vector<float> Buffer(double seconds) {
+    return std::vector<float>(static_cast<std::size_t>(seconds * kRate), 0.0f);
+}
 
 }  // namespace
 
@@ -85,7 +88,8 @@ void WriteSounds(const std::filesystem::path& assets) {
         int midi;
         const char* word;  // nullptr: the bell alone
     };
-    const Count counts[] = {{content::kCountIn3, 72, nullptr}, {content::kCountIn2, 76, "Ready"}, {content::kCountIn1, 79, "Set"}};
+    const Count counts[] = {
+        {content::kCountIn3, 72, nullptr}, {content::kCountIn2, 76, "Ready"}, {content::kCountIn1, 79, "Set"}};
     for (const Count& c : counts) {
         auto s = Buffer(0.7);
         Bell(s, 0.0, c.midi, 0.5, 1.0, 0.18);

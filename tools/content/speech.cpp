@@ -46,8 +46,8 @@ std::vector<float> Speak(const std::string& text, int sampleRate, const SpeechSt
     espeak_SetParameter(espeakRATE, style.wordsPerMinute, 0);
     espeak_SetParameter(espeakPITCH, style.pitch, 0);
     espeak_SetParameter(espeakRANGE, style.range, 0);
-    const espeak_ng_STATUS status = espeak_ng_Synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
-                                                         espeakCHARS_AUTO, nullptr, nullptr);
+    const espeak_ng_STATUS status =
+        espeak_ng_Synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_AUTO, nullptr, nullptr);
     espeak_ng_Synchronize();
     gSink = nullptr;
     if (status != ENS_OK) throw std::runtime_error("speech: cannot say \"" + text + "\"");

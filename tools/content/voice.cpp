@@ -30,7 +30,7 @@ bool IsVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c 
 struct Syllable {
     char onset = 0;  // consonant before the vowel (0 = none)
     char vowel = 'a';
-    char coda = 0;   // consonant after it
+    char coda = 0;  // consonant after it
 };
 
 Syllable Parse(const std::string& s) {
@@ -46,13 +46,40 @@ Syllable Parse(const std::string& s) {
 Formants Locus(char c, const Formants& vowel) {
     Formants f = vowel;
     switch (c) {
-        case 'b': case 'p': case 'm': f.f[0] = 260; f.f[1] = 900; break;
-        case 'd': case 't': case 'n': f.f[0] = 280; f.f[1] = 1700; break;
-        case 'g': case 'k': f.f[0] = 280; f.f[1] = 2100; f.f[2] = 2300; break;
-        case 'l': f.f[0] = 360; f.f[1] = 1100; break;
-        case 'y': f.f[0] = 290; f.f[1] = 2200; break;
-        case 'w': f.f[0] = 300; f.f[1] = 700; break;
-        case 'r': f.f[1] = 1200; f.f[2] = 1700; break;
+        case 'b':
+        case 'p':
+        case 'm':
+            f.f[0] = 260;
+            f.f[1] = 900;
+            break;
+        case 'd':
+        case 't':
+        case 'n':
+            f.f[0] = 280;
+            f.f[1] = 1700;
+            break;
+        case 'g':
+        case 'k':
+            f.f[0] = 280;
+            f.f[1] = 2100;
+            f.f[2] = 2300;
+            break;
+        case 'l':
+            f.f[0] = 360;
+            f.f[1] = 1100;
+            break;
+        case 'y':
+            f.f[0] = 290;
+            f.f[1] = 2200;
+            break;
+        case 'w':
+            f.f[0] = 300;
+            f.f[1] = 700;
+            break;
+        case 'r':
+            f.f[1] = 1200;
+            f.f[2] = 1700;
+            break;
         default: break;
     }
     return f;
@@ -67,7 +94,10 @@ void SingNote(std::vector<float>& out, int sampleRate, const SungNote& note, con
     const Formants target = Vowel(syl.vowel);
     const Formants start = Locus(syl.onset, target);
     Formants end = target;
-    if (syl.coda == 'm' || syl.coda == 'n') { end.f[0] = 280; end.f[1] = syl.coda == 'm' ? 1000 : 1500; }
+    if (syl.coda == 'm' || syl.coda == 'n') {
+        end.f[0] = 280;
+        end.f[1] = syl.coda == 'm' ? 1000 : 1500;
+    }
     if (syl.coda == 'y') end = Vowel('i');
 
     const std::size_t begin = static_cast<std::size_t>(std::llround(note.onset * sr));
@@ -105,7 +135,9 @@ void SingNote(std::vector<float>& out, int sampleRate, const SungNote& note, con
         if (i % 16 == 0) {
             // Formant trajectory: consonant locus -> vowel (40 ms) -> coda (last 25%).
             double g = std::min(1.0, t / 0.04);
-            double c = syl.coda && note.length > 0.12 ? std::clamp((t - note.length * 0.7) / (note.length * 0.25), 0.0, 1.0) : 0.0;
+            double c = syl.coda && note.length > 0.12
+                           ? std::clamp((t - note.length * 0.7) / (note.length * 0.25), 0.0, 1.0)
+                           : 0.0;
             for (std::size_t k = 0; k < 4; ++k) {
                 double f = start.f[k] + (target.f[k] - start.f[k]) * g;
                 f += (end.f[k] - target.f[k]) * c;

@@ -22,24 +22,24 @@ namespace ac {
 // highest depth among the enabled cameras of active objects draws the stage
 // (ties: the one created first); see Camera::Main.
 class Camera : public BehaviourOf<Camera> {
- public:
-  float fieldOfView = 60.0f;  // vertical, degrees
-  float nearClip = 0.3f;      // nothing nearer than this along the view is drawn
-  float depth = 0.0f;
-  Color backgroundColor{0.08f, 0.06f, 0.12f, 1.0f};
+public:
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClip = 0.3f;      // nothing nearer than this along the view is drawn
+    float depth = 0.0f;
+    Color backgroundColor{0.08f, 0.06f, 0.12f, 1.0f};
 
-  // Projection into the reference layout for this camera: x, y in reference
-  // pixels (origin bottom-left, y up); z is the distance along the view
-  // (negative or below nearClip means not visible).
-  Vec3 WorldToScreenPoint(Vec3 world) const;
-  // The point of the stage plane z = 0 seen at reference pixel `screen`;
-  // absent if the view ray runs parallel to the plane or away from it.
-  std::optional<Vec3> ScreenToStagePoint(Vec2 screen) const;
-  // Reference pixels per world unit at view distance `distance`.
-  float PixelsPerUnitAt(float distance) const;
+    // Projection into the reference layout for this camera: x, y in reference
+    // pixels (origin bottom-left, y up); z is the distance along the view
+    // (negative or below nearClip means not visible).
+    Vec3 WorldToScreenPoint(Vec3 world) const;
+    // The point of the stage plane z = 0 seen at reference pixel `screen`;
+    // absent if the view ray runs parallel to the plane or away from it.
+    std::optional<Vec3> ScreenToStagePoint(Vec2 screen) const;
+    // Reference pixels per world unit at view distance `distance`.
+    float PixelsPerUnitAt(float distance) const;
 
-  // The drawing camera, or an empty Ref when there is none.
-  static Ref<Camera> Main();
+    // The drawing camera, or an empty Ref when there is none.
+    static Ref<Camera> Main();
 };
 
 }  // namespace ac

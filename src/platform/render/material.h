@@ -12,10 +12,10 @@ namespace ac {
 // along a line strip; the texture is sampled at uv * textureScale +
 // textureOffset and repeats outside 0..1, so moving textureOffset scrolls it.
 struct Material {
-  std::string texture;  // resource path of the image; empty = the renderer's own sprite
-  Vec2 textureScale{1.0f, 1.0f};
-  Vec2 textureOffset{0.0f, 0.0f};
-  Color color{1.0f, 1.0f, 1.0f, 1.0f};  // multiplies the renderer's own colour
+    std::string texture;  // resource path of the image; empty = the renderer's own sprite
+    Vec2 textureScale{1.0f, 1.0f};
+    Vec2 textureOffset{0.0f, 0.0f};
+    Color color{1.0f, 1.0f, 1.0f, 1.0f};  // multiplies the renderer's own colour
 };
 
 }  // namespace ac

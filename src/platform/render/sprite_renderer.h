@@ -14,15 +14,15 @@ namespace ac {
 // the object. Drawn back to front by sortingOrder, then by distance from the
 // camera (farther first), then in creation order.
 class SpriteRenderer : public BehaviourOf<SpriteRenderer> {
- public:
-  std::string sprite;  // resource path of the image; empty = a plain quad of `color`
-  Color color{1.0f, 1.0f, 1.0f, 1.0f};
-  int sortingOrder = 0;
-  Vec2 size{1.0f, 1.0f};
-  Vec2 pivot{0.5f, 0.5f};
-  bool flipX = false;
-  bool flipY = false;
-  std::shared_ptr<Material> material;  // may be empty
+public:
+    std::string sprite;  // resource path of the image; empty = a plain quad of `color`
+    Color color{1.0f, 1.0f, 1.0f, 1.0f};
+    int sortingOrder = 0;
+    Vec2 size{1.0f, 1.0f};
+    Vec2 pivot{0.5f, 0.5f};
+    bool flipX = false;
+    bool flipY = false;
+    std::shared_ptr<Material> material;  // may be empty
 };
 
 }  // namespace ac

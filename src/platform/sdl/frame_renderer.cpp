@@ -11,12 +11,12 @@ namespace {
 
 // Byte offset of the first code point after `count` code points of `utf8`.
 std::size_t CodePointOffset(const std::string& utf8, int count) {
-  std::size_t i = 0;
-  for (int n = 0; n < count && i < utf8.size(); ++n) {
-    ++i;
-    while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) ++i;
-  }
-  return i;
+    std::size_t i = 0;
+    for (int n = 0; n < count && i < utf8.size(); ++n) {
+        ++i;
+        while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) ++i;
+    }
+    return i;
 }
 
 }  // namespace
@@ -30,110 +30,111 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, TextureCache& textures, Tex
 // of such triangles are rounded to whole pixels first, so the cut loses
 // nothing and neighbours still meet.
 void FrameRenderer::SnapUprightRectangles(const DrawList& list) {
-  vertices_.assign(list.vertices.begin(), list.vertices.end());
-  snap_.assign(vertices_.size(), false);
-  const std::vector<std::int32_t>& idx = list.indices;
-  for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
-    const auto a = static_cast<std::size_t>(idx[i]), b = static_cast<std::size_t>(idx[i + 1]),
-               c = static_cast<std::size_t>(idx[i + 2]);
-    const DrawVertex &va = vertices_[a], &vb = vertices_[b], &vc = vertices_[c];
-    const bool level = va.y == vb.y || vb.y == vc.y || vc.y == va.y;
-    const bool plumb = va.x == vb.x || vb.x == vc.x || vc.x == va.x;
-    if (level && plumb) snap_[a] = snap_[b] = snap_[c] = true;
-  }
-  for (std::size_t i = 0; i < vertices_.size(); ++i) {
-    if (!snap_[i]) continue;
-    vertices_[i].x = std::round(vertices_[i].x);
-    vertices_[i].y = std::round(vertices_[i].y);
-  }
+    vertices_.assign(list.vertices.begin(), list.vertices.end());
+    snap_.assign(vertices_.size(), false);
+    const std::vector<std::int32_t>& idx = list.indices;
+    for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+        const auto a = static_cast<std::size_t>(idx[i]), b = static_cast<std::size_t>(idx[i + 1]),
+                   c = static_cast<std::size_t>(idx[i + 2]);
+        const DrawVertex &va = vertices_[a], &vb = vertices_[b], &vc = vertices_[c];
+        const bool level = va.y == vb.y || vb.y == vc.y || vc.y == va.y;
+        const bool plumb = va.x == vb.x || vb.x == vc.x || vc.x == va.x;
+        if (level && plumb) snap_[a] = snap_[b] = snap_[c] = true;
+    }
+    for (std::size_t i = 0; i < vertices_.size(); ++i) {
+        if (!snap_[i]) continue;
+        vertices_[i].x = std::round(vertices_[i].x);
+        vertices_[i].y = std::round(vertices_[i].y);
+    }
 }
 
 // Whether the first thing drawn is an opaque upright image over all of
 // `area`: then nothing of the clear below it would ever be seen.
 bool FrameRenderer::FirstDrawCovers(const DrawList& list, const SDL_Rect& area) {
-  if (list.commands.empty()) return false;
-  const DrawCommand& first = list.commands.front();
-  if (first.kind != DrawCommand::Kind::Triangles || first.texture.empty() || first.indexCount < 6) return false;
-  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-  for (std::uint32_t i = first.firstIndex; i < first.firstIndex + 6; ++i) {
-    const DrawVertex& v = vertices_[static_cast<std::size_t>(list.indices[i])];
-    if (v.a != 255) return false;
-    x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
-  }
-  // Two triangles over their bounding box make an upright rectangle exactly
-  // when their areas add up to the box's.
-  float area2 = 0.0f;
-  for (std::uint32_t i = first.firstIndex; i < first.firstIndex + 6; i += 3) {
-    const DrawVertex& a = vertices_[static_cast<std::size_t>(list.indices[i])];
-    const DrawVertex& b = vertices_[static_cast<std::size_t>(list.indices[i + 1])];
-    const DrawVertex& c = vertices_[static_cast<std::size_t>(list.indices[i + 2])];
-    area2 += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
-  }
-  const bool upright = std::abs(area2 - 2.0f * (x1 - x0) * (y1 - y0)) <= 1e-3f * (x1 - x0) * (y1 - y0);
-  const bool covers = x0 <= static_cast<float>(area.x) && y0 <= static_cast<float>(area.y) &&
-                      x1 >= static_cast<float>(area.x + area.w) && y1 >= static_cast<float>(area.y + area.h);
-  return upright && covers && textures_.IsOpaque(first.texture);
+    if (list.commands.empty()) return false;
+    const DrawCommand& first = list.commands.front();
+    if (first.kind != DrawCommand::Kind::Triangles || first.texture.empty() || first.indexCount < 6) return false;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (std::uint32_t i = first.firstIndex; i < first.firstIndex + 6; ++i) {
+        const DrawVertex& v = vertices_[static_cast<std::size_t>(list.indices[i])];
+        if (v.a != 255) return false;
+        x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+    }
+    // Two triangles over their bounding box make an upright rectangle exactly
+    // when their areas add up to the box's.
+    float area2 = 0.0f;
+    for (std::uint32_t i = first.firstIndex; i < first.firstIndex + 6; i += 3) {
+        const DrawVertex& a = vertices_[static_cast<std::size_t>(list.indices[i])];
+        const DrawVertex& b = vertices_[static_cast<std::size_t>(list.indices[i + 1])];
+        const DrawVertex& c = vertices_[static_cast<std::size_t>(list.indices[i + 2])];
+        area2 += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+    }
+    const bool upright = std::abs(area2 - 2.0f * (x1 - x0) * (y1 - y0)) <= 1e-3f * (x1 - x0) * (y1 - y0);
+    const bool covers = x0 <= static_cast<float>(area.x) && y0 <= static_cast<float>(area.y) &&
+                        x1 >= static_cast<float>(area.x + area.w) && y1 >= static_cast<float>(area.y + area.h);
+    return upright && covers && textures_.IsOpaque(first.texture);
 }
 
 void FrameRenderer::Draw(const DrawList& list) {
-  drawCalls_ = 0;
-  SnapUprightRectangles(list);
-  const LayoutViewport& vp = list.viewport;
-  SDL_Rect layout{static_cast<int>(std::lround(vp.offsetX)), static_cast<int>(std::lround(vp.offsetY)),
-                  static_cast<int>(std::lround(1280.0f * vp.scale)), static_cast<int>(std::lround(720.0f * vp.scale))};
-  // Clearing is a full pass over the pixels: only the letterbox bars are
-  // cleared, and the layout only when no opaque background covers it.
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  int windowW = 0, windowH = 0;
-  SDL_GetRendererOutputSize(renderer_, &windowW, &windowH);
-  const SDL_Rect bars[4] = {{0, 0, windowW, layout.y},
-                            {0, layout.y + layout.h, windowW, windowH - layout.y - layout.h},
-                            {0, layout.y, layout.x, layout.h},
-                            {layout.x + layout.w, layout.y, windowW - layout.x - layout.w, layout.h}};
-  for (const SDL_Rect& bar : bars) {
-    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
-  }
-  if (!FirstDrawCovers(list, layout)) {
-    SDL_SetRenderDrawColor(renderer_, ColorByte(list.clearColor.r), ColorByte(list.clearColor.g),
-                           ColorByte(list.clearColor.b), 255);
-    SDL_RenderFillRect(renderer_, &layout);
-  }
-  // Nothing of the stage or the UI spills into the letterbox bars.
-  SDL_RenderSetClipRect(renderer_, &layout);
-  layoutBottom_ = static_cast<float>(layout.y + layout.h);
-  // Untextured geometry blends by the renderer's draw mode.
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  for (const DrawCommand& command : list.commands) {
-    if (command.kind == DrawCommand::Kind::Triangles) {
-      DrawTriangles(list, command);
-    } else if (command.text < list.texts.size()) {
-      DrawTextBox(list.texts[command.text]);
+    drawCalls_ = 0;
+    SnapUprightRectangles(list);
+    const LayoutViewport& vp = list.viewport;
+    SDL_Rect layout{static_cast<int>(std::lround(vp.offsetX)), static_cast<int>(std::lround(vp.offsetY)),
+                    static_cast<int>(std::lround(1280.0f * vp.scale)),
+                    static_cast<int>(std::lround(720.0f * vp.scale))};
+    // Clearing is a full pass over the pixels: only the letterbox bars are
+    // cleared, and the layout only when no opaque background covers it.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    int windowW = 0, windowH = 0;
+    SDL_GetRendererOutputSize(renderer_, &windowW, &windowH);
+    const SDL_Rect bars[4] = {{0, 0, windowW, layout.y},
+                              {0, layout.y + layout.h, windowW, windowH - layout.y - layout.h},
+                              {0, layout.y, layout.x, layout.h},
+                              {layout.x + layout.w, layout.y, windowW - layout.x - layout.w, layout.h}};
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
     }
-  }
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  text_.EndFrame();
+    if (!FirstDrawCovers(list, layout)) {
+        SDL_SetRenderDrawColor(renderer_, ColorByte(list.clearColor.r), ColorByte(list.clearColor.g),
+                               ColorByte(list.clearColor.b), 255);
+        SDL_RenderFillRect(renderer_, &layout);
+    }
+    // Nothing of the stage or the UI spills into the letterbox bars.
+    SDL_RenderSetClipRect(renderer_, &layout);
+    layoutBottom_ = static_cast<float>(layout.y + layout.h);
+    // Untextured geometry blends by the renderer's draw mode.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (const DrawCommand& command : list.commands) {
+        if (command.kind == DrawCommand::Kind::Triangles) {
+            DrawTriangles(list, command);
+        } else if (command.text < list.texts.size()) {
+            DrawTextBox(list.texts[command.text]);
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    text_.EndFrame();
 }
 
 void FrameRenderer::DrawTriangles(const DrawList& list, const DrawCommand& command) {
-  if (command.indexCount == 0 || vertices_.empty()) return;
-  // Untextured (and image-less) geometry goes without a texture: the
-  // software renderer fills it instead of sampling a white texel per pixel.
-  SDL_Texture* texture = command.texture.empty() ? nullptr : textures_.Get(command.texture);
-  const DrawVertex* v = vertices_.data();
-  // Opaque images in opaque tints replace what is below: no blending, which
-  // the software renderer does per pixel.
-  if (texture) {
-    bool opaque = textures_.IsOpaque(command.texture);
-    for (std::uint32_t i = command.firstIndex; opaque && i < command.firstIndex + command.indexCount; ++i) {
-      opaque = v[list.indices[i]].a == 255;
+    if (command.indexCount == 0 || vertices_.empty()) return;
+    // Untextured (and image-less) geometry goes without a texture: the
+    // software renderer fills it instead of sampling a white texel per pixel.
+    SDL_Texture* texture = command.texture.empty() ? nullptr : textures_.Get(command.texture);
+    const DrawVertex* v = vertices_.data();
+    // Opaque images in opaque tints replace what is below: no blending, which
+    // the software renderer does per pixel.
+    if (texture) {
+        bool opaque = textures_.IsOpaque(command.texture);
+        for (std::uint32_t i = command.firstIndex; opaque && i < command.firstIndex + command.indexCount; ++i) {
+            opaque = v[list.indices[i]].a == 255;
+        }
+        SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
-    SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  }
-  SDL_RenderGeometryRaw(renderer_, texture, &v->x, sizeof(DrawVertex), reinterpret_cast<const SDL_Color*>(&v->r),
-                        sizeof(DrawVertex), &v->u, sizeof(DrawVertex), static_cast<int>(vertices_.size()),
-                        list.indices.data() + command.firstIndex, static_cast<int>(command.indexCount), 4);
-  ++drawCalls_;
+    SDL_RenderGeometryRaw(renderer_, texture, &v->x, sizeof(DrawVertex), reinterpret_cast<const SDL_Color*>(&v->r),
+                          sizeof(DrawVertex), &v->u, sizeof(DrawVertex), static_cast<int>(vertices_.size()),
+                          list.indices.data() + command.firstIndex, static_cast<int>(command.indexCount), 4);
+    ++drawCalls_;
 }
 
 // A long text (a list of thousands of lines) would be rasterised whole every
@@ -142,75 +143,78 @@ void FrameRenderer::DrawTriangles(const DrawList& list, const DrawCommand& comma
 // lines as fit above the bottom edge keeps everything visible. Only a text
 // that hangs from its top (and is not turned) keeps its place when cut.
 std::string_view FrameRenderer::VisibleLines(const DrawText& t, int pixelSize) const {
-  const std::string_view text = t.text;
-  if (t.vAlign != TextVAlignment::Top || t.rotation != 0.0f) return text;
-  const float lineHeight = static_cast<float>(std::max(1, text_.LineHeight(pixelSize, t.bold)));
-  const float room = layoutBottom_ - t.y;
-  const std::size_t fit = room <= 0.0f ? 1 : static_cast<std::size_t>(room / lineHeight) + 2;
-  std::size_t end = 0;
-  for (std::size_t line = 0; line < fit; ++line) {
-    end = text.find('\n', end);
-    if (end == std::string_view::npos) return text;
-    ++end;
-  }
-  return text.substr(0, end);
+    const std::string_view text = t.text;
+    if (t.vAlign != TextVAlignment::Top || t.rotation != 0.0f) return text;
+    const float lineHeight = static_cast<float>(std::max(1, text_.LineHeight(pixelSize, t.bold)));
+    const float room = layoutBottom_ - t.y;
+    const std::size_t fit = room <= 0.0f ? 1 : static_cast<std::size_t>(room / lineHeight) + 2;
+    std::size_t end = 0;
+    for (std::size_t line = 0; line < fit; ++line) {
+        end = text.find('\n', end);
+        if (end == std::string_view::npos) return text;
+        ++end;
+    }
+    return text.substr(0, end);
 }
 
 void FrameRenderer::DrawTextBox(const DrawText& t) {
-  const int pixelSize = std::max(1, static_cast<int>(std::lround(t.pixelSize)));
-  TextStyle style;
-  style.pixelSize = pixelSize;
-  style.bold = t.bold;
-  style.wrapWidth = t.wrap ? std::max(1, static_cast<int>(std::floor(t.width))) : 0;
-  style.align = t.hAlign == TextHAlignment::Center  ? TextHAlign::Center
-                : t.hAlign == TextHAlignment::Right ? TextHAlign::Right
-                                                    : TextHAlign::Left;
-  const TextRenderer::Rendered r = text_.Render(VisibleLines(t, pixelSize), style);
-  const float w = static_cast<float>(r.width), h = r.texture ? static_cast<float>(r.height)
-                                                             : static_cast<float>(text_.LineHeight(pixelSize, t.bold));
-  float x = t.x, y = t.y;
-  if (t.hAlign == TextHAlignment::Center) x += (t.width - w) * 0.5f;
-  if (t.hAlign == TextHAlignment::Right) x += t.width - w;
-  if (t.vAlign == TextVAlignment::Middle) y += (t.height - h) * 0.5f;
-  if (t.vAlign == TextVAlignment::Bottom) y += t.height - h;
-  x = std::round(x);
-  y = std::round(y);
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(t.pixelSize)));
+    TextStyle style;
+    style.pixelSize = pixelSize;
+    style.bold = t.bold;
+    style.wrapWidth = t.wrap ? std::max(1, static_cast<int>(std::floor(t.width))) : 0;
+    style.align = t.hAlign == TextHAlignment::Center  ? TextHAlign::Center
+                  : t.hAlign == TextHAlignment::Right ? TextHAlign::Right
+                                                      : TextHAlign::Left;
+    const TextRenderer::Rendered r = text_.Render(VisibleLines(t, pixelSize), style);
+    const float w = static_cast<float>(r.width),
+                h = r.texture ? static_cast<float>(r.height) : static_cast<float>(text_.LineHeight(pixelSize, t.bold));
+    float x = t.x, y = t.y;
+    if (t.hAlign == TextHAlignment::Center) x += (t.width - w) * 0.5f;
+    if (t.hAlign == TextHAlignment::Right) x += t.width - w;
+    if (t.vAlign == TextVAlignment::Middle) y += (t.height - h) * 0.5f;
+    if (t.vAlign == TextVAlignment::Bottom) y += t.height - h;
+    x = std::round(x);
+    y = std::round(y);
 
-  const float cx = t.x + t.width * 0.5f, cy = t.y + t.height * 0.5f;
-  const float rad = t.rotation * 3.14159265f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
-  auto place = [&](float px, float py, float u, float v) {
-    DrawVertex out;
-    const float dx = px - cx, dy = py - cy;
-    out.x = cx + dx * cs - dy * sn;
-    out.y = cy + dx * sn + dy * cs;
-    out.r = ColorByte(t.color.r);
-    out.g = ColorByte(t.color.g);
-    out.b = ColorByte(t.color.b);
-    out.a = ColorByte(t.color.a);
-    out.u = u;
-    out.v = v;
-    return out;
-  };
-  static const int quad[6] = {0, 1, 2, 0, 2, 3};
-  if (r.texture) {
-    const DrawVertex v[4] = {place(x, y, 0, 0), place(x + w, y, 1, 0), place(x + w, y + h, 1, 1), place(x, y + h, 0, 1)};
-    SDL_RenderGeometryRaw(renderer_, r.texture, &v->x, sizeof(DrawVertex), reinterpret_cast<const SDL_Color*>(&v->r),
-                          sizeof(DrawVertex), &v->u, sizeof(DrawVertex), 4, quad, 6, 4);
-    ++drawCalls_;
-  }
-  if (t.caret >= 0) {
-    const std::size_t end = CodePointOffset(t.text, t.caret);
-    const float cxPos = x + static_cast<float>(text_.MeasureWidth(std::string_view(t.text).substr(0, end), pixelSize, t.bold));
-    const float lineH = static_cast<float>(text_.LineHeight(pixelSize, t.bold));
-    const float top = r.texture ? y : t.y + (t.height - lineH) * 0.5f;
-    const float width = std::max(1.0f, t.pixelSize / 12.0f);
-    const DrawVertex v[4] = {place(cxPos, top, 0, 0), place(cxPos + width, top, 1, 0),
-                             place(cxPos + width, top + lineH, 1, 1), place(cxPos, top + lineH, 0, 1)};
-    SDL_RenderGeometryRaw(renderer_, textures_.White(), &v->x, sizeof(DrawVertex),
-                          reinterpret_cast<const SDL_Color*>(&v->r), sizeof(DrawVertex), &v->u, sizeof(DrawVertex), 4,
-                          quad, 6, 4);
-    ++drawCalls_;
-  }
+    const float cx = t.x + t.width * 0.5f, cy = t.y + t.height * 0.5f;
+    const float rad = t.rotation * 3.14159265f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
+    auto place = [&](float px, float py, float u, float v) {
+        DrawVertex out;
+        const float dx = px - cx, dy = py - cy;
+        out.x = cx + dx * cs - dy * sn;
+        out.y = cy + dx * sn + dy * cs;
+        out.r = ColorByte(t.color.r);
+        out.g = ColorByte(t.color.g);
+        out.b = ColorByte(t.color.b);
+        out.a = ColorByte(t.color.a);
+        out.u = u;
+        out.v = v;
+        return out;
+    };
+    static const int quad[6] = {0, 1, 2, 0, 2, 3};
+    if (r.texture) {
+        const DrawVertex v[4] = {place(x, y, 0, 0), place(x + w, y, 1, 0), place(x + w, y + h, 1, 1),
+                                 place(x, y + h, 0, 1)};
+        SDL_RenderGeometryRaw(renderer_, r.texture, &v->x, sizeof(DrawVertex),
+                              reinterpret_cast<const SDL_Color*>(&v->r), sizeof(DrawVertex), &v->u, sizeof(DrawVertex),
+                              4, quad, 6, 4);
+        ++drawCalls_;
+    }
+    if (t.caret >= 0) {
+        const std::size_t end = CodePointOffset(t.text, t.caret);
+        const float cxPos =
+            x + static_cast<float>(text_.MeasureWidth(std::string_view(t.text).substr(0, end), pixelSize, t.bold));
+        const float lineH = static_cast<float>(text_.LineHeight(pixelSize, t.bold));
+        const float top = r.texture ? y : t.y + (t.height - lineH) * 0.5f;
+        const float width = std::max(1.0f, t.pixelSize / 12.0f);
+        const DrawVertex v[4] = {place(cxPos, top, 0, 0), place(cxPos + width, top, 1, 0),
+                                 place(cxPos + width, top + lineH, 1, 1), place(cxPos, top + lineH, 0, 1)};
+        SDL_RenderGeometryRaw(renderer_, textures_.White(), &v->x, sizeof(DrawVertex),
+                              reinterpret_cast<const SDL_Color*>(&v->r), sizeof(DrawVertex), &v->u, sizeof(DrawVertex),
+                              4, quad, 6, 4);
+        ++drawCalls_;
+    }
 }
 
 }  // namespace ac::sdl

@@ -16,31 +16,31 @@ namespace ac::sdl {
 // UI image is textured triangles, so the software renderer draws the same
 // frame as a GPU one. Texts go through the TextRenderer's cached textures.
 class FrameRenderer {
- public:
-  FrameRenderer(SDL_Renderer* renderer, TextureCache& textures, TextRenderer& text);
+public:
+    FrameRenderer(SDL_Renderer* renderer, TextureCache& textures, TextRenderer& text);
 
-  // Clears the window (letterbox bars black, the layout in the list's clear
-  // colour) and draws the list. Does not present.
-  void Draw(const DrawList& list);
+    // Clears the window (letterbox bars black, the layout in the list's clear
+    // colour) and draws the list. Does not present.
+    void Draw(const DrawList& list);
 
-  int drawCalls() const { return drawCalls_; }
+    int drawCalls() const { return drawCalls_; }
 
- private:
-  void DrawTriangles(const DrawList& list, const DrawCommand& command);
-  void DrawTextBox(const DrawText& text);
-  // The lines of a top-aligned text that can show above the layout's bottom
-  // edge; the whole text when it is not cut.
-  std::string_view VisibleLines(const DrawText& text, int pixelSize) const;
-  void SnapUprightRectangles(const DrawList& list);
-  bool FirstDrawCovers(const DrawList& list, const SDL_Rect& area);
+private:
+    void DrawTriangles(const DrawList& list, const DrawCommand& command);
+    void DrawTextBox(const DrawText& text);
+    // The lines of a top-aligned text that can show above the layout's bottom
+    // edge; the whole text when it is not cut.
+    std::string_view VisibleLines(const DrawText& text, int pixelSize) const;
+    void SnapUprightRectangles(const DrawList& list);
+    bool FirstDrawCovers(const DrawList& list, const SDL_Rect& area);
 
-  SDL_Renderer* renderer_;
-  TextureCache& textures_;
-  TextRenderer& text_;
-  int drawCalls_ = 0;
-  float layoutBottom_ = 0.0f;  // window pixels, y down
-  std::vector<DrawVertex> vertices_;  // the list's vertices as handed to SDL
-  std::vector<bool> snap_;
+    SDL_Renderer* renderer_;
+    TextureCache& textures_;
+    TextRenderer& text_;
+    int drawCalls_ = 0;
+    float layoutBottom_ = 0.0f;         // window pixels, y down
+    std::vector<DrawVertex> vertices_;  // the list's vertices as handed to SDL
+    std::vector<bool> snap_;
 };
 
 }  // namespace ac::sdl

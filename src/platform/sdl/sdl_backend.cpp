@@ -33,619 +33,616 @@ namespace {
 void PullMixer(void* mixer, float* out, int frames) { static_cast<Mixer*>(mixer)->Mix(out, frames); }
 
 std::filesystem::path FindFont(const std::filesystem::path& assets, const char* file) {
-  std::error_code ec;
-  const std::filesystem::path shipped = assets / "fonts" / file;
-  if (std::filesystem::is_regular_file(shipped, ec)) return shipped;
-  // A build whose assets were not generated yet still shows text.
-  const std::filesystem::path system = std::filesystem::path("/usr/share/fonts/truetype/dejavu") / file;
-  if (std::filesystem::is_regular_file(system, ec)) return system;
-  return shipped;
+    std::error_code ec;
+    const std::filesystem::path shipped = assets / "fonts" / file;
+    if (std::filesystem::is_regular_file(shipped, ec)) return shipped;
+    // A build whose assets were not generated yet still shows text.
+    const std::filesystem::path system = std::filesystem::path("/usr/share/fonts/truetype/dejavu") / file;
+    if (std::filesystem::is_regular_file(system, ec)) return system;
+    return shipped;
 }
 
 }  // namespace
 
 bool IsWebLink(std::string_view url) {
-  auto starts = [&](std::string_view prefix) {
-    if (url.size() <= prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-      if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-    }
-    return true;
-  };
-  if (!(starts("https://") || starts("http://"))) return false;
-  return std::none_of(url.begin(), url.end(), [](char c) {
-    return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f;
-  });
+    auto starts = [&](std::string_view prefix) {
+        if (url.size() <= prefix.size()) return false;
+        for (std::size_t i = 0; i < prefix.size(); ++i) {
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+        }
+        return true;
+    };
+    if (!(starts("https://") || starts("http://"))) return false;
+    return std::none_of(url.begin(), url.end(),
+                        [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; });
 }
 
 SdlBackend::SdlBackend(SdlBackendConfig config) : config_(std::move(config)) {
-  screen_.width = config_.width;
-  screen_.height = config_.height;
+    screen_.width = config_.width;
+    screen_.height = config_.height;
 }
 
 SdlBackend::~SdlBackend() { Detach(); }
 
 void SdlBackend::Attach(Engine& engine) {
-  engine_ = &engine;
-  start_ = std::chrono::steady_clock::now();
-  screenshot_ = config_.screenshot;
-  if (screenshot_.empty() && engine.options().Has("screenshot")) screenshot_ = engine.options().Get("screenshot");
-  if (!screenshot_.empty()) captureFrames_ = true;
-  const bool wantVsync = config_.vsync && !engine.options().GetBool("no-vsync");
+    engine_ = &engine;
+    start_ = std::chrono::steady_clock::now();
+    screenshot_ = config_.screenshot;
+    if (screenshot_.empty() && engine.options().Has("screenshot")) screenshot_ = engine.options().Get("screenshot");
+    if (!screenshot_.empty()) captureFrames_ = true;
+    const bool wantVsync = config_.vsync && !engine.options().GetBool("no-vsync");
 
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  // The software renderer draws into the window's own framebuffer; without
-  // this SDL would copy every frame through a (possibly software) GL context.
-  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
-    // Controllers are optional; the window is not.
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      LogLine(std::string("sdl: cannot start video: ") + SDL_GetError());
-      engine.RequestQuit();
-      return;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // The software renderer draws into the window's own framebuffer; without
+    // this SDL would copy every frame through a (possibly software) GL context.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+        // Controllers are optional; the window is not.
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            LogLine(std::string("sdl: cannot start video: ") + SDL_GetError());
+            engine.RequestQuit();
+            return;
+        }
     }
-  }
-  sdlStarted_ = true;
-  IMG_Init(IMG_INIT_PNG);
-  TTF_Init();
+    sdlStarted_ = true;
+    IMG_Init(IMG_INIT_PNG);
+    TTF_Init();
 
-  window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_.width,
-                             screen_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!window_) {
-    LogLine(std::string("sdl: cannot open a window: ") + SDL_GetError());
-    engine.RequestQuit();
-    return;
-  }
-  SDL_SetWindowMinimumSize(window_, 320, 180);
-  renderer_ = SDL_CreateRenderer(window_, -1, wantVsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
-    LogLine(std::string("sdl: no renderer: ") + SDL_GetError());
-    engine.RequestQuit();
-    return;
-  }
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer_, &info);
-  rendererName_ = info.name ? info.name : "unknown";
-  vsyncActive_ = wantVsync && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  SDL_DisplayMode mode{};
-  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0) {
-    refreshRate_ = mode.refresh_rate;
-  }
-  LogLine("sdl: renderer " + rendererName_ + (vsyncActive_ ? ", vsync" : ", paced by sleeping") + ", display " +
-          std::to_string(refreshRate_) + " Hz");
-
-  Resources& resources = engine.resources();
-  textures_ = std::make_unique<TextureCache>(
-      renderer_, [&resources](std::string_view path) { return resources.ResolveImage(path); },
-      (info.flags & SDL_RENDERER_SOFTWARE) == 0);
-  text_ = std::make_unique<TextRenderer>(renderer_, FindFont(engine.assetsFolder(), "DejaVuSans.ttf"),
-                                         FindFont(engine.assetsFolder(), "DejaVuSans-Bold.ttf"));
-  frame_ = std::make_unique<FrameRenderer>(renderer_, *textures_, *text_);
-
-  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-    if (SDL_IsGameController(i)) {
-      if (SDL_GameController* pad = SDL_GameControllerOpen(i)) {
-        pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
-      }
+    window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_.width,
+                               screen_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        LogLine(std::string("sdl: cannot open a window: ") + SDL_GetError());
+        engine.RequestQuit();
+        return;
     }
-  }
+    SDL_SetWindowMinimumSize(window_, 320, 180);
+    renderer_ = SDL_CreateRenderer(window_, -1, wantVsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        LogLine(std::string("sdl: no renderer: ") + SDL_GetError());
+        engine.RequestQuit();
+        return;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    rendererName_ = info.name ? info.name : "unknown";
+    vsyncActive_ = wantVsync && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0) {
+        refreshRate_ = mode.refresh_rate;
+    }
+    LogLine("sdl: renderer " + rendererName_ + (vsyncActive_ ? ", vsync" : ", paced by sleeping") + ", display " +
+            std::to_string(refreshRate_) + " Hz");
 
-  Mixer& mixer = engine.audio();
-  // SDL's dummy driver paces its callback by sleeping, so its clock lags and
-  // jitters; without a real device the main thread mixes by the steady clock.
-  const char* wanted = SDL_getenv("SDL_AUDIODRIVER");
-  const bool dummy = wanted && SDL_strcasecmp(wanted, "dummy") == 0;
-  if (dummy) LogLine("audio: no sound device asked for; mixing silently in real time");
-  // A real device streams the songs; without one nobody hears the mix, so
-  // nothing is decoded (the clock still runs).
-  mixer.SetStreaming(true);
-  mixer.SetListening(!dummy);
-  const int bufferFrames = AudioBufferFrames(engine);
-  if (dummy || !audio_.Open(&PullMixer, &mixer, mixer.sampleRate(), bufferFrames)) {
-    mixer.SetListening(false);
-    silentStart_ = Now();
-    silentFramesMixed_ = 0;
-    silentBuffer_.assign(static_cast<std::size_t>(1024 * Mixer::kOutputChannels), 0.0f);
-  }
-  mixer.SetOutputLatency(audio_.open() ? audio_.bufferLatency() : 0.0);
-  engine.report().Offer(this, "audio", [this] {
-    nlohmann::json audio;
-    audio["device"] = audio_.open();
-    audio["buffer_frames"] = audio_.bufferFrames();
-    audio["underruns"] = audio_.underruns();
-    return audio;
-  });
-  lastFrame_ = Now();
-  nextFrame_ = lastFrame_;
-  SDL_StartTextInput();
+    Resources& resources = engine.resources();
+    textures_ = std::make_unique<TextureCache>(
+        renderer_, [&resources](std::string_view path) { return resources.ResolveImage(path); },
+        (info.flags & SDL_RENDERER_SOFTWARE) == 0);
+    text_ = std::make_unique<TextRenderer>(renderer_, FindFont(engine.assetsFolder(), "DejaVuSans.ttf"),
+                                           FindFont(engine.assetsFolder(), "DejaVuSans-Bold.ttf"));
+    frame_ = std::make_unique<FrameRenderer>(renderer_, *textures_, *text_);
+
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (SDL_IsGameController(i)) {
+            if (SDL_GameController* pad = SDL_GameControllerOpen(i)) {
+                pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+            }
+        }
+    }
+
+    Mixer& mixer = engine.audio();
+    // SDL's dummy driver paces its callback by sleeping, so its clock lags and
+    // jitters; without a real device the main thread mixes by the steady clock.
+    const char* wanted = SDL_getenv("SDL_AUDIODRIVER");
+    const bool dummy = wanted && SDL_strcasecmp(wanted, "dummy") == 0;
+    if (dummy) LogLine("audio: no sound device asked for; mixing silently in real time");
+    // A real device streams the songs; without one nobody hears the mix, so
+    // nothing is decoded (the clock still runs).
+    mixer.SetStreaming(true);
+    mixer.SetListening(!dummy);
+    const int bufferFrames = AudioBufferFrames(engine);
+    if (dummy || !audio_.Open(&PullMixer, &mixer, mixer.sampleRate(), bufferFrames)) {
+        mixer.SetListening(false);
+        silentStart_ = Now();
+        silentFramesMixed_ = 0;
+        silentBuffer_.assign(static_cast<std::size_t>(1024 * Mixer::kOutputChannels), 0.0f);
+    }
+    mixer.SetOutputLatency(audio_.open() ? audio_.bufferLatency() : 0.0);
+    engine.report().Offer(this, "audio", [this] {
+        nlohmann::json audio;
+        audio["device"] = audio_.open();
+        audio["buffer_frames"] = audio_.bufferFrames();
+        audio["underruns"] = audio_.underruns();
+        return audio;
+    });
+    lastFrame_ = Now();
+    nextFrame_ = lastFrame_;
+    SDL_StartTextInput();
 }
 
 int SdlBackend::AudioBufferFrames(Engine& engine) const {
-  int frames = config_.audioBufferFrames;
-  if (frames <= 0 && engine.options().Has("audio-buffer")) frames = engine.options().GetInt("audio-buffer");
-  if (frames <= 0 && engine.store().HasKey("AudioBufferFrames")) frames = engine.store().GetInt("AudioBufferFrames");
-  if (frames <= 0) frames = kDefaultAudioBufferFrames;
-  return std::clamp(frames, 64, 8192);
+    int frames = config_.audioBufferFrames;
+    if (frames <= 0 && engine.options().Has("audio-buffer")) frames = engine.options().GetInt("audio-buffer");
+    if (frames <= 0 && engine.store().HasKey("AudioBufferFrames")) frames = engine.store().GetInt("AudioBufferFrames");
+    if (frames <= 0) frames = kDefaultAudioBufferFrames;
+    return std::clamp(frames, 64, 8192);
 }
 
 void SdlBackend::Detach() {
-  if (engine_) engine_->report().Withdraw(this);
-  audio_.Close();
-  if (!screenshot_.empty()) {
-    if (SaveCapturedFrame(screenshot_)) {
-      LogLine("sdl: screenshot written to " + screenshot_.string());
-    } else {
-      LogLine("sdl: no screenshot written to " + screenshot_.string());
+    if (engine_) engine_->report().Withdraw(this);
+    audio_.Close();
+    if (!screenshot_.empty()) {
+        if (SaveCapturedFrame(screenshot_)) {
+            LogLine("sdl: screenshot written to " + screenshot_.string());
+        } else {
+            LogLine("sdl: no screenshot written to " + screenshot_.string());
+        }
+        screenshot_.clear();
     }
-    screenshot_.clear();
-  }
-  for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
-  pads_.clear();
-  frame_.reset();
-  text_.reset();
-  textures_.reset();
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  renderer_ = nullptr;
-  if (window_) SDL_DestroyWindow(window_);
-  window_ = nullptr;
-  if (sdlStarted_) {
-    TTF_Quit();
-    IMG_Quit();
-    SDL_Quit();
-    sdlStarted_ = false;
-  }
-  engine_ = nullptr;
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+    pads_.clear();
+    frame_.reset();
+    text_.reset();
+    textures_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (sdlStarted_) {
+        TTF_Quit();
+        IMG_Quit();
+        SDL_Quit();
+        sdlStarted_ = false;
+    }
+    engine_ = nullptr;
 }
 
 double SdlBackend::Now() const {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
 double SdlBackend::WaitForNextFrame(const Time& time) {
-  int fps = time.targetFrameRate();
-  const bool vsyncPaces = vsyncActive_ && (fps <= 0 || fps >= refreshRate_ - 1);
-  if (!vsyncPaces) {
-    if (fps <= 0) fps = refreshRate_ > 0 ? refreshRate_ : 60;
-    const double period = 1.0 / static_cast<double>(fps);
-    nextFrame_ += period;
-    double now = Now();
-    // After a stall, start counting afresh instead of rushing to catch up.
-    if (nextFrame_ < now - period) nextFrame_ = now;
-    if (nextFrame_ > now) {
-      std::this_thread::sleep_for(std::chrono::duration<double>(nextFrame_ - now));
+    int fps = time.targetFrameRate();
+    const bool vsyncPaces = vsyncActive_ && (fps <= 0 || fps >= refreshRate_ - 1);
+    if (!vsyncPaces) {
+        if (fps <= 0) fps = refreshRate_ > 0 ? refreshRate_ : 60;
+        const double period = 1.0 / static_cast<double>(fps);
+        nextFrame_ += period;
+        double now = Now();
+        // After a stall, start counting afresh instead of rushing to catch up.
+        if (nextFrame_ < now - period) nextFrame_ = now;
+        if (nextFrame_ > now) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(nextFrame_ - now));
+        }
     }
-  }
-  const double now = Now();
-  const double elapsed = now - lastFrame_;
-  lastFrame_ = now;
-  if (vsyncPaces) CheckVsyncPaces(elapsed);
-  if (!audio_.open() && engine_) StepSilentAudio();
-  LogUnderruns(now);
-  return elapsed;
+    const double now = Now();
+    const double elapsed = now - lastFrame_;
+    lastFrame_ = now;
+    if (vsyncPaces) CheckVsyncPaces(elapsed);
+    if (!audio_.open() && engine_) StepSilentAudio();
+    LogUnderruns(now);
+    return elapsed;
 }
 
 // Some drivers accept the vsync flag and then present at once. The first
 // frames tell: when they come much faster than the display refreshes, the
 // loop paces itself by sleeping instead.
 void SdlBackend::CheckVsyncPaces(double elapsed) {
-  constexpr int kProbeFrames = 30;
-  if (vsyncChecked_ >= kProbeFrames) return;
-  // The first frames include start-up work; skip them.
-  if (++vsyncChecked_ <= 5) return;
-  vsyncProbeSeconds_ += elapsed;
-  if (vsyncChecked_ < kProbeFrames) return;
-  const double mean = vsyncProbeSeconds_ / (kProbeFrames - 5);
-  if (mean < 0.6 / static_cast<double>(refreshRate_)) {
-    vsyncActive_ = false;
-    nextFrame_ = Now();
-    LogLine("sdl: presenting does not wait for the display; pacing by sleeping");
-  }
+    constexpr int kProbeFrames = 30;
+    if (vsyncChecked_ >= kProbeFrames) return;
+    // The first frames include start-up work; skip them.
+    if (++vsyncChecked_ <= 5) return;
+    vsyncProbeSeconds_ += elapsed;
+    if (vsyncChecked_ < kProbeFrames) return;
+    const double mean = vsyncProbeSeconds_ / (kProbeFrames - 5);
+    if (mean < 0.6 / static_cast<double>(refreshRate_)) {
+        vsyncActive_ = false;
+        nextFrame_ = Now();
+        LogLine("sdl: presenting does not wait for the display; pacing by sleeping");
+    }
 }
 
 // At most one line a second, so a struggling machine is not made busier.
 void SdlBackend::LogUnderruns(double now) {
-  const std::int64_t count = audio_.underruns();
-  if (count == underrunsLogged_ || now < nextUnderrunLog_) return;
-  LogLine("audio: " + std::to_string(count - underrunsLogged_) + " underrun(s) (" + std::to_string(count) +
-          " in all); a larger --audio-buffer may help");
-  underrunsLogged_ = count;
-  nextUnderrunLog_ = now + 1.0;
+    const std::int64_t count = audio_.underruns();
+    if (count == underrunsLogged_ || now < nextUnderrunLog_) return;
+    LogLine("audio: " + std::to_string(count - underrunsLogged_) + " underrun(s) (" + std::to_string(count) +
+            " in all); a larger --audio-buffer may help");
+    underrunsLogged_ = count;
+    nextUnderrunLog_ = now + 1.0;
 }
 
 void SdlBackend::StepSilentAudio() {
-  Mixer& mixer = engine_->audio();
-  const auto target = static_cast<std::int64_t>(std::llround((Now() - silentStart_) * mixer.sampleRate()));
-  const int chunk = static_cast<int>(silentBuffer_.size() / Mixer::kOutputChannels);
-  while (silentFramesMixed_ < target) {
-    const int n = static_cast<int>(std::min<std::int64_t>(chunk, target - silentFramesMixed_));
-    mixer.Mix(silentBuffer_.data(), n);
-    silentFramesMixed_ += n;
-  }
+    Mixer& mixer = engine_->audio();
+    const auto target = static_cast<std::int64_t>(std::llround((Now() - silentStart_) * mixer.sampleRate()));
+    const int chunk = static_cast<int>(silentBuffer_.size() / Mixer::kOutputChannels);
+    while (silentFramesMixed_ < target) {
+        const int n = static_cast<int>(std::min<std::int64_t>(chunk, target - silentFramesMixed_));
+        mixer.Mix(silentBuffer_.data(), n);
+        silentFramesMixed_ += n;
+    }
 }
 
 Vec2 SdlBackend::WindowToReference(float x, float y) const {
-  // Events come in window points; the renderer may have more pixels (HiDPI).
-  int ww = 1, wh = 1, ow = 1, oh = 1;
-  SDL_GetWindowSize(window_, &ww, &wh);
-  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  const float sx = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.0f;
-  const float sy = wh > 0 ? static_cast<float>(oh) / static_cast<float>(wh) : 1.0f;
-  return viewport().ToReference({x * sx, y * sy});
+    // Events come in window points; the renderer may have more pixels (HiDPI).
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const float sx = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.0f;
+    const float sy = wh > 0 ? static_cast<float>(oh) / static_cast<float>(wh) : 1.0f;
+    return viewport().ToReference({x * sx, y * sy});
 }
 
 LayoutViewport SdlBackend::viewport() const {
-  int w = config_.width, h = config_.height;
-  if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
-  return LayoutViewport::Fit(w, h);
+    int w = config_.width, h = config_.height;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return LayoutViewport::Fit(w, h);
 }
 
 int SdlBackend::PointerForFinger(std::int64_t finger, bool allocate) {
-  if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
-  if (!allocate) return -2;
-  // The lowest id not held by another finger, like a touch screen's slots.
-  int id = 0;
-  for (bool taken = true; taken; ++id) {
-    taken = std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; });
-    if (!taken) break;
-  }
-  fingers_[finger] = id;
-  return id;
+    if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
+    if (!allocate) return -2;
+    // The lowest id not held by another finger, like a touch screen's slots.
+    int id = 0;
+    for (bool taken = true; taken; ++id) {
+        taken = std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; });
+        if (!taken) break;
+    }
+    fingers_[finger] = id;
+    return id;
 }
 
 void SdlBackend::SetInputScript(const InputScript& script) {
-  script_ = script.events;
-  nextScripted_ = 0;
-  releaseNext_.clear();
+    script_ = script.events;
+    nextScripted_ = 0;
+    releaseNext_.clear();
 }
 
 void SdlBackend::PushKey(Key key, bool down) {
-  SDL_Event e{};
-  if (const int button = PadButtonFor(key); button != SDL_CONTROLLER_BUTTON_INVALID) {
-    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-    e.cbutton.button = static_cast<Uint8>(button);
-    e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-  } else {
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = SdlKeycodeFor(key);
-    e.key.windowID = window_ ? SDL_GetWindowID(window_) : 0;
-  }
-  SDL_PushEvent(&e);
+    SDL_Event e{};
+    if (const int button = PadButtonFor(key); button != SDL_CONTROLLER_BUTTON_INVALID) {
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.button = static_cast<Uint8>(button);
+        e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    } else {
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = SdlKeycodeFor(key);
+        e.key.windowID = window_ ? SDL_GetWindowID(window_) : 0;
+    }
+    SDL_PushEvent(&e);
 }
 
 // type: 0 down, 1 up, 2 move.
 void SdlBackend::PushPointer(Vec2 reference, int pointerId, int type) {
-  const Vec2 output = viewport().ToWindow(reference);
-  int ww = 1, wh = 1, ow = 1, oh = 1;
-  SDL_GetWindowSize(window_, &ww, &wh);
-  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  // Output pixels back to window points, as a device would report them.
-  const float x = output.x * static_cast<float>(ww) / static_cast<float>(std::max(1, ow));
-  const float y = output.y * static_cast<float>(wh) / static_cast<float>(std::max(1, oh));
-  SDL_Event e{};
-  if (pointerId >= 0) {
-    e.type = type == 0 ? SDL_FINGERDOWN : type == 1 ? SDL_FINGERUP : SDL_FINGERMOTION;
-    e.tfinger.fingerId = 1000 + pointerId;
-    e.tfinger.x = x / static_cast<float>(std::max(1, ww));
-    e.tfinger.y = y / static_cast<float>(std::max(1, wh));
-  } else if (type == 2) {
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = static_cast<Sint32>(std::lround(x));
-    e.motion.y = static_cast<Sint32>(std::lround(y));
-  } else {
-    e.type = type == 0 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == 0 ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = static_cast<Sint32>(std::lround(x));
-    e.button.y = static_cast<Sint32>(std::lround(y));
-  }
-  SDL_PushEvent(&e);
+    const Vec2 output = viewport().ToWindow(reference);
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    // Output pixels back to window points, as a device would report them.
+    const float x = output.x * static_cast<float>(ww) / static_cast<float>(std::max(1, ow));
+    const float y = output.y * static_cast<float>(wh) / static_cast<float>(std::max(1, oh));
+    SDL_Event e{};
+    if (pointerId >= 0) {
+        e.type = type == 0 ? SDL_FINGERDOWN : type == 1 ? SDL_FINGERUP : SDL_FINGERMOTION;
+        e.tfinger.fingerId = 1000 + pointerId;
+        e.tfinger.x = x / static_cast<float>(std::max(1, ww));
+        e.tfinger.y = y / static_cast<float>(std::max(1, wh));
+    } else if (type == 2) {
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = static_cast<Sint32>(std::lround(x));
+        e.motion.y = static_cast<Sint32>(std::lround(y));
+    } else {
+        e.type = type == 0 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == 0 ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = static_cast<Sint32>(std::lround(x));
+        e.button.y = static_cast<Sint32>(std::lround(y));
+    }
+    SDL_PushEvent(&e);
 }
 
 void SdlBackend::PushScripted() {
-  using Kind = ScriptedEvent::Kind;
-  for (const ScriptedEvent& r : releaseNext_) {
-    if (r.kind == Kind::KeyPress) PushKey(r.key, false);
-    if (r.kind == Kind::Click) PushPointer(r.position, r.pointerId, 1);
-  }
-  releaseNext_.clear();
-  const double now = Now();
-  for (; nextScripted_ < script_.size() && script_[nextScripted_].time <= now; ++nextScripted_) {
-    const ScriptedEvent& e = script_[nextScripted_];
-    switch (e.kind) {
-      case Kind::KeyDown: PushKey(e.key, true); break;
-      case Kind::KeyUp: PushKey(e.key, false); break;
-      case Kind::KeyPress:
-        PushKey(e.key, true);
-        releaseNext_.push_back(e);
-        break;
-      case Kind::PointerDown: PushPointer(e.position, e.pointerId, 0); break;
-      case Kind::PointerUp: PushPointer(e.position, e.pointerId, 1); break;
-      case Kind::PointerMove: PushPointer(e.position, e.pointerId, 2); break;
-      case Kind::Click:
-        PushPointer(e.position, e.pointerId, 0);
-        releaseNext_.push_back(e);
-        break;
-      case Kind::Wheel: {
-        SDL_Event w{};
-        w.type = SDL_MOUSEWHEEL;
-        w.wheel.x = static_cast<Sint32>(std::lround(e.position.x));
-        w.wheel.y = static_cast<Sint32>(std::lround(e.position.y));
-        w.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-        SDL_PushEvent(&w);
-        break;
-      }
-      case Kind::Text:
-        // SDL carries typed text in pieces of up to 31 bytes.
-        for (std::size_t at = 0; at < e.text.size();) {
-          std::size_t n = std::min<std::size_t>(e.text.size() - at, sizeof(SDL_TextInputEvent::text) - 1);
-          while (n > 0 && at + n < e.text.size() && (static_cast<unsigned char>(e.text[at + n]) & 0xC0) == 0x80) --n;
-          SDL_Event t{};
-          t.type = SDL_TEXTINPUT;
-          std::memcpy(t.text.text, e.text.data() + at, n);
-          SDL_PushEvent(&t);
-          at += n;
-        }
-        break;
-      case Kind::FocusLost: {
-        SDL_Event f{};
-        f.type = SDL_WINDOWEVENT;
-        f.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-        f.window.windowID = SDL_GetWindowID(window_);
-        SDL_PushEvent(&f);
-        break;
-      }
-      case Kind::Stall:
-        std::this_thread::sleep_for(std::chrono::duration<double>(e.seconds));
-        break;
-      case Kind::Quit: {
-        SDL_Event q{};
-        q.type = SDL_QUIT;
-        SDL_PushEvent(&q);
-        break;
-      }
-      case Kind::TapOn:
-      case Kind::PressOn:
-      case Kind::ReleaseOn: {
-        std::string why;
-        const auto at = UITapPoint(e.text, &why);
-        if (!at) {
-          if (engine_) engine_->ReportScriptError(std::string(e.verb()) + " " + e.text + ": " + why);
-          break;
-        }
-        PushPointer(*at, e.pointerId, e.kind == Kind::ReleaseOn ? 1 : 0);
-        if (e.kind == Kind::TapOn) {
-          ScriptedEvent up = e;
-          up.kind = Kind::Click;
-          up.position = *at;
-          releaseNext_.push_back(up);
-        }
-        break;
-      }
+    using Kind = ScriptedEvent::Kind;
+    for (const ScriptedEvent& r : releaseNext_) {
+        if (r.kind == Kind::KeyPress) PushKey(r.key, false);
+        if (r.kind == Kind::Click) PushPointer(r.position, r.pointerId, 1);
     }
-  }
+    releaseNext_.clear();
+    const double now = Now();
+    for (; nextScripted_ < script_.size() && script_[nextScripted_].time <= now; ++nextScripted_) {
+        const ScriptedEvent& e = script_[nextScripted_];
+        switch (e.kind) {
+            case Kind::KeyDown: PushKey(e.key, true); break;
+            case Kind::KeyUp: PushKey(e.key, false); break;
+            case Kind::KeyPress:
+                PushKey(e.key, true);
+                releaseNext_.push_back(e);
+                break;
+            case Kind::PointerDown: PushPointer(e.position, e.pointerId, 0); break;
+            case Kind::PointerUp: PushPointer(e.position, e.pointerId, 1); break;
+            case Kind::PointerMove: PushPointer(e.position, e.pointerId, 2); break;
+            case Kind::Click:
+                PushPointer(e.position, e.pointerId, 0);
+                releaseNext_.push_back(e);
+                break;
+            case Kind::Wheel: {
+                SDL_Event w{};
+                w.type = SDL_MOUSEWHEEL;
+                w.wheel.x = static_cast<Sint32>(std::lround(e.position.x));
+                w.wheel.y = static_cast<Sint32>(std::lround(e.position.y));
+                w.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+                SDL_PushEvent(&w);
+                break;
+            }
+            case Kind::Text:
+                // SDL carries typed text in pieces of up to 31 bytes.
+                for (std::size_t at = 0; at < e.text.size();) {
+                    std::size_t n = std::min<std::size_t>(e.text.size() - at, sizeof(SDL_TextInputEvent::text) - 1);
+                    while (n > 0 && at + n < e.text.size() &&
+                           (static_cast<unsigned char>(e.text[at + n]) & 0xC0) == 0x80)
+                        --n;
+                    SDL_Event t{};
+                    t.type = SDL_TEXTINPUT;
+                    std::memcpy(t.text.text, e.text.data() + at, n);
+                    SDL_PushEvent(&t);
+                    at += n;
+                }
+                break;
+            case Kind::FocusLost: {
+                SDL_Event f{};
+                f.type = SDL_WINDOWEVENT;
+                f.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+                f.window.windowID = SDL_GetWindowID(window_);
+                SDL_PushEvent(&f);
+                break;
+            }
+            case Kind::Stall: std::this_thread::sleep_for(std::chrono::duration<double>(e.seconds)); break;
+            case Kind::Quit: {
+                SDL_Event q{};
+                q.type = SDL_QUIT;
+                SDL_PushEvent(&q);
+                break;
+            }
+            case Kind::TapOn:
+            case Kind::PressOn:
+            case Kind::ReleaseOn: {
+                std::string why;
+                const auto at = UITapPoint(e.text, &why);
+                if (!at) {
+                    if (engine_) engine_->ReportScriptError(std::string(e.verb()) + " " + e.text + ": " + why);
+                    break;
+                }
+                PushPointer(*at, e.pointerId, e.kind == Kind::ReleaseOn ? 1 : 0);
+                if (e.kind == Kind::TapOn) {
+                    ScriptedEvent up = e;
+                    up.kind = Kind::Click;
+                    up.position = *at;
+                    releaseNext_.push_back(up);
+                }
+                break;
+            }
+        }
+    }
 }
 
 void SdlBackend::QueueKey(Input& input, Key key, bool down) {
-  held_[static_cast<std::size_t>(key)] = down;
-  input.QueueKey(key, down, eventTime_);
+    held_[static_cast<std::size_t>(key)] = down;
+    input.QueueKey(key, down, eventTime_);
 }
 
 void SdlBackend::PollEvents(Input& input) {
-  if (window_ && (!script_.empty() || !releaseNext_.empty())) PushScripted();
-  // SDL stamps events in whole milliseconds of its own tick count; both
-  // clocks are read together so a stamp maps onto Now().
-  const Uint32 ticks = SDL_GetTicks();
-  const double now = Now();
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) {
-    const Uint32 age = ticks - event.common.timestamp;  // wraps like the ticks
-    eventTime_ = age < 0x80000000u ? now - static_cast<double>(age) * 1e-3 : now;
-    HandleEvent(event, input);
-  }
-  eventTime_ = kNoEventTime;
+    if (window_ && (!script_.empty() || !releaseNext_.empty())) PushScripted();
+    // SDL stamps events in whole milliseconds of its own tick count; both
+    // clocks are read together so a stamp maps onto Now().
+    const Uint32 ticks = SDL_GetTicks();
+    const double now = Now();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        const Uint32 age = ticks - event.common.timestamp;  // wraps like the ticks
+        eventTime_ = age < 0x80000000u ? now - static_cast<double>(age) * 1e-3 : now;
+        HandleEvent(event, input);
+    }
+    eventTime_ = kNoEventTime;
 }
 
 void SdlBackend::HandleEvent(const SDL_Event& e, Input& input) {
-  switch (e.type) {
-    case SDL_QUIT:
-      if (engine_) engine_->RequestQuit();
-      break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      if (e.key.repeat) break;
-      if (Key key = KeyFromSdl(e.key.keysym.sym); key != Key::None) QueueKey(input, key, e.type == SDL_KEYDOWN);
-      break;
-    case SDL_TEXTINPUT:
-      input.QueueText(e.text.text);
-      break;
-    case SDL_MOUSEWHEEL: {
-      const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-      input.QueueWheel({static_cast<float>(e.wheel.x) * flip, static_cast<float>(e.wheel.y) * flip});
-      break;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      // Touches arrive as finger events; SDL's mouse copies of them are dropped.
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      input.QueuePointer(e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Type::Down : PointerEvent::Type::Up,
-                         WindowToReference(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
-                         kMousePointerId, eventTime_);
-      break;
-    case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      input.QueuePointer(PointerEvent::Type::Move,
-                         WindowToReference(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
-                         kMousePointerId, eventTime_);
-      break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERUP:
-    case SDL_FINGERMOTION: {
-      // Finger positions are 0..1 of the window.
-      int ww = 1, wh = 1;
-      SDL_GetWindowSize(window_, &ww, &wh);
-      const Vec2 at = WindowToReference(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
-      const int id = PointerForFinger(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-      if (id < 0) break;
-      const PointerEvent::Type type = e.type == SDL_FINGERDOWN ? PointerEvent::Type::Down
-                                      : e.type == SDL_FINGERUP ? PointerEvent::Type::Up
-                                                               : PointerEvent::Type::Move;
-      input.QueuePointer(type, at, id, eventTime_);
-      if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
-      break;
-    }
-    case SDL_CONTROLLERDEVICEADDED:
-      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
-        pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
-      }
-      break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-      if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
-        SDL_GameControllerClose(it->second);
-        pads_.erase(it);
-      }
-      break;
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-      if (Key key = KeyFromPadButton(e.cbutton.button); key != Key::None) {
-        QueueKey(input, key, e.type == SDL_CONTROLLERBUTTONDOWN);
-      }
-      break;
-    case SDL_WINDOWEVENT:
-      // Keys released while another window has the focus never reach us:
-      // let go of everything held now, after the events before this one.
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        for (std::size_t k = 0; k < held_.size(); ++k) {
-          if (held_[k]) QueueKey(input, static_cast<Key>(k), false);
+    switch (e.type) {
+        case SDL_QUIT:
+            if (engine_) engine_->RequestQuit();
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (e.key.repeat) break;
+            if (Key key = KeyFromSdl(e.key.keysym.sym); key != Key::None) QueueKey(input, key, e.type == SDL_KEYDOWN);
+            break;
+        case SDL_TEXTINPUT: input.QueueText(e.text.text); break;
+        case SDL_MOUSEWHEEL: {
+            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            input.QueueWheel({static_cast<float>(e.wheel.x) * flip, static_cast<float>(e.wheel.y) * flip});
+            break;
         }
-        input.QueueFocusLost();
-      }
-      break;
-    case SDL_APP_WILLENTERBACKGROUND:
-      // A phone sending the game away: the same as losing the window's focus.
-      input.QueueFocusLost();
-      break;
-    default:
-      break;
-  }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches arrive as finger events; SDL's mouse copies of them are dropped.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            input.QueuePointer(e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Type::Down : PointerEvent::Type::Up,
+                               WindowToReference(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                               kMousePointerId, eventTime_);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            input.QueuePointer(PointerEvent::Type::Move,
+                               WindowToReference(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
+                               kMousePointerId, eventTime_);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            // Finger positions are 0..1 of the window.
+            int ww = 1, wh = 1;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            const Vec2 at =
+                WindowToReference(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+            const int id = PointerForFinger(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (id < 0) break;
+            const PointerEvent::Type type = e.type == SDL_FINGERDOWN ? PointerEvent::Type::Down
+                                            : e.type == SDL_FINGERUP ? PointerEvent::Type::Up
+                                                                     : PointerEvent::Type::Move;
+            input.QueuePointer(type, at, id, eventTime_);
+            if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+                pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+                SDL_GameControllerClose(it->second);
+                pads_.erase(it);
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (Key key = KeyFromPadButton(e.cbutton.button); key != Key::None) {
+                QueueKey(input, key, e.type == SDL_CONTROLLERBUTTONDOWN);
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            // Keys released while another window has the focus never reach us:
+            // let go of everything held now, after the events before this one.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                for (std::size_t k = 0; k < held_.size(); ++k) {
+                    if (held_[k]) QueueKey(input, static_cast<Key>(k), false);
+                }
+                input.QueueFocusLost();
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            // A phone sending the game away: the same as losing the window's focus.
+            input.QueueFocusLost();
+            break;
+        default: break;
+    }
 }
 
 void SdlBackend::Render(Engine& engine) {
-  (void)engine;
-  if (!renderer_ || !frame_) return;
-  list_.viewport = viewport();
-  BuildDrawList(list_);
-  frame_->Draw(list_);
-  if (captureFrames_) Capture();
-  SDL_RenderPresent(renderer_);
+    (void)engine;
+    if (!renderer_ || !frame_) return;
+    list_.viewport = viewport();
+    BuildDrawList(list_);
+    frame_->Draw(list_);
+    if (captureFrames_) Capture();
+    SDL_RenderPresent(renderer_);
 }
 
 int SdlBackend::lastDrawCalls() const { return frame_ ? frame_->drawCalls() : 0; }
 
 void SdlBackend::Capture() {
-  int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
-  captured_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, captured_.data(), w * 4) != 0) {
-    captured_.clear();
-    capturedWidth_ = capturedHeight_ = 0;
-    return;
-  }
-  // RGB888 is 0x00RRGGBB in a native 32-bit word.
-  for (std::uint32_t& p : captured_) p &= 0xFFFFFFu;
-  capturedWidth_ = w;
-  capturedHeight_ = h;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    captured_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, captured_.data(), w * 4) != 0) {
+        captured_.clear();
+        capturedWidth_ = capturedHeight_ = 0;
+        return;
+    }
+    // RGB888 is 0x00RRGGBB in a native 32-bit word.
+    for (std::uint32_t& p : captured_) p &= 0xFFFFFFu;
+    capturedWidth_ = w;
+    capturedHeight_ = h;
 }
 
 bool SdlBackend::SaveCapturedFrame(const std::filesystem::path& file) const {
-  if (captured_.empty()) return false;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(captured_.data()),
-                                                            capturedWidth_, capturedHeight_, 32, capturedWidth_ * 4,
-                                                            SDL_PIXELFORMAT_RGB888);
-  if (!surface) return false;
-  const bool ok = IMG_SavePNG(surface, file.string().c_str()) == 0;
-  SDL_FreeSurface(surface);
-  return ok;
+    if (captured_.empty()) return false;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(captured_.data()), capturedWidth_,
+                                           capturedHeight_, 32, capturedWidth_ * 4, SDL_PIXELFORMAT_RGB888);
+    if (!surface) return false;
+    const bool ok = IMG_SavePNG(surface, file.string().c_str()) == 0;
+    SDL_FreeSurface(surface);
+    return ok;
 }
 
 void SdlBackend::ResizeWindow(int width, int height) {
-  if (window_) SDL_SetWindowSize(window_, width, height);
+    if (window_) SDL_SetWindowSize(window_, width, height);
 }
 
 std::pair<int, int> SdlBackend::windowSize() const {
-  int w = 0, h = 0;
-  if (window_) SDL_GetWindowSize(window_, &w, &h);
-  return {w, h};
+    int w = 0, h = 0;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    return {w, h};
 }
 
 bool SdlBackend::windowFullScreen() const {
-  return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
 DisplayInfo SdlBackend::Display() const {
-  DisplayInfo info;
-  if (!sdlStarted_) return info;
-  const int index = window_ ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0;
-  SDL_DisplayMode mode{};
-  if (SDL_GetDesktopDisplayMode(index, &mode) == 0 && mode.w > 0 && mode.h > 0) {
-    info.width = mode.w;
-    info.height = mode.h;
-  }
-  info.touchScreen = SDL_GetNumTouchDevices() > 0;
-  return info;
+    DisplayInfo info;
+    if (!sdlStarted_) return info;
+    const int index = window_ ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(index, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+        info.width = mode.w;
+        info.height = mode.h;
+    }
+    info.touchScreen = SDL_GetNumTouchDevices() > 0;
+    return info;
 }
 
 ScreenState SdlBackend::ApplyScreen(const ScreenState& wanted) {
-  screen_ = wanted;
-  if (!window_) return wanted;
-  ScreenState got = wanted;
-  switch (wanted.mode) {
-    case FullScreenMode::ExclusiveFullScreen: {
-      SDL_DisplayMode want{0, wanted.width, wanted.height, 0, nullptr}, closest{};
-      if (SDL_GetClosestDisplayMode(SDL_GetWindowDisplayIndex(window_), &want, &closest)) {
-        SDL_SetWindowDisplayMode(window_, &closest);
-      }
-      if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
-        LogLine(std::string("sdl: full screen refused: ") + SDL_GetError());
-        got.mode = FullScreenMode::Windowed;
-      }
-      break;
+    screen_ = wanted;
+    if (!window_) return wanted;
+    ScreenState got = wanted;
+    switch (wanted.mode) {
+        case FullScreenMode::ExclusiveFullScreen: {
+            SDL_DisplayMode want{0, wanted.width, wanted.height, 0, nullptr}, closest{};
+            if (SDL_GetClosestDisplayMode(SDL_GetWindowDisplayIndex(window_), &want, &closest)) {
+                SDL_SetWindowDisplayMode(window_, &closest);
+            }
+            if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
+                LogLine(std::string("sdl: full screen refused: ") + SDL_GetError());
+                got.mode = FullScreenMode::Windowed;
+            }
+            break;
+        }
+        case FullScreenMode::FullScreenWindow:
+            if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+                LogLine(std::string("sdl: full screen refused: ") + SDL_GetError());
+                got.mode = FullScreenMode::Windowed;
+            }
+            break;
+        case FullScreenMode::MaximizedWindow:
+            SDL_SetWindowFullscreen(window_, 0);
+            SDL_MaximizeWindow(window_);
+            break;
+        case FullScreenMode::Windowed:
+            SDL_SetWindowFullscreen(window_, 0);
+            SDL_RestoreWindow(window_);
+            SDL_SetWindowSize(window_, std::max(320, wanted.width), std::max(180, wanted.height));
+            break;
     }
-    case FullScreenMode::FullScreenWindow:
-      if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-        LogLine(std::string("sdl: full screen refused: ") + SDL_GetError());
-        got.mode = FullScreenMode::Windowed;
-      }
-      break;
-    case FullScreenMode::MaximizedWindow:
-      SDL_SetWindowFullscreen(window_, 0);
-      SDL_MaximizeWindow(window_);
-      break;
-    case FullScreenMode::Windowed:
-      SDL_SetWindowFullscreen(window_, 0);
-      SDL_RestoreWindow(window_);
-      SDL_SetWindowSize(window_, std::max(320, wanted.width), std::max(180, wanted.height));
-      break;
-  }
-  if (got.mode == FullScreenMode::Windowed) {
-    // The window manager applies the size a little later; what was asked
-    // for is what the window gets.
-    got.width = std::max(320, wanted.width);
-    got.height = std::max(180, wanted.height);
-    if (wanted.mode != FullScreenMode::Windowed) SDL_SetWindowSize(window_, got.width, got.height);
-  }
-  screen_ = got;
-  return got;
+    if (got.mode == FullScreenMode::Windowed) {
+        // The window manager applies the size a little later; what was asked
+        // for is what the window gets.
+        got.width = std::max(320, wanted.width);
+        got.height = std::max(180, wanted.height);
+        if (wanted.mode != FullScreenMode::Windowed) SDL_SetWindowSize(window_, got.width, got.height);
+    }
+    screen_ = got;
+    return got;
 }
 
 void SdlBackend::OpenURL(const std::string& url) {
-  if (!IsWebLink(url)) {
-    LogLine("sdl: refused to open a link that is not a web address: " + url);
-    return;
-  }
-  urls_.push_back(url);
-  if (SDL_OpenURL(url.c_str()) != 0) LogLine(std::string("sdl: cannot open link: ") + SDL_GetError());
+    if (!IsWebLink(url)) {
+        LogLine("sdl: refused to open a link that is not a web address: " + url);
+        return;
+    }
+    urls_.push_back(url);
+    if (SDL_OpenURL(url.c_str()) != 0) LogLine(std::string("sdl: cannot open link: ") + SDL_GetError());
 }
 
 }  // namespace ac::sdl
@@ -653,16 +650,16 @@ void SdlBackend::OpenURL(const std::string& url) {
 namespace ac {
 
 std::unique_ptr<Backend> MakeSdlBackend(sdl::SdlBackendConfig config) {
-  // Probe the video driver now, so that a machine without a display fails
-  // with a clear message before the engine starts. Video stays started for
-  // the backend's Attach (starting it twice costs tens of milliseconds); its
-  // Detach quits SDL altogether.
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    LogLine(std::string("sdl: no display: ") + SDL_GetError());
-    SDL_Quit();
-    return nullptr;
-  }
-  return std::make_unique<sdl::SdlBackend>(std::move(config));
+    // Probe the video driver now, so that a machine without a display fails
+    // with a clear message before the engine starts. Video stays started for
+    // the backend's Attach (starting it twice costs tens of milliseconds); its
+    // Detach quits SDL altogether.
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        LogLine(std::string("sdl: no display: ") + SDL_GetError());
+        SDL_Quit();
+        return nullptr;
+    }
+    return std::make_unique<sdl::SdlBackend>(std::move(config));
 }
 
 }  // namespace ac

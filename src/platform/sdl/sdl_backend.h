@@ -69,112 +69,112 @@ bool IsWebLink(std::string_view url);
 inline constexpr int kDefaultAudioBufferFrames = 512;
 
 struct SdlBackendConfig {
-  std::string title = "Arrow Clash";
-  int width = 1280;
-  int height = 720;
-  bool vsync = true;
-  std::filesystem::path screenshot;  // empty: from the "screenshot" option, if any
-  int audioBufferFrames = 0;  // 0: from the option, the store, or kDefaultAudioBufferFrames
+    std::string title = "Arrow Clash";
+    int width = 1280;
+    int height = 720;
+    bool vsync = true;
+    std::filesystem::path screenshot;  // empty: from the "screenshot" option, if any
+    int audioBufferFrames = 0;         // 0: from the option, the store, or kDefaultAudioBufferFrames
 };
 
 class SdlBackend final : public Backend {
- public:
-  explicit SdlBackend(SdlBackendConfig config = {});
-  ~SdlBackend() override;
+public:
+    explicit SdlBackend(SdlBackendConfig config = {});
+    ~SdlBackend() override;
 
-  std::string_view name() const override { return "sdl"; }
-  void Attach(Engine& engine) override;
-  void Detach() override;
-  double WaitForNextFrame(const Time& time) override;
-  double Now() const override;
-  void PollEvents(Input& input) override;
-  void Render(Engine& engine) override;
-  ScreenState ApplyScreen(const ScreenState& wanted) override;
-  DisplayInfo Display() const override;
-  void OpenURL(const std::string& url) override;
+    std::string_view name() const override { return "sdl"; }
+    void Attach(Engine& engine) override;
+    void Detach() override;
+    double WaitForNextFrame(const Time& time) override;
+    double Now() const override;
+    void PollEvents(Input& input) override;
+    void Render(Engine& engine) override;
+    ScreenState ApplyScreen(const ScreenState& wanted) override;
+    DisplayInfo Display() const override;
+    void OpenURL(const std::string& url) override;
 
-  // Replays a scripted input (times in seconds since start, see
-  // platform/input_script.h) as real SDL events: each is pushed into SDL's
-  // queue in the first frame at or after its time and then goes the way a
-  // device event goes (key map, window to layout coordinates, fingers).
-  void SetInputScript(const InputScript& script);
+    // Replays a scripted input (times in seconds since start, see
+    // platform/input_script.h) as real SDL events: each is pushed into SDL's
+    // queue in the first frame at or after its time and then goes the way a
+    // device event goes (key map, window to layout coordinates, fingers).
+    void SetInputScript(const InputScript& script);
 
-  // --- state for tests and diagnostics ---
-  bool attached() const { return window_ != nullptr; }
-  bool vsync() const { return vsyncActive_; }
-  const std::string& rendererName() const { return rendererName_; }
-  const AudioDevice& audioDevice() const { return audio_; }
-  bool audioSilent() const { return !audio_.open(); }
-  // Keep a copy of every frame drawn (read back before it is presented).
-  void SetCaptureFrames(bool capture) { captureFrames_ = capture; }
-  // The last captured frame as 0xRRGGBB pixels, row by row; empty if none.
-  const std::vector<std::uint32_t>& capturedPixels() const { return captured_; }
-  int capturedWidth() const { return capturedWidth_; }
-  int capturedHeight() const { return capturedHeight_; }
-  // Writes the last captured frame as PNG; false if none or on failure.
-  bool SaveCapturedFrame(const std::filesystem::path& file) const;
-  const DrawList& lastDrawList() const { return list_; }
-  int lastDrawCalls() const;
-  // The layout placement in the window as it is now.
-  LayoutViewport viewport() const;
-  void ResizeWindow(int width, int height);
-  // The window's size in screen pixels as the window system has it now.
-  std::pair<int, int> windowSize() const;
-  // Whether the window is in one of the full-screen modes now.
-  bool windowFullScreen() const;
-  std::vector<std::string> openedUrls() const { return urls_; }
+    // --- state for tests and diagnostics ---
+    bool attached() const { return window_ != nullptr; }
+    bool vsync() const { return vsyncActive_; }
+    const std::string& rendererName() const { return rendererName_; }
+    const AudioDevice& audioDevice() const { return audio_; }
+    bool audioSilent() const { return !audio_.open(); }
+    // Keep a copy of every frame drawn (read back before it is presented).
+    void SetCaptureFrames(bool capture) { captureFrames_ = capture; }
+    // The last captured frame as 0xRRGGBB pixels, row by row; empty if none.
+    const std::vector<std::uint32_t>& capturedPixels() const { return captured_; }
+    int capturedWidth() const { return capturedWidth_; }
+    int capturedHeight() const { return capturedHeight_; }
+    // Writes the last captured frame as PNG; false if none or on failure.
+    bool SaveCapturedFrame(const std::filesystem::path& file) const;
+    const DrawList& lastDrawList() const { return list_; }
+    int lastDrawCalls() const;
+    // The layout placement in the window as it is now.
+    LayoutViewport viewport() const;
+    void ResizeWindow(int width, int height);
+    // The window's size in screen pixels as the window system has it now.
+    std::pair<int, int> windowSize() const;
+    // Whether the window is in one of the full-screen modes now.
+    bool windowFullScreen() const;
+    std::vector<std::string> openedUrls() const { return urls_; }
 
- private:
-  void HandleEvent(const SDL_Event& event, Input& input);
-  void QueueKey(Input& input, Key key, bool down);
-  Vec2 WindowToReference(float x, float y) const;
-  int PointerForFinger(std::int64_t finger, bool allocate);
-  void StepSilentAudio();
-  void PushScripted();
-  void PushKey(Key key, bool down);
-  void PushPointer(Vec2 reference, int pointerId, int type);
-  void CheckVsyncPaces(double elapsed);
-  void LogUnderruns(double now);
-  int AudioBufferFrames(Engine& engine) const;
-  void Capture();
+private:
+    void HandleEvent(const SDL_Event& event, Input& input);
+    void QueueKey(Input& input, Key key, bool down);
+    Vec2 WindowToReference(float x, float y) const;
+    int PointerForFinger(std::int64_t finger, bool allocate);
+    void StepSilentAudio();
+    void PushScripted();
+    void PushKey(Key key, bool down);
+    void PushPointer(Vec2 reference, int pointerId, int type);
+    void CheckVsyncPaces(double elapsed);
+    void LogUnderruns(double now);
+    int AudioBufferFrames(Engine& engine) const;
+    void Capture();
 
-  SdlBackendConfig config_;
-  Engine* engine_ = nullptr;
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  std::unique_ptr<TextureCache> textures_;
-  std::unique_ptr<TextRenderer> text_;
-  std::unique_ptr<FrameRenderer> frame_;
-  AudioDevice audio_;
-  std::vector<float> silentBuffer_;
-  std::int64_t silentFramesMixed_ = 0;
-  double silentStart_ = 0.0;
-  DrawList list_;
-  std::map<int, SDL_GameController*> pads_;
-  std::bitset<kKeyCount> held_;  // keys this backend reported down and not up yet
-  double eventTime_ = kNoEventTime;  // Now() of the event being handled
-  std::int64_t underrunsLogged_ = 0;
-  double nextUnderrunLog_ = 0.0;
-  std::map<std::int64_t, int> fingers_;  // SDL finger id -> pointer id (0, 1, 2, ...)
-  std::chrono::steady_clock::time_point start_;
-  double lastFrame_ = 0.0;
-  double nextFrame_ = 0.0;
-  int refreshRate_ = 60;
-  bool vsyncActive_ = false;
-  int vsyncChecked_ = 0;
-  double vsyncProbeSeconds_ = 0.0;
-  bool sdlStarted_ = false;
-  bool captureFrames_ = false;
-  std::filesystem::path screenshot_;
-  std::vector<std::uint32_t> captured_;
-  int capturedWidth_ = 0;
-  int capturedHeight_ = 0;
-  std::string rendererName_;
-  ScreenState screen_;
-  std::vector<std::string> urls_;
-  std::vector<ScriptedEvent> script_;
-  std::size_t nextScripted_ = 0;
-  std::vector<ScriptedEvent> releaseNext_;  // presses and clicks to let go next frame
+    SdlBackendConfig config_;
+    Engine* engine_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<TextRenderer> text_;
+    std::unique_ptr<FrameRenderer> frame_;
+    AudioDevice audio_;
+    std::vector<float> silentBuffer_;
+    std::int64_t silentFramesMixed_ = 0;
+    double silentStart_ = 0.0;
+    DrawList list_;
+    std::map<int, SDL_GameController*> pads_;
+    std::bitset<kKeyCount> held_;      // keys this backend reported down and not up yet
+    double eventTime_ = kNoEventTime;  // Now() of the event being handled
+    std::int64_t underrunsLogged_ = 0;
+    double nextUnderrunLog_ = 0.0;
+    std::map<std::int64_t, int> fingers_;  // SDL finger id -> pointer id (0, 1, 2, ...)
+    std::chrono::steady_clock::time_point start_;
+    double lastFrame_ = 0.0;
+    double nextFrame_ = 0.0;
+    int refreshRate_ = 60;
+    bool vsyncActive_ = false;
+    int vsyncChecked_ = 0;
+    double vsyncProbeSeconds_ = 0.0;
+    bool sdlStarted_ = false;
+    bool captureFrames_ = false;
+    std::filesystem::path screenshot_;
+    std::vector<std::uint32_t> captured_;
+    int capturedWidth_ = 0;
+    int capturedHeight_ = 0;
+    std::string rendererName_;
+    ScreenState screen_;
+    std::vector<std::string> urls_;
+    std::vector<ScriptedEvent> script_;
+    std::size_t nextScripted_ = 0;
+    std::vector<ScriptedEvent> releaseNext_;  // presses and clicks to let go next frame
 };
 
 }  // namespace ac::sdl

@@ -20,10 +20,10 @@ enum class TextHAlign { Left, Center, Right };
 // font size times the current layout scale), weight, and the wrap width in
 // window pixels (0 = one line per '\n', no wrapping).
 struct TextStyle {
-  int pixelSize = 14;
-  bool bold = false;
-  int wrapWidth = 0;
-  TextHAlign align = TextHAlign::Left;
+    int pixelSize = 14;
+    bool bold = false;
+    int wrapWidth = 0;
+    TextHAlign align = TextHAlign::Left;
 };
 
 // SDL2_ttf text, rendered white into cached textures; the caller tints them
@@ -31,49 +31,49 @@ struct TextStyle {
 // for a while is dropped, so texts that change every frame (scores, timers)
 // do not pile up.
 class TextRenderer {
- public:
-  struct Rendered {
-    SDL_Texture* texture = nullptr;
-    int width = 0;
-    int height = 0;
-  };
+public:
+    struct Rendered {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+    };
 
-  TextRenderer(SDL_Renderer* renderer, std::filesystem::path regularFont, std::filesystem::path boldFont);
-  ~TextRenderer();
-  TextRenderer(const TextRenderer&) = delete;
-  TextRenderer& operator=(const TextRenderer&) = delete;
+    TextRenderer(SDL_Renderer* renderer, std::filesystem::path regularFont, std::filesystem::path boldFont);
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
 
-  // False when the font files could not be opened; texts are then skipped.
-  bool ok() const;
+    // False when the font files could not be opened; texts are then skipped.
+    bool ok() const;
 
-  // An empty text, or one that cannot be rendered, gives a null texture.
-  Rendered Render(std::string_view text, const TextStyle& style);
-  // Width in pixels of `text` on one line.
-  int MeasureWidth(std::string_view text, int pixelSize, bool bold);
-  int LineHeight(int pixelSize, bool bold);
+    // An empty text, or one that cannot be rendered, gives a null texture.
+    Rendered Render(std::string_view text, const TextStyle& style);
+    // Width in pixels of `text` on one line.
+    int MeasureWidth(std::string_view text, int pixelSize, bool bold);
+    int LineHeight(int pixelSize, bool bold);
 
-  // Drops textures that were not used during the last kKeepFrames frames.
-  void EndFrame();
-  std::size_t cachedTextures() const { return cache_.size(); }
+    // Drops textures that were not used during the last kKeepFrames frames.
+    void EndFrame();
+    std::size_t cachedTextures() const { return cache_.size(); }
 
-  // Short: a text that changes every frame (a score, a timer) would
-  // otherwise keep a screenful of stale textures alive.
-  static constexpr std::uint64_t kKeepFrames = 10;
+    // Short: a text that changes every frame (a score, a timer) would
+    // otherwise keep a screenful of stale textures alive.
+    static constexpr std::uint64_t kKeepFrames = 10;
 
- private:
-  struct Entry {
-    Rendered rendered;
-    std::uint64_t lastUsed = 0;
-  };
-  TTF_Font* Font(int pixelSize, bool bold);
+private:
+    struct Entry {
+        Rendered rendered;
+        std::uint64_t lastUsed = 0;
+    };
+    TTF_Font* Font(int pixelSize, bool bold);
 
-  SDL_Renderer* renderer_;
-  std::filesystem::path regular_;
-  std::filesystem::path bold_;
-  bool ok_ = false;
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-  std::unordered_map<std::string, Entry> cache_;
-  std::uint64_t frame_ = 0;
+    SDL_Renderer* renderer_;
+    std::filesystem::path regular_;
+    std::filesystem::path bold_;
+    bool ok_ = false;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    std::unordered_map<std::string, Entry> cache_;
+    std::uint64_t frame_ = 0;
 };
 
 }  // namespace ac::sdl

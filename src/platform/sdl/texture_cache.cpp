@@ -15,13 +15,13 @@ TextureCache::TextureCache(SDL_Renderer* renderer, Resolver resolve, bool smooth
 TextureCache::~TextureCache() { Clear(); }
 
 SDL_Texture* TextureCache::Get(const std::string& image) {
-  if (image.empty()) return nullptr;
-  return Load(image).texture;
+    if (image.empty()) return nullptr;
+    return Load(image).texture;
 }
 
 bool TextureCache::IsOpaque(const std::string& image) {
-  if (image.empty()) return false;
-  return Load(image).opaque;
+    if (image.empty()) return false;
+    return Load(image).opaque;
 }
 
 namespace {
@@ -29,67 +29,67 @@ namespace {
 // Converted first: a palette image keeps its transparency in the palette or
 // a colour key, not in an alpha channel.
 bool HasOnlyOpaquePixels(SDL_Surface* surface) {
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-  if (!rgba) return false;
-  bool opaque = true;
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < rgba->h && opaque; ++y) {
-    const auto* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
-    for (int x = 0; x < rgba->w; ++x) {
-      if (row[x * 4 + 3] != 255) {
-        opaque = false;
-        break;
-      }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return false;
+    bool opaque = true;
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h && opaque; ++y) {
+        const auto* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x) {
+            if (row[x * 4 + 3] != 255) {
+                opaque = false;
+                break;
+            }
+        }
     }
-  }
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
-  return opaque;
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return opaque;
 }
 
 }  // namespace
 
 const TextureCache::Entry& TextureCache::Load(const std::string& image) {
-  if (auto it = textures_.find(image); it != textures_.end()) return it->second;
+    if (auto it = textures_.find(image); it != textures_.end()) return it->second;
 
-  Entry entry;
-  std::optional<std::filesystem::path> file = resolve_ ? resolve_(image) : std::nullopt;
-  if (!file) {
-    LogLine("renderer: no image for \"" + image + "\"");
-  } else if (SDL_Surface* surface = IMG_Load(file->string().c_str())) {
-    entry.opaque = HasOnlyOpaquePixels(surface);
-    entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    SDL_FreeSurface(surface);
-    if (entry.texture) {
-      SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(entry.texture, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    Entry entry;
+    std::optional<std::filesystem::path> file = resolve_ ? resolve_(image) : std::nullopt;
+    if (!file) {
+        LogLine("renderer: no image for \"" + image + "\"");
+    } else if (SDL_Surface* surface = IMG_Load(file->string().c_str())) {
+        entry.opaque = HasOnlyOpaquePixels(surface);
+        entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        SDL_FreeSurface(surface);
+        if (entry.texture) {
+            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(entry.texture, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        } else {
+            LogLine("renderer: cannot make a texture of " + file->string() + ": " + SDL_GetError());
+        }
     } else {
-      LogLine("renderer: cannot make a texture of " + file->string() + ": " + SDL_GetError());
+        LogLine("renderer: cannot load " + file->string() + ": " + IMG_GetError());
     }
-  } else {
-    LogLine("renderer: cannot load " + file->string() + ": " + IMG_GetError());
-  }
-  return textures_.emplace(image, entry).first->second;
+    return textures_.emplace(image, entry).first->second;
 }
 
 SDL_Texture* TextureCache::White() {
-  if (white_) return white_;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!surface) return nullptr;
-  SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
-  white_ = SDL_CreateTextureFromSurface(renderer_, surface);
-  SDL_FreeSurface(surface);
-  if (white_) SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
-  return white_;
+    if (white_) return white_;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
+    white_ = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    if (white_) SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+    return white_;
 }
 
 void TextureCache::Clear() {
-  for (auto& [name, entry] : textures_) {
-    if (entry.texture) SDL_DestroyTexture(entry.texture);
-  }
-  textures_.clear();
-  if (white_) SDL_DestroyTexture(white_);
-  white_ = nullptr;
+    for (auto& [name, entry] : textures_) {
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    }
+    textures_.clear();
+    if (white_) SDL_DestroyTexture(white_);
+    white_ = nullptr;
 }
 
 }  // namespace ac::sdl

@@ -17,41 +17,41 @@ namespace ac::sdl {
 // remembered as missing (logged once) so a broken sprite costs nothing per
 // frame and draws as an untextured quad in its tint.
 class TextureCache {
- public:
-  using Resolver = std::function<std::optional<std::filesystem::path>(std::string_view)>;
+public:
+    using Resolver = std::function<std::optional<std::filesystem::path>(std::string_view)>;
 
-  // smooth: filter scaled images linearly. The software renderer filters
-  // per pixel in plain C, which costs it a third of a frame on a
-  // full-screen background; it samples the nearest texel instead.
-  TextureCache(SDL_Renderer* renderer, Resolver resolve, bool smooth = true);
-  ~TextureCache();
-  TextureCache(const TextureCache&) = delete;
-  TextureCache& operator=(const TextureCache&) = delete;
+    // smooth: filter scaled images linearly. The software renderer filters
+    // per pixel in plain C, which costs it a third of a frame on a
+    // full-screen background; it samples the nearest texel instead.
+    TextureCache(SDL_Renderer* renderer, Resolver resolve, bool smooth = true);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
 
-  // The texture of resource path `image` (P of assets/P.png), or nullptr.
-  SDL_Texture* Get(const std::string& image);
-  // Whether the image has no transparent or translucent pixel (then it can
-  // be drawn without blending when its tint is opaque). False when missing.
-  bool IsOpaque(const std::string& image);
-  // A 1x1 opaque white texture: untextured geometry is drawn with it so that
-  // every draw call takes the same path through the renderer.
-  SDL_Texture* White();
+    // The texture of resource path `image` (P of assets/P.png), or nullptr.
+    SDL_Texture* Get(const std::string& image);
+    // Whether the image has no transparent or translucent pixel (then it can
+    // be drawn without blending when its tint is opaque). False when missing.
+    bool IsOpaque(const std::string& image);
+    // A 1x1 opaque white texture: untextured geometry is drawn with it so that
+    // every draw call takes the same path through the renderer.
+    SDL_Texture* White();
 
-  void Clear();
-  std::size_t size() const { return textures_.size(); }
+    void Clear();
+    std::size_t size() const { return textures_.size(); }
 
- private:
-  SDL_Renderer* renderer_;
-  Resolver resolve_;
-  bool smooth_ = true;
-  struct Entry {
-    SDL_Texture* texture = nullptr;
-    bool opaque = false;
-  };
-  const Entry& Load(const std::string& image);
+private:
+    SDL_Renderer* renderer_;
+    Resolver resolve_;
+    bool smooth_ = true;
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;
+    };
+    const Entry& Load(const std::string& image);
 
-  std::unordered_map<std::string, Entry> textures_;
-  SDL_Texture* white_ = nullptr;
+    std::unordered_map<std::string, Entry> textures_;
+    SDL_Texture* white_ = nullptr;
 };
 
 }  // namespace ac::sdl

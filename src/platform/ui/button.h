@@ -9,10 +9,10 @@ namespace ac {
 // A clickable control: a click (pointer down and up on it, interactable)
 // fires onClick. Its Image (same object) shows the state tints.
 class Button : public BehaviourOf<Button> {
- public:
-  bool interactable = true;
-  ColorBlock colors;
-  Event<> onClick;
+public:
+    bool interactable = true;
+    ColorBlock colors;
+    Event<> onClick;
 };
 
 }  // namespace ac

@@ -7,8 +7,8 @@ namespace ac {
 // Groups UI under an object: everything below it draws in its sortingOrder
 // (higher on top). UI outside any canvas draws at order 0.
 class Canvas : public BehaviourOf<Canvas> {
- public:
-  int sortingOrder = 0;
+public:
+    int sortingOrder = 0;
 };
 
 }  // namespace ac

@@ -12,11 +12,11 @@ namespace ac {
 // An image filling its object's UIRect, tinted by `color`; without a sprite
 // it is a plain rectangle of that colour.
 class Image : public BehaviourOf<Image> {
- public:
-  std::string sprite;
-  Color color{1.0f, 1.0f, 1.0f, 1.0f};
-  bool raycastTarget = true;
-  std::shared_ptr<Material> material;
+public:
+    std::string sprite;
+    Color color{1.0f, 1.0f, 1.0f, 1.0f};
+    bool raycastTarget = true;
+    std::shared_ptr<Material> material;
 };
 
 }  // namespace ac

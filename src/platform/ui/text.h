@@ -8,9 +8,15 @@
 namespace ac {
 
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 enum class FontStyle { Normal, Bold };
@@ -19,14 +25,14 @@ enum class FontStyle { Normal, Bold };
 // lines wrap at the rectangle's width when `wrap` is set, otherwise they run
 // past it. Lines break at '\n' either way.
 class Text : public BehaviourOf<Text> {
- public:
-  std::string text;
-  int fontSize = 14;
-  Color color{0.196f, 0.196f, 0.196f, 1.0f};
-  TextAnchor alignment = TextAnchor::UpperLeft;
-  FontStyle fontStyle = FontStyle::Normal;
-  bool wrap = true;
-  bool raycastTarget = true;
+public:
+    std::string text;
+    int fontSize = 14;
+    Color color{0.196f, 0.196f, 0.196f, 1.0f};
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    FontStyle fontStyle = FontStyle::Normal;
+    bool wrap = true;
+    bool raycastTarget = true;
 };
 
 }  // namespace ac

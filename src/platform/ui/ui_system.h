@@ -38,70 +38,70 @@ class Input;
 // The UI event dispatcher; the engine owns one and runs ProcessFrame in the
 // UI pointer-events phase of every frame.
 class UISystem {
- public:
-  // Pointer events of this frame (from the Input model) go to their objects:
-  // down, then up and click, in the order they happened; then the selected
-  // input field takes this frame's typed text (Input::inputString) and
-  // editing keys; then the selected object gets OnUpdateSelected.
-  void ProcessFrame(Input& input);
+public:
+    // Pointer events of this frame (from the Input model) go to their objects:
+    // down, then up and click, in the order they happened; then the selected
+    // input field takes this frame's typed text (Input::inputString) and
+    // editing keys; then the selected object gets OnUpdateSelected.
+    void ProcessFrame(Input& input);
 
-  Ref<GameObject> selectedObject() const { return selected_; }
-  // The selected object is an input field being edited: the keyboard is the
-  // player's typing, so shortcuts (notes, volume) leave it alone.
-  bool typingInTextField() const;
-  // Deselects the old (ending an input field's edit) and selects the new.
-  void SetSelectedGameObject(Ref<GameObject> object);
+    Ref<GameObject> selectedObject() const { return selected_; }
+    // The selected object is an input field being edited: the keyboard is the
+    // player's typing, so shortcuts (notes, volume) leave it alone.
+    bool typingInTextField() const;
+    // Deselects the old (ending an input field's edit) and selects the new.
+    void SetSelectedGameObject(Ref<GameObject> object);
 
-  // The topmost raycast target under a reference-layout point, or empty.
-  Ref<GameObject> Raycast(Vec2 point) const;
-  // Every raycast target under the point, topmost first.
-  std::vector<Ref<GameObject>> RaycastAll(Vec2 point) const;
+    // The topmost raycast target under a reference-layout point, or empty.
+    Ref<GameObject> Raycast(Vec2 point) const;
+    // Every raycast target under the point, topmost first.
+    std::vector<Ref<GameObject>> RaycastAll(Vec2 point) const;
 
-  // For the state tints: a pointer is down on the object / the mouse was
-  // over it when this frame's pointer events were handled.
-  bool IsPressed(const GameObject& object) const;
-  bool IsHovered(const GameObject& object) const;
-  // The dropdown whose list is open, if any (at most one at a time).
-  Ref<Dropdown> openDropdown() const { return open_; }
+    // For the state tints: a pointer is down on the object / the mouse was
+    // over it when this frame's pointer events were handled.
+    bool IsPressed(const GameObject& object) const;
+    bool IsHovered(const GameObject& object) const;
+    // The dropdown whose list is open, if any (at most one at a time).
+    Ref<Dropdown> openDropdown() const { return open_; }
 
-  // Keyboard focus (FocusPanel, focus_panel.h): the focused button, drawn
-  // with a frame.
-  Ref<GameObject> focusedObject() const { return focus_; }
-  bool IsFocused(const GameObject& object) const { return focus_ && focus_.get() == &object; }
-  void SetFocus(Ref<GameObject> object) { focus_ = std::move(object); }
-  // The buttons the focus moves between now, in draw order.
-  std::vector<GameObject*> FocusCandidates() const;
+    // Keyboard focus (FocusPanel, focus_panel.h): the focused button, drawn
+    // with a frame.
+    Ref<GameObject> focusedObject() const { return focus_; }
+    bool IsFocused(const GameObject& object) const { return focus_ && focus_.get() == &object; }
+    void SetFocus(Ref<GameObject> object) { focus_ = std::move(object); }
+    // The buttons the focus moves between now, in draw order.
+    std::vector<GameObject*> FocusCandidates() const;
 
-  // The pointer's press ends without a click (a drag took it over).
-  void CancelPress(int pointerId);
-  // Whether a pointer is down.
-  bool IsPointerDown(int pointerId) const;
+    // The pointer's press ends without a click (a drag took it over).
+    void CancelPress(int pointerId);
+    // Whether a pointer is down.
+    bool IsPointerDown(int pointerId) const;
 
-  // Forget every pointer, the selection and the focus (scene change).
-  void Reset();
+    // Forget every pointer, the selection and the focus (scene change).
+    void Reset();
 
- private:
-  friend class Dropdown;
-  struct PointerState {
-    int id = 0;
-    Vec2 position;
-    Vec2 pressPosition;
-    bool down = false;
-    Ref<GameObject> press;
-  };
-  PointerState& Pointer(int id);
-  void PointerDown(PointerState& pointer);
-  void PointerUp(PointerState& pointer);
-  bool DropdownTakes(PointerState& pointer);
-  void EditSelected(Input& input);
-  void NavigateFocus(const Input& input);
+private:
+    friend class Dropdown;
+    struct PointerState {
+        int id = 0;
+        Vec2 position;
+        Vec2 pressPosition;
+        bool down = false;
+        Ref<GameObject> press;
+    };
+    PointerState& Pointer(int id);
+    void PointerDown(PointerState& pointer);
+    void PointerUp(PointerState& pointer);
+    bool DropdownTakes(PointerState& pointer);
+    void EditSelected(Input& input);
+    void NavigateFocus(const Input& input);
 
-  std::vector<PointerState> pointers_;
-  Ref<GameObject> selected_;
-  Ref<Dropdown> open_;
-  Ref<GameObject> hover_;  // what the mouse points at, found once per frame
-  Ref<GameObject> focus_;  // keyboard focus
-  Vec2 mouse_{-1.0f, -1.0f};
+    std::vector<PointerState> pointers_;
+    Ref<GameObject> selected_;
+    Ref<Dropdown> open_;
+    Ref<GameObject> hover_;  // what the mouse points at, found once per frame
+    Ref<GameObject> focus_;  // keyboard focus
+    Vec2 mouse_{-1.0f, -1.0f};
 };
 
 // UI objects (active, with a UIRect and something to show or hit) of every

@@ -18,7 +18,8 @@ bool SameChart(const ac::Chart& a, const ac::Chart& b) {
     for (std::size_t i = 0; i < a.Notes.notes().size(); ++i) {
         const ac::Note& x = a.Notes[i];
         const ac::Note& y = b.Notes[i];
-        if (!Same(x.SpawnTime, y.SpawnTime) || x.Dir != y.Dir || x.Type != y.Type || !Same(x.TrailLenght, y.TrailLenght))
+        if (!Same(x.SpawnTime, y.SpawnTime) || x.Dir != y.Dir || x.Type != y.Type ||
+            !Same(x.TrailLenght, y.TrailLenght))
             return false;
     }
     return true;

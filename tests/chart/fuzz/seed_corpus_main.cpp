@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
     for (const auto& s : ac::test::AcceptedVariants()) Write(folder, "accepted", s.bytes);
     for (const auto& s : ac::test::RejectedStreams()) Write(folder, "rejected", s.bytes);
-    for (const auto& c : ac::test::ScriptCases()) Write(folder, "written", ac::WriteChartFile(ac::test::ApplyScript(c.script)));
+    for (const auto& c : ac::test::ScriptCases())
+        Write(folder, "written", ac::WriteChartFile(ac::test::ApplyScript(c.script)));
     std::printf("%d seeds in %s\n", written, folder.c_str());
     return 0;
 }

@@ -54,7 +54,10 @@ Chart ApplyScript(std::string_view script) {
             std::size_t i;
             in >> i;
             const Note n = ParseNote(in);
-            if (op == "insert") chart.Notes.Insert(i, n); else chart.Notes.Set(i, n);
+            if (op == "insert")
+                chart.Notes.Insert(i, n);
+            else
+                chart.Notes.Set(i, n);
         } else {
             throw std::invalid_argument("unknown chart script line: " + line);
         }
@@ -70,12 +73,14 @@ std::vector<ScriptCase> ScriptCases() {
         {"every_direction_and_type",
          "add 0.25 0 0 0\nadd 0.5 1 0 0\nadd 0.75 2 0 0\nadd 1 3 0 0\n"
          "add 1.25 0 1 0.5\nadd 1.5 1 1 1\nadd 1.75 2 1 2\nadd 2 3 1 4.5\n"},
-        {"edited", "add 1 0 0 0\nadd 2 1 0 0\nadd 3 2 1 0.5\nremoveat 1\ninsert 0 0.5 3 0 0\n"
-                   "set 2 3.5 1 1 0.25\nadd 4 0 0 0\n"},
+        {"edited",
+         "add 1 0 0 0\nadd 2 1 0 0\nadd 3 2 1 0.5\nremoveat 1\ninsert 0 0.5 3 0 0\n"
+         "set 2 3.5 1 1 0.25\nadd 4 0 0 0\n"},
         {"cleared", "add 1 0 0 0\nadd 2 1 0 0\nclear\nadd 3 2 0 0\n"},
         {"zero_capacity", "capacity 0\nadd 1 0 0 0\n"},
-        {"odd_bits", "bps 0x80000000\nsubdivisions 0x7f800000\nadd 0x7fc00123 1 1 0x00000001\n"
-                     "add 0x7f7fffff 2 0 0xff800000\n"},
+        {"odd_bits",
+         "bps 0x80000000\nsubdivisions 0x7f800000\nadd 0x7fc00123 1 1 0x00000001\n"
+         "add 0x7f7fffff 2 0 0xff800000\n"},
     };
     auto fill = [](int n) {
         std::string s;

@@ -221,7 +221,13 @@ std::vector<NamedStream> AcceptedVariants() {
         b.ClassWithMembersAndTypes(-1, "Direction", kEnumMembers, 77).I32(0);
         b.ClassWithMembersAndTypes(123456, "NoteType", kEnumMembers, 77).I32(1).F32(0.75f);
         b.ClassWithId(41, 40).F32(2.0f).ClassWithId(-7, -1).I32(3).ClassWithId(2000000000, 123456).I32(0).F32(0.0f);
-        b.ClassWithId(42, 40).F32(0.5f).ClassWithId(-2147483647 - 1, -1).I32(2).ClassWithId(-3, 123456).I32(0).F32(0.0f);
+        b.ClassWithId(42, 40)
+            .F32(0.5f)
+            .ClassWithId(-2147483647 - 1, -1)
+            .I32(2)
+            .ClassWithId(-3, 123456)
+            .I32(0)
+            .F32(0.0f);
         out.push_back(Accept("other ids, library name and list class name", b.End().take(), sample, false));
     }
     {
@@ -326,12 +332,10 @@ std::vector<NamedStream> AcceptedVariants() {
         out.push_back(Accept("enumerations as plain Int32 members", b.End().take(), sample));
     }
     {
-        const std::vector<B::Member> chartMembers = {{"BPS", B::Primitive{B::kSingle}},
-                                                     {"Subdivisions", B::Primitive{B::kSingle}},
-                                                     {"Notes", B::Object{}}};
-        const std::vector<B::Member> listMembers = {{"_items", B::Object{}},
-                                                    {"_size", B::Primitive{B::kInt32}},
-                                                    {"_version", B::Primitive{B::kInt32}}};
+        const std::vector<B::Member> chartMembers = {
+            {"BPS", B::Primitive{B::kSingle}}, {"Subdivisions", B::Primitive{B::kSingle}}, {"Notes", B::Object{}}};
+        const std::vector<B::Member> listMembers = {
+            {"_items", B::Object{}}, {"_size", B::Primitive{B::kInt32}}, {"_version", B::Primitive{B::kInt32}}};
         B b;
         b.Header().Library(2, kLib);
         b.ClassWithMembersAndTypes(1, "Chart", chartMembers, 2).F32(2.5f).F32(8.0f).Ref(3);

@@ -16,16 +16,29 @@ namespace ac::test {
 class NrbfBuilder {
 public:
     // Member type descriptions for records 4 and 5.
-    struct Primitive { std::uint8_t type; };             // BinaryType 0 + PrimitiveType
-    struct SystemClass { std::string name; };            // BinaryType 3 + class name
-    struct Class { std::string name; std::int32_t library; };  // BinaryType 4 + ClassTypeInfo
-    struct Object {};                                    // BinaryType 2
+    struct Primitive {
+        std::uint8_t type;
+    };  // BinaryType 0 + PrimitiveType
+    struct SystemClass {
+        std::string name;
+    };  // BinaryType 3 + class name
+    struct Class {
+        std::string name;
+        std::int32_t library;
+    };                 // BinaryType 4 + ClassTypeInfo
+    struct Object {};  // BinaryType 2
     using MemberType = std::variant<Primitive, SystemClass, Class, Object>;
-    struct Member { std::string name; MemberType type; };
+    struct Member {
+        std::string name;
+        MemberType type;
+    };
 
     static constexpr std::uint8_t kInt32 = 8, kSingle = 11, kDouble = 6;
 
-    NrbfBuilder& U8(std::uint8_t v) { bytes_.push_back(v); return *this; }
+    NrbfBuilder& U8(std::uint8_t v) {
+        bytes_.push_back(v);
+        return *this;
+    }
     NrbfBuilder& I32(std::int32_t v) {
         auto u = static_cast<std::uint32_t>(v);
         for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
@@ -75,15 +88,14 @@ public:
         U8(4);
         return TypedClassInfo(id, name, members);
     }
-    NrbfBuilder& ClassWithMembersAndTypes(std::int32_t id, std::string_view name,
-                                          const std::vector<Member>& members, std::int32_t library) {
+    NrbfBuilder& ClassWithMembersAndTypes(std::int32_t id, std::string_view name, const std::vector<Member>& members,
+                                          std::int32_t library) {
         U8(5);
         return TypedClassInfo(id, name, members).I32(library);
     }
     NrbfBuilder& String(std::int32_t id, std::string_view text) { return U8(6).I32(id).Str(text); }
     // Single-dimension BinaryArray of class elements.
-    NrbfBuilder& ClassArray(std::int32_t id, std::int32_t length, std::string_view elementClass,
-                            std::int32_t library) {
+    NrbfBuilder& ClassArray(std::int32_t id, std::int32_t length, std::string_view elementClass, std::int32_t library) {
         return U8(7).I32(id).U8(0).I32(1).I32(length).U8(4).Str(elementClass).I32(library);
     }
     NrbfBuilder& Ref(std::int32_t id) { return U8(9).I32(id); }
