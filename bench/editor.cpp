@@ -4,7 +4,7 @@
 // 1280 x 720, on an X display; a private Xvfb when there is none). Prints
 // median and 99th percentile of the main thread's CPU time.
 //
-//   bench_editor [--notes N] [--frames N] [--toggles N] [--zoom Z] [--headless-only | --window-only]
+//   bench_editor [--notes N] [--frames N] [--toggles N] [--zoom Z] [--headless-only | --window-only] [--triangles]
 
 #include <time.h>
 #include <unistd.h>
@@ -26,6 +26,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/object.h"
 #include "platform/scene.h"
+#include "platform/sdl/frame_renderer.h"
 #include "platform/sdl/sdl_backend.h"
 #include "scenes/chart_editor_scene.h"
 #include "scenes/scenes.h"
@@ -37,6 +38,7 @@ using ac::bench::CpuSeconds;
 using ac::bench::Percentile;
 
 float gZoom = 1.0f;
+bool gTriangles = false;  // turned markers through the triangle rasteriser, as before they were copied
 
 int Arg(int argc, char** argv, const char* name, int fallback) {
     for (int i = 1; i + 1 < argc; ++i) {
@@ -130,9 +132,10 @@ bool RunWindow(const std::filesystem::path& data, int notes, int frames, int tog
         std::fprintf(stderr, "bench_editor: no window\n");
         return false;
     }
+    sdl->frameRenderer()->setCopyTurnedQuads(!gTriangles);
     const Figures f = Measure(engine, notes, frames, toggles);
-    std::printf("window: renderer %s, %dx%d\n", sdl->rendererName().c_str(), sdl->viewport().windowWidth,
-                sdl->viewport().windowHeight);
+    std::printf("window: renderer %s%s, %dx%d\n", sdl->rendererName().c_str(),
+                gTriangles ? " (turned as triangles)" : "", sdl->viewport().windowWidth, sdl->viewport().windowHeight);
     Print("window", f);
     return true;
 }
@@ -145,6 +148,7 @@ int main(int argc, char** argv) {
     const int toggles = Arg(argc, argv, "--toggles", 50);
     gZoom = static_cast<float>(Arg(argc, argv, "--zoom", 1));
     const bool windowOnly = Flag(argc, argv, "--window-only");
+    gTriangles = Flag(argc, argv, "--triangles");
     const auto data = std::filesystem::temp_directory_path() / ("arrowclash-bench-editor-" + std::to_string(getpid()));
 
     if (!windowOnly) RunHeadless(data, notes, frames, toggles);

@@ -6,7 +6,10 @@
 // 2. The same scene in a 1280 x 720 window (SDL's software renderer, on an
 //    X display, a private Xvfb when there is none): CPU time per frame over the opening seconds of the match.
 //
-//   bench_song [--song N] [--window-seconds S] [--renderer software|opengl] [--no-window]
+//   bench_song [--song N] [--window-seconds S] [--renderer software|opengl] [--no-window] [--triangles]
+//
+// --triangles: turned sprites go through the triangle rasteriser, as before
+// they were copied from pre-turned images.
 
 #include <time.h>
 #include <unistd.h>
@@ -32,6 +35,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/object.h"
 #include "platform/run_report.h"
+#include "platform/sdl/frame_renderer.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/store.h"
 #include "playback/chart_spawner.h"
@@ -119,7 +123,7 @@ int Headless(int song) {
     return 0;
 }
 
-int Windowed(int song, double seconds, const char* renderer) {
+int Windowed(int song, double seconds, const char* renderer, bool triangles) {
     setenv("SDL_RENDER_DRIVER", renderer ? renderer : "software", renderer != nullptr);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const std::filesystem::path data = TempData("window");
@@ -135,6 +139,7 @@ int Windowed(int song, double seconds, const char* renderer) {
             std::fprintf(stderr, "bench_song: no window\n");
             return 1;
         }
+        sdl->frameRenderer()->setCopyTurnedQuads(!triangles);
         // The game's 120 frames per second, paced by sleeping (not CPU time).
         engine.time().SetTargetFrameRate(120);
         ac::bench::LoadSong(engine, song);
@@ -151,7 +156,8 @@ int Windowed(int song, double seconds, const char* renderer) {
     }
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
-    std::printf("window 1280x720 (%s), song %d, %.0f s of the match:\n", rendererName.c_str(), song, seconds);
+    std::printf("window 1280x720 (%s%s), song %d, %.0f s of the match:\n", rendererName.c_str(),
+                triangles ? ", turned sprites as triangles" : "", song, seconds);
     std::printf("  main thread CPU per frame: median %.3f ms, p99 %.3f ms (%zu frames)\n",
                 Percentile(thread, 0.5) * 1e3, Percentile(thread, 0.99) * 1e3, thread.size());
     std::printf("  process CPU per frame:     median %.3f ms, p99 %.3f ms\n", Percentile(process, 0.5) * 1e3,
@@ -173,5 +179,5 @@ int main(int argc, char** argv) {
     const char* secondsArg = ArgValue(argc, argv, "--window-seconds");
     const double seconds = secondsArg ? std::atof(secondsArg) : 20.0;
     if (int rc = Headless(song)) return rc;
-    return window ? Windowed(song, seconds, ArgValue(argc, argv, "--renderer")) : 0;
+    return window ? Windowed(song, seconds, ArgValue(argc, argv, "--renderer"), HasFlag(argc, argv, "--triangles")) : 0;
 }

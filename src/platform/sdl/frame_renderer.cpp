@@ -19,6 +19,84 @@ std::size_t CodePointOffset(const std::string& utf8, int count) {
     return i;
 }
 
+// A quarter turn through a rotation leaves its corners a few millionths of
+// a pixel off the axis.
+bool Near(float a, float b) { return std::abs(a - b) <= 1e-3f; }
+
+bool NearUnit(float a) { return Near(a, 0.0f) || Near(a, 1.0f); }
+
+struct Box {
+    float x0, y0, x1, y1;
+};
+
+Box Bounds(const DrawVertex* v, const std::int32_t* idx, int count) {
+    Box b{v[idx[0]].x, v[idx[0]].y, v[idx[0]].x, v[idx[0]].y};
+    for (int i = 1; i < count; ++i) {
+        const DrawVertex& p = v[idx[i]];
+        b.x0 = std::min(b.x0, p.x), b.y0 = std::min(b.y0, p.y), b.x1 = std::max(b.x1, p.x), b.y1 = std::max(b.y1, p.y);
+    }
+    return b;
+}
+
+// An upright rectangle of one colour drawn as two triangles over its four
+// corners, with the whole image on it in some orientation (see
+// TextureCache::Oriented): what a copy can draw. `orientation` 0 is the
+// image upright, which SDL already copies by itself.
+struct CopyQuad {
+    SDL_FRect dst;
+    int orientation = 0;
+    const DrawVertex* color = nullptr;
+};
+
+bool AsCopyQuad(const DrawVertex* v, const std::int32_t* idx, CopyQuad& out) {
+    std::int32_t corner[4] = {-1, -1, -1, -1};  // top-left, top-right, bottom-left, bottom-right
+    const auto [x0, y0, x1, y1] = Bounds(v, idx, 6);
+    if (x1 - x0 < 0.5f || y1 - y0 < 0.5f) return false;
+    int missing[2] = {0, 0};
+    for (int t = 0; t < 2; ++t) {
+        int seen = 0;
+        for (int i = 3 * t; i < 3 * t + 3; ++i) {
+            const DrawVertex& p = v[idx[i]];
+            const bool right = Near(p.x, x1), bottom = Near(p.y, y1);
+            if (!(right || Near(p.x, x0)) || !(bottom || Near(p.y, y0))) return false;
+            const int k = (right ? 1 : 0) + (bottom ? 2 : 0);
+            if (corner[k] != -1 && corner[k] != idx[i]) return false;
+            corner[k] = idx[i];
+            seen |= 1 << k;
+        }
+        if (__builtin_popcount(static_cast<unsigned>(seen)) != 3) return false;
+        missing[t] = __builtin_ctz(static_cast<unsigned>(~seen & 15));
+    }
+    // Each triangle leaves out one corner; they cover the rectangle when
+    // those corners are opposite.
+    if ((missing[0] ^ missing[1]) != 3) return false;
+    const DrawVertex &tl = v[corner[0]], &tr = v[corner[1]], &bl = v[corner[2]], &br = v[corner[3]];
+    for (const DrawVertex* p : {&tr, &bl, &br}) {
+        if (p->r != tl.r || p->g != tl.g || p->b != tl.b || p->a != tl.a) return false;
+        if (!NearUnit(p->u) || !NearUnit(p->v)) return false;
+    }
+    if (!NearUnit(tl.u) || !NearUnit(tl.v)) return false;
+    const float ax = tr.u - tl.u, ay = tr.v - tl.v;  // the image's step across the quad
+    const float dx = bl.u - tl.u, dy = bl.v - tl.v;  // and down it
+    if (!Near(br.u, tl.u + ax + dx) || !Near(br.v, tl.v + ay + dy)) return false;
+    const bool transposed = Near(ax, 0.0f);
+    const float across = transposed ? ay : ax, down = transposed ? dx : dy;
+    if (!Near(std::abs(across), 1.0f) || !Near(std::abs(down), 1.0f) || !Near(transposed ? ax : ay, 0.0f) ||
+        !Near(transposed ? dy : dx, 0.0f)) {
+        return false;
+    }
+    out.orientation = (transposed ? 4 : 0) + (across < 0 ? 2 : 0) + (down < 0 ? 1 : 0);
+    out.dst = SDL_FRect{x0, y0, x1 - x0, y1 - y0};
+    out.color = &tl;
+    return true;
+}
+
+bool Outside(const DrawVertex* v, const std::int32_t* idx, int count, const SDL_Rect& area) {
+    const auto [x0, y0, x1, y1] = Bounds(v, idx, count);
+    return x1 <= static_cast<float>(area.x) || y1 <= static_cast<float>(area.y) ||
+           x0 >= static_cast<float>(area.x + area.w) || y0 >= static_cast<float>(area.y + area.h);
+}
+
 }  // namespace
 
 FrameRenderer::FrameRenderer(SDL_Renderer* renderer, TextureCache& textures, TextRenderer& text)
@@ -37,8 +115,8 @@ void FrameRenderer::SnapUprightRectangles(const DrawList& list) {
         const auto a = static_cast<std::size_t>(idx[i]), b = static_cast<std::size_t>(idx[i + 1]),
                    c = static_cast<std::size_t>(idx[i + 2]);
         const DrawVertex &va = vertices_[a], &vb = vertices_[b], &vc = vertices_[c];
-        const bool level = va.y == vb.y || vb.y == vc.y || vc.y == va.y;
-        const bool plumb = va.x == vb.x || vb.x == vc.x || vc.x == va.x;
+        const bool level = Near(va.y, vb.y) || Near(vb.y, vc.y) || Near(vc.y, va.y);
+        const bool plumb = Near(va.x, vb.x) || Near(vb.x, vc.x) || Near(vc.x, va.x);
         if (level && plumb) snap_[a] = snap_[b] = snap_[c] = true;
     }
     for (std::size_t i = 0; i < vertices_.size(); ++i) {
@@ -102,6 +180,7 @@ void FrameRenderer::Draw(const DrawList& list) {
     }
     // Nothing of the stage or the UI spills into the letterbox bars.
     SDL_RenderSetClipRect(renderer_, &layout);
+    clip_ = &layout;
     layoutBottom_ = static_cast<float>(layout.y + layout.h);
     // Untextured geometry blends by the renderer's draw mode.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -113,6 +192,7 @@ void FrameRenderer::Draw(const DrawList& list) {
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    clip_ = nullptr;
     text_.EndFrame();
 }
 
@@ -122,18 +202,48 @@ void FrameRenderer::DrawTriangles(const DrawList& list, const DrawCommand& comma
     // software renderer fills it instead of sampling a white texel per pixel.
     SDL_Texture* texture = command.texture.empty() ? nullptr : textures_.Get(command.texture);
     const DrawVertex* v = vertices_.data();
+    const std::int32_t* idx = list.indices.data() + command.firstIndex;
     // Opaque images in opaque tints replace what is below: no blending, which
     // the software renderer does per pixel.
+    const bool opaqueImage = texture && textures_.IsOpaque(command.texture);
     if (texture) {
-        bool opaque = textures_.IsOpaque(command.texture);
-        for (std::uint32_t i = command.firstIndex; opaque && i < command.firstIndex + command.indexCount; ++i) {
-            opaque = v[list.indices[i]].a == 255;
-        }
+        bool opaque = opaqueImage;
+        for (std::uint32_t i = 0; opaque && i < command.indexCount; ++i) opaque = v[idx[i]].a == 255;
         SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
+    // The software renderer copies upright quads of an upright image by
+    // itself but rasterises turned ones triangle by triangle, about a third
+    // dearer per pixel: those are copied from a pre-turned image instead.
+    // Quads that miss the layout are left out.
+    std::uint32_t run = 0;
+    for (std::uint32_t i = 0; i + 6 <= command.indexCount; i += 3) {
+        CopyQuad quad;
+        const bool outside = clip_ && Outside(v, idx + i, 6, *clip_);
+        const bool copy =
+            !outside && texture && copyTurnedQuads_ && AsCopyQuad(v, idx + i, quad) && quad.orientation != 0;
+        SDL_Texture* turned = copy ? textures_.Oriented(command.texture, quad.orientation) : nullptr;
+        if (!outside && !turned) continue;
+        DrawGeometry(texture, idx + run, i - run);
+        run = i + 6;
+        if (turned) {
+            SDL_SetTextureColorMod(turned, quad.color->r, quad.color->g, quad.color->b);
+            SDL_SetTextureAlphaMod(turned, quad.color->a);
+            SDL_SetTextureBlendMode(turned,
+                                    opaqueImage && quad.color->a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_RenderCopyF(renderer_, turned, nullptr, &quad.dst);
+            ++drawCalls_;
+        }
+        i += 3;
+    }
+    DrawGeometry(texture, idx + run, command.indexCount - run);
+}
+
+void FrameRenderer::DrawGeometry(SDL_Texture* texture, const std::int32_t* indices, std::uint32_t count) {
+    if (count == 0) return;
+    const DrawVertex* v = vertices_.data();
     SDL_RenderGeometryRaw(renderer_, texture, &v->x, sizeof(DrawVertex), reinterpret_cast<const SDL_Color*>(&v->r),
-                          sizeof(DrawVertex), &v->u, sizeof(DrawVertex), static_cast<int>(vertices_.size()),
-                          list.indices.data() + command.firstIndex, static_cast<int>(command.indexCount), 4);
+                          sizeof(DrawVertex), &v->u, sizeof(DrawVertex), static_cast<int>(vertices_.size()), indices,
+                          static_cast<int>(count), 4);
     ++drawCalls_;
 }
 

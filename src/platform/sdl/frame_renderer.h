@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 struct SDL_Renderer;
 struct SDL_Rect;
+struct SDL_Texture;
 
 namespace ac::sdl {
 
@@ -24,9 +26,14 @@ public:
     void Draw(const DrawList& list);
 
     int drawCalls() const { return drawCalls_; }
+    // Whether upright quads whose image is turned a quarter, a half or
+    // mirrored are copied from a pre-turned texture (the default) or left to
+    // the triangle rasteriser. Off only to compare the two.
+    void setCopyTurnedQuads(bool on) { copyTurnedQuads_ = on; }
 
 private:
     void DrawTriangles(const DrawList& list, const DrawCommand& command);
+    void DrawGeometry(SDL_Texture* texture, const std::int32_t* indices, std::uint32_t count);
     void DrawTextBox(const DrawText& text);
     // The lines of a top-aligned text that can show above the layout's bottom
     // edge; the whole text when it is not cut.
@@ -38,6 +45,8 @@ private:
     TextureCache& textures_;
     TextRenderer& text_;
     int drawCalls_ = 0;
+    bool copyTurnedQuads_ = true;
+    SDL_Rect* clip_ = nullptr;          // the layout, while drawing
     float layoutBottom_ = 0.0f;         // window pixels, y down
     std::vector<DrawVertex> vertices_;  // the list's vertices as handed to SDL
     std::vector<bool> snap_;

@@ -115,6 +115,8 @@ public:
     bool SaveCapturedFrame(const std::filesystem::path& file) const;
     const DrawList& lastDrawList() const { return list_; }
     int lastDrawCalls() const;
+    // While attached; benchmarks switch its paths to compare them.
+    FrameRenderer* frameRenderer() { return frame_.get(); }
     // The layout placement in the window as it is now.
     LayoutViewport viewport() const;
     void ResizeWindow(int width, int height);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <string>
 #include <utility>
 
 #include "platform/log.h"
@@ -83,7 +84,47 @@ SDL_Texture* TextureCache::White() {
     return white_;
 }
 
+SDL_Texture* TextureCache::Oriented(const std::string& image, int orientation) {
+    const std::string key = image + '#' + std::to_string(orientation);
+    if (auto it = oriented_.find(key); it != oriented_.end()) return it->second;
+    SDL_Texture*& texture = oriented_[key];
+    std::optional<std::filesystem::path> file = (Get(image) && resolve_) ? resolve_(image) : std::nullopt;
+    SDL_Surface* loaded = file ? IMG_Load(file->string().c_str()) : nullptr;
+    SDL_Surface* src = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    if (!src) return texture;
+    const bool transposed = (orientation & 4) != 0, mirrorX = (orientation & 2) != 0, mirrorY = (orientation & 1) != 0;
+    const int w = transposed ? src->h : src->w, h = transposed ? src->w : src->h;
+    if (SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_LockSurface(src);
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
+                                                  static_cast<std::ptrdiff_t>(y) * out->pitch);
+            const int along = mirrorY ? h - 1 - y : y;
+            for (int x = 0; x < w; ++x) {
+                const int across = mirrorX ? w - 1 - x : x;
+                const int sx = transposed ? along : across, sy = transposed ? across : along;
+                row[x] = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) +
+                                                          static_cast<std::ptrdiff_t>(sy) * src->pitch + sx * 4);
+            }
+        }
+        SDL_UnlockSurface(src);
+        texture = SDL_CreateTextureFromSurface(renderer_, out);
+        SDL_FreeSurface(out);
+        if (texture) {
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(texture, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        }
+    }
+    SDL_FreeSurface(src);
+    return texture;
+}
+
 void TextureCache::Clear() {
+    for (auto& [key, texture] : oriented_) {
+        if (texture) SDL_DestroyTexture(texture);
+    }
+    oriented_.clear();
     for (auto& [name, entry] : textures_) {
         if (entry.texture) SDL_DestroyTexture(entry.texture);
     }

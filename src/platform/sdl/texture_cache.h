@@ -36,6 +36,11 @@ public:
     // A 1x1 opaque white texture: untextured geometry is drawn with it so that
     // every draw call takes the same path through the renderer.
     SDL_Texture* White();
+    // The image turned and mirrored so that a plain copy draws what a quad
+    // with that texture mapping would: `orientation` is transposed * 4 +
+    // mirrored across * 2 + mirrored down (window axes). Made once per image
+    // and orientation, from the file; nullptr when the image is missing.
+    SDL_Texture* Oriented(const std::string& image, int orientation);
 
     void Clear();
     std::size_t size() const { return textures_.size(); }
@@ -51,6 +56,7 @@ private:
     const Entry& Load(const std::string& image);
 
     std::unordered_map<std::string, Entry> textures_;
+    std::unordered_map<std::string, SDL_Texture*> oriented_;  // image + '#' + orientation
     SDL_Texture* white_ = nullptr;
 };
 

@@ -1,0 +1,182 @@
+// Sprites turned by quarter turns or mirrored, and tinted ones, are copied
+// from pre-turned images rather than rasterised as triangles (SDL's software
+// renderer on a surface, no window): the pixels must be the ones the
+// triangles draw.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/draw_list.h"
+#include "platform/sdl/frame_renderer.h"
+#include "platform/sdl/text_renderer.h"
+#include "platform/sdl/texture_cache.h"
+#include "support/temp_folder.h"
+
+namespace ac {
+namespace {
+
+class TurnedQuads : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(TTF_Init(), 0);
+        // An 8 x 4 image, every texel different, the right column see-through
+        // and the bottom row half transparent, so any turn or blend shows.
+        SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 8, 4, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(image, nullptr);
+        for (int y = 0; y < 4; ++y) {
+            auto* row = static_cast<Uint8*>(image->pixels) + y * image->pitch;
+            for (int x = 0; x < 8; ++x) {
+                const Uint8 alpha = x == 7 ? 0 : y == 3 ? 128 : 255;
+                const Uint32 px = SDL_MapRGBA(image->format, static_cast<Uint8>(30 * x + 10),
+                                              static_cast<Uint8>(60 * y + 20), static_cast<Uint8>(200 - 20 * x), alpha);
+                reinterpret_cast<Uint32*>(row)[x] = px;
+            }
+        }
+        ASSERT_EQ(IMG_SavePNG(image, (folder_.path() / "arrow.png").string().c_str()), 0);
+        SDL_FreeSurface(image);
+
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGB888);
+        ASSERT_NE(surface_, nullptr);
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        ASSERT_NE(renderer_, nullptr);
+        const std::filesystem::path dir = folder_.path();
+        textures_ = std::make_unique<sdl::TextureCache>(
+            renderer_,
+            [dir](std::string_view path) -> std::optional<std::filesystem::path> {
+                return dir / (std::string(path) + ".png");
+            },
+            false);
+        text_ =
+            std::make_unique<sdl::TextRenderer>(renderer_, std::string(ARROWCLASH_ASSETS_DIR) + "/fonts/DejaVuSans.ttf",
+                                                std::string(ARROWCLASH_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.ttf");
+        frame_ = std::make_unique<sdl::FrameRenderer>(renderer_, *textures_, *text_);
+    }
+    void TearDown() override {
+        frame_.reset();
+        text_.reset();
+        textures_.reset();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (surface_) SDL_FreeSurface(surface_);
+        TTF_Quit();
+    }
+
+    std::vector<std::uint32_t> Draw(const DrawList& list, bool copyTurned) {
+        frame_->setCopyTurnedQuads(copyTurned);
+        frame_->Draw(list);
+        SDL_RenderPresent(renderer_);
+        const auto* p = static_cast<const std::uint32_t*>(surface_->pixels);
+        return {p, p + static_cast<std::ptrdiff_t>(surface_->pitch / 4) * surface_->h};
+    }
+
+    test::TempFolder folder_{"arrowclash-turned"};
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<sdl::TextureCache> textures_;
+    std::unique_ptr<sdl::TextRenderer> text_;
+    std::unique_ptr<sdl::FrameRenderer> frame_;
+};
+
+// A sprite as the stage emits it: its corners turned about its centre by
+// cos/sin (a few millionths off the axis), the image's corners mirrored
+// across when asked.
+void AddSprite(DrawList& list, float cx, float cy, float halfW, float halfH, float degrees, bool mirror, Color tint) {
+    const float rad = degrees * 3.14159265f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
+    const float local[4][2] = {{-halfW, -halfH}, {halfW, -halfH}, {halfW, halfH}, {-halfW, halfH}};
+    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    DrawVertex corners[4];
+    for (int i = 0; i < 4; ++i) {
+        corners[i].x = cx + local[i][0] * cs - local[i][1] * sn;
+        corners[i].y = cy + local[i][0] * sn + local[i][1] * cs;
+        corners[i].r = ColorByte(tint.r);
+        corners[i].g = ColorByte(tint.g);
+        corners[i].b = ColorByte(tint.b);
+        corners[i].a = ColorByte(tint.a);
+        corners[i].u = mirror ? 1.0f - uv[i][0] : uv[i][0];
+        corners[i].v = uv[i][1];
+    }
+    list.AddQuad("arrow", corners, "sprite");
+}
+
+TEST_F(TurnedQuads, TurnedMirroredAndTintedSpritesDrawThePixelsOfTheTriangles) {
+    struct Case {
+        float degrees;
+        bool mirror;
+        float scale;  // drawn size over the image's
+        Color tint;
+    };
+    const Color white{1, 1, 1, 1}, tinted{0.8f, 0.4f, 0.2f, 1}, faded{1, 0.6f, 0.3f, 0.5f};
+    const Case cases[] = {
+        {90, false, 1, white},  {180, false, 1, white}, {270, false, 1, white}, {0, true, 1, white},
+        {90, true, 1, white},   {180, true, 1, tinted}, {90, false, 3, white},  {270, false, 3, tinted},
+        {180, false, 5, faded}, {90, true, 4, faded},   {0, false, 3, tinted},  {0, false, 1, faded},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.degrees << " degrees, mirror " << c.mirror << ", scale " << c.scale
+                                        << ", alpha " << c.tint.a);
+        const bool quarter = std::fmod(c.degrees, 180.0f) != 0.0f;
+        DrawList list;
+        list.clearColor = Color{0.1f, 0.2f, 0.3f, 1};
+        AddSprite(list, 200, 200, 4 * c.scale, 2 * c.scale, c.degrees, c.mirror, c.tint);
+        // A second sprite over the first: it blends over it.
+        if (!quarter) AddSprite(list, 204, 202, 4 * c.scale, 2 * c.scale, c.degrees, c.mirror, c.tint);
+        const std::vector<std::uint32_t> triangles = Draw(list, false);
+        const int callsAsTriangles = frame_->drawCalls();
+        const std::vector<std::uint32_t> copied = Draw(list, true);
+        const int callsCopied = frame_->drawCalls();
+        ASSERT_EQ(triangles.size(), copied.size());
+        const int pitch = surface_->pitch / 4;
+        int differing = 0;
+        if (!quarter) {
+            for (std::size_t i = 0; i < copied.size(); ++i) differing += triangles[i] != copied[i];
+        } else {
+            // SDL's triangles sample a quarter-turned image unevenly (on some rows
+            // one texel twice and its neighbour never); the copy must be the
+            // unturned sprite, which SDL copies exactly, turned pixel for pixel.
+            DrawList upright;
+            upright.clearColor = list.clearColor;
+            AddSprite(upright, 200, 200, 4 * c.scale, 2 * c.scale, 0, c.mirror, c.tint);
+            const std::vector<std::uint32_t> straight = Draw(upright, true);
+            const int r = static_cast<int>(6 * c.scale);
+            for (int py = 200 - r; py < 200 + r; ++py) {
+                for (int px = 200 - r; px < 200 + r; ++px) {
+                    // Pixel centres: a turn by 90 degrees (clockwise, y down) takes
+                    // the upright offset (x, y) to (-y, x); 270 degrees to (y, -x).
+                    const int ux = c.degrees == 90 ? py : 399 - py, uy = c.degrees == 90 ? 399 - px : px;
+                    differing += copied[static_cast<std::size_t>(py * pitch + px)] !=
+                                 straight[static_cast<std::size_t>(uy * pitch + ux)];
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        // The sprite is drawn at all (not just the clear colour both times).
+        const std::uint32_t clear = triangles[0];
+        int drawn = 0;
+        for (std::uint32_t px : copied) drawn += px != clear;
+        EXPECT_GT(drawn, static_cast<int>(20 * c.scale * c.scale));
+        if (c.degrees != 0 || c.mirror) {
+            EXPECT_EQ(callsCopied, quarter ? callsAsTriangles : callsAsTriangles + 1) << "not copied";
+        }
+    }
+}
+
+TEST_F(TurnedQuads, QuadsOutsideTheLayoutAreNotDrawn) {
+    DrawList list;
+    AddSprite(list, -50, 200, 8, 4, 90, false, Color{1, 1, 1, 1});
+    AddSprite(list, 200, 800, 8, 4, 0, false, Color{1, 1, 1, 1});
+    Draw(list, true);
+    EXPECT_EQ(frame_->drawCalls(), 0);
+    AddSprite(list, 200, 200, 8, 4, 0, false, Color{1, 1, 1, 1});
+    Draw(list, true);
+    EXPECT_EQ(frame_->drawCalls(), 1);
+}
+
+}  // namespace
+}  // namespace ac
