@@ -111,6 +111,14 @@ int RunApp(int argc, char** argv, const AppScenes& scenes) {
 
         scenes.registerAll(engine.scenes());
         OfferFlowSections(engine);
+        const std::string first = cl.scene ? *cl.scene : std::string(scenes.first);
+        // An unknown scene stops the run before anything is stored.
+        if (!engine.scenes().IsRegistered(first)) {
+            std::string known;
+            for (const auto& n : engine.scenes().registeredNames()) known += " " + n;
+            std::fprintf(stderr, "arrowclash: no scene named \"%s\"; known:%s\n", first.c_str(), known.c_str());
+            return 2;
+        }
         // --song N picks the song the way the song list does: by the stored
         // index, written once before the first scene, so a restart or the next
         // song button later in the run is not pulled back to N.
@@ -118,13 +126,7 @@ int RunApp(int argc, char** argv, const AppScenes& scenes) {
             engine.store().SetInt("play", engine.options().GetInt("song"));
             engine.store().Save();
         }
-        const std::string first = cl.scene ? *cl.scene : std::string(scenes.first);
-        if (!engine.scenes().LoadNow(first)) {
-            std::string known;
-            for (const auto& n : engine.scenes().registeredNames()) known += " " + n;
-            std::fprintf(stderr, "arrowclash: no scene named \"%s\"; known:%s\n", first.c_str(), known.c_str());
-            return 2;
-        }
+        engine.scenes().LoadNow(first);
 
         // Headless: a whole number of frames, the first at or past S seconds.
         // "--seconds inf" sets no limit: the run goes on until it is quit.

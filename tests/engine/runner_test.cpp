@@ -110,6 +110,12 @@ TEST_F(Runner, ScriptedQuitEndsTheRunAndTheSceneReports) {
     }
 }
 
+TEST_F(Runner, AnUnknownSceneStoresNoSongIndex) {
+    const auto r = RunGame("--headless --seconds 0.1 --song 5 --scene NoSuchScene", data_.path());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_FALSE(Store::Open(data_.path()).HasKey("play"));
+}
+
 TEST_F(Runner, SongOptionStoresTheSongIndexBeforeTheFirstScene) {
     const auto r = RunGame("--headless --seconds 0.1 --song 7", data_.path());
     ASSERT_EQ(r.exitCode, 0) << r.out;
