@@ -32,27 +32,13 @@
 namespace ac {
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using test::Rgb;
 
-class SongPanels : public ::testing::Test {
+class SongPanels : public test::GameWindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(xvfb_.ok()) << xvfb_.error();
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        engine_ = test::MakeWindowEngine(data_.path(), sdl_);
-        ASSERT_TRUE(sdl_->attached());
-        RegisterScenes(engine_->scenes());
-        ASSERT_TRUE(engine_->scenes().LoadNow(std::string(kSongSceneName)));
+        OpenScene(kSongSceneName);
         engine_->Step();
-    }
-    void TearDown() override { engine_.reset(); }
-
-    void StepRealSeconds(double seconds) {
-        const double until = engine_->time().realtimeSinceStartup() + seconds;
-        while (engine_->time().realtimeSinceStartup() < until) engine_->Step();
     }
     void TapEscape() {
         for (bool down : {true, false}) {
@@ -71,10 +57,6 @@ protected:
         EXPECT_TRUE(sdl_->SaveCapturedFrame(dir / (name + ".png")));
     }
 
-    Rgb Pixel(int x, int y) const {
-        const std::uint32_t v = sdl_->capturedPixels().at(static_cast<std::size_t>(y * sdl_->capturedWidth() + x));
-        return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)};
-    }
     // Pixels within `tolerance` of `color` inside the object's UI rectangle.
     int CountIn(const GameObject& object, Color color, int tolerance = 40) const {
         const UIRectArea area = object.GetBehaviour<UIRect>()->worldRect();
@@ -116,19 +98,14 @@ protected:
     void ExpectText(GameObject& text, Color color, int atLeast) {
         EXPECT_GT(CountIn(text, color), atLeast) << text.name();
     }
-
-    test::Xvfb xvfb_;
-    test::TempFolder data_{"arrowclash-panels"};
-    sdl::SdlBackend* sdl_ = nullptr;
-    std::unique_ptr<Engine> engine_;
 };
 
 constexpr Color kWhiteText{0.96f, 0.96f, 1.0f, 1.0f};
 
 TEST_F(SongPanels, PauseMenuShowsItsTitleAndEntries) {
-    StepRealSeconds(1.2);
+    StepSeconds(1.2);
     TapEscape();
-    StepRealSeconds(0.2);
+    StepSeconds(0.2);
     Keep("pause_menu");
     ASSERT_TRUE(FindBehaviour<PauseUI>(true)->MenuShown());
     GameObject& board = Child("PauseMenu", "Board");

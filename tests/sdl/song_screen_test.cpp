@@ -29,39 +29,16 @@
 namespace ac {
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using test::Rgb;
 
 // A box of window pixels, y down.
 struct Box {
     int x0, y0, x1, y1;
 };
 
-class SongWindow : public ::testing::Test {
+class SongWindow : public test::GameWindowTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(xvfb_.ok()) << xvfb_.error();
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        engine_ = test::MakeWindowEngine(data_.path(), sdl_);
-        ASSERT_TRUE(sdl_->attached());
-        RegisterScenes(engine_->scenes());
-        ASSERT_TRUE(engine_->scenes().LoadNow("SongScene"));
-    }
-    void TearDown() override { engine_.reset(); }
-
-    bool StepUntil(const std::function<bool()>& done, int maxFrames = 1200) {
-        return test::StepUntil(*engine_, done, maxFrames);
-    }
-    void StepSeconds(double seconds) { test::StepSeconds(*engine_, seconds); }
-
-    Rgb Pixel(int x, int y) const {
-        const int w = sdl_->capturedWidth();
-        EXPECT_TRUE(x >= 0 && y >= 0 && x < w && y < sdl_->capturedHeight()) << x << "," << y;
-        const std::uint32_t v = sdl_->capturedPixels().at(static_cast<std::size_t>(y * w + x));
-        return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)};
-    }
+    void SetUp() override { OpenScene("SongScene"); }
     // Where a point of the stage is in the window.
     SDL_Point WindowOfStage(Vec3 world) const {
         const Vec3 p = Camera::Main()->WorldToScreenPoint(world);
@@ -95,11 +72,6 @@ protected:
         }
         return first < 0 ? 0 : b.y1 - first;
     }
-
-    test::Xvfb xvfb_;
-    test::TempFolder data_{"arrowclash-song-window"};
-    std::unique_ptr<Engine> engine_;
-    sdl::SdlBackend* sdl_ = nullptr;
 };
 
 TEST_F(SongWindow, HitsLightTheirReceptorsAndShowTheCombo) {
