@@ -7,7 +7,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <cmath>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "platform/sdl/text_renderer.h"
 #include "platform/sdl/texture_cache.h"
 #include "support/temp_folder.h"
+#include "surface_frame.h"
 
 namespace ac {
 namespace {
@@ -26,7 +26,6 @@ namespace {
 class TurnedQuads : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(TTF_Init(), 0);
         // An 8 x 4 image, every texel different, the right column see-through
         // and the bottom row half transparent, so any turn or blend shows.
         SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 8, 4, 32, SDL_PIXELFORMAT_RGBA32);
@@ -43,45 +42,22 @@ protected:
         ASSERT_EQ(IMG_SavePNG(image, (folder_.path() / "arrow.png").string().c_str()), 0);
         SDL_FreeSurface(image);
 
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGB888);
-        ASSERT_NE(surface_, nullptr);
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        ASSERT_NE(renderer_, nullptr);
         const std::filesystem::path dir = folder_.path();
-        textures_ = std::make_unique<sdl::TextureCache>(
-            renderer_,
+        surface_ = std::make_unique<test::SurfaceFrame>(
             [dir](std::string_view path) -> std::optional<std::filesystem::path> {
                 return dir / (std::string(path) + ".png");
             },
             false);
-        text_ =
-            std::make_unique<sdl::TextRenderer>(renderer_, std::string(ARROWCLASH_ASSETS_DIR) + "/fonts/DejaVuSans.ttf",
-                                                std::string(ARROWCLASH_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.ttf");
-        frame_ = std::make_unique<sdl::FrameRenderer>(renderer_, *textures_, *text_);
-    }
-    void TearDown() override {
-        frame_.reset();
-        text_.reset();
-        textures_.reset();
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (surface_) SDL_FreeSurface(surface_);
-        TTF_Quit();
+        ASSERT_TRUE(surface_->ok());
     }
 
     std::vector<std::uint32_t> Draw(const DrawList& list, bool copyTurned) {
-        frame_->setCopyTurnedQuads(copyTurned);
-        frame_->Draw(list);
-        SDL_RenderPresent(renderer_);
-        const auto* p = static_cast<const std::uint32_t*>(surface_->pixels);
-        return {p, p + static_cast<std::ptrdiff_t>(surface_->pitch / 4) * surface_->h};
+        surface_->frame().setCopyTurnedQuads(copyTurned);
+        return surface_->Draw(list);
     }
 
     test::TempFolder folder_{"arrowclash-turned"};
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<sdl::TextureCache> textures_;
-    std::unique_ptr<sdl::TextRenderer> text_;
-    std::unique_ptr<sdl::FrameRenderer> frame_;
+    std::unique_ptr<test::SurfaceFrame> surface_;
 };
 
 // A sprite as the stage emits it: its corners turned about its centre by
@@ -128,11 +104,11 @@ TEST_F(TurnedQuads, TurnedMirroredAndTintedSpritesDrawThePixelsOfTheTriangles) {
         // A second sprite over the first: it blends over it.
         if (!quarter) AddSprite(list, 204, 202, 4 * c.scale, 2 * c.scale, c.degrees, c.mirror, c.tint);
         const std::vector<std::uint32_t> triangles = Draw(list, false);
-        const int callsAsTriangles = frame_->drawCalls();
+        const int callsAsTriangles = surface_->frame().drawCalls();
         const std::vector<std::uint32_t> copied = Draw(list, true);
-        const int callsCopied = frame_->drawCalls();
+        const int callsCopied = surface_->frame().drawCalls();
         ASSERT_EQ(triangles.size(), copied.size());
-        const int pitch = surface_->pitch / 4;
+        const int pitch = surface_->surface()->pitch / 4;
         int differing = 0;
         if (!quarter) {
             for (std::size_t i = 0; i < copied.size(); ++i) differing += triangles[i] != copied[i];
@@ -172,10 +148,10 @@ TEST_F(TurnedQuads, QuadsOutsideTheLayoutAreNotDrawn) {
     AddSprite(list, -50, 200, 8, 4, 90, false, Color{1, 1, 1, 1});
     AddSprite(list, 200, 800, 8, 4, 0, false, Color{1, 1, 1, 1});
     Draw(list, true);
-    EXPECT_EQ(frame_->drawCalls(), 0);
+    EXPECT_EQ(surface_->frame().drawCalls(), 0);
     AddSprite(list, 200, 200, 8, 4, 0, false, Color{1, 1, 1, 1});
     Draw(list, true);
-    EXPECT_EQ(frame_->drawCalls(), 1);
+    EXPECT_EQ(surface_->frame().drawCalls(), 1);
 }
 
 }  // namespace

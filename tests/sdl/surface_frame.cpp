@@ -1,0 +1,41 @@
+#include "surface_frame.h"
+
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ac::test {
+
+SurfaceFrame::SurfaceFrame(sdl::TextureCache::Resolver resolve, bool smooth) {
+    ttf_ = TTF_Init() == 0;
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGB888);
+    if (!ttf_ || !surface_) return;
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) return;
+    if (!resolve) resolve = [](std::string_view) -> std::optional<std::filesystem::path> { return std::nullopt; };
+    textures_ = std::make_unique<sdl::TextureCache>(renderer_, std::move(resolve), smooth);
+    text_ = std::make_unique<sdl::TextRenderer>(renderer_, std::string(ARROWCLASH_ASSETS_DIR) + "/fonts/DejaVuSans.ttf",
+                                                std::string(ARROWCLASH_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.ttf");
+    frame_ = std::make_unique<sdl::FrameRenderer>(renderer_, *textures_, *text_);
+}
+
+SurfaceFrame::~SurfaceFrame() {
+    frame_.reset();
+    text_.reset();
+    textures_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (ttf_) TTF_Quit();
+}
+
+std::vector<std::uint32_t> SurfaceFrame::Draw(const DrawList& list) {
+    frame_->Draw(list);
+    SDL_RenderPresent(renderer_);
+    const auto* p = static_cast<const std::uint32_t*>(surface_->pixels);
+    return {p, p + static_cast<std::ptrdiff_t>(surface_->pitch / 4) * surface_->h};
+}
+
+}  // namespace ac::test

@@ -1,0 +1,45 @@
+#pragma once
+
+// The frame renderer on SDL's software renderer, drawing into a 1280 x 720
+// surface with no window, for tests of what the renderer itself does.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/draw_list.h"
+#include "platform/sdl/frame_renderer.h"
+#include "platform/sdl/text_renderer.h"
+#include "platform/sdl/texture_cache.h"
+
+namespace ac::test {
+
+class SurfaceFrame {
+public:
+    // `resolve` finds the images (none given: every image is missing).
+    explicit SurfaceFrame(sdl::TextureCache::Resolver resolve = {}, bool smooth = true);
+    ~SurfaceFrame();
+    SurfaceFrame(const SurfaceFrame&) = delete;
+    SurfaceFrame& operator=(const SurfaceFrame&) = delete;
+
+    // The surface, renderer and fonts are there.
+    bool ok() const { return frame_ != nullptr && text_->ok(); }
+    // Draws the list, presents it and returns the surface's pixels (RGB888, rows of pitch / 4).
+    std::vector<std::uint32_t> Draw(const DrawList& list);
+
+    SDL_Surface* surface() const { return surface_; }
+    sdl::TextRenderer& text() { return *text_; }
+    sdl::FrameRenderer& frame() { return *frame_; }
+
+private:
+    bool ttf_ = false;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<sdl::TextureCache> textures_;
+    std::unique_ptr<sdl::TextRenderer> text_;
+    std::unique_ptr<sdl::FrameRenderer> frame_;
+};
+
+}  // namespace ac::test
