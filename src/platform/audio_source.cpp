@@ -155,6 +155,13 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
     if (voice) oneShots_.push_back({voice, scale});
 }
 
+int AudioSource::oneShotsIn(VoiceState state) const {
+    if (!mixer_) return 0;
+    int count = 0;
+    for (const OneShot& shot : oneShots_) count += mixer_->State(shot.voice) == state ? 1 : 0;
+    return count;
+}
+
 void AudioSource::OnEnable() {
     if (playOnAwake) Play();
 }

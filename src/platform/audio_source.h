@@ -61,6 +61,8 @@ public:
     // Plays `oneShot` once over whatever plays, at volume * volumeScale. It
     // does not change the main clip, isPlaying or time.
     void PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale = 1.0f);
+    // One-shots of this source in that state (a paused one-shot keeps its place).
+    int oneShotsIn(VoiceState state) const;
 
 protected:
     void OnEnable() override;

@@ -63,7 +63,8 @@ void BuildPauseMenu(Scene& scene, const AudioParts& audio, const LaneParts& lane
     GameObject& object = scene.CreateObject("PauseUI", &layer);
     auto pause = object.AddBehaviour<PauseUI>();
     auto sounds = object.AddBehaviour<AudioSource>();
-    pause->MusicAndVoxSources = {audio.music, audio.voxLeft, audio.voxRight};
+    // The count-in words too: a word must not run on under the pause menu.
+    pause->MusicAndVoxSources = {audio.music, audio.voxLeft, audio.voxRight, audio.announcer};
     pause->Players = lanes.left;
     pause->Playerss = lanes.right;
     pause->chartSpawneer = spawner;

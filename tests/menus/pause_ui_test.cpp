@@ -179,6 +179,22 @@ TEST(PauseMenu, LosingTheFocusPausesARunningMatchOnly) {
     EXPECT_FALSE(m.pause().MenuShown());
 }
 
+// A count-in word under way when the menu opens holds where it is and
+// goes on when the match resumes, like the music.
+TEST(PauseMenu, ACountInWordHoldsWhilePaused) {
+    ShortMatch m;
+    AudioSource& announcer = *m.Object("CountIn").GetBehaviour<AudioSource>();
+    ASSERT_TRUE(
+        m.harness().StepUntil([&] { return announcer.oneShotsIn(VoiceState::Playing) > 0; }, 4 * m.harness().fps()));
+    TapKeys(m, {Key::Escape});
+    ASSERT_TRUE(m.pause().MenuShown());
+    m.harness().StepSeconds(2.0);
+    EXPECT_EQ(announcer.oneShotsIn(VoiceState::Playing), 0);
+    EXPECT_GT(announcer.oneShotsIn(VoiceState::Paused), 0);
+    TapKeys(m, {Key::Escape});
+    EXPECT_GT(announcer.oneShotsIn(VoiceState::Playing), 0);
+}
+
 TEST(PauseMenu, AfterTheEndEscapeClosesTheRatePanelThenLeavesForTheSongList) {
     ShortMatch m;
     RegisterTransition(m);
