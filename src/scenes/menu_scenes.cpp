@@ -170,16 +170,20 @@ void BuildMainMenuScene(Scene& scene) {
                },
                {320.0f, 80.0f});
 
-    GameObject& newVersion = Panel(scene, screen, "NewVersionPanel", {0.0f, -20.0f}, {720.0f, 400.0f});
-    Label(scene, newVersion, "Title", "A NEW VERSION IS OUT", {0.0f, 120.0f}, {640.0f, 70.0f}, 38, FontStyle::Bold);
-    Label(scene, newVersion, "Body", "New songs and fixes are waiting in the store.", {0.0f, 40.0f}, {640.0f, 60.0f},
-          24);
-    MenuButton(scene, newVersion, "rate", "UPDATE", {-170.0f, -90.0f},
+    // The offer is modal: a shade over the whole menu takes the clicks that
+    // miss its board, so the menu's buttons that stick out from under it
+    // cannot be pressed while it asks.
+    GameObject& newVersion = UIObject(scene, "NewVersionPanel", &screen, {0.0f, 0.0f}, {1280.0f, 720.0f});
+    AddImage(newVersion, "", Color{0.0f, 0.0f, 0.0f, 0.45f}, true);
+    GameObject& offer = Panel(scene, newVersion, "Board", {0.0f, -20.0f}, {720.0f, 400.0f});
+    Label(scene, offer, "Title", "A NEW VERSION IS OUT", {0.0f, 120.0f}, {640.0f, 70.0f}, 38, FontStyle::Bold);
+    Label(scene, offer, "Body", "New songs and fixes are waiting in the store.", {0.0f, 40.0f}, {640.0f, 60.0f}, 24);
+    MenuButton(scene, offer, "rate", "UPDATE", {-170.0f, -90.0f},
                [menu] {
                    if (menu) menu->rate();
                },
                {300.0f, 80.0f});
-    MenuButton(scene, newVersion, "backToMenu", "LATER", {170.0f, -90.0f},
+    MenuButton(scene, offer, "backToMenu", "LATER", {170.0f, -90.0f},
                [menu] {
                    if (menu) menu->backToMenu();
                },

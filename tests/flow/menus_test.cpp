@@ -19,6 +19,7 @@
 #include "platform/ui/focus_panel.h"
 #include "playback/chart_spawner.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/ui_rect.h"
 
 namespace ac::test {
 namespace {
@@ -128,6 +129,39 @@ TEST(NewVersionPanel, OneVisitInFourUntilARateButtonWasUsed) {
         rig.harness().Step();
         ASSERT_FALSE(rig.harness().Find<MainMenuManager>()->NewVersionPanel->activeSelf()) << visit;
     }
+}
+
+// While the offer is up, the menu behind it takes no clicks, not even on the
+// part of its BACK button that sticks out below the board.
+TEST(NewVersionPanel, ItIsModalUntilAnsweredLater) {
+    std::uint64_t seed = 1;
+    for (;; ++seed) {
+        ASSERT_LT(seed, 100u) << "no draw offered the panel";
+        FlowRig probe(FlowOptions("off", seed));
+        probe.harness().Load("MainMenu");
+        probe.harness().Step();
+        if (probe.harness().Find<MainMenuManager>()->NewVersionPanel->activeSelf()) break;
+    }
+    FlowRig rig(FlowOptions("off", seed));
+    rig.harness().Load("MainMenu");
+    rig.harness().Step();
+    auto menu = rig.harness().Find<MainMenuManager>();
+    ASSERT_TRUE(menu->NewVersionPanel->activeSelf());
+    const UIRectArea back = FindObject("backToHome")->GetBehaviour<UIRect>()->worldRect();
+    for (float y : {back.y + 2.0f, back.center().y, back.y + back.height - 2.0f}) {
+        rig.harness().Click({back.center().x, y});
+        rig.harness().Step();
+    }
+    EXPECT_FALSE(menu->IsInvoking("_backhome"));
+    rig.Script("0.1 tap backToHome\n");
+    rig.harness().StepSeconds(0.3);
+    EXPECT_EQ(rig.scriptErrors(), 1) << "covered by the offer";
+
+    rig.Script("0.1 tap backToMenu\n0.3 tap backToHome\n");
+    rig.harness().StepSeconds(0.5);
+    EXPECT_FALSE(menu->NewVersionPanel->activeSelf());
+    EXPECT_EQ(rig.scriptErrors(), 1);
+    EXPECT_TRUE(menu->IsInvoking("_backhome")) << "BACK answers once the offer is gone";
 }
 
 TEST(ScrollSetting, ThePressedDirectionIsStoredAndItsButtonCannotBePressed) {
