@@ -236,12 +236,18 @@ double FormantShift(const VoiceStyle& v) { return v.formantScale / (SourceOf(v) 
 // Syllables prepared once each (per source), on first use.
 const Prepared& PreparedSyllable(const std::string& syllable, SourceVoice voice, int rate) {
     static std::mutex lock;
-    static std::map<std::tuple<std::string, int, int>, Prepared> cache;
-    std::lock_guard guard(lock);
+    static std::map<std::tuple<std::string, int, int>, Prepared> cache;  // entries never move
     const auto key = std::make_tuple(syllable, static_cast<int>(voice), rate);
-    auto it = cache.find(key);
-    if (it == cache.end()) it = cache.emplace(key, Prepare(SyllableRecording(syllable, voice), rate)).first;
-    return it->second;
+    {
+        std::lock_guard guard(lock);
+        auto it = cache.find(key);
+        if (it != cache.end()) return it->second;
+    }
+    // Outside the lock, so songs on other threads go on singing; two threads
+    // that want the same new syllable make the same samples, and one is kept.
+    Prepared prepared = Prepare(SyllableRecording(syllable, voice), rate);
+    std::lock_guard guard(lock);
+    return cache.emplace(key, std::move(prepared)).first->second;
 }
 
 // Linear interpolation; zero outside the samples.
