@@ -1,10 +1,13 @@
 // The sung words: every sung song ships a lyric sheet beside its vocal clip,
-// one syllable per chart note, in the order of the song's words, and in the
-// decoded vocal clip a syllable starts on every chart note, and nowhere else.
+// one syllable per chart note, in the order of the song's words; in the
+// decoded vocal clip a syllable starts on every chart note, and nowhere else,
+// and it is the sheet's syllable.
 
 #include "content_fixture.h"
 
 #include "lyrics.h"
+#include "render.h"
+#include "voice.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +179,57 @@ TEST(ContentVoice, SyllablesStartOnTheNotes) {
     }
     std::printf("all sung songs: %zu syllables, mean %.2f ms and furthest %.2f ms from their notes\n", count,
                 count ? sum / static_cast<double>(count) * 1000 : 0.0, worst * 1000);
+}
+
+// What the clip sings on each note is the sheet's syllable: the note's first
+// 120 ms (at most its length) in the decoded clip, before any vibrato, matches that syllable sung
+// alone on the note far better than the lyric's next syllable sung there.
+TEST(ContentVoice, EachNoteSingsItsSyllable) {
+    double worstOwn = 1, ownSum = 0, otherSum = 0;
+    int compared = 0, beaten = 0;
+    for (int song : {3, 16}) {  // a high and a low singer on both sides
+        SCOPED_TRACE("song " + std::to_string(song));
+        const gen::Score& score = Scores()[static_cast<std::size_t>(song)];
+        auto clip = LoadShippedClip(content::VoicesPath(song));
+        ASSERT_NE(clip, nullptr);
+        const std::vector<float> sung = MonoSamples(*clip);
+        const int rate = clip->frequency();
+        const std::vector<SheetLine> sheet = LoadSheet(song);
+        ASSERT_EQ(sheet.size(), score.melody.size());
+        auto match = [&](const gen::SungNote& note, const std::string& syllable) {
+            const std::size_t span = static_cast<std::size_t>(std::min(0.12, note.length) * rate);
+            gen::SungNote alone = note;
+            alone.onset = 0;
+            std::vector<float> ref(span, 0.0f);
+            const gen::VoiceStyle& v = note.side == gen::Side::Opponent ? score.style.opponentVoice : score.playerVoice;
+            gen::SingNote(ref, rate, alone, syllable, v, 1);
+            const std::size_t at = static_cast<std::size_t>(std::llround(note.onset * rate));
+            double xy = 0, xx = 0, yy = 0;
+            for (std::size_t i = 0; i < span && at + i < sung.size(); ++i) {
+                xy += static_cast<double>(ref[i]) * sung[at + i];
+                xx += static_cast<double>(ref[i]) * ref[i];
+                yy += static_cast<double>(sung[at + i]) * sung[at + i];
+            }
+            return xy / std::sqrt(xx * yy + 1e-20);
+        };
+        for (std::size_t k = 0; k + 1 < sheet.size(); ++k) {
+            const gen::SungNote& note = score.melody[k];
+            ASSERT_NEAR(note.onset, sheet[k].onset, 1e-3);
+            if (sheet[k + 1].syllable == sheet[k].syllable) continue;
+            const double own = match(note, sheet[k].syllable), other = match(note, sheet[k + 1].syllable);
+            worstOwn = std::min(worstOwn, own);
+            ownSum += own;
+            otherSum += other;
+            ++compared;
+            beaten += other >= own;
+            EXPECT_GT(own, 0.9) << sheet[k].syllable << " at " << sheet[k].onset;
+        }
+    }
+    std::printf(
+        "%d notes: correlation with their own syllable %.3f on average (lowest %.3f), with the next one "
+        "%.3f; the next one matched better on %d\n",
+        compared, ownSum / compared, worstOwn, otherSum / compared, beaten);
+    EXPECT_EQ(beaten, 0);
 }
 
 }  // namespace
