@@ -227,7 +227,8 @@ Prepared Prepare(const SaidSyllable& said, int rate) {
 
 // The voice a singer's syllables come from: the high one for singers whose
 // range lies above middle C, and how much to move its formants for the
-// singer's own vocal tract (the high source's are about 15 % above the low one's).
+// singer's own vocal tract (the high source is a woman's voice, whose
+// formants are taken as 15 % above the low, a man's).
 SourceVoice SourceOf(const VoiceStyle& v) {
     return v.lowMidi + v.highMidi >= 120 ? SourceVoice::High : SourceVoice::Low;
 }
