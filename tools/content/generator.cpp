@@ -7,6 +7,7 @@
 #include "compose.h"
 #include "core/chart_file.h"
 #include "core/content_paths.h"
+#include "lyrics.h"
 #include "master.h"
 #include "render.h"
 #include "sounds.h"
@@ -93,7 +94,11 @@ void WriteSong(const std::filesystem::path& assets, int song, const std::optiona
     if (plan.vocalClip) vox = RenderVocals(score, sr);
     const MasteredSong master = MasterAndEncode(inst, vox, sr, serial);
     WriteFile(assets / (content::InstrumentalPath(song) + ".ogg"), master.inst);
-    if (plan.vocalClip) WriteFile(assets / (content::VoicesPath(song) + ".ogg"), master.vox);
+    if (plan.vocalClip) {
+        WriteFile(assets / (content::VoicesPath(song) + ".ogg"), master.vox);
+        const std::string sheet = LyricSheet(score);
+        WriteFile(assets / (LyricSheetPath(song) + ".txt"), std::vector<std::uint8_t>(sheet.begin(), sheet.end()));
+    }
     if (wavDir) {
         WriteFile(*wavDir / (plan.folder + "-Inst.wav"), EncodeWav({inst.l, inst.r}, sr));
         if (plan.vocalClip) WriteFile(*wavDir / (plan.folder + "-Voices.wav"), EncodeWav({vox}, sr));

@@ -1,6 +1,7 @@
 #include "render.h"
 
 #include "instruments.h"
+#include "lyrics.h"
 #include "voice.h"
 
 #include <algorithm>
@@ -111,10 +112,11 @@ std::vector<float> RenderMelodyStem(const Score& score, int sr) {
     const std::size_t frames = Frames(score, sr);
     std::vector<float> out(frames, 0.0f);
     if (score.plan.vocalClip) {
+        const std::vector<std::string> words = SungSyllables(score);
         for (std::size_t i = 0; i < score.melody.size(); ++i) {
             const SungNote& n = score.melody[i];
             const VoiceStyle& v = n.side == Side::Opponent ? score.style.opponentVoice : score.playerVoice;
-            SingNote(out, sr, n, v, SeedOf(score, i, 3));
+            SingNote(out, sr, n, words[i], v, SeedOf(score, i, 3));
         }
     } else {
         Stereo lead(frames);
