@@ -233,6 +233,11 @@ double Mixer::Position(VoiceHandle voice) const {
     return static_cast<double>(shared.positionFrames.load(std::memory_order_relaxed)) / rate_;
 }
 
+double Mixer::heardDspTime() const {
+    const double heard = heardFrame_.load(std::memory_order_relaxed);
+    return std::isnan(heard) ? dspTime() - outputLatency() : heard / rate_;
+}
+
 double Mixer::HeardPosition(VoiceHandle voice) const {
     // A few tries at most: the audio thread publishes in well under a
     // microsecond, and a reader that keeps losing the race (the audio thread

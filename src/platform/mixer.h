@@ -102,6 +102,9 @@ public:
     // thread, once a frame); NaN (at first): a frame is heard outputLatency()
     // after it is mixed.
     void SetHeardFrame(double frame) { heardFrame_.store(frame, std::memory_order_relaxed); }
+    // The audio clock as heard at the start of this frame: a sound scheduled
+    // for a dspTime is heard when this reaches it.
+    double heardDspTime() const;
     // Where the voice is as heard at the start of this frame: Position() less
     // what is mixed but not heard yet, both read from the same mixed buffer.
     double HeardPosition(VoiceHandle voice) const;

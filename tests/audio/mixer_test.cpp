@@ -607,6 +607,8 @@ TEST_P(HeardPosition, IsThePositionLessWhatIsNotHeardYet) {
     VoiceHandle voice = mixer.Play(ConstantClip(0.5f, kRate), {.dspTime = 0.0});
     MixFrames(mixer, c.mixed, 480);
     EXPECT_NEAR(mixer.HeardPosition(voice), c.expected, 1e-12);
+    // The voice started on the clock's frame 0: the heard clock is where it is.
+    EXPECT_NEAR(mixer.heardDspTime(), c.expected, 1e-12);
 }
 
 INSTANTIATE_TEST_SUITE_P(LatencyOrSoundingFrame, HeardPosition,

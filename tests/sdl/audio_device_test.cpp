@@ -95,19 +95,23 @@ TEST_P(PlayClockFrames, FollowTheCallsCadence) {
     EXPECT_EQ(underruns, c.underruns);
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, PlayClockFrames,
-                         ::testing::Values(
-                             // At a call the frames before it less a buffer sound, then the rate on.
-                             PlayClockCase{"at a call", {0, 10, 20}, 20, 480, 0},
-                             PlayClockCase{"between calls", {0, 10, 20}, 25, 720, 0},
-                             // Past all that was delivered the device is dry and the sound stands.
-                             PlayClockCase{"dry after what was delivered", {0, 10, 20}, 60, 1440, 0},
-                             // 3.2 ms late moves the call 0.1 ms; 2 ms early moves it 1 ms.
-                             PlayClockCase{"a late call moves it a little", {0, 10, 23.2}, 25, 480 + 4.9 * 48, 0},
-                             PlayClockCase{"an early call moves it much", {0, 10, 18}, 25, 480 + 6 * 48, 0},
-                             // The server starting the stream holds the second call back.
-                             PlayClockCase{"the start-up wait is no underrun", {0, 600, 610}, 615, 720, 0},
-                             PlayClockCase{"a dry spell counts and starts afresh", {0, 10, 20, 80, 90}, 95, 1680, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Calls, PlayClockFrames,
+    ::testing::Values(
+        // At a call the frames before it less a buffer sound, then the rate on.
+        PlayClockCase{"at a call", {0, 10, 20}, 20, 480, 0}, PlayClockCase{"between calls", {0, 10, 20}, 25, 720, 0},
+        // Past all that was delivered the device is dry and the sound stands.
+        PlayClockCase{"dry after what was delivered", {0, 10, 20}, 60, 1440, 0},
+        // 3.2 ms late moves the call 0.1 ms; 2 ms early moves it 1 ms.
+        PlayClockCase{"a late call moves it a little", {0, 10, 23.2}, 25, 480 + 4.9 * 48, 0},
+        PlayClockCase{"an early call moves it much", {0, 10, 18}, 25, 480 + 6 * 48, 0},
+        // The server starting the stream holds the second call back.
+        PlayClockCase{"the start-up wait is no underrun", {0, 600, 610}, 615, 720, 0},
+        // More than a buffer late, the device has played all it was given:
+        // the frames before the call sound from the call on, and the call
+        // right after it (the server refilling its queue) is on time.
+        PlayClockCase{"late by more than a buffer", {0, 10, 35}, 35, 960, 0},
+        PlayClockCase{"a dry spell counts", {0, 10, 20, 80, 80.5}, 85, 1440 + (85 - 80 - 0.5 / 32) * 48, 1}));
 
 TEST(AudioDevice, ScheduledVoiceStartsOnItsFrameOfTheStream) {
     test::TempFolder tmp("arrowclash-audio");

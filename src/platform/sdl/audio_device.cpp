@@ -95,10 +95,21 @@ bool PlayClock::OnCall(std::int64_t nowNs, int frames) {
     const std::int64_t bufferNs = rate_ > 0 ? 1'000'000'000LL * frames / rate_ : 0;
     bool underrun = false;
     std::int64_t callNs = nowNs;
-    if (dueNs_ == 0 || nowNs > dueNs_ + 2 * bufferNs) {
-        underrun = dueNs_ != 0 && delivered_ > frames;
-    } else if (nowNs >= dueNs_ - 2 * bufferNs) {
-        const std::int64_t late = nowNs - dueNs_;
+    const std::int64_t late = nowNs - dueNs_;
+    if (dueNs_ == 0) {
+        // The first call: the cadence starts here.
+    } else if (late > bufferNs) {
+        // Later than the buffer the device held: it played all it was given
+        // and stood, and sounds the frames before this call from now on. The
+        // second call waits for a sound server to start the stream instead,
+        // which is no underrun.
+        if (delivered_ > frames) {
+            callNs = nowNs - bufferNs;
+            underrun = late > 2 * bufferNs;
+        }
+    } else if (late >= -2 * bufferNs) {
+        // Within a buffer the device plays on at its rate whatever the audio
+        // thread does: only the earliest calls tell its cadence.
         callNs = dueNs_ + (late < 0 ? late / 2 : late / 32);
     }  // else far earlier than the cadence allows (the stream restarted): follow the call
     dueNs_ = callNs + bufferNs;

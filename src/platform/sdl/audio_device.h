@@ -14,9 +14,10 @@ namespace ac::sdl {
 // it stands until the next call (the device ran dry). Calls come late when
 // the audio thread waits for a busy processor, never early, so their times
 // are smoothed along the earliest: a late one moves the estimate by a 32nd of
-// its lateness, an early one by half. A call more than two buffers late
-// starts the cadence afresh and counts as an underrun, but for the second
-// call, which waits for a sound server to start the stream.
+// its lateness, an early one by half. A call more than a buffer late found
+// the device dry: the frames before it sound from the call on. More than two
+// buffers late counts as an underrun, but for the second call, which waits
+// for a sound server to start the stream.
 class PlayClock {
 public:
     // Audio thread, at the start of a call for `frames` at `nowNs` (steady
