@@ -525,10 +525,9 @@ double PlayerChartT<Side>::MusicPositionAt(double at) const {
     if (!Spawner || !Spawner->Instruments) return kNoMoment;
     const AudioSource& music = *Spawner->Instruments;
     if (!music.isPlaying() || music.time() <= 0.0f) return kNoMoment;  // not started yet: no position to compare
-    // The music runs with game time: carry the position read in this frame
-    // over to the moment. The sound is heard a device buffer after it is
-    // mixed, and the player's offset after that.
-    const double heard = static_cast<double>(music.time()) - audio().outputLatency() - AudioOffset::Seconds();
+    // The music runs with game time: carry the position heard at this frame's
+    // start over to the moment, less the player's offset.
+    const double heard = music.heardTime() - AudioOffset::Seconds();
     return heard + (at - time().time());
 }
 

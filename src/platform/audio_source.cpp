@@ -135,6 +135,14 @@ float AudioSource::time() const {
     return clip ? static_cast<float>(stoppedTime_) : 0.0f;
 }
 
+double AudioSource::heardTime() const {
+    if (voice_ && ownVoice()) {
+        const VoiceState state = mixer_->State(voice_);
+        if (state == VoiceState::Playing || state == VoiceState::Paused) return mixer_->HeardPosition(voice_);
+    }
+    return static_cast<double>(time());
+}
+
 void AudioSource::SetTime(float seconds) {
     Sync();
     if (!clip) return;

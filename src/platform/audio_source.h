@@ -55,6 +55,11 @@ public:
     // Seconds into the clip: where it plays, stands paused or (scheduled) will
     // start; while stopped, where the next Play starts (0 after the clip ended).
     float time() const;
+    // Where the listener is in the clip at the start of this frame, while it
+    // plays or stands paused: time() less what the device still holds (see
+    // Mixer::HeardPosition); in double, as the clocks that follow it need.
+    // Otherwise time().
+    double heardTime() const;
     // Clamped to [0, clip length]. Seeks at once when playing or paused.
     void SetTime(float seconds);
 

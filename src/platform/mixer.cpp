@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <thread>
 
 #include "platform/audio_clip.h"
 #include "platform/audio_resample.h"
@@ -232,6 +233,31 @@ double Mixer::Position(VoiceHandle voice) const {
     return static_cast<double>(shared.positionFrames.load(std::memory_order_relaxed)) / rate_;
 }
 
+double Mixer::heardDspTime() const {
+    const double heard = heardFrame_.load(std::memory_order_relaxed);
+    return std::isnan(heard) ? dspTime() - outputLatency() : heard / rate_;
+}
+
+double Mixer::HeardPosition(VoiceHandle voice) const {
+    // A few tries at most: the audio thread publishes in well under a
+    // microsecond, and a reader that keeps losing the race (the audio thread
+    // preempted mid-publish) takes what it read.
+    for (int tries = 0;; ++tries) {
+        const std::uint64_t before = publishSerial_.load(std::memory_order_acquire);
+        const double position = Position(voice);
+        const auto mixed = static_cast<double>(framesMixedShared_.load(std::memory_order_relaxed));
+        std::atomic_thread_fence(std::memory_order_acquire);
+        const bool steady = (before & 1) == 0 && publishSerial_.load(std::memory_order_relaxed) == before;
+        if (!steady && tries < 64) {
+            std::this_thread::yield();
+            continue;
+        }
+        const double heard = heardFrame_.load(std::memory_order_relaxed);
+        const double unheard = std::isnan(heard) ? outputLatency() : (mixed - heard) / rate_;
+        return position - unheard;
+    }
+}
+
 std::shared_ptr<AudioClip> Mixer::Clip(VoiceHandle voice) const {
     std::lock_guard lock(control_);
     const Slot* slot = Find(voice);
@@ -446,9 +472,6 @@ void Mixer::Mix(float* out, int frames) {
         }
         sounding = true;
         Render(v, shared, out, begin, frames);
-        if (v.state == Voice::State::Playing) {
-            shared.positionFrames.store(v.frame, std::memory_order_relaxed);
-        }
     }
 
     // Ramp master changes against clicks, but only while something sounds:
@@ -480,7 +503,19 @@ void Mixer::Mix(float* out, int frames) {
     }
 
     framesMixed_ = bufferEnd;
+    // The positions and the clock go out together, in a short window after
+    // the mixing, so HeardPosition never pairs one buffer's position with
+    // another's clock.
+    const std::uint64_t serial = publishSerial_.load(std::memory_order_relaxed);
+    publishSerial_.store(serial + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    for (std::size_t index = 0; index < voices_.size(); ++index) {
+        if (voices_[index].state == Voice::State::Playing) {
+            shared_[index].positionFrames.store(voices_[index].frame, std::memory_order_relaxed);
+        }
+    }
     framesMixedShared_.store(bufferEnd, std::memory_order_release);
+    publishSerial_.store(serial + 2, std::memory_order_release);
 }
 
 }  // namespace ac

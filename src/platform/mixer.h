@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -96,6 +97,17 @@ public:
     // buffer the backend obtained); 0 when mixing in lockstep. Any thread.
     double outputLatency() const { return outputLatency_.load(std::memory_order_relaxed); }
     void SetOutputLatency(double seconds) { outputLatency_.store(seconds, std::memory_order_relaxed); }
+    // The audio-clock frame the listener hears at the start of this frame, as a
+    // backend with a real device estimates it from the device's cadence (main
+    // thread, once a frame); NaN (at first): a frame is heard outputLatency()
+    // after it is mixed.
+    void SetHeardFrame(double frame) { heardFrame_.store(frame, std::memory_order_relaxed); }
+    // The audio clock as heard at the start of this frame: a sound scheduled
+    // for a dspTime is heard when this reaches it.
+    double heardDspTime() const;
+    // Where the voice is as heard at the start of this frame: Position() less
+    // what is mixed but not heard yet, both read from the same mixed buffer.
+    double HeardPosition(VoiceHandle voice) const;
 
     // Audio thread: writes `frames` interleaved stereo frames (left, right) to
     // `out` and advances the clock by as many frames. With `out` null nothing is
@@ -274,6 +286,10 @@ private:
     std::atomic<bool> streaming_{false};
     std::atomic<std::int64_t> framesMixedShared_{0};
     std::atomic<double> outputLatency_{0.0};
+    std::atomic<double> heardFrame_{std::numeric_limits<double>::quiet_NaN()};
+    // Odd while Mix publishes the voices' positions and the clock, so a reader
+    // can take both from one buffer.
+    std::atomic<std::uint64_t> publishSerial_{0};
 
     std::array<Voice, kMaxVoices> voices_;  // audio thread
     Gain master_;                           // audio thread

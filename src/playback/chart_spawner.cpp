@@ -54,7 +54,7 @@ double ChartSpawnerT<Side>::MusicClock() const {
     if (!Playing || !Instruments || !Instruments->isPlaying()) return std::numeric_limits<double>::quiet_NaN();
     const double position = static_cast<double>(Instruments->time());
     if (position <= 0.0) return std::numeric_limits<double>::quiet_NaN();
-    return musicStartsAt_ + position - audio().outputLatency() - AudioOffset::Seconds();
+    return musicStartsAt_ + Instruments->heardTime() - AudioOffset::Seconds();
 }
 
 template <class Side>

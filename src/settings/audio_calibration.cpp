@@ -62,10 +62,10 @@ void AudioCalibration::OnStart() {
 void AudioCalibration::Restart() {
     offsets_.clear();
     tapped_.assign(static_cast<std::size_t>(std::max(CountedBeats, 0)), false);
-    // Heard on the audio clock: mixed at the scheduled time, heard a device
-    // buffer later.
+    // The first click is heard when the heard audio clock reaches its
+    // scheduled time, and the taps are read on that clock.
     const double start = audio().dspTime() + kStartDelay;
-    firstBeat_ = start + audio().outputLatency();
+    firstBeat_ = start;
     if (Clicks) {
         Clicks->clip = MakeClickTrack(BeatSeconds, LeadInBeats, CountedBeats, audio().sampleRate());
         Clicks->PlayScheduled(start);
@@ -86,7 +86,7 @@ void AudioCalibration::OnUpdate() {
 void AudioCalibration::Tap(double deviceTime) {
     const Time& clock = time();
     const double since = std::isnan(deviceTime) ? 0.0 : std::max(0.0, clock.frameRealtime() - deviceTime);
-    const double heardNow = audio().dspTime() - audio().outputLatency();
+    const double heardNow = audio().heardDspTime();
     const double at = heardNow - since - firstBeat_;
     const double beat = static_cast<double>(BeatSeconds);
     const auto nearest = static_cast<long long>(std::llround(at / beat));

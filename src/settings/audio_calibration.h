@@ -54,7 +54,7 @@ private:
     void Tap(double deviceTime);
     void ShowFigures();
 
-    double firstBeat_ = 0.0;  // audio-clock time at which the first click is heard
+    double firstBeat_ = 0.0;  // time of the heard audio clock at which the first click sounds
     std::vector<double> offsets_;
     std::vector<bool> tapped_;  // one tap per counted beat
 };

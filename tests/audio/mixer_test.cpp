@@ -584,6 +584,72 @@ TEST(Mixer, ManyCommandsBetweenMixesAreAllAppliedInOrder) {
     EXPECT_TRUE(mixer.IsPlaying(voice));
 }
 
+// ---------------------------------------------------------------------------
+// The heard position: what the mixer has mixed less what the device still
+// holds, by a fixed latency or by the frame a backend says is sounding.
+
+struct HeardCase {
+    const char* name;
+    double latency;     // SetOutputLatency
+    double heardFrame;  // SetHeardFrame; NaN: not set
+    int mixed;          // frames mixed, from the voice's start at frame 0
+    double expected;    // seconds into the clip
+};
+void PrintTo(const HeardCase& c, std::ostream* os) { *os << c.name; }
+
+class HeardPosition : public ::testing::TestWithParam<HeardCase> {};
+
+TEST_P(HeardPosition, IsThePositionLessWhatIsNotHeardYet) {
+    const HeardCase c = GetParam();
+    Mixer mixer(kRate);
+    mixer.SetOutputLatency(c.latency);
+    if (!std::isnan(c.heardFrame)) mixer.SetHeardFrame(c.heardFrame);
+    VoiceHandle voice = mixer.Play(ConstantClip(0.5f, kRate), {.dspTime = 0.0});
+    MixFrames(mixer, c.mixed, 480);
+    EXPECT_NEAR(mixer.HeardPosition(voice), c.expected, 1e-12);
+    // The voice started on the clock's frame 0: the heard clock is where it is.
+    EXPECT_NEAR(mixer.heardDspTime(), c.expected, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(LatencyOrSoundingFrame, HeardPosition,
+                         ::testing::Values(HeardCase{"lockstep", 0.0, std::nan(""), 4800, 0.1},
+                                           HeardCase{"fixed latency", 0.01, std::nan(""), 4800, 0.09},
+                                           HeardCase{"sounding frame", 0.01, 4000.0, 4800, 4000.0 / kRate},
+                                           HeardCase{"sounding frame between frames", 0.0, 4320.5, 4800,
+                                                     4320.5 / kRate},
+                                           HeardCase{"before the voice's start", 0.0, -480.0, 960, -0.01}));
+
+// The position and the clock it is measured against come from the same mixed
+// buffer, however the reads fall against an audio thread that mixes busily:
+// with the sounding frame held still, the heard position of a voice started
+// at frame 0 is that frame's time whatever has been mixed since. Many voices
+// make each mix long, so a read that took one buffer's position and another's
+// clock would be caught.
+TEST(Mixer, HeardPositionNeverMixesTwoBuffers) {
+    Mixer mixer(kRate);
+    constexpr double kHeard = 1234.0;
+    mixer.SetHeardFrame(kHeard);
+    const auto track = ConstantClip(0.01f, 20 * kRate);
+    VoiceHandle voice = mixer.Play(track, {.dspTime = 0.0});
+    for (int i = 0; i < 40; ++i) mixer.Play(track, {.dspTime = 0.0, .volume = 0.01f});
+    MixFrames(mixer, 256, 256);
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        std::vector<float> out(256 * 2);
+        while (mixer.framesMixed() < 19 * kRate) mixer.Mix(out.data(), 256);
+        done.store(true);
+    });
+    long reads = 0;
+    double worst = 0.0;
+    while (!done.load()) {
+        worst = std::max(worst, std::fabs(mixer.HeardPosition(voice) - kHeard / kRate));
+        ++reads;
+    }
+    audio.join();
+    EXPECT_GT(reads, 1000);
+    EXPECT_LT(worst, 1e-9);
+}
+
 // An audio thread mixes while the main thread plays, pauses, seeks and asks;
 // run under the sanitizers this catches unsynchronised state.
 TEST(Mixer, ControlWhileTheAudioThreadMixes) {

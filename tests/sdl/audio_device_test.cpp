@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -65,6 +66,52 @@ void UseDiskDriver(const std::filesystem::path& file) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
 }
+
+// ---------------------------------------------------------------------------
+// Where the device is in its stream, from its calls' times alone: 48 kHz,
+// 480-frame buffers (10 ms), times in milliseconds.
+
+struct PlayClockCase {
+    const char* name;
+    std::vector<double> callsMs;
+    double atMs;
+    double frame;  // sounding at atMs
+    int underruns;
+};
+void PrintTo(const PlayClockCase& c, std::ostream* os) { *os << c.name; }
+
+class PlayClockFrames : public ::testing::TestWithParam<PlayClockCase> {};
+
+TEST_P(PlayClockFrames, FollowTheCallsCadence) {
+    const PlayClockCase& c = GetParam();
+    // Far from the clock's 0, which means "no call yet".
+    const auto ns = [](double ms) { return static_cast<std::int64_t>(1e9 + ms * 1e6); };
+    sdl::PlayClock clock;
+    clock.Reset(48000, 480);
+    EXPECT_TRUE(std::isnan(clock.PlayedFrameAt(ns(0.0))));
+    int underruns = 0;
+    for (double ms : c.callsMs) underruns += clock.OnCall(ns(ms), 480) ? 1 : 0;
+    EXPECT_NEAR(clock.PlayedFrameAt(ns(c.atMs)), c.frame, 1e-6);
+    EXPECT_EQ(underruns, c.underruns);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, PlayClockFrames,
+    ::testing::Values(
+        // At a call the frames before it less a buffer sound, then the rate on.
+        PlayClockCase{"at a call", {0, 10, 20}, 20, 480, 0}, PlayClockCase{"between calls", {0, 10, 20}, 25, 720, 0},
+        // Past all that was delivered the device is dry and the sound stands.
+        PlayClockCase{"dry after what was delivered", {0, 10, 20}, 60, 1440, 0},
+        // 3.2 ms late moves the call 0.1 ms; 2 ms early moves it 1 ms.
+        PlayClockCase{"a late call moves it a little", {0, 10, 23.2}, 25, 480 + 4.9 * 48, 0},
+        PlayClockCase{"an early call moves it much", {0, 10, 18}, 25, 480 + 6 * 48, 0},
+        // The server starting the stream holds the second call back.
+        PlayClockCase{"the start-up wait is no underrun", {0, 600, 610}, 615, 720, 0},
+        // More than a buffer late, the device has played all it was given:
+        // the frames before the call sound from the call on, and the call
+        // right after it (the server refilling its queue) is on time.
+        PlayClockCase{"late by more than a buffer", {0, 10, 35}, 35, 960, 0},
+        PlayClockCase{"a dry spell counts", {0, 10, 20, 80, 80.5}, 85, 1440 + (85 - 80 - 0.5 / 32) * 48, 1}));
 
 TEST(AudioDevice, ScheduledVoiceStartsOnItsFrameOfTheStream) {
     test::TempFolder tmp("arrowclash-audio");

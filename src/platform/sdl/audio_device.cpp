@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "platform/log.h"
 
@@ -40,7 +42,7 @@ bool AudioDevice::Open(PullFn pull, void* user, int rate, int bufferFrames) {
     }
     rate_ = have.freq;
     bufferFrames_ = have.samples;
-    dueNs_ = 0;
+    clock_.Reset(rate_, bufferFrames_);
     underruns_.store(0, std::memory_order_relaxed);
     const char* driver = SDL_GetCurrentAudioDriver();
     driver_ = driver ? driver : "unknown";
@@ -70,23 +72,74 @@ void AudioDevice::Unlock() {
 void AudioDevice::Callback(void* self, std::uint8_t* stream, int len) {
     auto* device = static_cast<AudioDevice*>(self);
     const int frames = len / static_cast<int>(sizeof(float) * kChannels);
-    // The device asks for a buffer as it plays the one before; a call that
-    // comes more than two buffers after the frames delivered so far ran out
-    // means it went silent in between. Counting starts afresh from there.
     const std::int64_t now =
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
-    const std::int64_t bufferNs = device->rate_ > 0 ? 1'000'000'000LL * frames / device->rate_ : 0;
-    if (device->dueNs_ == 0 || now > device->dueNs_ + 2 * bufferNs) {
-        if (device->dueNs_ != 0) device->underruns_.fetch_add(1, std::memory_order_relaxed);
-        device->dueNs_ = now;
-    }
-    device->dueNs_ += bufferNs;
+    if (device->clock_.OnCall(now, frames)) device->underruns_.fetch_add(1, std::memory_order_relaxed);
     if (device->pull_) {
         device->pull_(device->user_, reinterpret_cast<float*>(stream), frames);
     } else {
         std::memset(stream, 0, static_cast<std::size_t>(len));
     }
+}
+
+void PlayClock::Reset(int rate, int bufferFrames) {
+    rate_ = rate;
+    bufferFrames_ = bufferFrames;
+    dueNs_ = 0;
+    delivered_ = 0;
+    callNs_.store(0, std::memory_order_relaxed);
+}
+
+bool PlayClock::OnCall(std::int64_t nowNs, int frames) {
+    const std::int64_t bufferNs = rate_ > 0 ? 1'000'000'000LL * frames / rate_ : 0;
+    bool underrun = false;
+    std::int64_t callNs = nowNs;
+    const std::int64_t late = nowNs - dueNs_;
+    if (dueNs_ == 0) {
+        // The first call: the cadence starts here.
+    } else if (late > bufferNs) {
+        // Later than the buffer the device held: it played all it was given
+        // and stood, and sounds the frames before this call from now on. The
+        // second call waits for a sound server to start the stream instead,
+        // which is no underrun.
+        if (delivered_ > frames) {
+            callNs = nowNs - bufferNs;
+            underrun = late > 2 * bufferNs;
+        }
+    } else if (late >= -2 * bufferNs) {
+        // Within a buffer the device plays on at its rate whatever the audio
+        // thread does: only the earliest calls tell its cadence.
+        callNs = dueNs_ + (late < 0 ? late / 2 : late / 32);
+    }  // else far earlier than the cadence allows (the stream restarted): follow the call
+    dueNs_ = callNs + bufferNs;
+    const std::uint64_t serial = serial_.load(std::memory_order_relaxed);
+    serial_.store(serial + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    callNs_.store(callNs, std::memory_order_relaxed);
+    framesBefore_.store(delivered_, std::memory_order_relaxed);
+    frames_.store(frames, std::memory_order_relaxed);
+    serial_.store(serial + 2, std::memory_order_release);
+    delivered_ += frames;
+    return underrun;
+}
+
+double PlayClock::PlayedFrameAt(std::int64_t steadyNs) const {
+    std::int64_t callNs = 0, before = 0, frames = 0;
+    // The audio thread publishes in a few stores; a reader that keeps losing
+    // the race (that thread preempted mid-way) takes what it read.
+    for (int tries = 0; tries < 64; ++tries) {
+        const std::uint64_t serial = serial_.load(std::memory_order_acquire);
+        callNs = callNs_.load(std::memory_order_relaxed);
+        before = framesBefore_.load(std::memory_order_relaxed);
+        frames = frames_.load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if ((serial & 1) == 0 && serial_.load(std::memory_order_relaxed) == serial) break;
+    }
+    if (callNs == 0 || rate_ <= 0) return std::numeric_limits<double>::quiet_NaN();
+    const double since = static_cast<double>(steadyNs - callNs) * 1e-9;
+    const double sounding = static_cast<double>(before - bufferFrames_) + since * rate_;
+    return std::min(sounding, static_cast<double>(before + frames));
 }
 
 }  // namespace ac::sdl

@@ -6,6 +6,42 @@
 
 namespace ac::sdl {
 
+// Where a callback-driven device is in its stream, from the times of its
+// calls alone (SDL2 tells nothing of a sound server's queue). The device asks
+// for a buffer when it has about one buffer left to play: at a call, the
+// frames delivered before it less a buffer are sounding, and from there the
+// sound moves on at the rate until all that was delivered has played, where
+// it stands until the next call (the device ran dry). Calls come late when
+// the audio thread waits for a busy processor, never early, so their times
+// are smoothed along the earliest: a late one moves the estimate by a 32nd of
+// its lateness, an early one by half. A call more than a buffer late found
+// the device dry: the frames before it sound from the call on. More than two
+// buffers late counts as an underrun, but for the second call, which waits
+// for a sound server to start the stream.
+class PlayClock {
+public:
+    // Audio thread, at the start of a call for `frames` at `nowNs` (steady
+    // clock). True when the call is an underrun.
+    bool OnCall(std::int64_t nowNs, int frames);
+    // Any thread: the frame of the stream (delivered frames count from 0)
+    // that sounds at `steadyNs`; NaN before the first call.
+    double PlayedFrameAt(std::int64_t steadyNs) const;
+    // Not while the device runs.
+    void Reset(int rate, int bufferFrames);
+
+private:
+    int rate_ = 0;
+    int bufferFrames_ = 0;
+    std::int64_t dueNs_ = 0;      // audio thread: when the next call is due; 0 before the first
+    std::int64_t delivered_ = 0;  // audio thread: frames asked for so far
+    // The latest call as the other threads see it: its smoothed time, the
+    // frames delivered before it and in it. Odd serial while it changes.
+    std::atomic<std::uint64_t> serial_{0};
+    std::atomic<std::int64_t> callNs_{0};
+    std::atomic<std::int64_t> framesBefore_{0};
+    std::atomic<std::int64_t> frames_{0};
+};
+
 // The SDL audio device: 48 kHz, interleaved stereo float, a small buffer. Its
 // callback runs on SDL's audio thread and only calls the pull function, which
 // must fill `frames` stereo frames without allocating or blocking (the
@@ -35,10 +71,13 @@ public:
     // hearing it, not counting what the driver adds below SDL.
     double bufferLatency() const { return rate_ > 0 ? static_cast<double>(bufferFrames_) / rate_ : 0.0; }
     const std::string& driver() const { return driver_; }
-    // Times the device ran dry: the callback fell more than two buffers behind
-    // the steady clock, so the sound stopped and the music's clock fell back.
+    // Times the device ran dry: the callback came more than two buffers late
+    // (see PlayClock), so the sound stopped and the music's clock fell back.
     // Any thread.
     std::int64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
+    // The frame of the stream (which the mixer's clock counts) that sounds at
+    // `steadyNs` on the steady clock; NaN before the first callback.
+    double PlayedFrameAt(std::int64_t steadyNs) const { return clock_.PlayedFrameAt(steadyNs); }
 
     // Stops and restarts the callback (e.g. while the main thread swaps the
     // pull target). Lock/Unlock must pair and never be held across a frame.
@@ -54,9 +93,7 @@ private:
     int rate_ = 0;
     int bufferFrames_ = 0;
     std::string driver_;
-    // Audio thread: the steady clock's time that the frames delivered so far
-    // would reach if none had been late, in nanoseconds; 0 before the first call.
-    std::int64_t dueNs_ = 0;
+    PlayClock clock_;
     std::atomic<std::int64_t> underruns_{0};
 };
 

@@ -151,6 +151,7 @@ void SdlBackend::Attach(Engine& engine) {
     engine.report().Offer(this, "audio", [this] {
         nlohmann::json audio;
         audio["device"] = audio_.open();
+        audio["driver"] = audio_.open() ? audio_.driver() : std::string("none");
         audio["buffer_frames"] = audio_.bufferFrames();
         audio["underruns"] = audio_.underruns();
         return audio;
@@ -219,7 +220,18 @@ double SdlBackend::WaitForNextFrame(const Time& time) {
     const double elapsed = now - lastFrame_;
     lastFrame_ = now;
     if (vsyncPaces) CheckVsyncPaces(elapsed);
-    if (!audio_.open() && engine_) StepSilentAudio();
+    if (engine_) {
+        if (audio_.open()) {
+            // What the listener hears as this frame begins: the music clock a
+            // match follows, taken once so the whole frame agrees on it.
+            const std::int64_t steadyNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                              (start_ + std::chrono::duration<double>(now)).time_since_epoch())
+                                              .count();
+            engine_->audio().SetHeardFrame(audio_.PlayedFrameAt(steadyNs));
+        } else {
+            StepSilentAudio();
+        }
+    }
     LogUnderruns(now);
     return elapsed;
 }

@@ -12,10 +12,12 @@
 // from the steady (monotonic) clock.
 //
 // Audio: 48 kHz stereo float with a 512-frame buffer requested (smaller ones
-// underrun on a loaded machine behind a sound server); the buffer obtained
-// and its latency are logged, the latency goes to the mixer (the music clock
-// a match follows counts it), and underruns are counted, logged and offered
-// to the run report under "audio". Without a device (none present,
+// underrun on a loaded machine behind a sound server); the driver, the buffer
+// obtained and its latency are logged. At the start of every frame the mixer
+// is told which frame of the stream the listener hears (the device's
+// PlayClock, from its callbacks' cadence), so the music clock a match follows
+// is what the device has played. Underruns are counted, logged and offered to
+// the run report under "audio" with the driver. Without a device (none present,
 // SDL_AUDIODRIVER naming one that does not open, or SDL_AUDIODRIVER=dummy)
 // the game runs silent and the main thread mixes and discards audio up to
 // the steady clock's time at the start of every frame, so the audio clock
