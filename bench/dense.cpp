@@ -7,7 +7,9 @@
 //    heap they leave allocated (malloc's in-use bytes after less before).
 // 2. Frames: charts of a steady density per side, played to their end; main
 //    thread CPU per frame (median over the frames when the lanes are full)
-//    against the arrows on screen then (both sides, plain and hold).
+//    against the arrows on screen then (both sides, plain and hold). At 1,000
+//    notes a second a lane gets more than one note a frame, more than the
+//    scripted player can press: it misses about half of them there.
 //
 //   bench_dense [--song N] [--json] [--base OTHER_BENCH_DENSE]
 //
@@ -164,6 +166,7 @@ nlohmann::json Frames(int song, double perSecond, double seconds) {
     out["frames"] = cpu.size();
     out["player_hits"] = hits;
     out["player_arrows"] = arrows;
+    out["notes_a_side"] = count;
     return out;
 }
 
@@ -234,14 +237,14 @@ int main(int argc, char** argv) {
         const nlohmann::json& figures = mine["frames"][i];
         const nlohmann::json* theirs = Find(other, "frames", i);
         std::printf(
-            "  %5.0f notes/s a side: %s on screen, %s per frame (p99 %s), %s per arrow; player %lld/%lld hit; "
+            "  %5.0f notes/s a side: %s on screen, %s per frame (p99 %s), %s per arrow; player hit %lld of %lld notes; "
             "heap at the end %s\n",
             figures.value("notes_per_second_a_side", 0.0), Beside(figures, theirs, "on_screen", "%.0f").c_str(),
             Beside(figures, theirs, "frame_us", "%.0f us").c_str(),
             Beside(figures, theirs, "frame_us_p99", "%.0f us").c_str(),
             Beside(figures, theirs, "us_per_arrow", "%.3f us").c_str(),
             static_cast<long long>(figures.value("player_hits", 0)),
-            static_cast<long long>(figures.value("player_arrows", 0)),
+            static_cast<long long>(figures.value("notes_a_side", 0)),
             Beside(figures, theirs, "heap_end_mib", "%.1f MiB").c_str());
     }
     return 0;
