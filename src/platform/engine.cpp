@@ -301,7 +301,7 @@ void Engine::UnloadScene(Scene& scene) {
 }
 
 // A match spawns and destroys an object per arrow; kept to the scene's end,
-// a chart of 100,000 notes a side would hold some 160 MiB of them. A
+// a dense chart would hold every arrow it ever spawned (about 0.8 KB each). A
 // destroyed subtree is freed once no Ref names any of its objects or
 // behaviours (only their own hold is left on each lifeline), since then only
 // Refs could reach it. One pass over the scene's objects, taken once the
