@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "args.h"
 #include "song_setup.h"
 #include "timing.h"
 
@@ -47,18 +48,8 @@ namespace {
 using ac::bench::CpuSeconds;
 using ac::bench::Percentile;
 
-const char* ArgValue(int argc, char** argv, const char* name) {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
-    }
-    return nullptr;
-}
-bool HasFlag(int argc, char** argv, const char* name) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], name) == 0) return true;
-    }
-    return false;
-}
+using ac::bench::ArgValue;
+using ac::bench::HasFlag;
 
 std::filesystem::path TempData(const char* what) {
     return std::filesystem::temp_directory_path() /

@@ -276,9 +276,10 @@ void PlayerChartT<Side>::PressCheck(Direction dir, bool /*isBot: has no effect*/
     // A press is judged where the arrows were when it happened, not where
     // this frame finds them.
     judgedAt_ = PressMoment();
-    for (std::size_t i = 0; i < Arrows.size(); ++i) {
+    // Past the hit nothing more is judged: a lane full of arrows behind it costs nothing.
+    for (std::size_t i = 0; i < Arrows.size() && !Done; ++i) {
         const Ref<Arrow> arrow = Arrows[i];
-        if (arrow->direction == dir && !Done) CheckAccuracy(ProgressAt(*arrow, judgedAt_), arrow, dir);
+        if (arrow->direction == dir) CheckAccuracy(ProgressAt(*arrow, judgedAt_), arrow, dir);
     }
     judgedAt_ = kNoMoment;
 }

@@ -162,6 +162,8 @@ void Engine::EndOfFrame() {
     scenes_->ApplyPendingLoad();
     ProcessDestroyQueue();  // destructions asked for by OnDestroy during the unload or by the builder
     ForgetDestroyed();
+    FreeUnreferenced(scenes_->current());
+    FreeUnreferenced(scenes_->persistent());
 }
 
 void Engine::ProcessDestroyQueue() {
@@ -273,6 +275,7 @@ void Engine::DestroyNow(GameObject& object) {
     for (GameObject* o : subtree) {
         o->destroyed_ = true;
         o->lifeline_->alive = false;
+        ++o->scene_->destroyedObjects_;
     }
     if (!object.detachPending_) {
         object.detachPending_ = true;
@@ -294,6 +297,38 @@ void Engine::UnloadScene(Scene& scene) {
     if (ui_) ui_->Reset();
     scene.roots_.clear();
     scene.objects_.clear();
+    scene.destroyedObjects_ = 0;
+}
+
+// A match spawns and destroys an object per arrow; kept to the scene's end,
+// a dense chart would hold every arrow it ever spawned (about 0.8 KB each). A
+// destroyed subtree is freed once no Ref names any of its objects or
+// behaviours (only their own hold is left on each lifeline), since then only
+// Refs could reach it. One pass over the scene's objects, taken once the
+// destroyed ones are both many and an eighth of them, keeps this linear.
+void Engine::FreeUnreferenced(Scene& scene) {
+    constexpr std::size_t kFewDestroyed = 256;
+    if (scene.destroyedObjects_ < std::max(kFewDestroyed, scene.objects_.size() / 8)) return;
+    std::vector<GameObject*> subtree;
+    const auto unreferenced = [](const GameObject& o) {
+        if (!o.destroyed_ || o.detachPending_ || o.lifeline_->refs != 1) return false;
+        return std::all_of(o.behaviours_.begin(), o.behaviours_.end(),
+                           [](const std::unique_ptr<Behaviour>& b) { return b->lifeline_->refs == 1; });
+    };
+    for (const std::unique_ptr<GameObject>& root : scene.objects_) {
+        if (!root->destroyed_ || root->parent_) continue;
+        subtree.assign(1, root.get());
+        bool free = true;
+        for (std::size_t i = 0; i < subtree.size() && free; ++i) {
+            free = unreferenced(*subtree[i]);
+            for (GameObject* c : subtree[i]->children_) subtree.push_back(c);
+        }
+        if (!free) continue;
+        for (GameObject* o : subtree) o->freeing_ = true;
+    }
+    const std::size_t before = scene.objects_.size();
+    std::erase_if(scene.objects_, [](const std::unique_ptr<GameObject>& o) { return o->freeing_; });
+    scene.destroyedObjects_ -= before - scene.objects_.size();
 }
 
 void Engine::ForgetDestroyed() {

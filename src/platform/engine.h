@@ -165,6 +165,8 @@ private:
     void EndOfFrame();
     void ProcessDestroyQueue();
     void DetachDestroyed();
+    // Frees the scene's destroyed subtrees that no Ref reaches any more.
+    void FreeUnreferenced(Scene& scene);
 
     std::unique_ptr<Backend> backend_;
     std::filesystem::path dataFolder_;

@@ -156,6 +156,7 @@ private:
     bool destroyQueued_ = false;
     bool detachPending_ = false;  // destroyed; leaves its siblings in the end-of-frame sweep
     bool destroyed_ = false;
+    bool freeing_ = false;  // destroyed and unreferenced, with its whole subtree: freed in this sweep
 };
 
 // Clones `original` with its children and behaviours (field values copied,

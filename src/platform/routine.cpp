@@ -58,6 +58,12 @@ void WaitSeconds::await_suspend(Routine::Handle h) const {
     slot->scheduler->ScheduleWait(*slot, seconds);
 }
 
+void WaitAtPlace::await_suspend(Routine::Handle h) const {
+    detail::RoutineSlot* slot = h.promise().slot;
+    slot->current = h;
+    slot->scheduler->ScheduleAt(*slot, due, place);
+}
+
 void WaitNextFrame::await_suspend(Routine::Handle h) const {
     detail::RoutineSlot* slot = h.promise().slot;
     slot->current = h;
@@ -168,8 +174,19 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
 
 void RoutineScheduler::Push(double due, std::int64_t notBeforeFrame, std::uint32_t id, std::uint32_t generation,
                             Kind kind) {
-    heap_.push_back(Timer{due, nextSeq_++, notBeforeFrame, id, generation, kind});
+    PushAt(due, nextSeq_++, notBeforeFrame, id, generation, kind);
+}
+
+void RoutineScheduler::PushAt(double due, std::uint64_t seq, std::int64_t notBeforeFrame, std::uint32_t id,
+                              std::uint32_t generation, Kind kind) {
+    heap_.push_back(Timer{due, seq, notBeforeFrame, id, generation, kind});
     std::push_heap(heap_.begin(), heap_.end(), TimerLater{});
+}
+
+std::uint64_t RoutineScheduler::ReserveOrder(std::uint64_t count) {
+    const std::uint64_t first = nextSeq_;
+    nextSeq_ += count;
+    return first;
 }
 
 // A NaN due time sorts nowhere: at the front of the heap it is never "due"
@@ -182,6 +199,18 @@ void RoutineScheduler::ScheduleWait(detail::RoutineSlot& slot, double seconds) {
         return;
     }
     Push(time_.time() + std::max(seconds, 0.0), 0, slot.id, slot.generation, Kind::Routine);
+}
+
+// A place not yet reserved would sort before waits that began earlier, or
+// (past the reserved ones) fall due in the phase it was asked in.
+void RoutineScheduler::ScheduleAt(detail::RoutineSlot& slot, double due, std::uint64_t place) {
+    if (!std::isfinite(due) || place >= nextSeq_) {
+        LogLine("A timed routine asked to wait until " + std::to_string(due) + " at place " + std::to_string(place) +
+                ", which is not a finite time or a reserved place; it is ended");
+        slot.stopRequested = true;
+        return;
+    }
+    PushAt(due, place, 0, slot.id, slot.generation, Kind::Routine);
 }
 
 void RoutineScheduler::ScheduleNextFrame(detail::RoutineSlot& slot) {

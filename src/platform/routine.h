@@ -17,6 +17,11 @@
 // resume in order of due time, then of when they started waiting. Time scale
 // 0 holds them. A routine that starts waiting while the routines phase runs
 // (for instance one started by another routine) resumes in a later frame.
+// A routine that stands for many waits begun at one moment (one per note of
+// a chart) takes their places in that order ahead with ReserveOrder and then
+// waits with WaitAt(due, place): it resumes exactly where the wait of that
+// place would have, among the other routines of the frame and within the same
+// routines phase when its place was taken before the phase began.
 // StopRoutine / StopAllRoutines, destroying the behaviour, deactivating its
 // object and unloading its scene end routines: the coroutine frame is
 // destroyed at its suspension point (its locals' destructors run). A routine
@@ -94,6 +99,13 @@ struct WaitSeconds {
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };
+struct WaitAtPlace {
+    double due = 0.0;  // game time
+    std::uint64_t place = 0;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+};
 struct WaitNextFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const;
@@ -103,6 +115,8 @@ struct WaitNextFrame {
 // Seconds of scaled game time.
 inline WaitSeconds Wait(double seconds) { return WaitSeconds{seconds}; }
 inline WaitNextFrame NextFrame() { return {}; }
+// Until game time `due`, in the order of a place taken with ReserveOrder.
+inline WaitAtPlace WaitAt(double due, std::uint64_t place) { return WaitAtPlace{due, place}; }
 
 namespace detail {
 
@@ -169,8 +183,13 @@ public:
     std::size_t runningRoutines() const { return running_; }
     std::size_t pendingInvokes() const { return invokeCount_; }
 
+    // `count` consecutive places in the order of waits, as if that many waits
+    // began now; the first is returned. For WaitAt.
+    std::uint64_t ReserveOrder(std::uint64_t count);
+
     // Used by the awaiters.
     void ScheduleWait(detail::RoutineSlot& slot, double seconds);
+    void ScheduleAt(detail::RoutineSlot& slot, double due, std::uint64_t place);
     void ScheduleNextFrame(detail::RoutineSlot& slot);
 
 private:
@@ -195,6 +214,8 @@ private:
     };
 
     void Push(double due, std::int64_t notBeforeFrame, std::uint32_t id, std::uint32_t generation, Kind kind);
+    void PushAt(double due, std::uint64_t seq, std::int64_t notBeforeFrame, std::uint32_t id, std::uint32_t generation,
+                Kind kind);
     void Resume(detail::RoutineSlot& slot);
     void Free(detail::RoutineSlot& slot);
     void FreeInvoke(std::uint32_t id);

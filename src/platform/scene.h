@@ -58,8 +58,9 @@ public:
     std::span<GameObject* const> rootObjects() const { return roots_; }
     // The value the scene's prepare step returned (empty without one).
     std::any& prepared() { return prepared_; }
-    // Every object ever made in this scene, destroyed ones included, in
-    // creation order (they are freed when the scene unloads).
+    // The objects made in this scene that are not freed yet, destroyed ones
+    // included, in creation order. Destroyed objects are freed when the scene
+    // unloads, or earlier once nothing refers to them (Engine::FreeUnreferenced).
     std::size_t objectCount() const { return objects_.size(); }
 
 private:
@@ -75,6 +76,7 @@ private:
     Engine& engine_;
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    std::size_t destroyedObjects_ = 0;  // of objects_
     std::vector<GameObject*> roots_;
     std::any prepared_;
 };

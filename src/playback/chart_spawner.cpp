@@ -16,6 +16,7 @@
 #include "platform/ui/text.h"
 #include "playback/pause_menu_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -79,6 +80,7 @@ void ChartSpawnerT<Side>::StartChart(const std::string& /*filepath*/) {
     this->StopAllRoutines();
     Beats.clear();
     NotesQueue.clear();
+    queuedNotes_ = 0;
 
     chart = Load(FilePath);
 
@@ -95,29 +97,7 @@ void ChartSpawnerT<Side>::StartChart(const std::string& /*filepath*/) {
     if (Instruments) time().SetMasterClock(this, [this] { return MusicClock(); });
 
     if (chart) {
-        int unknown = 0;
-        int nonFinite = 0;
-        for (const Note& note : chart->Notes) {
-            if (!IsLane(note.Dir) || (note.Type != NoteType::Normal && note.Type != NoteType::Trail)) {
-                ++unknown;
-                continue;
-            }
-            // A NaN or infinite time has no moment to fire at (and a NaN
-            // trail has no length to draw).
-            if (!std::isfinite(note.SpawnTime) || !std::isfinite(note.TrailLenght)) {
-                ++nonFinite;
-                continue;
-            }
-            NotesQueue.push_back(this->StartRoutine(SpawnNotesInTime(note)));
-        }
-        if (unknown > 0) {
-            LogLine("Chart \"" + FilePath + "\": skipped " + std::to_string(unknown) +
-                    " note(s) with an unknown lane or type");
-        }
-        if (nonFinite > 0) {
-            LogLine("Chart \"" + FilePath + "\": skipped " + std::to_string(nonFinite) +
-                    " note(s) with a time or trail length that is not a finite number");
-        }
+        QueueNotes(*chart);
     } else {
         LogLine("Chart \"" + FilePath + "\" could not be loaded; this side plays no notes");
     }
@@ -130,6 +110,49 @@ void ChartSpawnerT<Side>::StartChart(const std::string& /*filepath*/) {
 
     // Without a chart there is no beat spacing, so no beat events either.
     if (chart) ScheduleBeats(chart->BPS * BeatsModifier);
+}
+
+template <class Side>
+void ChartSpawnerT<Side>::QueueNotes(const Chart& chart) {
+    std::vector<QueuedNote> queue;
+    queue.reserve(chart.Notes.notes().size());
+    int unknown = 0;
+    int nonFinite = 0;
+    for (const Note& note : chart.Notes) {
+        if (!IsLane(note.Dir) || (note.Type != NoteType::Normal && note.Type != NoteType::Trail)) {
+            ++unknown;
+            continue;
+        }
+        // A NaN or infinite time has no moment to fire at (and a NaN
+        // trail has no length to draw).
+        if (!std::isfinite(note.SpawnTime) || !std::isfinite(note.TrailLenght)) {
+            ++nonFinite;
+            continue;
+        }
+        queue.push_back(QueuedNote{note, static_cast<std::uint32_t>(queue.size())});
+    }
+    if (unknown > 0) {
+        LogLine("Chart \"" + FilePath + "\": skipped " + std::to_string(unknown) +
+                " note(s) with an unknown lane or type");
+    }
+    if (nonFinite > 0) {
+        LogLine("Chart \"" + FilePath + "\": skipped " + std::to_string(nonFinite) +
+                " note(s) with a time or trail length that is not a finite number");
+    }
+    if (queue.empty()) return;
+
+    // Due times as a wait begun now would have them: a note before the start
+    // is due at once (its arrow still starts with the progress of its lateness).
+    // Equal times keep chart order. Charts are mostly in time order already.
+    const double start = time().time();
+    const auto due = [start](const QueuedNote& q) {
+        return start + std::max(static_cast<double>(q.note.SpawnTime), 0.0);
+    };
+    const auto earlier = [&due](const QueuedNote& a, const QueuedNote& b) { return due(a) < due(b); };
+    if (!std::is_sorted(queue.begin(), queue.end(), earlier)) std::stable_sort(queue.begin(), queue.end(), earlier);
+    queuedNotes_ = queue.size();
+    const std::uint64_t firstPlace = engine().routines().ReserveOrder(queue.size());
+    NotesQueue.push_back(this->StartRoutine(SpawnNotesInTime(std::move(queue), start, firstPlace)));
 }
 
 template <class Side>
@@ -171,19 +194,22 @@ void ChartSpawnerT<Side>::ScheduleBeats(float spacing) {
 }
 
 template <class Side>
-Routine ChartSpawnerT<Side>::SpawnNotesInTime(Note note) {
-    // The routine resumes in the first frame after its due time; the arrow
-    // is started from that due time, not from the frame, so it reaches its
-    // receptor when the music reaches the note whatever the frame rate.
-    const double due = time().time() + static_cast<double>(note.SpawnTime);
-    co_await Wait(note.SpawnTime);
-    if (!Player) co_return;
-    Lanes& lanes = *Player;
-    const std::int64_t before = lanes.stats().arrows;
-    lanes.CreateFallingArrow(note.Dir, note.Type, note.TrailLenght, due);
-    // The new plain arrow (a hold note's head) learns its note's song time
-    // for the timing report.
-    if (lanes.stats().arrows > before && !lanes.Arrows.empty()) lanes.Arrows.back()->noteTime = note.SpawnTime;
+Routine ChartSpawnerT<Side>::SpawnNotesInTime(std::vector<QueuedNote> notes, double start, std::uint64_t firstPlace) {
+    for (const QueuedNote& queued : notes) {
+        const Note& note = queued.note;
+        // Resumes in the first frame after the note's due time; the arrow is
+        // started from that due time, not from the frame, so it reaches its
+        // receptor when the music reaches the note whatever the frame rate.
+        const double due = start + static_cast<double>(note.SpawnTime);
+        co_await WaitAt(start + std::max(static_cast<double>(note.SpawnTime), 0.0), firstPlace + queued.place);
+        if (!Player) continue;
+        Lanes& lanes = *Player;
+        const std::int64_t before = lanes.stats().arrows;
+        lanes.CreateFallingArrow(note.Dir, note.Type, note.TrailLenght, due);
+        // The new plain arrow (a hold note's head) learns its note's song time
+        // for the timing report.
+        if (lanes.stats().arrows > before && !lanes.Arrows.empty()) lanes.Arrows.back()->noteTime = note.SpawnTime;
+    }
 }
 
 template <class Side>

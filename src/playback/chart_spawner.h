@@ -1,10 +1,17 @@
 #pragma once
 // The chart spawners: one per side. At the chart start a spawner loads its
-// chart, schedules the side's audio tracks on the audio clock and starts one
-// timed routine per note (which hands the note to the side's lane controller)
-// and, with beat calls on, one per beat time of each of the five beat rates.
+// chart, schedules the side's audio tracks on the audio clock and queues the
+// notes in the order they fall due; one timed routine walks that queue and
+// hands each note to the side's lane controller at its time. With beat calls
+// on it also starts one routine per beat time of each of the five beat rates.
 // Nothing looks at the chart again after the start: the routines count game
 // time, the music runs on the audio clock.
+//
+// A chart of 100,000 notes thus costs one routine and a queue of 20-byte
+// entries, not 100,000 routines. Each note still takes the place in the
+// frame's order of routines that a routine of its own, begun at the start,
+// would have had (RoutineScheduler::ReserveOrder), so the arrows of both sides,
+// the beat events and the camera moves happen in the same order as ever.
 
 #include "core/chart.h"
 #include "core/chart_ops.h"
@@ -55,7 +62,7 @@ public:
     float BeatsModifier = 1.0f;             // multiplies the chart's beat spacing
     Ref<AudioSource> Vox;                   // vocal track; its clip's length bounds the beat events
     Ref<AudioSource> Instruments;           // instrumental track
-    std::vector<RoutineHandle> NotesQueue;  // note routines of the current start
+    std::vector<RoutineHandle> NotesQueue;  // the routine that spawns the current start's notes (none without notes)
     std::vector<RoutineHandle> Beats;       // beat routines of the current start
 
     // Called by the count-in.
@@ -66,6 +73,8 @@ public:
     void checkChart();
 
     bool playing() const { return Playing; }
+    // Notes the current start queued (the chart's notes less those it skipped).
+    std::size_t queuedNotes() const { return queuedNotes_; }
 
     // The shortest beat spacing the spawner schedules (seconds): the quarter
     // beat then lasts one frame at 240 frames per second, the fastest display
@@ -86,13 +95,22 @@ protected:
 
     bool Playing = false;         // from the chart start until the match ends
     double musicStartsAt_ = 0.0;  // game time at which the music's first sample is heard
+    std::size_t queuedNotes_ = 0;
 
     double MusicClock() const;
 
 private:
     Self& self() { return static_cast<Self&>(*this); }
 
-    Routine SpawnNotesInTime(Note note);
+    // One note of the queue and its place among the chart's notes that play.
+    struct QueuedNote {
+        Note note;
+        std::uint32_t place;
+    };
+    // `notes` in the order they fall due; `firstPlace` is the order place of
+    // the first note in chart order, `start` the game time of the start.
+    Routine SpawnNotesInTime(std::vector<QueuedNote> notes, double start, std::uint64_t firstPlace);
+    void QueueNotes(const Chart& chart);
     Routine BeatAfter(float t, Event<>& event);
     Routine BeatBeatQuater(float t) { return BeatAfter(t, BeatQuarter); }
     Routine BeatBeatHalf(float t) { return BeatAfter(t, BeatHalf); }

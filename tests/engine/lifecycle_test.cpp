@@ -331,6 +331,44 @@ TEST(Lifecycle, DestroyingOneBehaviourLeavesTheObject) {
     EXPECT_TRUE(FindObject("A")->GetBehaviour<Recorder>());
 }
 
+struct FreeCase {
+    int made;          // objects with a child each
+    int destroyed;     // of them, the first ones
+    std::size_t left;  // objects the scene still holds afterwards
+};
+
+class DestroyedObjects : public ::testing::TestWithParam<FreeCase> {};
+
+TEST_P(DestroyedObjects, AreFreedOnceManyAndUnreferencedRefsKeepTheirsReadable) {
+    const FreeCase c = GetParam();
+    SceneHarness h;
+    h.Load([&](Scene& s) {
+        for (int i = 0; i < c.made; ++i) {
+            GameObject& o = s.CreateObject("O" + std::to_string(i));
+            s.CreateObject("C" + std::to_string(i), &o).AddBehaviour<Counter>();
+        }
+    });
+    h.Step();
+    Ref<GameObject> heldRoot = FindObject("O0");
+    Ref<Counter> heldChild = FindObject("C1")->GetBehaviour<Counter>();
+    for (int i = 0; i < c.destroyed; ++i) Destroy(*FindObject("O" + std::to_string(i)));
+    h.Step(2);
+    EXPECT_EQ(h.scenes().current().objectCount(), c.left);
+    EXPECT_FALSE(heldRoot);
+    EXPECT_EQ(heldRoot->name(), "O0");
+    ASSERT_EQ(heldRoot->children().size(), 1u);
+    EXPECT_EQ(heldRoot->children()[0]->name(), "C0");
+    EXPECT_FALSE(heldChild);
+    EXPECT_EQ(heldChild->gameObject().parent()->name(), "O1");
+    EXPECT_EQ(heldChild->updates, 2) << "its fields still read as it left them";
+    EXPECT_EQ(h.scenes().current().rootObjects().size(), static_cast<std::size_t>(c.made - c.destroyed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DestroyedObjects,
+                         ::testing::Values(FreeCase{400, 300, 800 - 2 * 298},  // all but the two held subtrees
+                                           FreeCase{400, 100, 800},            // few: kept to the scene's end
+                                           FreeCase{3000, 300, 6000}));        // many, but a tenth of the scene
+
 TEST(Lifecycle, UnloadingTheEngineDestroysEverything) {
     CallLog log;
     {

@@ -1,6 +1,7 @@
 // Timed routines and delayed calls: when they resume, what holds them, what
 // ends them.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -283,6 +284,125 @@ TEST(Routines, AWaitThatIsNoFiniteNumberEndsItsRoutineAndHoldsBackNoOther) {
     EXPECT_EQ(h.engine().routines().runningRoutines(), 2u) << "the three refused waits ended their routines";
     h.Step(5);
     EXPECT_EQ(r->order, (std::vector<int>{1, 3}));
+    EXPECT_EQ(h.engine().routines().runningRoutines(), 0u);
+}
+
+// Waits begun together, run either as one routine each or walked by one
+// routine at places taken ahead; both log (id, frame) as they resume.
+class Schedules : public BehaviourOf<Schedules> {
+public:
+    struct Group {
+        std::vector<double> waits;
+        bool walked = false;
+    };
+    std::vector<std::pair<int, std::int64_t>> log;
+
+    // Ids 100 x group + index. From inside the routines phase when `fromRoutine`.
+    void Begin(std::vector<Group> groups, bool fromRoutine) {
+        if (fromRoutine) {
+            StartRoutine(BeginLater(std::move(groups)));
+        } else {
+            BeginNow(groups);
+        }
+    }
+
+private:
+    void BeginNow(const std::vector<Group>& groups) {
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            const std::vector<double>& waits = groups[g].waits;
+            const int first = 100 * static_cast<int>(g);
+            if (!groups[g].walked) {
+                for (std::size_t i = 0; i < waits.size(); ++i) StartRoutine(One(first + static_cast<int>(i), waits[i]));
+                continue;
+            }
+            std::vector<std::size_t> byDue(waits.size());
+            for (std::size_t i = 0; i < byDue.size(); ++i) byDue[i] = i;
+            std::stable_sort(byDue.begin(), byDue.end(), [&](std::size_t a, std::size_t b) {
+                return std::max(waits[a], 0.0) < std::max(waits[b], 0.0);
+            });
+            const std::uint64_t place = engine().routines().ReserveOrder(waits.size());
+            StartRoutine(Walk(waits, byDue, time().time(), place, first));
+        }
+    }
+    Routine BeginLater(std::vector<Group> groups) {
+        co_await Wait(0.05);
+        BeginNow(groups);
+    }
+    Routine One(int id, double wait) {
+        co_await Wait(wait);
+        log.emplace_back(id, time().frameCount());
+    }
+    Routine Walk(std::vector<double> waits, std::vector<std::size_t> byDue, double start, std::uint64_t place,
+                 int first) {
+        for (std::size_t i : byDue) {
+            co_await WaitAt(start + std::max(waits[i], 0.0), place + i);
+            log.emplace_back(first + static_cast<int>(i), time().frameCount());
+        }
+    }
+};
+
+struct WalkCase {
+    std::vector<Schedules::Group> groups;  // the walked ones are also run one routine each
+    bool fromRoutine;
+};
+
+class WaitsWalkedByOneRoutine : public ::testing::TestWithParam<WalkCase> {};
+
+TEST_P(WaitsWalkedByOneRoutine, ResumeWhereOneRoutineEachWould) {
+    const WalkCase c = GetParam();
+    const auto run = [&](bool walk) {
+        HarnessOptions o;
+        o.fps = 30;
+        SceneHarness h(o);
+        h.Load([](Scene& s) { s.CreateObject("O").AddBehaviour<Schedules>(); });
+        auto r = h.Find<Schedules>();
+        std::vector<Schedules::Group> groups = c.groups;
+        for (Schedules::Group& g : groups) g.walked = walk && g.walked;
+        r->Begin(groups, c.fromRoutine);
+        h.Step(20);
+        return r->log;
+    };
+    const auto single = run(false);
+    std::size_t waits = 0;
+    for (const Schedules::Group& g : c.groups) waits += g.waits.size();
+    ASSERT_EQ(single.size(), waits);
+    EXPECT_EQ(run(true), single);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WaitsWalkedByOneRoutine,
+    ::testing::Values(
+        // Interleaved with waits begun before and after, all in one frame of 33 ms.
+        WalkCase{{{{0.005, 0.025}}, {{0.030, 0.010, 0.020, 0.010}, true}, {{0.015, 0.010}}}, false},
+        // Out of order, shared times, before the start (due at once), over several frames.
+        WalkCase{{{{0.1, 0.0}}, {{0.2, -0.1, 0.0, 0.2, 0.05, 0.4, -0.3}, true}, {{0.0, 0.2}}}, false},
+        // Two walkers side by side.
+        WalkCase{{{{0.02, 0.07, 0.02}, true}, {{0.07, 0.02, 0.3}, true}}, false},
+        // Begun inside the routines phase: nothing resumes before the next frame.
+        WalkCase{{{{0.0, 0.04}}, {{0.0, -0.2, 0.01, 0.1}, true}, {{0.0}}}, true}));
+
+class Eager : public BehaviourOf<Eager> {
+public:
+    bool resumed = false;
+    void Begin(std::uint64_t place) { StartRoutine(Run(place)); }
+
+private:
+    Routine Run(std::uint64_t place) {
+        co_await WaitAt(time().time(), place);
+        resumed = true;
+    }
+};
+
+TEST(Routines, AWaitAtAPlaceNotTakenEndsItsRoutine) {
+    SceneHarness h;
+    h.Load([](Scene& s) { s.CreateObject("E").AddBehaviour<Eager>(); });
+    auto e = h.Find<Eager>();
+    LogCapture log;
+    const std::uint64_t next = h.engine().routines().ReserveOrder(0);
+    e->Begin(next + 5);
+    EXPECT_TRUE(log.Contains("not a finite time or a reserved place; it is ended"));
+    h.Step(3);
+    EXPECT_FALSE(e->resumed);
     EXPECT_EQ(h.engine().routines().runningRoutines(), 0u);
 }
 

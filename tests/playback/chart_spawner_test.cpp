@@ -186,7 +186,7 @@ TEST(Notes, EachArrowIsCreatedInTheFirstFrameAfterItsSpawnTime) {
     for (float t : times) notes.push_back(At(t, Direction::Up));
     SpawnerMatch<RightSide> m(MakeChart(notes));
     m.Start();
-    EXPECT_EQ(m.rig.spawner->NotesQueue.size(), times.size());
+    EXPECT_EQ(m.rig.spawner->queuedNotes(), times.size());
     const std::vector<double> created = m.CreationTimes(3.0);
     ASSERT_EQ(created.size(), times.size());
     for (std::size_t i = 0; i < times.size(); ++i) ExpectFrameAfter(created[i], times[i], "note " + std::to_string(i));
@@ -206,7 +206,7 @@ TEST(Notes, UnknownLanesAndTypesAreSkippedTheRestPlays) {
     SpawnerMatch<RightSide> m(MakeChart({At(0.1f), At(0.2f, static_cast<Direction>(7)), At(0.3f),
                                          At(0.4f, Direction::Up, static_cast<NoteType>(3)), At(0.5f)}));
     m.Start();
-    EXPECT_EQ(m.rig.spawner->NotesQueue.size(), 3u);
+    EXPECT_EQ(m.rig.spawner->queuedNotes(), 3u);
     const auto created = m.CreationTimes(1.0);
     ASSERT_EQ(created.size(), 3u);
     ExpectFrameAfter(created[1], 0.3, "third note");
@@ -220,7 +220,7 @@ TEST(Notes, NotesWithATimeThatIsNoFiniteNumberAreSkippedTheRestPlays) {
     SpawnerMatch<RightSide> m(
         MakeChart({At(nan), At(0.1f), At(inf), At(0.2f, Direction::Up, NoteType::Trail, nan), At(-inf), At(0.3f)}));
     m.Start();
-    EXPECT_EQ(m.rig.spawner->NotesQueue.size(), 2u);
+    EXPECT_EQ(m.rig.spawner->queuedNotes(), 2u);
     const auto created = m.CreationTimes(1.0);
     ASSERT_EQ(created.size(), 2u) << "a NaN wait would have held back every note after it";
     ExpectFrameAfter(created[1], 0.3, "last note");
@@ -242,10 +242,63 @@ TEST(Notes, EmptyEntriesOfTheFilesListAreSkippedTheOtherNotesPlay) {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 
     m.Start();
-    EXPECT_EQ(m.rig.spawner->NotesQueue.size(), 2u);
+    EXPECT_EQ(m.rig.spawner->queuedNotes(), 2u);
     const auto created = m.CreationTimes(1.0);
     ASSERT_EQ(created.size(), 2u);
     ExpectFrameAfter(created[0], 0.2, "first note");
+    ExpectFrameAfter(created[1], 0.6, "third note");
+}
+
+TEST(Notes, NotesOutOfOrderPlayInTimeOrderAndSharedTimesInChartOrder) {
+    // A note before the start is due at once.
+    SpawnerMatch<RightSide> m(
+        MakeChart({At(1.0f, Direction::Up), At(0.5f, Direction::Down), At(1.0f, Direction::Left),
+                   At(0.5f, Direction::Right), At(-0.2f, Direction::Up), At(0.0f, Direction::Left)}));
+    m.Start();
+    EXPECT_EQ(m.rig.spawner->queuedNotes(), 6u);
+    const std::vector<double> created = m.CreationTimes(1.5);
+    struct Expected {
+        float noteTime;
+        Direction dir;
+    };
+    const std::vector<Expected> expected = {{-0.2f, Direction::Up},   {0.0f, Direction::Left}, {0.5f, Direction::Down},
+                                            {0.5f, Direction::Right}, {1.0f, Direction::Up},   {1.0f, Direction::Left}};
+    ASSERT_EQ(created.size(), expected.size());
+    ASSERT_EQ(m.rig.lanes->Arrows.size(), expected.size());  // none has flown its way yet
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const auto& arrow = m.rig.lanes->Arrows[i];
+        EXPECT_FLOAT_EQ(arrow->noteTime, expected[i].noteTime) << i;
+        EXPECT_EQ(arrow->direction, expected[i].dir) << i;
+        ExpectFrameAfter(created[i], std::max(0.0, static_cast<double>(expected[i].noteTime)),
+                         "arrow " + std::to_string(i));
+    }
+}
+
+TEST(Notes, ANoteDueBeforeTheStartArrivesAsLateAsItsTimeSays) {
+    // Speed 1: an arrow needs 1 s, so a note 0.4 s before the start arrives 0.6 s after it.
+    for (const float t : {-0.4f, -0.75f, 0.0f}) {
+        SpawnerMatch<RightSide> m(MakeChart({At(t)}), 10.0f, [](auto& rig) { rig.lanes->NotesSpeed = 1.0f; });
+        m.Start();
+        m.game.Step();
+        ASSERT_EQ(m.rig.lanes->Arrows.size(), 1u) << t;
+        auto arrow = m.rig.lanes->Arrows[0];
+        while (arrow->NormalizedPosition < 1.0f) m.game.Step();
+        EXPECT_NEAR(time().time() - m.started, 1.0 + static_cast<double>(t), 2.5 * kFrame) << t;
+    }
+}
+
+TEST(Notes, TimeScaleZeroHoldsTheNotesStillToCome) {
+    SpawnerMatch<RightSide> m(MakeChart({At(0.2f), At(0.6f), At(0.6f, Direction::Up)}));
+    m.Start();
+    m.game.RunUntil(m.started + 0.4);
+    ASSERT_EQ(m.rig.lanes->stats().arrows, 1);
+    time().SetTimeScale(0.0f);
+    m.game.Step(240);
+    EXPECT_EQ(m.rig.lanes->stats().arrows, 1);
+    time().SetTimeScale(1.0f);
+    const std::vector<double> created = m.CreationTimes(1.0);  // game time stood still meanwhile
+    ASSERT_EQ(created.size(), 2u);
+    ExpectFrameAfter(created[0], 0.6, "second note");
     ExpectFrameAfter(created[1], 0.6, "third note");
 }
 
@@ -453,7 +506,7 @@ TEST(Restart, ASecondStartCancelsEverythingOfTheFirst) {
     m.Start();
     m.game.RunUntil(m.started + 0.3);
     m.Start();  // 0.3 s later
-    EXPECT_EQ(m.rig.spawner->NotesQueue.size(), 2u);
+    EXPECT_EQ(m.rig.spawner->queuedNotes(), 2u);
     EXPECT_EQ(m.rig.spawner->Beats.size(), 16u + 8u + 4u + 2u + 1u);
     const auto created = m.CreationTimes(4.0);
     ASSERT_EQ(created.size(), 2u);
