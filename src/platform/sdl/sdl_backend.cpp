@@ -557,9 +557,14 @@ void SdlBackend::FinishImages(Engine& engine) {
         }
         textures_->Prefetch(images);
     }
+    // A wait shorter than a frame shows nothing new; a longer one keeps the
+    // indicator up and turning.
+    const double period = 1.0 / std::max(1, refreshRate_);
+    const double waitStart = Now();
     while (!textures_->UploadDecoded()) {
-        if (loadingShown_ < 0.0 || Now() - loadingShown_ >= 1.0 / std::max(1, refreshRate_)) {
-            if (loadingShown_ < 0.0) loadingStart_ = Now();
+        const double now = Now();
+        if (now - waitStart >= period && (loadingShown_ < 0.0 || now - loadingShown_ >= period)) {
+            if (loadingShown_ < 0.0) loadingStart_ = now;
             ShowLoading();
         }
         textures_->WaitForDecoded(std::chrono::milliseconds(4));
