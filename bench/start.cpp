@@ -6,8 +6,9 @@
 //    first SDL_RenderPresent (a probe preloaded into the process notes every
 //    present on the steady clock), and to the first frame of the scene itself
 //    (a build that shows a loading indicator first logs how many indicator
-//    frames came before it). Medians over --runs starts, for the default first
-//    scene and for the song scene.
+//    frames came before it). Medians (and the fastest, the least disturbed by
+//    a loaded machine) over --runs starts, for the default first scene and
+//    for the song scene.
 // 2. Resident memory in a match: the song scene with the scripted player,
 //    read from /proc/PID/smaps after --rss-seconds, split into the game's own
 //    code, the heap and anonymous memory, the graphics driver's libraries
@@ -286,9 +287,12 @@ int main(int argc, char** argv) {
             }
             for (std::size_t b = 0; b < builds.size(); ++b) {
                 const double shown = Percentile(all[b].shown, 0.5), scene = Percentile(all[b].scene, 0.5);
-                std::printf("  %-10s first frame shown %6.0f ms%s, first scene frame %6.0f ms%s  (%zu runs)\n",
-                            builds[b].label.c_str(), shown * 1e3, b == 0 ? Ratio(shown, baseShown).c_str() : "",
-                            scene * 1e3, b == 0 ? Ratio(scene, baseScene).c_str() : "", all[b].shown.size());
+                std::printf(
+                    "  %-10s first frame shown %6.0f ms%s (min %.0f), first scene frame %6.0f ms%s (min %.0f)  (%zu "
+                    "runs)\n",
+                    builds[b].label.c_str(), shown * 1e3, b == 0 ? Ratio(shown, baseShown).c_str() : "",
+                    Percentile(all[b].shown, 0.0) * 1e3, scene * 1e3, b == 0 ? Ratio(scene, baseScene).c_str() : "",
+                    Percentile(all[b].scene, 0.0) * 1e3, all[b].shown.size());
             }
         }
 

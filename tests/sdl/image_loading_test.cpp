@@ -91,7 +91,7 @@ protected:
     static bool UploadAll(sdl::TextureCache& textures) {
         for (int i = 0; i < 2000; ++i) {
             if (textures.UploadDecoded()) return true;
-            textures.WaitForDecoded(std::chrono::milliseconds(5));
+            if (!textures.DecodeOne()) textures.WaitForDecoded(std::chrono::milliseconds(5));
         }
         return false;
     }

@@ -546,8 +546,8 @@ void SdlBackend::ShowLoading() {
 // has the images it draws decoded on worker threads, all at once rather than
 // one after the other as the drawing meets them. Until they are all uploaded,
 // each as it is ready, the loading indicator stays up, turning at the
-// display's pace; then the frame is drawn whole. Images that show later load
-// when they first do.
+// display's pace; then the frame is drawn whole. This thread decodes too
+// rather than only wait. Images that show later load when they first do.
 void SdlBackend::FinishImages(Engine& engine) {
     if (imagesOfLoad_ != engine.scenes().loadsDone()) {
         imagesOfLoad_ = engine.scenes().loadsDone();
@@ -567,7 +567,7 @@ void SdlBackend::FinishImages(Engine& engine) {
             if (loadingShown_ < 0.0) loadingStart_ = now;
             ShowLoading();
         }
-        textures_->WaitForDecoded(std::chrono::milliseconds(4));
+        if (!textures_->DecodeOne()) textures_->WaitForDecoded(std::chrono::milliseconds(4));
     }
     loadingShown_ = -1.0;
 }

@@ -42,11 +42,11 @@ bool HasOnlyOpaquePixels(const SDL_Surface* rgba) {
     return true;
 }
 
-// Enough workers to keep a scene's images from being the wait, few enough
-// to leave the main thread its core.
+// Besides the thread that draws, which decodes too while it waits: none for
+// a single image, at most three.
 std::size_t WorkerCount(std::size_t images) {
-    const std::size_t cores = std::max(2u, std::thread::hardware_concurrency());
-    return std::clamp<std::size_t>(std::min(cores - 1, images), 1, 4);
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::min({cores - 1, images - 1, std::size_t{3}});
 }
 
 }  // namespace
@@ -98,17 +98,21 @@ struct TextureCache::Batch {
             if (item.decoded.surface) SDL_FreeSurface(item.decoded.surface);
         }
     }
+    // Decodes the next image nobody has taken yet; false when none is left.
+    bool WorkOne() {
+        if (cancel) return false;
+        const std::size_t i = next.fetch_add(1);
+        if (i >= items.size()) return false;
+        Decoded decoded = Decode(items[i].file);
+        std::lock_guard lock(mutex);
+        items[i].decoded = decoded;
+        items[i].done = true;
+        ++doneCount;
+        finished.notify_all();
+        return true;
+    }
     void Work() {
-        while (!cancel) {
-            const std::size_t i = next.fetch_add(1);
-            if (i >= items.size()) return;
-            Decoded decoded = Decode(items[i].file);
-            std::lock_guard lock(mutex);
-            items[i].decoded = decoded;
-            items[i].done = true;
-            ++doneCount;
-            finished.notify_all();
-        }
+        while (WorkOne()) {}
     }
     bool allDone() {
         std::lock_guard lock(mutex);
@@ -142,9 +146,16 @@ const TextureCache::Entry* TextureCache::TakePending(const std::string& image) {
     const auto [batch, slot] = it->second;
     pending_.erase(it);
     Batch::Item& item = batch->items[slot];
-    {
+    // Decoding what is left here rather than waiting (there may be no worker).
+    while (true) {
+        {
+            std::unique_lock lock(batch->mutex);
+            if (item.done) break;
+        }
+        if (batch->WorkOne()) continue;
         std::unique_lock lock(batch->mutex);
         batch->finished.wait(lock, [&] { return item.done; });
+        break;
     }
     item.taken = true;
     Decoded decoded = item.decoded;
@@ -164,6 +175,13 @@ bool TextureCache::UploadDecoded() {
     }
     for (const std::string& image : ready) TakePending(image);
     return pending_.empty();
+}
+
+bool TextureCache::DecodeOne() {
+    for (const std::shared_ptr<Batch>& batch : batches_) {
+        if (batch->WorkOne()) return true;
+    }
+    return false;
 }
 
 void TextureCache::WaitForDecoded(std::chrono::milliseconds timeout) {

@@ -21,8 +21,9 @@ namespace ac::sdl {
 // remembered as missing (logged once) so a broken sprite costs nothing per
 // frame and draws as an untextured quad in its tint.
 //
-// Images asked for ahead (Prefetch) are decoded on worker threads; only the
-// upload to the renderer happens on the thread that draws. The pixels are
+// Images asked for ahead (Prefetch) are decoded on worker threads and by the
+// thread that draws while it waits for them; only that thread uploads them
+// to the renderer. The pixels are
 // released as soon as they are uploaded: a texture keeps no copy of them here.
 class TextureCache {
 public:
@@ -51,10 +52,14 @@ public:
     SDL_Texture* Oriented(const std::string& image, int orientation);
 
     // Starts decoding those of `images` that are neither loaded nor being
-    // decoded, on worker threads. Returns how many were started.
+    // decoded, on worker threads (none for a single image: DecodeOne or the
+    // Get that needs it decodes it). Returns how many were started.
     std::size_t Prefetch(const std::vector<std::string>& images);
     // Uploads the images decoded so far; true when none is left decoding.
     bool UploadDecoded();
+    // Decodes one of the images no worker has taken yet, on this thread
+    // (which would otherwise only wait); false when every one is taken.
+    bool DecodeOne();
     // Waits until a decode finishes, at most `timeout`.
     void WaitForDecoded(std::chrono::milliseconds timeout);
     // Images asked for ahead and not uploaded yet.
