@@ -119,15 +119,9 @@ void BuildGameManager(Scene& scene, const StageParts& stage, const AudioParts& a
 // no vocal clip (9 to 12, and indices outside the catalogue): silent and as
 // long as this song's instrumental, because the length of this source's clip
 // bounds the left spawner's beat events. Those songs mute the source anyway.
-// Songs outside the catalogue play the first song's music.
-std::shared_ptr<AudioClip> BeatTrack() {
-    const int song = StoredSongIndex();
-    // Only the header is read here; nothing is decoded. Its length is already
-    // bounded by what a clip may hold.
-    const auto clip = resources().LoadClip(content::InstrumentalPath(IsCatalogueSong(song) ? song : 0));
-    if (!clip) return nullptr;
+std::shared_ptr<AudioClip> BeatTrack(const AudioClip& music) {
     constexpr int kRate = 100;  // silence needs no detail
-    const auto frames = static_cast<std::size_t>(std::ceil(static_cast<double>(clip->length()) * kRate));
+    const auto frames = static_cast<std::size_t>(std::ceil(static_cast<double>(music.length()) * kRate));
     if (frames == 0) return nullptr;
     return AudioClip::FromSamples("BeatTrack", 1, kRate, std::vector<float>(frames, 0.0f));
 }
@@ -136,10 +130,15 @@ void BuildControllers(Scene& scene, const AudioParts& audio, const HudParts& hud
     GameObject& object = scene.CreateObject("SongControllers");
     auto music = object.AddBehaviour<MusicController>();
     music->mysourcesong = audio.music;
-    // A song outside the catalogue plays the first song's music (with the
-    // first song's charts, which the spawners fall back to).
-    audio.music->clip = resources().LoadClip(content::InstrumentalPath(0));
-    audio.voxLeft->clip = BeatTrack();
+    // The one instrumental this match plays, opened once here: only its header
+    // is read (nothing is decoded), and its length sizes the beat track. A
+    // song outside the catalogue plays the first song's music (with the first
+    // song's charts, which the spawners fall back to).
+    const int song = StoredSongIndex();
+    const bool catalogue = IsCatalogueSong(song);
+    audio.music->clip = resources().LoadClip(content::InstrumentalPath(catalogue ? song : 0));
+    if (catalogue) music->myclip = audio.music->clip;
+    if (audio.music->clip) audio.voxLeft->clip = BeatTrack(*audio.music->clip);
     object.AddBehaviour<VoiceLeftController>()->mysourcevoice = audio.voxLeft;
     object.AddBehaviour<VoiceRightController>()->mysourcevoice = audio.voxRight;
     object.AddBehaviour<LeftHandler>()->Lhandler = hud.leftPlates;

@@ -19,7 +19,8 @@ void MusicController::OnStart() { checkMusic(); }
 void MusicController::checkMusic() {
     const int song = StoredSongIndex();
     if (!IsCatalogueSong(song)) return;
-    myclip = resources().LoadClip(content::InstrumentalPath(song));
+    // The scene builder may have opened it already (its length sizes the beat track).
+    if (!myclip) myclip = resources().LoadClip(content::InstrumentalPath(song));
     if (mysourcesong) mysourcesong->clip = myclip;
 }
 

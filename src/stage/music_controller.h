@@ -19,7 +19,8 @@ public:
     std::shared_ptr<AudioClip> myclip;
     Ref<AudioSource> mysourcesong;
 
-    // Songs 0..19: loads the instrumental and gives it to the source.
+    // Songs 0..19: gives the instrumental to the source, loading it unless
+    // myclip holds it already.
     void checkMusic();
 
     void OnCreate() override;

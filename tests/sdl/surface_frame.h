@@ -31,6 +31,7 @@ public:
 
     SDL_Surface* surface() const { return surface_; }
     sdl::TextRenderer& text() { return *text_; }
+    sdl::TextureCache& textures() { return *textures_; }
     sdl::FrameRenderer& frame() { return *frame_; }
 
 private:

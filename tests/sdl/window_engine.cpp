@@ -2,13 +2,15 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "scenes/scenes.h"
 
 namespace ac::test {
 
-std::unique_ptr<Engine> MakeWindowEngine(const std::filesystem::path& dataFolder, sdl::SdlBackend*& backend) {
-    auto sdl = std::make_unique<sdl::SdlBackend>();
+std::unique_ptr<Engine> MakeWindowEngine(const std::filesystem::path& dataFolder, sdl::SdlBackend*& backend,
+                                         sdl::SdlBackendConfig sdlConfig) {
+    auto sdl = std::make_unique<sdl::SdlBackend>(std::move(sdlConfig));
     backend = sdl.get();
     EngineConfig config;
     config.backend = std::move(sdl);

@@ -19,7 +19,8 @@
 namespace ac::test {
 
 // `backend` is set to the engine's SDL backend (owned by the engine).
-std::unique_ptr<Engine> MakeWindowEngine(const std::filesystem::path& dataFolder, sdl::SdlBackend*& backend);
+std::unique_ptr<Engine> MakeWindowEngine(const std::filesystem::path& dataFolder, sdl::SdlBackend*& backend,
+                                         sdl::SdlBackendConfig sdlConfig = {});
 
 // Steps frames until `done` (checked after each), at most maxFrames; false if it never was.
 bool StepUntil(Engine& engine, const std::function<bool()>& done, int maxFrames = 1200);

@@ -13,6 +13,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/input_script.h"
+#include "platform/loading_indicator.h"
 #include "platform/log.h"
 #include "platform/mixer.h"
 #include "platform/resources.h"
@@ -69,7 +70,7 @@ void SdlBackend::Attach(Engine& engine) {
     start_ = std::chrono::steady_clock::now();
     screenshot_ = config_.screenshot;
     if (screenshot_.empty() && engine.options().Has("screenshot")) screenshot_ = engine.options().Get("screenshot");
-    if (!screenshot_.empty()) captureFrames_ = true;
+    if (!screenshot_.empty() || config_.captureFrames) captureFrames_ = true;
     const bool wantVsync = config_.vsync && !engine.options().GetBool("no-vsync");
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -121,6 +122,9 @@ void SdlBackend::Attach(Engine& engine) {
     text_ = std::make_unique<TextRenderer>(renderer_, FindFont(engine.assetsFolder(), "DejaVuSans.ttf"),
                                            FindFont(engine.assetsFolder(), "DejaVuSans-Bold.ttf"));
     frame_ = std::make_unique<FrameRenderer>(renderer_, *textures_, *text_);
+    // Something in the window at once; the first scene's images load behind it.
+    loadingStart_ = Now();
+    ShowLoading();
 
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         if (SDL_IsGameController(i)) {
@@ -540,11 +544,55 @@ void SdlBackend::HandleEvent(const SDL_Event& e, Input& input) {
     }
 }
 
+void SdlBackend::ShowLoading() {
+    loading_.viewport = viewport();
+    BuildLoadingIndicator(loading_, Now() - loadingStart_);
+    frame_->Draw(loading_);
+    if (captureFrames_) Capture();
+    SDL_RenderPresent(renderer_);
+    loadingShown_ = Now();
+    ++loadingFrames_;
+}
+
+// The first frame of a scene (after its start pass has picked what shows)
+// has the images it draws decoded on worker threads, all at once rather than
+// one after the other as the drawing meets them. Until they are all uploaded,
+// each as it is ready, the loading indicator stays up, turning at the
+// display's pace; then the frame is drawn whole. This thread decodes too
+// rather than only wait. Images that show later load when they first do.
+void SdlBackend::FinishImages(Engine& engine) {
+    if (imagesOfLoad_ != engine.scenes().loadsDone()) {
+        imagesOfLoad_ = engine.scenes().loadsDone();
+        std::vector<std::string> images;
+        for (const DrawCommand& command : list_.commands) {
+            if (!command.texture.empty()) images.push_back(command.texture);
+        }
+        textures_->Prefetch(images);
+    }
+    // A wait shorter than a frame shows nothing new; a longer one keeps the
+    // indicator up and turning.
+    const double period = 1.0 / std::max(1, refreshRate_);
+    const double waitStart = Now();
+    while (!textures_->UploadDecoded()) {
+        const double now = Now();
+        if (now - waitStart >= period && (loadingShown_ < 0.0 || now - loadingShown_ >= period)) {
+            if (loadingShown_ < 0.0) loadingStart_ = now;
+            ShowLoading();
+        }
+        if (!textures_->DecodeOne()) textures_->WaitForDecoded(std::chrono::milliseconds(4));
+    }
+    loadingShown_ = -1.0;
+}
+
 void SdlBackend::Render(Engine& engine) {
-    (void)engine;
     if (!renderer_ || !frame_) return;
     list_.viewport = viewport();
     BuildDrawList(list_);
+    FinishImages(engine);
+    if (!sceneFrameLogged_) {
+        sceneFrameLogged_ = true;
+        LogLine("sdl: first scene frame after " + std::to_string(loadingFrames_) + " loading frame(s)");
+    }
     frame_->Draw(list_);
     if (captureFrames_) Capture();
     SDL_RenderPresent(renderer_);

@@ -77,6 +77,7 @@ struct SdlBackendConfig {
     bool vsync = true;
     std::filesystem::path screenshot;  // empty: from the "screenshot" option, if any
     int audioBufferFrames = 0;         // 0: from the option, the store, or kDefaultAudioBufferFrames
+    bool captureFrames = false;        // from the first frame (the loading indicator) on; see SetCaptureFrames
 };
 
 class SdlBackend final : public Backend {
@@ -117,6 +118,8 @@ public:
     bool SaveCapturedFrame(const std::filesystem::path& file) const;
     const DrawList& lastDrawList() const { return list_; }
     int lastDrawCalls() const;
+    // Frames of the loading indicator presented so far.
+    int loadingFramesShown() const { return loadingFrames_; }
     // While attached; benchmarks switch its paths to compare them.
     FrameRenderer* frameRenderer() { return frame_.get(); }
     // The layout placement in the window as it is now.
@@ -141,6 +144,8 @@ private:
     void LogUnderruns(double now);
     int AudioBufferFrames(Engine& engine) const;
     void Capture();
+    void ShowLoading();
+    void FinishImages(Engine& engine);
 
     SdlBackendConfig config_;
     Engine* engine_ = nullptr;
@@ -154,6 +159,12 @@ private:
     std::int64_t silentFramesMixed_ = 0;
     double silentStart_ = 0.0;
     DrawList list_;
+    DrawList loading_;
+    double loadingStart_ = 0.0;
+    double loadingShown_ = -1.0;  // Now() of the last indicator frame
+    int loadingFrames_ = 0;
+    bool sceneFrameLogged_ = false;
+    std::int64_t imagesOfLoad_ = -1;  // the scene load whose images were fetched
     std::map<int, SDL_GameController*> pads_;
     std::bitset<kKeyCount> held_;      // keys this backend reported down and not up yet
     double eventTime_ = kNoEventTime;  // Now() of the event being handled

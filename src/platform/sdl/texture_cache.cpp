@@ -3,7 +3,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "platform/log.h"
@@ -27,48 +32,196 @@ bool TextureCache::IsOpaque(const std::string& image) {
 
 namespace {
 
-// Converted first: a palette image keeps its transparency in the palette or
-// a colour key, not in an alpha channel.
-bool HasOnlyOpaquePixels(SDL_Surface* surface) {
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) return false;
-    bool opaque = true;
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h && opaque; ++y) {
+bool HasOnlyOpaquePixels(const SDL_Surface* rgba) {
+    for (int y = 0; y < rgba->h; ++y) {
         const auto* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
         for (int x = 0; x < rgba->w; ++x) {
-            if (row[x * 4 + 3] != 255) {
-                opaque = false;
-                break;
-            }
+            if (row[x * 4 + 3] != 255) return false;
         }
     }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return opaque;
+    return true;
+}
+
+// Besides the thread that draws, which decodes too while it waits: none for
+// a single image, at most three.
+std::size_t WorkerCount(std::size_t images) {
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::min({cores - 1, images - 1, std::size_t{3}});
 }
 
 }  // namespace
 
+// Converted to RGBA32 here: a palette image keeps its transparency in the
+// palette or a colour key, not in an alpha channel, and the opacity test
+// reads the converted pixels. Safe on any thread once IMG_Init ran.
+TextureCache::Decoded TextureCache::Decode(const std::filesystem::path& file) {
+    Decoded out;
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    if (!loaded) {
+        out.error = "cannot load " + file.string() + ": " + IMG_GetError();
+        return out;
+    }
+    out.surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!out.surface) {
+        out.error = "cannot convert " + file.string() + ": " + SDL_GetError();
+        return out;
+    }
+    SDL_LockSurface(out.surface);
+    out.opaque = HasOnlyOpaquePixels(out.surface);
+    SDL_UnlockSurface(out.surface);
+    return out;
+}
+
+// One Prefetch's images and the workers decoding them; slots are taken in
+// order by whichever worker is free.
+struct TextureCache::Batch {
+    struct Item {
+        std::string image;
+        std::filesystem::path file;
+        Decoded decoded;
+        bool done = false;
+        bool taken = false;
+    };
+    std::vector<Item> items;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> cancel{false};
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::size_t doneCount = 0;
+    std::vector<std::thread> workers;
+
+    ~Batch() {
+        cancel = true;
+        for (std::thread& t : workers) t.join();
+        for (Item& item : items) {
+            if (item.decoded.surface) SDL_FreeSurface(item.decoded.surface);
+        }
+    }
+    // Decodes the next image nobody has taken yet; false when none is left.
+    bool WorkOne() {
+        if (cancel) return false;
+        const std::size_t i = next.fetch_add(1);
+        if (i >= items.size()) return false;
+        Decoded decoded = Decode(items[i].file);
+        std::lock_guard lock(mutex);
+        items[i].decoded = decoded;
+        items[i].done = true;
+        ++doneCount;
+        finished.notify_all();
+        return true;
+    }
+    void Work() {
+        while (WorkOne()) {}
+    }
+    bool allDone() {
+        std::lock_guard lock(mutex);
+        return doneCount == items.size();
+    }
+};
+
+std::size_t TextureCache::Prefetch(const std::vector<std::string>& images) {
+    auto batch = std::make_shared<Batch>();
+    for (const std::string& image : images) {
+        if (image.empty() || textures_.count(image) || pending_.count(image)) continue;
+        std::optional<std::filesystem::path> file = resolve_ ? resolve_(image) : std::nullopt;
+        // A missing image is remembered (and logged) by Load, at once.
+        if (!file) {
+            Load(image);
+            continue;
+        }
+        pending_[image] = {batch, batch->items.size()};
+        batch->items.push_back({image, *file, {}, false, false});
+    }
+    if (batch->items.empty()) return 0;
+    const std::size_t workers = WorkerCount(batch->items.size());
+    for (std::size_t i = 0; i < workers; ++i) batch->workers.emplace_back([raw = batch.get()] { raw->Work(); });
+    batches_.push_back(batch);
+    return batch->items.size();
+}
+
+const TextureCache::Entry* TextureCache::TakePending(const std::string& image) {
+    const auto it = pending_.find(image);
+    if (it == pending_.end()) return nullptr;
+    const auto [batch, slot] = it->second;
+    pending_.erase(it);
+    Batch::Item& item = batch->items[slot];
+    // Decoding what is left here rather than waiting (there may be no worker).
+    while (true) {
+        {
+            std::unique_lock lock(batch->mutex);
+            if (item.done) break;
+        }
+        if (batch->WorkOne()) continue;
+        std::unique_lock lock(batch->mutex);
+        batch->finished.wait(lock, [&] { return item.done; });
+        break;
+    }
+    item.taken = true;
+    Decoded decoded = item.decoded;
+    item.decoded = {};
+    const Entry& entry = textures_.emplace(image, Upload(item.file, decoded)).first->second;
+    std::erase_if(batches_, [](const std::shared_ptr<Batch>& b) {
+        return std::all_of(b->items.begin(), b->items.end(), [](const Batch::Item& i) { return i.taken; });
+    });
+    return &entry;
+}
+
+bool TextureCache::UploadDecoded() {
+    std::vector<std::string> ready;
+    for (const auto& [image, where] : pending_) {
+        std::lock_guard lock(where.first->mutex);
+        if (where.first->items[where.second].done) ready.push_back(image);
+    }
+    for (const std::string& image : ready) TakePending(image);
+    return pending_.empty();
+}
+
+bool TextureCache::DecodeOne() {
+    for (const std::shared_ptr<Batch>& batch : batches_) {
+        if (batch->WorkOne()) return true;
+    }
+    return false;
+}
+
+void TextureCache::WaitForDecoded(std::chrono::milliseconds timeout) {
+    for (const std::shared_ptr<Batch>& batch : batches_) {
+        std::unique_lock lock(batch->mutex);
+        if (batch->doneCount == batch->items.size()) continue;
+        const std::size_t seen = batch->doneCount;
+        batch->finished.wait_for(lock, timeout, [&] { return batch->doneCount != seen; });
+        return;
+    }
+}
+
+TextureCache::Entry TextureCache::Upload(const std::filesystem::path& file, Decoded decoded) {
+    Entry entry;
+    if (!decoded.surface) {
+        LogLine("renderer: " + decoded.error);
+        return entry;
+    }
+    entry.opaque = decoded.opaque;
+    entry.texture = SDL_CreateTextureFromSurface(renderer_, decoded.surface);
+    SDL_FreeSurface(decoded.surface);
+    if (entry.texture) {
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(entry.texture, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    } else {
+        LogLine("renderer: cannot make a texture of " + file.string() + ": " + SDL_GetError());
+    }
+    return entry;
+}
+
 const TextureCache::Entry& TextureCache::Load(const std::string& image) {
     if (auto it = textures_.find(image); it != textures_.end()) return it->second;
+    if (const Entry* prefetched = TakePending(image)) return *prefetched;
 
     Entry entry;
     std::optional<std::filesystem::path> file = resolve_ ? resolve_(image) : std::nullopt;
     if (!file) {
         LogLine("renderer: no image for \"" + image + "\"");
-    } else if (SDL_Surface* surface = IMG_Load(file->string().c_str())) {
-        entry.opaque = HasOnlyOpaquePixels(surface);
-        entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-        SDL_FreeSurface(surface);
-        if (entry.texture) {
-            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(entry.texture, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-        } else {
-            LogLine("renderer: cannot make a texture of " + file->string() + ": " + SDL_GetError());
-        }
     } else {
-        LogLine("renderer: cannot load " + file->string() + ": " + IMG_GetError());
+        entry = Upload(*file, Decode(*file));
     }
     return textures_.emplace(image, entry).first->second;
 }
@@ -89,9 +242,7 @@ SDL_Texture* TextureCache::Oriented(const std::string& image, int orientation) {
     if (auto it = oriented_.find(key); it != oriented_.end()) return it->second;
     SDL_Texture*& texture = oriented_[key];
     std::optional<std::filesystem::path> file = (Get(image) && resolve_) ? resolve_(image) : std::nullopt;
-    SDL_Surface* loaded = file ? IMG_Load(file->string().c_str()) : nullptr;
-    SDL_Surface* src = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-    if (loaded) SDL_FreeSurface(loaded);
+    SDL_Surface* src = file ? Decode(*file).surface : nullptr;
     if (!src) return texture;
     const bool transposed = (orientation & 4) != 0, mirrorX = (orientation & 2) != 0, mirrorY = (orientation & 1) != 0;
     const int w = transposed ? src->h : src->w, h = transposed ? src->w : src->h;
@@ -121,6 +272,9 @@ SDL_Texture* TextureCache::Oriented(const std::string& image, int orientation) {
 }
 
 void TextureCache::Clear() {
+    // The workers stop before the renderer their images were for goes.
+    pending_.clear();
+    batches_.clear();
     for (auto& [key, texture] : oriented_) {
         if (texture) SDL_DestroyTexture(texture);
     }

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace ac::sdl {
@@ -16,6 +20,11 @@ namespace ac::sdl {
 // kept until the renderer goes. A path that cannot be resolved or decoded is
 // remembered as missing (logged once) so a broken sprite costs nothing per
 // frame and draws as an untextured quad in its tint.
+//
+// Images asked for ahead (Prefetch) are decoded on worker threads and by the
+// thread that draws while it waits for them; only that thread uploads them
+// to the renderer. The pixels are
+// released as soon as they are uploaded: a texture keeps no copy of them here.
 class TextureCache {
 public:
     using Resolver = std::function<std::optional<std::filesystem::path>(std::string_view)>;
@@ -42,8 +51,31 @@ public:
     // and orientation, from the file; nullptr when the image is missing.
     SDL_Texture* Oriented(const std::string& image, int orientation);
 
+    // Starts decoding those of `images` that are neither loaded nor being
+    // decoded, on worker threads (none for a single image: DecodeOne or the
+    // Get that needs it decodes it). Returns how many were started.
+    std::size_t Prefetch(const std::vector<std::string>& images);
+    // Uploads the images decoded so far; true when none is left decoding.
+    bool UploadDecoded();
+    // Decodes one of the images no worker has taken yet, on this thread
+    // (which would otherwise only wait); false when every one is taken.
+    bool DecodeOne();
+    // Waits until a decode finishes, at most `timeout`.
+    void WaitForDecoded(std::chrono::milliseconds timeout);
+    // Images asked for ahead and not uploaded yet.
+    std::size_t pending() const { return pending_.size(); }
+
     void Clear();
     std::size_t size() const { return textures_.size(); }
+
+    // The pixels of a decoded image, as the workers leave them: RGBA32, and
+    // whether every one of them is opaque. nullptr surface: it could not be loaded.
+    struct Decoded {
+        SDL_Surface* surface = nullptr;
+        bool opaque = false;
+        std::string error;
+    };
+    static Decoded Decode(const std::filesystem::path& file);
 
 private:
     SDL_Renderer* renderer_;
@@ -54,6 +86,14 @@ private:
         bool opaque = false;
     };
     const Entry& Load(const std::string& image);
+    Entry Upload(const std::filesystem::path& file, Decoded decoded);
+    struct Batch;
+    // Finishes the pending decode of `image` (waiting for it) and uploads it.
+    const Entry* TakePending(const std::string& image);
+
+    // image -> (its batch, its slot in the batch)
+    std::unordered_map<std::string, std::pair<std::shared_ptr<Batch>, std::size_t>> pending_;
+    std::vector<std::shared_ptr<Batch>> batches_;
 
     std::unordered_map<std::string, Entry> textures_;
     std::unordered_map<std::string, SDL_Texture*> oriented_;  // image + '#' + orientation
