@@ -6,8 +6,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace ac::test {
+
+sdl::TextureCache::Resolver ImagesIn(std::filesystem::path folder) {
+    return [folder = std::move(folder)](std::string_view path) -> std::optional<std::filesystem::path> {
+        return folder / (std::string(path) + ".png");
+    };
+}
 
 SurfaceFrame::SurfaceFrame(sdl::TextureCache::Resolver resolve, bool smooth) {
     ttf_ = TTF_Init() == 0;
@@ -20,6 +27,7 @@ SurfaceFrame::SurfaceFrame(sdl::TextureCache::Resolver resolve, bool smooth) {
     text_ = std::make_unique<sdl::TextRenderer>(renderer_, std::string(ARROWCLASH_ASSETS_DIR) + "/fonts/DejaVuSans.ttf",
                                                 std::string(ARROWCLASH_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.ttf");
     frame_ = std::make_unique<sdl::FrameRenderer>(renderer_, *textures_, *text_);
+    frame_->setOutputFormat(surface_->format->format);
 }
 
 SurfaceFrame::~SurfaceFrame() {

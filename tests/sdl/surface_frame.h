@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "platform/sdl/texture_cache.h"
 
 namespace ac::test {
+
+// Images P as P.png in `folder`.
+sdl::TextureCache::Resolver ImagesIn(std::filesystem::path folder);
 
 class SurfaceFrame {
 public:
@@ -32,6 +36,7 @@ public:
     SDL_Surface* surface() const { return surface_; }
     sdl::TextRenderer& text() { return *text_; }
     sdl::FrameRenderer& frame() { return *frame_; }
+    sdl::TextureCache& textures() { return *textures_; }
 
 private:
     bool ttf_ = false;

@@ -42,17 +42,14 @@ protected:
         ASSERT_EQ(IMG_SavePNG(image, (folder_.path() / "arrow.png").string().c_str()), 0);
         SDL_FreeSurface(image);
 
-        const std::filesystem::path dir = folder_.path();
-        surface_ = std::make_unique<test::SurfaceFrame>(
-            [dir](std::string_view path) -> std::optional<std::filesystem::path> {
-                return dir / (std::string(path) + ".png");
-            },
-            false);
+        surface_ = std::make_unique<test::SurfaceFrame>(test::ImagesIn(folder_.path()), false);
         ASSERT_TRUE(surface_->ok());
     }
 
     std::vector<std::uint32_t> Draw(const DrawList& list, bool copyTurned) {
         surface_->frame().setCopyTurnedQuads(copyTurned);
+        // Scaled sprites are compared with SDL's own scaling here.
+        surface_->frame().setSizedCopies(false);
         return surface_->Draw(list);
     }
 

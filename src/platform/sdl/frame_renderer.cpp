@@ -97,10 +97,26 @@ bool Outside(const DrawVertex* v, const std::int32_t* idx, int count, const SDL_
            x0 >= static_cast<float>(area.x + area.w) || y0 >= static_cast<float>(area.y + area.h);
 }
 
+// Blending a fully transparent colour changes nothing: hidden touch zones
+// and glows at rest would otherwise still cost a pass over their pixels.
+bool Invisible(const DrawVertex* v, const std::int32_t* idx, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (v[idx[i]].a != 0) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 FrameRenderer::FrameRenderer(SDL_Renderer* renderer, TextureCache& textures, TextRenderer& text)
-    : renderer_(renderer), textures_(textures), text_(text) {}
+    : renderer_(renderer), textures_(textures), text_(text), sized_(renderer) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    texturesGeneration_ = textures_.generation();
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) setOutputFormat(SDL_GetWindowPixelFormat(window));
+}
+
+void FrameRenderer::setOutputFormat(std::uint32_t format) { sized_.setOpaqueFormat(format); }
 
 // SDL's software renderer draws a pair of triangles that makes an upright
 // rectangle as a rectangle fill or copy, cutting its corners down to whole
@@ -155,6 +171,11 @@ bool FrameRenderer::FirstDrawCovers(const DrawList& list, const SDL_Rect& area) 
 
 void FrameRenderer::Draw(const DrawList& list) {
     drawCalls_ = 0;
+    if (textures_.generation() != texturesGeneration_) {
+        // The images the copies were made from may be gone.
+        sized_.Clear();
+        texturesGeneration_ = textures_.generation();
+    }
     SnapUprightRectangles(list);
     const LayoutViewport& vp = list.viewport;
     SDL_Rect layout{static_cast<int>(std::lround(vp.offsetX)), static_cast<int>(std::lround(vp.offsetY)),
@@ -194,6 +215,7 @@ void FrameRenderer::Draw(const DrawList& list) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     clip_ = nullptr;
     text_.EndFrame();
+    sized_.EndFrame();
 }
 
 void FrameRenderer::DrawTriangles(const DrawList& list, const DrawCommand& command) {
@@ -214,28 +236,49 @@ void FrameRenderer::DrawTriangles(const DrawList& list, const DrawCommand& comma
     // The software renderer copies upright quads of an upright image by
     // itself but rasterises turned ones triangle by triangle, about a third
     // dearer per pixel: those are copied from a pre-turned image instead.
-    // Quads that miss the layout are left out.
+    // It also scales an image per pixel on every draw: one drawn at another
+    // size than its own is copied from a copy made at that size. Quads that
+    // miss the layout or are wholly transparent are left out.
     std::uint32_t run = 0;
     for (std::uint32_t i = 0; i + 6 <= command.indexCount; i += 3) {
         CopyQuad quad;
-        const bool outside = clip_ && Outside(v, idx + i, 6, *clip_);
-        const bool copy =
-            !outside && texture && copyTurnedQuads_ && AsCopyQuad(v, idx + i, quad) && quad.orientation != 0;
-        SDL_Texture* turned = copy ? textures_.Oriented(command.texture, quad.orientation) : nullptr;
-        if (!outside && !turned) continue;
+        const bool outside = (clip_ && Outside(v, idx + i, 6, *clip_)) || Invisible(v, idx + i, 6);
+        SDL_Texture* copy = !outside && texture && software_ && AsCopyQuad(v, idx + i, quad)
+                                ? CopySource(command.texture, texture, quad.orientation, quad.dst)
+                                : nullptr;
+        if (!outside && !copy) continue;
         DrawGeometry(texture, idx + run, i - run);
         run = i + 6;
-        if (turned) {
-            SDL_SetTextureColorMod(turned, quad.color->r, quad.color->g, quad.color->b);
-            SDL_SetTextureAlphaMod(turned, quad.color->a);
-            SDL_SetTextureBlendMode(turned,
+        if (copy) {
+            SDL_SetTextureColorMod(copy, quad.color->r, quad.color->g, quad.color->b);
+            SDL_SetTextureAlphaMod(copy, quad.color->a);
+            SDL_SetTextureBlendMode(copy,
                                     opaqueImage && quad.color->a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_RenderCopyF(renderer_, turned, nullptr, &quad.dst);
+            SDL_RenderCopyF(renderer_, copy, nullptr, &quad.dst);
             ++drawCalls_;
         }
         i += 3;
     }
     DrawGeometry(texture, idx + run, command.indexCount - run);
+}
+
+SDL_Texture* FrameRenderer::CopySource(const std::string& image, SDL_Texture* upright, int orientation,
+                                       const SDL_FRect& dst) {
+    SDL_Texture* source = upright;
+    if (orientation != 0) {
+        source = copyTurnedQuads_ ? textures_.Oriented(image, orientation) : nullptr;
+        if (!source) return nullptr;
+    }
+    if (sizedCopies_) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(source, nullptr, nullptr, &w, &h);
+        // The corners are whole pixels (see SnapUprightRectangles).
+        const int drawnW = static_cast<int>(std::lround(dst.w)), drawnH = static_cast<int>(std::lround(dst.h));
+        if (drawnW != w || drawnH != h) {
+            if (SDL_Texture* sized = sized_.Get(source, drawnW, drawnH, textures_.IsOpaque(image))) return sized;
+        }
+    }
+    return orientation != 0 ? source : nullptr;
 }
 
 void FrameRenderer::DrawGeometry(SDL_Texture* texture, const std::int32_t* indices, std::uint32_t count) {
@@ -268,6 +311,7 @@ std::string_view FrameRenderer::VisibleLines(const DrawText& t, int pixelSize) c
 }
 
 void FrameRenderer::DrawTextBox(const DrawText& t) {
+    if (ColorByte(t.color.a) == 0) return;  // the caret too is in the text's colour
     const int pixelSize = std::max(1, static_cast<int>(std::lround(t.pixelSize)));
     TextStyle style;
     style.pixelSize = pixelSize;

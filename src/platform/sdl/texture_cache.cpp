@@ -121,6 +121,7 @@ SDL_Texture* TextureCache::Oriented(const std::string& image, int orientation) {
 }
 
 void TextureCache::Clear() {
+    ++generation_;
     for (auto& [key, texture] : oriented_) {
         if (texture) SDL_DestroyTexture(texture);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -44,6 +45,8 @@ public:
 
     void Clear();
     std::size_t size() const { return textures_.size(); }
+    // Changes whenever textures handed out before may have been destroyed.
+    std::uint64_t generation() const { return generation_; }
 
 private:
     SDL_Renderer* renderer_;
@@ -58,6 +61,7 @@ private:
     std::unordered_map<std::string, Entry> textures_;
     std::unordered_map<std::string, SDL_Texture*> oriented_;  // image + '#' + orientation
     SDL_Texture* white_ = nullptr;
+    std::uint64_t generation_ = 0;
 };
 
 }  // namespace ac::sdl

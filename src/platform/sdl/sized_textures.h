@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace ac::sdl {
+
+// Copies of textures scaled once to the size they are drawn at. SDL's
+// software renderer scales an image per pixel in plain C on every draw, and
+// a scaled blend takes its slowest blitter; an image copied at its drawn
+// size is a plain blit. The copy is made by the renderer itself (the source
+// drawn into a texture of that size), so it samples the texels the scaled
+// draw would have.
+//
+// A size is copied once it has been asked for twice (two sprites of that
+// size, or one over two frames in a row), so a sprite that grows every frame
+// never makes a copy per frame. Copies unused for kKeepFrames frames are
+// dropped, and all of them stay within kBudgetBytes.
+//
+// Sources are told apart by their texture: a caller that destroys or changes
+// a source texture must call Forget or Clear first.
+class SizedTextures {
+public:
+    explicit SizedTextures(SDL_Renderer* renderer);
+    ~SizedTextures();
+    SizedTextures(const SizedTextures&) = delete;
+    SizedTextures& operator=(const SizedTextures&) = delete;
+
+    // `source` (all of it) at w x h pixels, or nullptr: not asked for often
+    // enough yet, over the budget, or the renderer cannot draw into a
+    // texture. The copy has the source's blend mode unset (blended); the
+    // caller sets colour, alpha and blend mode per draw as for the source.
+    // `opaque`: the source has no transparent texel, so its copy may be
+    // made in the opaque format (see setOpaqueFormat).
+    SDL_Texture* Get(SDL_Texture* source, int width, int height, bool opaque = false);
+    // The format of copies of opaque sources: the one drawn into, so that
+    // drawing them converts nothing. 0 (the default): the source's own.
+    void setOpaqueFormat(std::uint32_t format) { opaqueFormat_ = format; }
+
+    // Drops the copies of `source`.
+    void Forget(SDL_Texture* source);
+    void Clear();
+    // Call once per frame, after drawing.
+    void EndFrame();
+
+    std::size_t copies() const;
+    std::size_t bytes() const { return bytes_; }
+
+    static constexpr std::uint64_t kKeepFrames = 120;
+    static constexpr std::size_t kBudgetBytes = std::size_t{64} << 20;
+
+private:
+    struct Key {
+        SDL_Texture* source;
+        int width, height;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    struct Entry {
+        SDL_Texture* copy = nullptr;  // nullptr: asked for once so far
+        std::uint64_t lastUsed = 0;
+    };
+    SDL_Texture* Make(SDL_Texture* source, int width, int height, bool opaque);
+    bool MakeRoom(std::size_t wanted);
+    void Drop(Entry& entry);
+
+    SDL_Renderer* renderer_;
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+    std::size_t bytes_ = 0;
+    std::uint64_t frame_ = 1;
+    bool targetsWork_ = true;
+    std::uint32_t opaqueFormat_ = 0;
+};
+
+}  // namespace ac::sdl
