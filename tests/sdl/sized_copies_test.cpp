@@ -1,7 +1,7 @@
-// Images drawn at another size than their own are copied from a copy made
-// at that size (SDL's software renderer on a surface, no window): the pixels
-// must be those SDL's scaling draws, and a copy must never outlive the size
-// or the image it was made for.
+// Images drawn at another size than their own, and plain boxes, are copied
+// from a copy made at that size (SDL's software renderer on a surface, no
+// window): the pixels must be those SDL's scaling and fills draw, and a copy
+// must never outlive the size or the image it was made for.
 
 #include <gtest/gtest.h>
 
@@ -119,11 +119,13 @@ TEST_F(SizedCopies, DrawThePixelsOfSdlScaling) {
         int largest;  // allowed channel difference: SDL's unscaled blend rounds differently
     };
     const Color white{1, 1, 1, 1}, tinted{0.8f, 0.4f, 0.2f, 1}, faded{1, 0.6f, 0.3f, 0.5f};
+    const Color panel{0.1f, 0.09f, 0.16f, 0.92f};
     const Case cases[] = {
         {"enlarged", "arrow", 24, 12, white, false, 1},      {"shrunk", "arrow", 4, 2, white, false, 1},
         {"uneven", "arrow", 21, 7, white, false, 1},         {"tinted", "arrow", 25, 13, tinted, false, 0},
         {"faded", "arrow", 40, 20, faded, false, 0},         {"turned", "arrow", 12, 24, white, true, 1},
         {"opaque wall", "wall", 1558, 877, white, false, 0}, {"tinted wall", "wall", 40, 27, tinted, false, 0},
+        {"plain box", "", 340, 700, tinted, false, 0},       {"see-through box", "", 300, 90, panel, false, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

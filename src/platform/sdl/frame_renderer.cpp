@@ -239,21 +239,35 @@ void FrameRenderer::DrawTriangles(const DrawList& list, const DrawCommand& comma
     // It also scales an image per pixel on every draw: one drawn at another
     // size than its own is copied from a copy made at that size. Quads that
     // miss the layout or are wholly transparent are left out.
+    // Plain boxes are blended per pixel by SDL's fill, its slowest path:
+    // those are copied from a box of their colour made once at their size.
     std::uint32_t run = 0;
     for (std::uint32_t i = 0; i + 6 <= command.indexCount; i += 3) {
         CopyQuad quad;
         const bool outside = (clip_ && Outside(v, idx + i, 6, *clip_)) || Invisible(v, idx + i, 6);
-        SDL_Texture* copy = !outside && texture && software_ && AsCopyQuad(v, idx + i, quad)
-                                ? CopySource(command.texture, texture, quad.orientation, quad.dst)
-                                : nullptr;
+        const bool copyable = !outside && software_ && AsCopyQuad(v, idx + i, quad);
+        SDL_Texture* copy = nullptr;
+        bool opaque = opaqueImage, tinted = true;
+        if (copyable && texture) {
+            copy = CopySource(command.texture, texture, quad.orientation, quad.dst);
+        } else if (copyable && command.texture.empty() && sizedCopies_) {
+            copy = sized_.Get(
+                textures_.White(), static_cast<int>(std::lround(quad.dst.w)), static_cast<int>(std::lround(quad.dst.h)),
+                true, (std::uint32_t{quad.color->r} << 16) | (std::uint32_t{quad.color->g} << 8) | quad.color->b);
+            opaque = true;
+            tinted = false;
+        }
         if (!outside && !copy) continue;
         DrawGeometry(texture, idx + run, i - run);
         run = i + 6;
         if (copy) {
-            SDL_SetTextureColorMod(copy, quad.color->r, quad.color->g, quad.color->b);
+            if (tinted) {
+                SDL_SetTextureColorMod(copy, quad.color->r, quad.color->g, quad.color->b);
+            } else {
+                SDL_SetTextureColorMod(copy, 255, 255, 255);
+            }
             SDL_SetTextureAlphaMod(copy, quad.color->a);
-            SDL_SetTextureBlendMode(copy,
-                                    opaqueImage && quad.color->a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetTextureBlendMode(copy, opaque && quad.color->a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_RenderCopyF(renderer_, copy, nullptr, &quad.dst);
             ++drawCalls_;
         }
@@ -320,6 +334,10 @@ void FrameRenderer::DrawTextBox(const DrawText& t) {
     style.align = t.hAlign == TextHAlignment::Center  ? TextHAlign::Center
                   : t.hAlign == TextHAlignment::Right ? TextHAlign::Right
                                                       : TextHAlign::Left;
+    // The software renderer's tinted blend is its slowest: there the text is
+    // rendered in its colour and only its alpha is applied per draw.
+    const std::uint8_t red = ColorByte(t.color.r), green = ColorByte(t.color.g), blue = ColorByte(t.color.b);
+    if (software_) style.color = (std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue;
     const TextRenderer::Rendered r = text_.Render(VisibleLines(t, pixelSize), style);
     const float w = static_cast<float>(r.width),
                 h = r.texture ? static_cast<float>(r.height) : static_cast<float>(text_.LineHeight(pixelSize, t.bold));
@@ -333,14 +351,14 @@ void FrameRenderer::DrawTextBox(const DrawText& t) {
 
     const float cx = t.x + t.width * 0.5f, cy = t.y + t.height * 0.5f;
     const float rad = t.rotation * 3.14159265f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
-    auto place = [&](float px, float py, float u, float v) {
+    auto place = [&](float px, float py, float u, float v, bool colored = true) {
         DrawVertex out;
         const float dx = px - cx, dy = py - cy;
         out.x = cx + dx * cs - dy * sn;
         out.y = cy + dx * sn + dy * cs;
-        out.r = ColorByte(t.color.r);
-        out.g = ColorByte(t.color.g);
-        out.b = ColorByte(t.color.b);
+        out.r = colored ? red : 255;
+        out.g = colored ? green : 255;
+        out.b = colored ? blue : 255;
         out.a = ColorByte(t.color.a);
         out.u = u;
         out.v = v;
@@ -348,8 +366,9 @@ void FrameRenderer::DrawTextBox(const DrawText& t) {
     };
     static const int quad[6] = {0, 1, 2, 0, 2, 3};
     if (r.texture) {
-        const DrawVertex v[4] = {place(x, y, 0, 0), place(x + w, y, 1, 0), place(x + w, y + h, 1, 1),
-                                 place(x, y + h, 0, 1)};
+        const bool tint = style.color == 0xFFFFFF;  // else the texture has the colour
+        const DrawVertex v[4] = {place(x, y, 0, 0, tint), place(x + w, y, 1, 0, tint), place(x + w, y + h, 1, 1, tint),
+                                 place(x, y + h, 0, 1, tint)};
         SDL_RenderGeometryRaw(renderer_, r.texture, &v->x, sizeof(DrawVertex),
                               reinterpret_cast<const SDL_Color*>(&v->r), sizeof(DrawVertex), &v->u, sizeof(DrawVertex),
                               4, quad, 6, 4);

@@ -10,25 +10,26 @@ namespace ac::sdl {
 
 std::size_t SizedTextures::KeyHash::operator()(const Key& k) const {
     const std::size_t h = std::hash<const void*>()(k.source);
-    return h ^ (static_cast<std::size_t>(k.width) * 0x9E3779B1u + static_cast<std::size_t>(k.height) * 0x85EBCA77u);
+    return h ^ (static_cast<std::size_t>(k.width) * 0x9E3779B1u + static_cast<std::size_t>(k.height) * 0x85EBCA77u +
+                static_cast<std::size_t>(k.tint) * 0xC2B2AE3Du);
 }
 
 SizedTextures::SizedTextures(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 SizedTextures::~SizedTextures() { Clear(); }
 
-SDL_Texture* SizedTextures::Get(SDL_Texture* source, int width, int height, bool opaque) {
+SDL_Texture* SizedTextures::Get(SDL_Texture* source, int width, int height, bool opaque, std::uint32_t tint) {
     if (!source || !targetsWork_ || width <= 0 || height <= 0) return nullptr;
-    Entry& entry = entries_[Key{source, width, height}];
+    Entry& entry = entries_[Key{source, width, height, tint}];
     const bool askedBefore = entry.lastUsed != 0;
     entry.lastUsed = frame_;
     if (entry.copy || !askedBefore) return entry.copy;
-    entry.copy = Make(source, width, height, opaque);
+    entry.copy = Make(source, width, height, opaque, tint);
     if (entry.copy) bytes_ += static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     return entry.copy;
 }
 
-SDL_Texture* SizedTextures::Make(SDL_Texture* source, int width, int height, bool opaque) {
+SDL_Texture* SizedTextures::Make(SDL_Texture* source, int width, int height, bool opaque, std::uint32_t tint) {
     Uint32 format = 0;
     int access = 0, sourceW = 0, sourceH = 0;
     if (SDL_QueryTexture(source, &format, &access, &sourceW, &sourceH) != 0) return nullptr;
@@ -43,14 +44,15 @@ SDL_Texture* SizedTextures::Make(SDL_Texture* source, int width, int height, boo
         targetsWork_ = false;
         return nullptr;
     }
-    // The source's texels as they are, alpha included: no tint, no blending.
+    // The source's texels (times the tint), alpha included: no blending.
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     Uint8 r = 255, g = 255, b = 255, a = 255;
     SDL_GetTextureBlendMode(source, &blend);
     SDL_GetTextureColorMod(source, &r, &g, &b);
     SDL_GetTextureAlphaMod(source, &a);
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureColorMod(source, static_cast<Uint8>(tint >> 16), static_cast<Uint8>(tint >> 8),
+                           static_cast<Uint8>(tint));
     SDL_SetTextureAlphaMod(source, 255);
     const int drawn = SDL_RenderCopy(renderer_, source, nullptr, nullptr);
     SDL_SetTextureBlendMode(source, blend);

@@ -35,8 +35,10 @@ public:
     // texture. The copy has the source's blend mode unset (blended); the
     // caller sets colour, alpha and blend mode per draw as for the source.
     // `opaque`: the source has no transparent texel, so its copy may be
-    // made in the opaque format (see setOpaqueFormat).
-    SDL_Texture* Get(SDL_Texture* source, int width, int height, bool opaque = false);
+    // made in the opaque format (see setOpaqueFormat). `tint` (0xRRGGBB) is
+    // multiplied into the copy's texels (a plain box of a colour is a white
+    // texel sized and tinted).
+    SDL_Texture* Get(SDL_Texture* source, int width, int height, bool opaque = false, std::uint32_t tint = 0xFFFFFF);
     // The format of copies of opaque sources: the one drawn into, so that
     // drawing them converts nothing. 0 (the default): the source's own.
     void setOpaqueFormat(std::uint32_t format) { opaqueFormat_ = format; }
@@ -57,6 +59,7 @@ private:
     struct Key {
         SDL_Texture* source;
         int width, height;
+        std::uint32_t tint;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
@@ -66,7 +69,7 @@ private:
         SDL_Texture* copy = nullptr;  // nullptr: asked for once so far
         std::uint64_t lastUsed = 0;
     };
-    SDL_Texture* Make(SDL_Texture* source, int width, int height, bool opaque);
+    SDL_Texture* Make(SDL_Texture* source, int width, int height, bool opaque, std::uint32_t tint);
     bool MakeRoom(std::size_t wanted);
     void Drop(Entry& entry);
 

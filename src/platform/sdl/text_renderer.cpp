@@ -21,6 +21,7 @@ std::string CacheKey(std::string_view text, const TextStyle& s) {
     key += s.bold ? 'b' : 'r';
     key += std::to_string(s.wrapWidth);
     key += static_cast<char>('0' + static_cast<int>(s.align));
+    if (s.color != 0xFFFFFF) key += 'c' + std::to_string(s.color);
     key += '|';
     key += text;
     return key;
@@ -71,13 +72,14 @@ TextRenderer::Rendered TextRenderer::Render(std::string_view text, const TextSty
     Rendered rendered;
     if (TTF_Font* font = Font(style.pixelSize, style.bold)) {
         const std::string owned(text);
-        const SDL_Color white{255, 255, 255, 255};
+        const SDL_Color color{static_cast<Uint8>(style.color >> 16), static_cast<Uint8>(style.color >> 8),
+                              static_cast<Uint8>(style.color), 255};
         int align = style.align == TextHAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
                     : style.align == TextHAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                        : TTF_WRAPPED_ALIGN_LEFT;
         TTF_SetFontWrappedAlign(font, align);
         // A wrap length of 0 still breaks lines at '\n'.
-        SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, owned.c_str(), white,
+        SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, owned.c_str(), color,
                                                               static_cast<Uint32>(std::max(0, style.wrapWidth)));
         if (surface) {
             rendered.texture = SDL_CreateTextureFromSurface(renderer_, surface);

@@ -24,10 +24,14 @@ struct TextStyle {
     bool bold = false;
     int wrapWidth = 0;
     TextHAlign align = TextHAlign::Left;
+    // The glyphs' colour, 0xRRGGBB. White texts are tinted per draw; a text
+    // rendered in its colour spares SDL's software renderer a tinted blend
+    // (its slowest) on every draw.
+    std::uint32_t color = 0xFFFFFF;
 };
 
-// SDL2_ttf text, rendered white into cached textures; the caller tints them
-// with a colour and alpha modulation. A cache entry that has not been drawn
+// SDL2_ttf text, rendered in the style's colour (white unless asked) into
+// cached textures; the caller tints them with a colour and alpha modulation. A cache entry that has not been drawn
 // for a while is dropped, so texts that change every frame (scores, timers)
 // do not pile up.
 class TextRenderer {
