@@ -154,6 +154,8 @@ bool RunWindow(const std::filesystem::path& data, int notes, int frames, int tog
                 gTriangles ? " (turned as triangles)" : "", gUnsized ? " (scaled on every draw)" : "",
                 sdl->viewport().windowWidth, sdl->viewport().windowHeight);
     Print("window", f);
+    const ac::sdl::SizedTextures& sized = sdl->frameRenderer()->sizedTextures();
+    std::printf("window: %zu sized copies, %.1f MiB\n", sized.copies(), static_cast<double>(sized.bytes()) / (1 << 20));
     return true;
 }
 
