@@ -10,6 +10,18 @@
 
 namespace ac::test {
 
+DrawText TextIn(std::string text, float x, float y, float width, float height, float pixelSize) {
+    DrawText t;
+    t.text = std::move(text);
+    t.x = x;
+    t.y = y;
+    t.width = width;
+    t.height = height;
+    t.pixelSize = pixelSize;
+    t.color = Color::white();
+    return t;
+}
+
 sdl::TextureCache::Resolver ImagesIn(std::filesystem::path folder) {
     return [folder = std::move(folder)](std::string_view path) -> std::optional<std::filesystem::path> {
         return folder / (std::string(path) + ".png");

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/draw_list.h"
@@ -19,6 +20,9 @@ namespace ac::test {
 
 // Images P as P.png in `folder`.
 sdl::TextureCache::Resolver ImagesIn(std::filesystem::path folder);
+
+// A white text in the box x, y, width, height (window pixels).
+DrawText TextIn(std::string text, float x, float y, float width, float height, float pixelSize);
 
 class SurfaceFrame {
 public:

@@ -366,7 +366,7 @@ void FrameRenderer::DrawTextBox(const DrawText& t) {
     };
     static const int quad[6] = {0, 1, 2, 0, 2, 3};
     if (r.texture) {
-        const bool tint = style.color == 0xFFFFFF;  // else the texture has the colour
+        const bool tint = r.color == 0xFFFFFF;  // else the texture has the colour
         const DrawVertex v[4] = {place(x, y, 0, 0, tint), place(x + w, y, 1, 0, tint), place(x + w, y + h, 1, 1, tint),
                                  place(x, y + h, 0, 1, tint)};
         SDL_RenderGeometryRaw(renderer_, r.texture, &v->x, sizeof(DrawVertex),

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/log.h"
 
@@ -69,7 +70,17 @@ TextRenderer::Rendered TextRenderer::Render(std::string_view text, const TextSty
         it->second.lastUsed = frame_;
         return it->second.rendered;
     }
+    if (style.color != 0xFFFFFF) {
+        auto [asked, first] = colorAsked_.try_emplace(key, frame_);
+        if (first || asked->second == frame_) {
+            TextStyle white = style;
+            white.color = 0xFFFFFF;
+            return Render(text, white);
+        }
+        colorAsked_.erase(asked);
+    }
     Rendered rendered;
+    rendered.color = style.color;
     if (TTF_Font* font = Font(style.pixelSize, style.bold)) {
         const std::string owned(text);
         const SDL_Color color{static_cast<Uint8>(style.color >> 16), static_cast<Uint8>(style.color >> 8),
@@ -109,6 +120,9 @@ int TextRenderer::LineHeight(int pixelSize, bool bold) {
 
 void TextRenderer::EndFrame() {
     ++frame_;
+    for (auto it = colorAsked_.begin(); it != colorAsked_.end();) {
+        it = it->second + 1 < frame_ ? colorAsked_.erase(it) : std::next(it);
+    }
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
             if (it->second.rendered.texture) SDL_DestroyTexture(it->second.rendered.texture);
