@@ -97,12 +97,16 @@ protected:
         surface_->frame().setSizedCopies(sized);
         return surface_->Draw(list);
     }
-    // SDL scaling on every draw, then the same list twice with sized copies
-    // (the first time asks for the size, the second draws from the copy).
+    // The list with sized copies on as many frames in a row as it takes for
+    // the copies to be made and drawn from.
+    std::vector<std::uint32_t> DrawSteady(const DrawList& list) {
+        for (std::uint32_t i = 1; i < sdl::SizedTextures::kSteadyFrames; ++i) Draw(list, true);
+        return Draw(list, true);
+    }
+    // SDL scaling on every draw against the copies.
     Difference SizedAgainstScaled(const DrawList& list) {
         const std::vector<std::uint32_t> scaled = Draw(list, false);
-        Draw(list, true);
-        return Compare(scaled, Draw(list, true));
+        return Compare(scaled, DrawSteady(list));
     }
 
     test::TempFolder folder_{"arrowclash-sized"};
@@ -136,9 +140,10 @@ TEST_F(SizedCopies, DrawThePixelsOfSdlScaling) {
         const float x0 = c.w > 1280 ? -139 : 200, y0 = c.h > 720 ? -94 : 200;
         AddSprite(list, c.image, x0, y0, x0 + c.w, y0 + c.h, c.tint, c.turned);
         AddSprite(list, c.image, x0 + 3, y0 + 2, x0 + 3 + c.w, y0 + 2 + c.h, c.tint, c.turned);
-        const std::size_t before = surface_->frame().sizedTextures().copies();
+        const std::size_t before = surface_->frame().sizedTextures().made();
         const Difference d = SizedAgainstScaled(list);
-        EXPECT_EQ(surface_->frame().sizedTextures().copies(), before + 1) << "no copy made";
+        EXPECT_EQ(surface_->frame().sizedTextures().made(), before + 1) << "no copy made";
+        EXPECT_EQ(surface_->frame().drawCalls(), 2) << "not drawn from the copy";
         EXPECT_EQ(d.coverage, 0);
         EXPECT_LE(d.largest, c.largest) << d.pixels << " pixels differ";
     }
@@ -160,8 +165,7 @@ TEST_F(SizedCopies, FollowTheDrawnSize) {
 TEST_F(SizedCopies, FollowAReloadedImage) {
     DrawList list;
     AddSprite(list, "wall", 0, 0, 64, 36, Color{1, 1, 1, 1});
-    Draw(list, true);
-    const std::vector<std::uint32_t> first = Draw(list, true);
+    const std::vector<std::uint32_t> first = DrawSteady(list);
     ASSERT_GT(surface_->frame().sizedTextures().copies(), 0u);
     // The image changes on disk and the textures are loaded again.
     ASSERT_NO_FATAL_FAILURE(WriteImage(folder_.path() / "wall.png", 16, 9, 140, false));
@@ -169,7 +173,8 @@ TEST_F(SizedCopies, FollowAReloadedImage) {
     const std::vector<std::uint32_t> reloaded = Draw(list, true);
     EXPECT_GT(Compare(first, reloaded).pixels, 1000);
     EXPECT_EQ(Compare(reloaded, Draw(list, false)).pixels, 0);
-    EXPECT_EQ(Compare(reloaded, Draw(list, true)).pixels, 0);
+    EXPECT_EQ(Compare(reloaded, DrawSteady(list)).pixels, 0);
+    EXPECT_GT(surface_->frame().sizedTextures().copies(), 0u);
 }
 
 TEST_F(SizedCopies, InvisibleQuadsAreNotDrawn) {
@@ -197,16 +202,22 @@ TEST(SizedTextures, CopyASizeOnlyOnceItIsAskedForAgain) {
     ASSERT_NE(source, nullptr);
     {
         sdl::SizedTextures sized(renderer);
-        // A sprite growing every frame never makes a copy.
+        // Two sprites growing together every frame never make a copy.
         for (int frame = 0; frame < 10; ++frame) {
+            EXPECT_EQ(sized.Get(source, 10 + frame, 10 + frame), nullptr);
             EXPECT_EQ(sized.Get(source, 10 + frame, 10 + frame), nullptr);
             sized.EndFrame();
         }
         EXPECT_EQ(sized.copies(), 0u);
-        // The same size twice (in one frame or the next) makes one.
-        EXPECT_EQ(sized.Get(source, 20, 20), nullptr);
-        sized.EndFrame();
-        SDL_Texture* copy = sized.Get(source, 20, 20);
+        // A size asked for on enough frames in a row makes one.
+        auto steady = [&](int w, int h) {
+            for (std::uint32_t i = 1; i < sdl::SizedTextures::kSteadyFrames; ++i) {
+                EXPECT_EQ(sized.Get(source, w, h), nullptr);
+                sized.EndFrame();
+            }
+            return sized.Get(source, w, h);
+        };
+        SDL_Texture* copy = steady(20, 20);
         ASSERT_NE(copy, nullptr);
         int w = 0, h = 0;
         SDL_QueryTexture(copy, nullptr, nullptr, &w, &h);
@@ -218,14 +229,17 @@ TEST(SizedTextures, CopyASizeOnlyOnceItIsAskedForAgain) {
         for (std::uint64_t frame = 0; frame <= sdl::SizedTextures::kKeepFrames + 1; ++frame) sized.EndFrame();
         EXPECT_EQ(sized.copies(), 0u);
         EXPECT_EQ(sized.bytes(), 0u);
+        // A source keeps its latest copies only.
+        for (int size = 30; size < 30 + static_cast<int>(sdl::SizedTextures::kCopiesPerSource) + 3; ++size) {
+            ASSERT_NE(steady(size, size), nullptr);
+            sized.EndFrame();
+        }
+        EXPECT_EQ(sized.copies(), sdl::SizedTextures::kCopiesPerSource);
         // Forgetting a source drops its copies.
-        sized.Get(source, 30, 30);
-        ASSERT_NE(sized.Get(source, 30, 30), nullptr);
         sized.Forget(source);
         EXPECT_EQ(sized.copies(), 0u);
         // A copy beyond the budget is never made.
-        sized.Get(source, 8000, 8000);
-        EXPECT_EQ(sized.Get(source, 8000, 8000), nullptr);
+        EXPECT_EQ(steady(8000, 8000), nullptr);
     }
     SDL_DestroyTexture(source);
     SDL_DestroyRenderer(renderer);

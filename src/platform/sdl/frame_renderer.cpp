@@ -97,6 +97,10 @@ bool Outside(const DrawVertex* v, const std::int32_t* idx, int count, const SDL_
            x0 >= static_cast<float>(area.x + area.w) || y0 >= static_cast<float>(area.y + area.h);
 }
 
+bool Contains(const Box& outer, const Box& inner) {
+    return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && outer.x1 >= inner.x1 && outer.y1 >= inner.y1;
+}
+
 // Blending a fully transparent colour changes nothing: hidden touch zones
 // and glows at rest would otherwise still cost a pass over their pixels.
 bool Invisible(const DrawVertex* v, const std::int32_t* idx, int count) {
@@ -169,6 +173,42 @@ bool FrameRenderer::FirstDrawCovers(const DrawList& list, const SDL_Rect& area) 
     return upright && covers && textures_.IsOpaque(first.texture);
 }
 
+// The largest opaque upright boxes and images of the list: whatever is
+// drawn wholly under one of them before it is never seen.
+void FrameRenderer::FindCovers(const DrawList& list) {
+    covers_.clear();
+    const float layoutArea = 1280.0f * 720.0f * list.viewport.scale * list.viewport.scale;
+    for (const DrawCommand& command : list.commands) {
+        if (command.kind != DrawCommand::Kind::Triangles) continue;
+        if (!command.texture.empty() && !textures_.IsOpaque(command.texture)) continue;
+        const std::int32_t* idx = list.indices.data() + command.firstIndex;
+        for (std::uint32_t i = 0; i + 6 <= command.indexCount; i += 6) {
+            CopyQuad quad;
+            if (!AsCopyQuad(vertices_.data(), idx + i, quad) || quad.color->a != 255) continue;
+            // Small ones hide little and would cost a test per draw.
+            if (quad.dst.w * quad.dst.h * 64.0f < layoutArea) continue;
+            covers_.push_back(
+                {quad.dst.x, quad.dst.y, quad.dst.x + quad.dst.w, quad.dst.y + quad.dst.h, command.firstIndex + i});
+        }
+    }
+    if (covers_.size() > kMaxCovers) {
+        std::partial_sort(covers_.begin(), covers_.begin() + kMaxCovers, covers_.end(),
+                          [](const Cover& a, const Cover& b) {
+                              return (a.x1 - a.x0) * (a.y1 - a.y0) > (b.x1 - b.x0) * (b.y1 - b.y0);
+                          });
+        covers_.resize(kMaxCovers);
+    }
+}
+
+bool FrameRenderer::Covered(const DrawVertex* v, const std::int32_t* idx, int count, std::uint32_t at) const {
+    if (covers_.empty()) return false;
+    const Box box = Bounds(v, idx, count);
+    for (const Cover& c : covers_) {
+        if (c.at > at && Contains(Box{c.x0, c.y0, c.x1, c.y1}, box)) return true;
+    }
+    return false;
+}
+
 void FrameRenderer::Draw(const DrawList& list) {
     drawCalls_ = 0;
     if (textures_.generation() != texturesGeneration_) {
@@ -177,6 +217,7 @@ void FrameRenderer::Draw(const DrawList& list) {
         texturesGeneration_ = textures_.generation();
     }
     SnapUprightRectangles(list);
+    FindCovers(list);
     const LayoutViewport& vp = list.viewport;
     SDL_Rect layout{static_cast<int>(std::lround(vp.offsetX)), static_cast<int>(std::lround(vp.offsetY)),
                     static_cast<int>(std::lround(1280.0f * vp.scale)),
@@ -238,13 +279,15 @@ void FrameRenderer::DrawTriangles(const DrawList& list, const DrawCommand& comma
     // dearer per pixel: those are copied from a pre-turned image instead.
     // It also scales an image per pixel on every draw: one drawn at another
     // size than its own is copied from a copy made at that size. Quads that
-    // miss the layout or are wholly transparent are left out.
+    // miss the layout, are wholly transparent or lie wholly under an opaque
+    // box or image drawn later are left out.
     // Plain boxes are blended per pixel by SDL's fill, its slowest path:
     // those are copied from a box of their colour made once at their size.
     std::uint32_t run = 0;
     for (std::uint32_t i = 0; i + 6 <= command.indexCount; i += 3) {
         CopyQuad quad;
-        const bool outside = (clip_ && Outside(v, idx + i, 6, *clip_)) || Invisible(v, idx + i, 6);
+        const bool outside = (clip_ && Outside(v, idx + i, 6, *clip_)) || Invisible(v, idx + i, 6) ||
+                             Covered(v, idx + i, 6, command.firstIndex + i);
         const bool copyable = !outside && software_ && AsCopyQuad(v, idx + i, quad);
         SDL_Texture* copy = nullptr;
         bool opaque = opaqueImage, tinted = true;

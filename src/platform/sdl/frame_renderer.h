@@ -58,6 +58,10 @@ private:
     std::string_view VisibleLines(const DrawText& text, int pixelSize) const;
     void SnapUprightRectangles(const DrawList& list);
     bool FirstDrawCovers(const DrawList& list, const SDL_Rect& area);
+    void FindCovers(const DrawList& list);
+    // Whether the triangles at idx (`count` indices, at index `at` of the
+    // list) lie wholly under a cover drawn after them.
+    bool Covered(const DrawVertex* v, const std::int32_t* idx, int count, std::uint32_t at) const;
 
     SDL_Renderer* renderer_;
     TextureCache& textures_;
@@ -72,6 +76,12 @@ private:
     float layoutBottom_ = 0.0f;         // window pixels, y down
     std::vector<DrawVertex> vertices_;  // the list's vertices as handed to SDL
     std::vector<bool> snap_;
+    struct Cover {
+        float x0, y0, x1, y1;  // window pixels
+        std::uint32_t at;      // its first index in the list
+    };
+    static constexpr std::size_t kMaxCovers = 8;
+    std::vector<Cover> covers_;
 };
 
 }  // namespace ac::sdl

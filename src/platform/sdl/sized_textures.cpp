@@ -21,12 +21,37 @@ SizedTextures::~SizedTextures() { Clear(); }
 SDL_Texture* SizedTextures::Get(SDL_Texture* source, int width, int height, bool opaque, std::uint32_t tint) {
     if (!source || !targetsWork_ || width <= 0 || height <= 0) return nullptr;
     Entry& entry = entries_[Key{source, width, height, tint}];
-    const bool askedBefore = entry.lastUsed != 0;
+    // Frames in a row: two sprites growing together ask for each size twice
+    // in one frame.
+    if (entry.lastUsed + 1 == frame_) {
+        ++entry.streak;
+    } else if (entry.lastUsed != frame_) {
+        entry.streak = 1;
+    }
     entry.lastUsed = frame_;
-    if (entry.copy || !askedBefore) return entry.copy;
+    if (entry.copy || entry.streak < kSteadyFrames || !MakeRoomBeside(source)) return entry.copy;
     entry.copy = Make(source, width, height, opaque, tint);
-    if (entry.copy) bytes_ += static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (entry.copy) {
+        bytes_ += static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+        ++made_;
+    }
     return entry.copy;
+}
+
+// A source drawn at a size that eases from one to another between beats
+// would otherwise leave a copy at every size it rests at for a moment.
+bool SizedTextures::MakeRoomBeside(SDL_Texture* source) {
+    std::size_t count = 0;
+    Entry* oldest = nullptr;
+    for (auto& [key, entry] : entries_) {
+        if (key.source != source || !entry.copy) continue;
+        ++count;
+        if (entry.lastUsed < frame_ && (!oldest || entry.lastUsed < oldest->lastUsed)) oldest = &entry;
+    }
+    if (count < kCopiesPerSource) return true;
+    if (!oldest) return false;
+    Drop(*oldest);
+    return true;
 }
 
 SDL_Texture* SizedTextures::Make(SDL_Texture* source, int width, int height, bool opaque, std::uint32_t tint) {
@@ -116,7 +141,7 @@ void SizedTextures::Clear() {
 void SizedTextures::EndFrame() {
     for (auto it = entries_.begin(); it != entries_.end();) {
         Entry& e = it->second;
-        // A size asked for once is forgotten by the next frame but one.
+        // A size not copied yet is forgotten once it misses a frame.
         const std::uint64_t keep = e.copy ? kKeepFrames : 1;
         if (e.lastUsed + keep < frame_) {
             Drop(e);

@@ -16,10 +16,11 @@ namespace ac::sdl {
 // drawn into a texture of that size), so it samples the texels the scaled
 // draw would have.
 //
-// A size is copied once it has been asked for twice (two sprites of that
-// size, or one over two frames in a row), so a sprite that grows every frame
-// never makes a copy per frame. Copies unused for kKeepFrames frames are
-// dropped, and all of them stay within kBudgetBytes.
+// A size is copied once it has been asked for on kSteadyFrames frames in a
+// row, so sprites that grow every frame (or a camera easing in and out)
+// never make a copy per frame; a source keeps at most kCopiesPerSource
+// copies. Copies unused for kKeepFrames frames are dropped, and all of them
+// stay within kBudgetBytes.
 //
 // Sources are told apart by their texture: a caller that destroys or changes
 // a source texture must call Forget or Clear first.
@@ -30,9 +31,9 @@ public:
     SizedTextures(const SizedTextures&) = delete;
     SizedTextures& operator=(const SizedTextures&) = delete;
 
-    // `source` (all of it) at w x h pixels, or nullptr: not asked for often
-    // enough yet, over the budget, or the renderer cannot draw into a
-    // texture. The copy has the source's blend mode unset (blended); the
+    // `source` (all of it) at w x h pixels, or nullptr: not asked for on
+    // enough frames in a row yet, over the budget, or the renderer cannot
+    // draw into a texture. The copy has the source's blend mode unset (blended); the
     // caller sets colour, alpha and blend mode per draw as for the source.
     // `opaque`: the source has no transparent texel, so its copy may be
     // made in the opaque format (see setOpaqueFormat). `tint` (0xRRGGBB) is
@@ -50,10 +51,13 @@ public:
     void EndFrame();
 
     std::size_t copies() const;
+    std::size_t made() const { return made_; }  // copies made so far
     std::size_t bytes() const { return bytes_; }
 
-    static constexpr std::uint64_t kKeepFrames = 120;
-    static constexpr std::size_t kBudgetBytes = std::size_t{64} << 20;
+    static constexpr std::uint64_t kKeepFrames = 60;
+    static constexpr std::uint32_t kSteadyFrames = 3;
+    static constexpr std::size_t kCopiesPerSource = 2;
+    static constexpr std::size_t kBudgetBytes = std::size_t{48} << 20;
 
 private:
     struct Key {
@@ -68,14 +72,17 @@ private:
     struct Entry {
         SDL_Texture* copy = nullptr;  // nullptr: asked for once so far
         std::uint64_t lastUsed = 0;
+        std::uint32_t streak = 0;  // frames in a row it was asked for
     };
     SDL_Texture* Make(SDL_Texture* source, int width, int height, bool opaque, std::uint32_t tint);
     bool MakeRoom(std::size_t wanted);
+    bool MakeRoomBeside(SDL_Texture* source);
     void Drop(Entry& entry);
 
     SDL_Renderer* renderer_;
     std::unordered_map<Key, Entry, KeyHash> entries_;
     std::size_t bytes_ = 0;
+    std::size_t made_ = 0;
     std::uint64_t frame_ = 1;
     bool targetsWork_ = true;
     std::uint32_t opaqueFormat_ = 0;
