@@ -229,12 +229,18 @@ TEST(SizedTextures, CopyASizeOnlyOnceItIsAskedForAgain) {
         for (std::uint64_t frame = 0; frame <= sdl::SizedTextures::kKeepFrames + 1; ++frame) sized.EndFrame();
         EXPECT_EQ(sized.copies(), 0u);
         EXPECT_EQ(sized.bytes(), 0u);
-        // A source keeps its latest copies only.
+        // A source keeps its latest copies of one shape only, and copies of
+        // other shapes beside them.
         for (int size = 30; size < 30 + static_cast<int>(sdl::SizedTextures::kCopiesPerSource) + 3; ++size) {
             ASSERT_NE(steady(size, size), nullptr);
             sized.EndFrame();
         }
         EXPECT_EQ(sized.copies(), sdl::SizedTextures::kCopiesPerSource);
+        for (int size = 30; size < 34; ++size) {
+            ASSERT_NE(steady(size * 3, size), nullptr);
+            sized.EndFrame();
+        }
+        EXPECT_EQ(sized.copies(), 2 * sdl::SizedTextures::kCopiesPerSource);
         // Forgetting a source drops its copies.
         sized.Forget(source);
         EXPECT_EQ(sized.copies(), 0u);

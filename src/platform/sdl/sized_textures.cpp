@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -29,7 +30,7 @@ SDL_Texture* SizedTextures::Get(SDL_Texture* source, int width, int height, bool
         entry.streak = 1;
     }
     entry.lastUsed = frame_;
-    if (entry.copy || entry.streak < kSteadyFrames || !MakeRoomBeside(source)) return entry.copy;
+    if (entry.copy || entry.streak < kSteadyFrames || !MakeRoomBeside(source, width, height, tint)) return entry.copy;
     entry.copy = Make(source, width, height, opaque, tint);
     if (entry.copy) {
         bytes_ += static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
@@ -38,13 +39,18 @@ SDL_Texture* SizedTextures::Get(SDL_Texture* source, int width, int height, bool
     return entry.copy;
 }
 
-// A source drawn at a size that eases from one to another between beats
-// would otherwise leave a copy at every size it rests at for a moment.
-bool SizedTextures::MakeRoomBeside(SDL_Texture* source) {
+// A sprite drawn at a size that eases from one to another between beats
+// would otherwise leave a copy at every size it rests at for a moment. Its
+// sizes keep its shape; boxes of other shapes or colours made from the same
+// white texel are other things on the screen.
+bool SizedTextures::MakeRoomBeside(SDL_Texture* source, int width, int height, std::uint32_t tint) {
+    const float shape = static_cast<float>(width) / static_cast<float>(height);
     std::size_t count = 0;
     Entry* oldest = nullptr;
     for (auto& [key, entry] : entries_) {
-        if (key.source != source || !entry.copy) continue;
+        if (key.source != source || key.tint != tint || !entry.copy) continue;
+        const float other = static_cast<float>(key.width) / static_cast<float>(key.height);
+        if (std::fabs(other - shape) > 0.02f * shape) continue;
         ++count;
         if (entry.lastUsed < frame_ && (!oldest || entry.lastUsed < oldest->lastUsed)) oldest = &entry;
     }

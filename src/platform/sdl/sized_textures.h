@@ -19,7 +19,7 @@ namespace ac::sdl {
 // A size is copied once it has been asked for on kSteadyFrames frames in a
 // row, so sprites that grow every frame (or a camera easing in and out)
 // never make a copy per frame; a source keeps at most kCopiesPerSource
-// copies. Copies unused for kKeepFrames frames are dropped, and all of them
+// copies of one shape and tint. Copies unused for kKeepFrames frames are dropped, and all of them
 // stay within kBudgetBytes.
 //
 // Sources are told apart by their texture: a caller that destroys or changes
@@ -76,7 +76,7 @@ private:
     };
     SDL_Texture* Make(SDL_Texture* source, int width, int height, bool opaque, std::uint32_t tint);
     bool MakeRoom(std::size_t wanted);
-    bool MakeRoomBeside(SDL_Texture* source);
+    bool MakeRoomBeside(SDL_Texture* source, int width, int height, std::uint32_t tint);
     void Drop(Entry& entry);
 
     SDL_Renderer* renderer_;
