@@ -1,10 +1,14 @@
 // The chart editor with 2,000 notes on its timeline: what a marker rebuild
 // costs (every note change rebuilds all markers) and what a frame costs, on
 // the headless backend and in a window (SDL's software renderer at
-// 1280 x 720, on an X display; a private Xvfb when there is none). Prints
-// median and 99th percentile of the main thread's CPU time.
+// 1280 x 720 unless SDL_RENDER_DRIVER names another, on an X display; a
+// private Xvfb when there is none). Prints median and 99th percentile of the
+// main thread's CPU time, and for the playing frames the whole process's CPU
+// (a GL driver rasterising on threads of its own) and the frames drawn per
+// second of wall time.
 //
 //   bench_editor [--notes N] [--frames N] [--toggles N] [--zoom Z] [--headless-only | --window-only] [--triangles]
+//                [--no-sized-copies]
 
 #include <time.h>
 #include <unistd.h>
@@ -39,6 +43,7 @@ using ac::bench::Percentile;
 
 float gZoom = 1.0f;
 bool gTriangles = false;  // turned markers through the triangle rasteriser, as before they were copied
+bool gUnsized = false;    // scaled markers scaled by SDL on every draw, as before they were copied at their size
 
 int Arg(int argc, char** argv, const char* name, int fallback) {
     for (int i = 1; i + 1 < argc; ++i) {
@@ -67,9 +72,11 @@ ac::Chart Spread(int notes, float length) {
 }
 
 struct Figures {
-    std::vector<double> load;    // DeleteAndCreateNewChart of the whole chart
-    std::vector<double> toggle;  // a frame in which a number key adds or removes a note
-    std::vector<double> plain;   // a frame with the tracks playing, no change
+    std::vector<double> load;          // DeleteAndCreateNewChart of the whole chart
+    std::vector<double> toggle;        // a frame in which a number key adds or removes a note
+    std::vector<double> plain;         // a frame with the tracks playing, no change
+    std::vector<double> plainProcess;  // the same frames, CPU of the whole process (a GL driver's threads too)
+    double plainWall = 0.0;            // wall seconds of those frames
 };
 
 void Print(const char* backend, const Figures& f) {
@@ -79,6 +86,8 @@ void Print(const char* backend, const Figures& f) {
                 ms(f.toggle, 0.99));
     std::printf("%s: frame while playing median %.3f ms, p99 %.3f ms (%.0f frames/s of CPU)\n", backend,
                 ms(f.plain, 0.5), ms(f.plain, 0.99), 1.0 / std::max(Percentile(f.plain, 0.5), 1e-9));
+    std::printf("%s: while playing, process CPU per frame median %.3f ms; %.1f frames/s of wall time\n", backend,
+                ms(f.plainProcess, 0.5), static_cast<double>(f.plain.size()) / std::max(f.plainWall, 1e-9));
 }
 
 double Timed(ac::Engine& engine) {
@@ -112,7 +121,13 @@ Figures Measure(ac::Engine& engine, int notes, int frames, int toggles) {
     engine.input().QueueKey(ac::Key::Space, true);
     engine.Step();
     engine.input().QueueKey(ac::Key::Space, false);
-    for (int i = 0; i < frames; ++i) f.plain.push_back(Timed(engine));
+    const double wall0 = engine.time().realtimeSinceStartup();
+    for (int i = 0; i < frames; ++i) {
+        const double p0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        f.plain.push_back(Timed(engine));
+        f.plainProcess.push_back(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0);
+    }
+    f.plainWall = engine.time().realtimeSinceStartup() - wall0;
     std::printf("%d notes, %zu markers\n", editor->CurrentChart->Notes.Count(), editor->ChartArrows.size());
     return f;
 }
@@ -133,10 +148,14 @@ bool RunWindow(const std::filesystem::path& data, int notes, int frames, int tog
         return false;
     }
     sdl->frameRenderer()->setCopyTurnedQuads(!gTriangles);
+    sdl->frameRenderer()->setSizedCopies(!gUnsized);
     const Figures f = Measure(engine, notes, frames, toggles);
-    std::printf("window: renderer %s%s, %dx%d\n", sdl->rendererName().c_str(),
-                gTriangles ? " (turned as triangles)" : "", sdl->viewport().windowWidth, sdl->viewport().windowHeight);
+    std::printf("window: renderer %s%s%s, %dx%d\n", sdl->rendererName().c_str(),
+                gTriangles ? " (turned as triangles)" : "", gUnsized ? " (scaled on every draw)" : "",
+                sdl->viewport().windowWidth, sdl->viewport().windowHeight);
     Print("window", f);
+    const ac::sdl::SizedTextures& sized = sdl->frameRenderer()->sizedTextures();
+    std::printf("window: %zu sized copies, %.1f MiB\n", sized.copies(), static_cast<double>(sized.bytes()) / (1 << 20));
     return true;
 }
 
@@ -149,6 +168,7 @@ int main(int argc, char** argv) {
     gZoom = static_cast<float>(Arg(argc, argv, "--zoom", 1));
     const bool windowOnly = Flag(argc, argv, "--window-only");
     gTriangles = Flag(argc, argv, "--triangles");
+    gUnsized = Flag(argc, argv, "--no-sized-copies");
     const auto data = std::filesystem::temp_directory_path() / ("arrowclash-bench-editor-" + std::to_string(getpid()));
 
     if (!windowOnly) RunHeadless(data, notes, frames, toggles);

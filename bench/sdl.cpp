@@ -1,15 +1,23 @@
-// CPU time per frame of the showcase scene under load (200 sprites, 20 line
-// strips, 100 particles by default) at 1280 x 720 with SDL's software
-// renderer, on an X display (a private Xvfb when there is none). Prints
-// median and 99th percentile of the main thread's CPU time per frame
-// (update, draw list, software rasterising, present) and of the whole
-// process (the audio thread included).
+// What a windowed frame costs with SDL's software renderer at 1280 x 720 and
+// 1920 x 1080, on an X display (a private 1920 x 1080 Xvfb when there is
+// none). The scene is a match of the song scene with the scripted player,
+// past its count-in (or, with --scene showcase, the showcase under load:
+// 200 sprites, 20 line strips, 100 particles by default).
 //
-//   bench_sdl [--frames N] [--warmup N] [--sprites N] [--lines N] [--particles N] [--data DIR]
+// For each window size: the main thread's CPU time per frame (update, draw
+// list, software rasterising, present; median and 99th percentile) and the
+// whole process's, frames as fast as they come. At 1920 x 1080 also the
+// frames shown per second of wall time with the game's 120 fps target (paced
+// by sleeping), and the 99th percentile of the time between frames.
 //
-// The showcase's images come from the build's assets (or DIR/Resources);
-// without them its sprites are plain quads, which the software renderer
-// fills faster than it samples textures.
+//   bench_sdl [--scene song|showcase] [--song N] [--seconds S] [--paced-seconds S] [--rounds N]
+//             [--renderer software|opengl] [--reference BINARY] [--data DIR]
+//             [--sprites N] [--lines N] [--particles N] [--only 720p|1080p]
+//
+// --reference BINARY: a bench_sdl built from another commit (this file and
+// window_engine.h copied into that tree), run with the same arguments before
+// each round; its figures are printed beside these with their ratio. The
+// figures are medians over the rounds.
 
 #include <time.h>
 #include <unistd.h>
@@ -19,10 +27,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "song_setup.h"
 #include "timing.h"
 #include "window_engine.h"
 
@@ -30,7 +40,6 @@
 
 #include "examples/showcase.h"
 #include "platform/engine.h"
-#include "platform/render/particle_system.h"
 #include "platform/resources.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -38,87 +47,217 @@ namespace {
 
 using ac::bench::CpuSeconds;
 using ac::bench::Percentile;
+using Figures = std::map<std::string, double>;
 
-int Arg(int argc, char** argv, const char* name, int fallback) {
+const char* Value(int argc, char** argv, const char* name) {
     for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], name) == 0) return std::atoi(argv[i + 1]);
+        if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
     }
-    return fallback;
+    return nullptr;
+}
+
+double Number(int argc, char** argv, const char* name, double fallback) {
+    const char* v = Value(argc, argv, name);
+    return v ? std::atof(v) : fallback;
+}
+
+bool Flag(int argc, char** argv, const char* name) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0) return true;
+    }
+    return false;
+}
+
+struct Setup {
+    bool song = true;
+    int songNumber = 8;
+    double seconds = 5.0;
+    double pacedSeconds = 5.0;
+    int sprites = 200, lines = 20, particles = 100;
+    std::filesystem::path data;
+    bool quiet = false;  // only the figure lines, for a caller
+    std::string only;    // one size's name, or all
+};
+
+struct Size {
+    const char* name;
+    int width, height;
+    bool paced;
+};
+constexpr Size kSizes[] = {{"720p", 1280, 720, false}, {"1080p", 1920, 1080, true}};
+
+// One window of `size`: the scene loaded and run to where it is measured.
+Figures Measure(const Setup& setup, const Size& size) {
+    Figures out;
+    ac::Options options;
+    if (setup.song) {
+        options.Set("autoplay", "");
+    } else {
+        options.Set("sprites", std::to_string(setup.sprites));
+        options.Set("lines", std::to_string(setup.lines));
+        options.Set("particles", std::to_string(setup.particles));
+    }
+    ac::bench::WindowEngine window =
+        ac::bench::MakeWindowEngine(setup.data, std::move(options), size.width, size.height);
+    ac::Engine& engine = *window.engine;
+    ac::sdl::SdlBackend* sdl = window.sdl;
+    if (!sdl->attached()) {
+        std::fprintf(stderr, "bench_sdl: no window\n");
+        return out;
+    }
+    if (setup.song) {
+        ac::bench::LoadSong(engine, setup.songNumber);
+        // Past the count-in, so arrows are in flight.
+        while (engine.time().time() < 6.0) engine.Step();
+        // The scene sets the game's frame rate; measured here as fast as frames come.
+        engine.time().SetTargetFrameRate(100000);
+    } else {
+        ac::RegisterShowcase(engine.scenes());
+        engine.scenes().LoadNow(std::string(ac::kShowcaseScene));
+        for (int i = 0; i < 60; ++i) engine.Step();
+    }
+
+    std::vector<double> thread, process;
+    const double end = engine.time().realtimeSinceStartup() + setup.seconds;
+    while (engine.time().realtimeSinceStartup() < end) {
+        const double t0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), p0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        engine.Step();
+        thread.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0);
+        process.push_back(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0);
+    }
+    const std::string key = size.name;
+    out[key + ".cpu_ms"] = Percentile(thread, 0.5) * 1e3;
+    out[key + ".cpu_p99_ms"] = Percentile(thread, 0.99) * 1e3;
+    out[key + ".process_ms"] = Percentile(process, 0.5) * 1e3;
+    out[key + ".frames"] = static_cast<double>(thread.size());
+
+    if (size.paced) {
+        engine.time().SetTargetFrameRate(120);
+        std::vector<double> gaps;
+        double last = engine.time().realtimeSinceStartup();
+        const double start = last, pacedEnd = last + setup.pacedSeconds;
+        while (engine.time().realtimeSinceStartup() < pacedEnd) {
+            engine.Step();
+            const double now = engine.time().realtimeSinceStartup();
+            gaps.push_back(now - last);
+            last = now;
+        }
+        out[key + ".fps"] = static_cast<double>(gaps.size()) / std::max(last - start, 1e-9);
+        out[key + ".gap_p99_ms"] = Percentile(gaps, 0.99) * 1e3;
+    }
+    if (!setup.quiet) {
+        std::printf("%s: renderer %s, window %dx%d, %zu frames measured\n", size.name, sdl->rendererName().c_str(),
+                    sdl->viewport().windowWidth, sdl->viewport().windowHeight, thread.size());
+    }
+    return out;
+}
+
+Figures MeasureAll(const Setup& setup) {
+    Figures all;
+    for (const Size& size : kSizes) {
+        if (!setup.only.empty() && setup.only != size.name) continue;
+        for (const auto& [k, v] : Measure(setup, size)) all[k] = v;
+    }
+    return all;
+}
+
+// The reference binary's figure lines ("figure KEY VALUE").
+Figures RunReference(const std::string& binary, int argc, char** argv) {
+    std::string command = binary;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--reference") == 0 || std::strcmp(argv[i], "--rounds") == 0) {
+            ++i;
+            continue;
+        }
+        command += std::string(" '") + argv[i] + "'";
+    }
+    command += " --figures 2>/dev/null";
+    Figures out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe)) {
+        char key[128];
+        double value = 0.0;
+        if (std::sscanf(line, "figure %127s %lf", key, &value) == 2) out[key] = value;
+    }
+    pclose(pipe);
+    return out;
+}
+
+double MedianOf(const std::vector<Figures>& rounds, const std::string& key) {
+    std::vector<double> v;
+    for (const Figures& f : rounds) {
+        if (auto it = f.find(key); it != f.end()) v.push_back(it->second);
+    }
+    return v.empty() ? -1.0 : Percentile(v, 0.5);
+}
+
+void Print(const std::string& label, const std::string& key, const char* unit, const std::vector<Figures>& own,
+           const std::vector<Figures>& reference) {
+    const double mine = MedianOf(own, key), theirs = MedianOf(reference, key);
+    if (mine < 0) return;
+    std::printf("  %-34s %9.3f %s", label.c_str(), mine, unit);
+    if (theirs > 0) std::printf("   reference %9.3f %s   ratio %.2fx", theirs, unit, mine / theirs);
+    std::printf("\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto xvfb = ac::test::XvfbUnlessDisplay();
+    const auto xvfb = ac::test::XvfbUnlessDisplay(1920, 1080);
     if (xvfb && !xvfb->ok()) {
         std::fprintf(stderr, "bench_sdl: %s\n", xvfb->error().c_str());
         return 1;
     }
-    setenv("SDL_RENDER_DRIVER", "software", 0);
+    const char* renderer = Value(argc, argv, "--renderer");
+    setenv("SDL_RENDER_DRIVER", renderer ? renderer : "software", renderer != nullptr);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-    const int frames = Arg(argc, argv, "--frames", 600);
-    const int warmup = Arg(argc, argv, "--warmup", 60);
-    std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("arrowclash-bench-sdl-" + std::to_string(getpid()));
-    bool ownData = true;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--data") == 0) {
-            data = argv[i + 1];
-            ownData = false;
+    Setup setup;
+    const char* scene = Value(argc, argv, "--scene");
+    setup.song = !scene || std::strcmp(scene, "showcase") != 0;
+    setup.songNumber = static_cast<int>(Number(argc, argv, "--song", 8));
+    setup.seconds = Number(argc, argv, "--seconds", 5.0);
+    setup.pacedSeconds = Number(argc, argv, "--paced-seconds", 5.0);
+    setup.sprites = static_cast<int>(Number(argc, argv, "--sprites", 200));
+    setup.lines = static_cast<int>(Number(argc, argv, "--lines", 20));
+    setup.particles = static_cast<int>(Number(argc, argv, "--particles", 100));
+    setup.quiet = Flag(argc, argv, "--figures");
+    if (const char* only = Value(argc, argv, "--only")) setup.only = only;
+    const char* dataArg = Value(argc, argv, "--data");
+    setup.data = dataArg
+                     ? std::filesystem::path(dataArg)
+                     : std::filesystem::temp_directory_path() / ("arrowclash-bench-sdl-" + std::to_string(getpid()));
+
+    if (setup.quiet) {
+        for (const auto& [k, v] : MeasureAll(setup)) std::printf("figure %s %.6f\n", k.c_str(), v);
+    } else {
+        const char* reference = Value(argc, argv, "--reference");
+        const int rounds = std::max(1, static_cast<int>(Number(argc, argv, "--rounds", 1)));
+        std::vector<Figures> own, theirs;
+        for (int r = 0; r < rounds; ++r) {
+            // Alternating, so both see the same load on a shared machine.
+            if (reference) theirs.push_back(RunReference(reference, argc, argv));
+            own.push_back(MeasureAll(setup));
+        }
+        std::printf("%s, %d round(s)%s:\n", setup.song ? "song scene, autoplay" : "showcase under load", rounds,
+                    reference ? (std::string(", reference ") + reference).c_str() : "");
+        for (const Size& size : kSizes) {
+            const std::string k = size.name;
+            std::printf("%s (%dx%d):\n", size.name, size.width, size.height);
+            Print("main thread CPU per frame, median", k + ".cpu_ms", "ms", own, theirs);
+            Print("main thread CPU per frame, p99", k + ".cpu_p99_ms", "ms", own, theirs);
+            Print("process CPU per frame, median", k + ".process_ms", "ms", own, theirs);
+            if (size.paced) {
+                Print("frames/s shown, 120 fps target", k + ".fps", "fps", own, theirs);
+                Print("time between frames, p99", k + ".gap_p99_ms", "ms", own, theirs);
+            }
         }
     }
-
-    std::vector<double> thread, process;
-    std::size_t vertices = 0, commands = 0;
-    int drawCalls = 0, particles = 0, loadParticles = 0;
-    double wall = 0.0;
-    {
-        ac::Options options;
-        options.Set("sprites", std::to_string(Arg(argc, argv, "--sprites", 200)));
-        options.Set("lines", std::to_string(Arg(argc, argv, "--lines", 20)));
-        options.Set("particles", std::to_string(Arg(argc, argv, "--particles", 100)));
-        ac::bench::WindowEngine window = ac::bench::MakeWindowEngine(data, std::move(options));
-        ac::Engine& engine = *window.engine;
-        ac::sdl::SdlBackend* sdl = window.sdl;
-        if (!sdl->attached()) {
-            std::fprintf(stderr, "bench_sdl: no window\n");
-            return 1;
-        }
-        ac::RegisterShowcase(engine.scenes());
-        engine.scenes().LoadNow(std::string(ac::kShowcaseScene));
-        for (int i = 0; i < warmup; ++i) engine.Step();
-        const double wallStart = engine.time().realtimeSinceStartup();
-        for (int i = 0; i < frames; ++i) {
-            const double t0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), p0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-            engine.Step();
-            thread.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0);
-            process.push_back(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0);
-        }
-        wall = engine.time().realtimeSinceStartup() - wallStart;
-        vertices = sdl->lastDrawList().vertices.size();
-        commands = sdl->lastDrawList().commands.size();
-        drawCalls = sdl->lastDrawCalls();
-        for (const auto& p : ac::FindBehaviours<ac::ParticleSystem>()) {
-            particles += p->particleCount();
-            if (p->name() == "LoadParticles") loadParticles += p->particleCount();
-        }
-        std::printf("renderer %s, window %dx%d, images %s\n", sdl->rendererName().c_str(), sdl->viewport().windowWidth,
-                    sdl->viewport().windowHeight,
-                    engine.resources().ResolveImage("Showcase/Checker") ? "textured" : "missing (plain quads)");
+    if (!dataArg) {
+        std::error_code ec;
+        std::filesystem::remove_all(setup.data, ec);
     }
-    std::error_code ec;
-    if (ownData) std::filesystem::remove_all(data, ec);
-
-    std::printf(
-        "showcase load: %d sprites, %d line strips, %d live load particles (and %d of the scene's own); "
-        "%zu vertices, %zu commands, %d draw calls\n",
-        Arg(argc, argv, "--sprites", 200), Arg(argc, argv, "--lines", 20), loadParticles, particles - loadParticles,
-        vertices, commands, drawCalls);
-    std::printf("frames %d, wall %.3f s (%.1f frames/s)\n", frames, wall, frames / std::max(wall, 1e-9));
-    std::printf("main thread CPU per frame: median %.3f ms, p99 %.3f ms\n", Percentile(thread, 0.5) * 1e3,
-                Percentile(thread, 0.99) * 1e3);
-    std::printf("process CPU per frame:     median %.3f ms, p99 %.3f ms\n", Percentile(process, 0.5) * 1e3,
-                Percentile(process, 0.99) * 1e3);
     return 0;
 }

@@ -19,14 +19,20 @@ struct WindowEngine {
     sdl::SdlBackend* sdl = nullptr;  // owned by the engine
 };
 
-inline WindowEngine MakeWindowEngine(const std::filesystem::path& data, Options options = {}) {
+// `width` x `height`: the window's size in pixels (the X screen must hold it).
+inline WindowEngine MakeWindowEngine(const std::filesystem::path& data, Options options = {}, int width = 1280,
+                                     int height = 720) {
     WindowEngine out;
     sdl::SdlBackendConfig sdlConfig;
     sdlConfig.vsync = false;
+    sdlConfig.width = width;
+    sdlConfig.height = height;
     auto backend = std::make_unique<sdl::SdlBackend>(sdlConfig);
     out.sdl = backend.get();
     out.engine = std::make_unique<Engine>(BenchEngineConfig(std::move(backend), data, std::move(options)));
     out.engine->time().SetTargetFrameRate(100000);
+    // The engine starts with the game's own window size.
+    out.engine->SetResolution(width, height, false);
     return out;
 }
 

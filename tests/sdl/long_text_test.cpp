@@ -31,15 +31,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(surface_.ok()); }
 
     DrawText Box(std::string text, TextVAlignment v = TextVAlignment::Top) const {
-        DrawText t;
-        t.text = std::move(text);
-        t.x = 300;
-        t.y = 20;
-        t.width = 400;
-        t.height = 680;
-        t.pixelSize = 12;
+        DrawText t = test::TextIn(std::move(text), 300, 20, 400, 680, 12);
         t.vAlign = v;
-        t.color = Color::white();
         return t;
     }
     std::vector<std::uint32_t> Draw(const DrawText& t) {

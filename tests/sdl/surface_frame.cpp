@@ -6,8 +6,27 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace ac::test {
+
+DrawText TextIn(std::string text, float x, float y, float width, float height, float pixelSize) {
+    DrawText t;
+    t.text = std::move(text);
+    t.x = x;
+    t.y = y;
+    t.width = width;
+    t.height = height;
+    t.pixelSize = pixelSize;
+    t.color = Color::white();
+    return t;
+}
+
+sdl::TextureCache::Resolver ImagesIn(std::filesystem::path folder) {
+    return [folder = std::move(folder)](std::string_view path) -> std::optional<std::filesystem::path> {
+        return folder / (std::string(path) + ".png");
+    };
+}
 
 SurfaceFrame::SurfaceFrame(sdl::TextureCache::Resolver resolve, bool smooth) {
     ttf_ = TTF_Init() == 0;
@@ -20,6 +39,7 @@ SurfaceFrame::SurfaceFrame(sdl::TextureCache::Resolver resolve, bool smooth) {
     text_ = std::make_unique<sdl::TextRenderer>(renderer_, std::string(ARROWCLASH_ASSETS_DIR) + "/fonts/DejaVuSans.ttf",
                                                 std::string(ARROWCLASH_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.ttf");
     frame_ = std::make_unique<sdl::FrameRenderer>(renderer_, *textures_, *text_);
+    frame_->setOutputFormat(surface_->format->format);
 }
 
 SurfaceFrame::~SurfaceFrame() {

@@ -6,7 +6,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/draw_list.h"
@@ -15,6 +17,12 @@
 #include "platform/sdl/texture_cache.h"
 
 namespace ac::test {
+
+// Images P as P.png in `folder`.
+sdl::TextureCache::Resolver ImagesIn(std::filesystem::path folder);
+
+// A white text in the box x, y, width, height (window pixels).
+DrawText TextIn(std::string text, float x, float y, float width, float height, float pixelSize);
 
 class SurfaceFrame {
 public:
@@ -33,6 +41,7 @@ public:
     sdl::TextRenderer& text() { return *text_; }
     sdl::TextureCache& textures() { return *textures_; }
     sdl::FrameRenderer& frame() { return *frame_; }
+    sdl::TextureCache& textures() { return *textures_; }
 
 private:
     bool ttf_ = false;

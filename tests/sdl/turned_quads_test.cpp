@@ -42,17 +42,14 @@ protected:
         ASSERT_EQ(IMG_SavePNG(image, (folder_.path() / "arrow.png").string().c_str()), 0);
         SDL_FreeSurface(image);
 
-        const std::filesystem::path dir = folder_.path();
-        surface_ = std::make_unique<test::SurfaceFrame>(
-            [dir](std::string_view path) -> std::optional<std::filesystem::path> {
-                return dir / (std::string(path) + ".png");
-            },
-            false);
+        surface_ = std::make_unique<test::SurfaceFrame>(test::ImagesIn(folder_.path()), false);
         ASSERT_TRUE(surface_->ok());
     }
 
     std::vector<std::uint32_t> Draw(const DrawList& list, bool copyTurned) {
         surface_->frame().setCopyTurnedQuads(copyTurned);
+        // Scaled sprites are compared with SDL's own scaling here.
+        surface_->frame().setSizedCopies(false);
         return surface_->Draw(list);
     }
 
@@ -152,6 +149,46 @@ TEST_F(TurnedQuads, QuadsOutsideTheLayoutAreNotDrawn) {
     AddSprite(list, 200, 200, 8, 4, 0, false, Color{1, 1, 1, 1});
     Draw(list, true);
     EXPECT_EQ(surface_->frame().drawCalls(), 1);
+}
+
+// Whatever lies wholly under an opaque box drawn later is never seen.
+TEST_F(TurnedQuads, QuadsUnderALaterOpaqueBoxAreNotDrawn) {
+    struct Case {
+        const char* name;
+        float spriteX;  // the sprite's centre; the box spans 100..400
+        float boxAlpha;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"wholly under", 250, 1.0f, true},
+        {"sticking out", 398, 1.0f, false},
+        {"under a see-through box", 250, 0.9f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto listWith = [&](bool sprite) {
+            DrawList list;
+            list.clearColor = Color{0.1f, 0.2f, 0.3f, 1};
+            if (sprite) AddSprite(list, c.spriteX, 200, 8, 4, 90, false, Color{1, 1, 1, 1});
+            DrawVertex box[4];
+            const float xs[4] = {100, 400, 400, 100}, ys[4] = {100, 100, 300, 300};
+            for (int i = 0; i < 4; ++i) {
+                box[i].x = xs[i];
+                box[i].y = ys[i];
+                box[i].u = i == 1 || i == 2 ? 1.0f : 0.0f;
+                box[i].v = i >= 2 ? 1.0f : 0.0f;
+                box[i].g = 128;
+                box[i].a = ColorByte(c.boxAlpha);
+            }
+            list.AddQuad("", box, "ui");
+            return list;
+        };
+        const std::vector<std::uint32_t> without = Draw(listWith(false), true);
+        const int callsWithout = surface_->frame().drawCalls();
+        const std::vector<std::uint32_t> with = Draw(listWith(true), true);
+        EXPECT_EQ(surface_->frame().drawCalls(), c.hidden ? callsWithout : callsWithout + 1);
+        EXPECT_EQ(with == without, c.hidden);
+    }
 }
 
 }  // namespace

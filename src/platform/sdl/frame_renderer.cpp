@@ -97,10 +97,30 @@ bool Outside(const DrawVertex* v, const std::int32_t* idx, int count, const SDL_
            x0 >= static_cast<float>(area.x + area.w) || y0 >= static_cast<float>(area.y + area.h);
 }
 
+bool Contains(const Box& outer, const Box& inner) {
+    return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && outer.x1 >= inner.x1 && outer.y1 >= inner.y1;
+}
+
+// Blending a fully transparent colour changes nothing: hidden touch zones
+// and glows at rest would otherwise still cost a pass over their pixels.
+bool Invisible(const DrawVertex* v, const std::int32_t* idx, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (v[idx[i]].a != 0) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 FrameRenderer::FrameRenderer(SDL_Renderer* renderer, TextureCache& textures, TextRenderer& text)
-    : renderer_(renderer), textures_(textures), text_(text) {}
+    : renderer_(renderer), textures_(textures), text_(text), sized_(renderer) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    texturesGeneration_ = textures_.generation();
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) setOutputFormat(SDL_GetWindowPixelFormat(window));
+}
+
+void FrameRenderer::setOutputFormat(std::uint32_t format) { sized_.setOpaqueFormat(format); }
 
 // SDL's software renderer draws a pair of triangles that makes an upright
 // rectangle as a rectangle fill or copy, cutting its corners down to whole
@@ -153,9 +173,51 @@ bool FrameRenderer::FirstDrawCovers(const DrawList& list, const SDL_Rect& area) 
     return upright && covers && textures_.IsOpaque(first.texture);
 }
 
+// The largest opaque upright boxes and images of the list: whatever is
+// drawn wholly under one of them before it is never seen.
+void FrameRenderer::FindCovers(const DrawList& list) {
+    covers_.clear();
+    const float layoutArea = 1280.0f * 720.0f * list.viewport.scale * list.viewport.scale;
+    for (const DrawCommand& command : list.commands) {
+        if (command.kind != DrawCommand::Kind::Triangles) continue;
+        if (!command.texture.empty() && !textures_.IsOpaque(command.texture)) continue;
+        const std::int32_t* idx = list.indices.data() + command.firstIndex;
+        for (std::uint32_t i = 0; i + 6 <= command.indexCount; i += 6) {
+            CopyQuad quad;
+            if (!AsCopyQuad(vertices_.data(), idx + i, quad) || quad.color->a != 255) continue;
+            // Small ones hide little and would cost a test per draw.
+            if (quad.dst.w * quad.dst.h * 64.0f < layoutArea) continue;
+            covers_.push_back(
+                {quad.dst.x, quad.dst.y, quad.dst.x + quad.dst.w, quad.dst.y + quad.dst.h, command.firstIndex + i});
+        }
+    }
+    if (covers_.size() > kMaxCovers) {
+        std::partial_sort(covers_.begin(), covers_.begin() + kMaxCovers, covers_.end(),
+                          [](const Cover& a, const Cover& b) {
+                              return (a.x1 - a.x0) * (a.y1 - a.y0) > (b.x1 - b.x0) * (b.y1 - b.y0);
+                          });
+        covers_.resize(kMaxCovers);
+    }
+}
+
+bool FrameRenderer::Covered(const DrawVertex* v, const std::int32_t* idx, int count, std::uint32_t at) const {
+    if (covers_.empty()) return false;
+    const Box box = Bounds(v, idx, count);
+    for (const Cover& c : covers_) {
+        if (c.at > at && Contains(Box{c.x0, c.y0, c.x1, c.y1}, box)) return true;
+    }
+    return false;
+}
+
 void FrameRenderer::Draw(const DrawList& list) {
     drawCalls_ = 0;
+    if (textures_.generation() != texturesGeneration_) {
+        // The images the copies were made from may be gone.
+        sized_.Clear();
+        texturesGeneration_ = textures_.generation();
+    }
     SnapUprightRectangles(list);
+    FindCovers(list);
     const LayoutViewport& vp = list.viewport;
     SDL_Rect layout{static_cast<int>(std::lround(vp.offsetX)), static_cast<int>(std::lround(vp.offsetY)),
                     static_cast<int>(std::lround(1280.0f * vp.scale)),
@@ -194,6 +256,7 @@ void FrameRenderer::Draw(const DrawList& list) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     clip_ = nullptr;
     text_.EndFrame();
+    sized_.EndFrame();
 }
 
 void FrameRenderer::DrawTriangles(const DrawList& list, const DrawCommand& command) {
@@ -214,28 +277,65 @@ void FrameRenderer::DrawTriangles(const DrawList& list, const DrawCommand& comma
     // The software renderer copies upright quads of an upright image by
     // itself but rasterises turned ones triangle by triangle, about a third
     // dearer per pixel: those are copied from a pre-turned image instead.
-    // Quads that miss the layout are left out.
+    // It also scales an image per pixel on every draw: one drawn at another
+    // size than its own is copied from a copy made at that size. Quads that
+    // miss the layout, are wholly transparent or lie wholly under an opaque
+    // box or image drawn later are left out.
+    // Plain boxes are blended per pixel by SDL's fill, its slowest path:
+    // those are copied from a box of their colour made once at their size.
     std::uint32_t run = 0;
     for (std::uint32_t i = 0; i + 6 <= command.indexCount; i += 3) {
         CopyQuad quad;
-        const bool outside = clip_ && Outside(v, idx + i, 6, *clip_);
-        const bool copy =
-            !outside && texture && copyTurnedQuads_ && AsCopyQuad(v, idx + i, quad) && quad.orientation != 0;
-        SDL_Texture* turned = copy ? textures_.Oriented(command.texture, quad.orientation) : nullptr;
-        if (!outside && !turned) continue;
+        const bool outside = (clip_ && Outside(v, idx + i, 6, *clip_)) || Invisible(v, idx + i, 6) ||
+                             Covered(v, idx + i, 6, command.firstIndex + i);
+        const bool copyable = !outside && software_ && AsCopyQuad(v, idx + i, quad);
+        SDL_Texture* copy = nullptr;
+        bool opaque = opaqueImage, tinted = true;
+        if (copyable && texture) {
+            copy = CopySource(command.texture, texture, quad.orientation, quad.dst);
+        } else if (copyable && command.texture.empty() && sizedCopies_) {
+            copy = sized_.Get(
+                textures_.White(), static_cast<int>(std::lround(quad.dst.w)), static_cast<int>(std::lround(quad.dst.h)),
+                true, (std::uint32_t{quad.color->r} << 16) | (std::uint32_t{quad.color->g} << 8) | quad.color->b);
+            opaque = true;
+            tinted = false;
+        }
+        if (!outside && !copy) continue;
         DrawGeometry(texture, idx + run, i - run);
         run = i + 6;
-        if (turned) {
-            SDL_SetTextureColorMod(turned, quad.color->r, quad.color->g, quad.color->b);
-            SDL_SetTextureAlphaMod(turned, quad.color->a);
-            SDL_SetTextureBlendMode(turned,
-                                    opaqueImage && quad.color->a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_RenderCopyF(renderer_, turned, nullptr, &quad.dst);
+        if (copy) {
+            if (tinted) {
+                SDL_SetTextureColorMod(copy, quad.color->r, quad.color->g, quad.color->b);
+            } else {
+                SDL_SetTextureColorMod(copy, 255, 255, 255);
+            }
+            SDL_SetTextureAlphaMod(copy, quad.color->a);
+            SDL_SetTextureBlendMode(copy, opaque && quad.color->a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_RenderCopyF(renderer_, copy, nullptr, &quad.dst);
             ++drawCalls_;
         }
         i += 3;
     }
     DrawGeometry(texture, idx + run, command.indexCount - run);
+}
+
+SDL_Texture* FrameRenderer::CopySource(const std::string& image, SDL_Texture* upright, int orientation,
+                                       const SDL_FRect& dst) {
+    SDL_Texture* source = upright;
+    if (orientation != 0) {
+        source = copyTurnedQuads_ ? textures_.Oriented(image, orientation) : nullptr;
+        if (!source) return nullptr;
+    }
+    if (sizedCopies_) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(source, nullptr, nullptr, &w, &h);
+        // The corners are whole pixels (see SnapUprightRectangles).
+        const int drawnW = static_cast<int>(std::lround(dst.w)), drawnH = static_cast<int>(std::lround(dst.h));
+        if (drawnW != w || drawnH != h) {
+            if (SDL_Texture* sized = sized_.Get(source, drawnW, drawnH, textures_.IsOpaque(image))) return sized;
+        }
+    }
+    return orientation != 0 ? source : nullptr;
 }
 
 void FrameRenderer::DrawGeometry(SDL_Texture* texture, const std::int32_t* indices, std::uint32_t count) {
@@ -268,6 +368,7 @@ std::string_view FrameRenderer::VisibleLines(const DrawText& t, int pixelSize) c
 }
 
 void FrameRenderer::DrawTextBox(const DrawText& t) {
+    if (ColorByte(t.color.a) == 0) return;  // the caret too is in the text's colour
     const int pixelSize = std::max(1, static_cast<int>(std::lround(t.pixelSize)));
     TextStyle style;
     style.pixelSize = pixelSize;
@@ -276,6 +377,10 @@ void FrameRenderer::DrawTextBox(const DrawText& t) {
     style.align = t.hAlign == TextHAlignment::Center  ? TextHAlign::Center
                   : t.hAlign == TextHAlignment::Right ? TextHAlign::Right
                                                       : TextHAlign::Left;
+    // The software renderer's tinted blend is its slowest: there the text is
+    // rendered in its colour and only its alpha is applied per draw.
+    const std::uint8_t red = ColorByte(t.color.r), green = ColorByte(t.color.g), blue = ColorByte(t.color.b);
+    if (software_) style.color = (std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue;
     const TextRenderer::Rendered r = text_.Render(VisibleLines(t, pixelSize), style);
     const float w = static_cast<float>(r.width),
                 h = r.texture ? static_cast<float>(r.height) : static_cast<float>(text_.LineHeight(pixelSize, t.bold));
@@ -289,14 +394,14 @@ void FrameRenderer::DrawTextBox(const DrawText& t) {
 
     const float cx = t.x + t.width * 0.5f, cy = t.y + t.height * 0.5f;
     const float rad = t.rotation * 3.14159265f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
-    auto place = [&](float px, float py, float u, float v) {
+    auto place = [&](float px, float py, float u, float v, bool colored = true) {
         DrawVertex out;
         const float dx = px - cx, dy = py - cy;
         out.x = cx + dx * cs - dy * sn;
         out.y = cy + dx * sn + dy * cs;
-        out.r = ColorByte(t.color.r);
-        out.g = ColorByte(t.color.g);
-        out.b = ColorByte(t.color.b);
+        out.r = colored ? red : 255;
+        out.g = colored ? green : 255;
+        out.b = colored ? blue : 255;
         out.a = ColorByte(t.color.a);
         out.u = u;
         out.v = v;
@@ -304,8 +409,9 @@ void FrameRenderer::DrawTextBox(const DrawText& t) {
     };
     static const int quad[6] = {0, 1, 2, 0, 2, 3};
     if (r.texture) {
-        const DrawVertex v[4] = {place(x, y, 0, 0), place(x + w, y, 1, 0), place(x + w, y + h, 1, 1),
-                                 place(x, y + h, 0, 1)};
+        const bool tint = r.color == 0xFFFFFF;  // else the texture has the colour
+        const DrawVertex v[4] = {place(x, y, 0, 0, tint), place(x + w, y, 1, 0, tint), place(x + w, y + h, 1, 1, tint),
+                                 place(x, y + h, 0, 1, tint)};
         SDL_RenderGeometryRaw(renderer_, r.texture, &v->x, sizeof(DrawVertex),
                               reinterpret_cast<const SDL_Color*>(&v->r), sizeof(DrawVertex), &v->u, sizeof(DrawVertex),
                               4, quad, 6, 4);

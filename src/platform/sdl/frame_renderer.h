@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "platform/draw_list.h"
+#include "platform/sdl/sized_textures.h"
 #include "platform/sdl/text_renderer.h"
 #include "platform/sdl/texture_cache.h"
 
 struct SDL_Renderer;
 struct SDL_Rect;
+struct SDL_FRect;
 struct SDL_Texture;
 
 namespace ac::sdl {
@@ -30,9 +32,25 @@ public:
     // mirrored are copied from a pre-turned texture (the default) or left to
     // the triangle rasteriser. Off only to compare the two.
     void setCopyTurnedQuads(bool on) { copyTurnedQuads_ = on; }
+    // Whether images drawn upright at another size than their own are
+    // copied from a copy made at that size (the default) or scaled by SDL
+    // on every draw. Off only to compare the two.
+    void setSizedCopies(bool on) { sizedCopies_ = on; }
+    // Copies and sized copies are made only for SDL's software renderer: a
+    // GPU turns and scales for free.
+    bool software() const { return software_; }
+    const SizedTextures& sizedTextures() const { return sized_; }
+    // The pixel format drawn into (found by itself for a window's renderer):
+    // sized copies of opaque images are made in it, so drawing them is a
+    // plain copy of rows.
+    void setOutputFormat(std::uint32_t format);
 
 private:
     void DrawTriangles(const DrawList& list, const DrawCommand& command);
+    // The texture a copy draws `image` from into `dst` with the image in
+    // `orientation` (see TextureCache::Oriented), or nullptr when the quad is
+    // left to SDL's geometry (upright at the image's own size).
+    SDL_Texture* CopySource(const std::string& image, SDL_Texture* upright, int orientation, const SDL_FRect& dst);
     void DrawGeometry(SDL_Texture* texture, const std::int32_t* indices, std::uint32_t count);
     void DrawTextBox(const DrawText& text);
     // The lines of a top-aligned text that can show above the layout's bottom
@@ -40,16 +58,30 @@ private:
     std::string_view VisibleLines(const DrawText& text, int pixelSize) const;
     void SnapUprightRectangles(const DrawList& list);
     bool FirstDrawCovers(const DrawList& list, const SDL_Rect& area);
+    void FindCovers(const DrawList& list);
+    // Whether the triangles at idx (`count` indices, at index `at` of the
+    // list) lie wholly under a cover drawn after them.
+    bool Covered(const DrawVertex* v, const std::int32_t* idx, int count, std::uint32_t at) const;
 
     SDL_Renderer* renderer_;
     TextureCache& textures_;
     TextRenderer& text_;
     int drawCalls_ = 0;
     bool copyTurnedQuads_ = true;
+    bool sizedCopies_ = true;
+    bool software_ = false;
+    SizedTextures sized_;
+    std::uint64_t texturesGeneration_ = 0;
     SDL_Rect* clip_ = nullptr;          // the layout, while drawing
     float layoutBottom_ = 0.0f;         // window pixels, y down
     std::vector<DrawVertex> vertices_;  // the list's vertices as handed to SDL
     std::vector<bool> snap_;
+    struct Cover {
+        float x0, y0, x1, y1;  // window pixels
+        std::uint32_t at;      // its first index in the list
+    };
+    static constexpr std::size_t kMaxCovers = 8;
+    std::vector<Cover> covers_;
 };
 
 }  // namespace ac::sdl

@@ -43,6 +43,22 @@ std::filesystem::path FindFont(const std::filesystem::path& assets, const char* 
     return shipped;
 }
 
+// Whether `renderer` is OpenGL drawn by Mesa's software rasteriser (a
+// machine without a GPU, an X server in memory). It rasterises this game's
+// frames on the CPU several times dearer than SDL's own software renderer.
+bool OnSoftwareGl(SDL_Renderer* renderer, const SDL_RendererInfo& info) {
+    if (!info.name || std::strcmp(info.name, "opengl") != 0 || SDL_GL_GetCurrentContext() == nullptr) return false;
+    (void)renderer;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (!name) return false;
+    const std::string gl(name);
+    return gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos ||
+           gl.find("Software Rasterizer") != std::string::npos;
+}
+
 }  // namespace
 
 bool IsWebLink(std::string_view url) {
@@ -106,6 +122,20 @@ void SdlBackend::Attach(Engine& engine) {
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
+    // Unless a renderer is asked for by name, a GPU-less OpenGL gives way to
+    // SDL's software renderer.
+    const char* asked = SDL_getenv("SDL_RENDER_DRIVER");
+    if ((!asked || !*asked) && OnSoftwareGl(renderer_, info)) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            LogLine(std::string("sdl: no software renderer: ") + SDL_GetError());
+            engine.RequestQuit();
+            return;
+        }
+        LogLine("sdl: OpenGL is Mesa's software rasteriser; drawing with SDL's software renderer");
+        SDL_GetRendererInfo(renderer_, &info);
+    }
     rendererName_ = info.name ? info.name : "unknown";
     vsyncActive_ = wantVsync && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_DisplayMode mode{};

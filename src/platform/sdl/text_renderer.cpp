@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/log.h"
 
@@ -21,6 +22,7 @@ std::string CacheKey(std::string_view text, const TextStyle& s) {
     key += s.bold ? 'b' : 'r';
     key += std::to_string(s.wrapWidth);
     key += static_cast<char>('0' + static_cast<int>(s.align));
+    if (s.color != 0xFFFFFF) key += 'c' + std::to_string(s.color);
     key += '|';
     key += text;
     return key;
@@ -68,16 +70,27 @@ TextRenderer::Rendered TextRenderer::Render(std::string_view text, const TextSty
         it->second.lastUsed = frame_;
         return it->second.rendered;
     }
+    if (style.color != 0xFFFFFF) {
+        auto [asked, first] = colorAsked_.try_emplace(key, frame_);
+        if (first || asked->second == frame_) {
+            TextStyle white = style;
+            white.color = 0xFFFFFF;
+            return Render(text, white);
+        }
+        colorAsked_.erase(asked);
+    }
     Rendered rendered;
+    rendered.color = style.color;
     if (TTF_Font* font = Font(style.pixelSize, style.bold)) {
         const std::string owned(text);
-        const SDL_Color white{255, 255, 255, 255};
+        const SDL_Color color{static_cast<Uint8>(style.color >> 16), static_cast<Uint8>(style.color >> 8),
+                              static_cast<Uint8>(style.color), 255};
         int align = style.align == TextHAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
                     : style.align == TextHAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                        : TTF_WRAPPED_ALIGN_LEFT;
         TTF_SetFontWrappedAlign(font, align);
         // A wrap length of 0 still breaks lines at '\n'.
-        SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, owned.c_str(), white,
+        SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, owned.c_str(), color,
                                                               static_cast<Uint32>(std::max(0, style.wrapWidth)));
         if (surface) {
             rendered.texture = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -107,6 +120,9 @@ int TextRenderer::LineHeight(int pixelSize, bool bold) {
 
 void TextRenderer::EndFrame() {
     ++frame_;
+    for (auto it = colorAsked_.begin(); it != colorAsked_.end();) {
+        it = it->second + 1 < frame_ ? colorAsked_.erase(it) : std::next(it);
+    }
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
             if (it->second.rendered.texture) SDL_DestroyTexture(it->second.rendered.texture);

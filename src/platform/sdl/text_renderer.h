@@ -24,10 +24,17 @@ struct TextStyle {
     bool bold = false;
     int wrapWidth = 0;
     TextHAlign align = TextHAlign::Left;
+    // The glyphs' colour, 0xRRGGBB. White texts are tinted per draw; a text
+    // rendered in its colour spares SDL's software renderer a tinted blend
+    // (its slowest) on every draw. A text is rendered in a colour only once
+    // it is asked for in it on two frames in a row (else it comes white, see
+    // Rendered::color), so a text whose colour pulses is not rendered anew
+    // every frame.
+    std::uint32_t color = 0xFFFFFF;
 };
 
-// SDL2_ttf text, rendered white into cached textures; the caller tints them
-// with a colour and alpha modulation. A cache entry that has not been drawn
+// SDL2_ttf text, rendered in the style's colour (white unless asked) into
+// cached textures; the caller tints them with a colour and alpha modulation. A cache entry that has not been drawn
 // for a while is dropped, so texts that change every frame (scores, timers)
 // do not pile up.
 class TextRenderer {
@@ -36,6 +43,7 @@ public:
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
+        std::uint32_t color = 0xFFFFFF;  // the glyphs' colour in the texture
     };
 
     TextRenderer(SDL_Renderer* renderer, std::filesystem::path regularFont, std::filesystem::path boldFont);
@@ -73,6 +81,7 @@ private:
     bool ok_ = false;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
     std::unordered_map<std::string, Entry> cache_;
+    std::unordered_map<std::string, std::uint64_t> colorAsked_;  // key -> frame it was first asked for
     std::uint64_t frame_ = 0;
 };
 

@@ -275,6 +275,7 @@ void TextureCache::Clear() {
     // The workers stop before the renderer their images were for goes.
     pending_.clear();
     batches_.clear();
+    ++generation_;
     for (auto& [key, texture] : oriented_) {
         if (texture) SDL_DestroyTexture(texture);
     }

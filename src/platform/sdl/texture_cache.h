@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -67,6 +68,8 @@ public:
 
     void Clear();
     std::size_t size() const { return textures_.size(); }
+    // Changes whenever textures handed out before may have been destroyed.
+    std::uint64_t generation() const { return generation_; }
 
     // The pixels of a decoded image, as the workers leave them: RGBA32, and
     // whether every one of them is opaque. nullptr surface: it could not be loaded.
@@ -98,6 +101,7 @@ private:
     std::unordered_map<std::string, Entry> textures_;
     std::unordered_map<std::string, SDL_Texture*> oriented_;  // image + '#' + orientation
     SDL_Texture* white_ = nullptr;
+    std::uint64_t generation_ = 0;
 };
 
 }  // namespace ac::sdl

@@ -1,0 +1,168 @@
+#include "platform/sdl/sized_textures.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace ac::sdl {
+
+std::size_t SizedTextures::KeyHash::operator()(const Key& k) const {
+    const std::size_t h = std::hash<const void*>()(k.source);
+    return h ^ (static_cast<std::size_t>(k.width) * 0x9E3779B1u + static_cast<std::size_t>(k.height) * 0x85EBCA77u +
+                static_cast<std::size_t>(k.tint) * 0xC2B2AE3Du);
+}
+
+SizedTextures::SizedTextures(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+SizedTextures::~SizedTextures() { Clear(); }
+
+SDL_Texture* SizedTextures::Get(SDL_Texture* source, int width, int height, bool opaque, std::uint32_t tint) {
+    if (!source || !targetsWork_ || width <= 0 || height <= 0) return nullptr;
+    Entry& entry = entries_[Key{source, width, height, tint}];
+    // Frames in a row: two sprites growing together ask for each size twice
+    // in one frame.
+    if (entry.lastUsed + 1 == frame_) {
+        ++entry.streak;
+    } else if (entry.lastUsed != frame_) {
+        entry.streak = 1;
+    }
+    entry.lastUsed = frame_;
+    if (entry.copy || entry.streak < kSteadyFrames || !MakeRoomBeside(source, width, height, tint)) return entry.copy;
+    entry.copy = Make(source, width, height, opaque, tint);
+    if (entry.copy) {
+        bytes_ += static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+        ++made_;
+    }
+    return entry.copy;
+}
+
+// A sprite drawn at a size that eases from one to another between beats
+// would otherwise leave a copy at every size it rests at for a moment. Its
+// sizes keep its shape; boxes of other shapes or colours made from the same
+// white texel are other things on the screen.
+bool SizedTextures::MakeRoomBeside(SDL_Texture* source, int width, int height, std::uint32_t tint) {
+    const float shape = static_cast<float>(width) / static_cast<float>(height);
+    std::size_t count = 0;
+    Entry* oldest = nullptr;
+    for (auto& [key, entry] : entries_) {
+        if (key.source != source || key.tint != tint || !entry.copy) continue;
+        const float other = static_cast<float>(key.width) / static_cast<float>(key.height);
+        if (std::fabs(other - shape) > 0.02f * shape) continue;
+        ++count;
+        if (entry.lastUsed < frame_ && (!oldest || entry.lastUsed < oldest->lastUsed)) oldest = &entry;
+    }
+    if (count < kCopiesPerSource) return true;
+    if (!oldest) return false;
+    Drop(*oldest);
+    return true;
+}
+
+SDL_Texture* SizedTextures::Make(SDL_Texture* source, int width, int height, bool opaque, std::uint32_t tint) {
+    Uint32 format = 0;
+    int access = 0, sourceW = 0, sourceH = 0;
+    if (SDL_QueryTexture(source, &format, &access, &sourceW, &sourceH) != 0) return nullptr;
+    if (!MakeRoom(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)) return nullptr;
+    if (opaque && opaqueFormat_ != 0) format = opaqueFormat_;
+    SDL_Texture* copy = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!copy) return nullptr;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, copy) != 0) {
+        // This renderer cannot draw into textures: stop asking.
+        SDL_DestroyTexture(copy);
+        targetsWork_ = false;
+        return nullptr;
+    }
+    // The source's texels (times the tint), alpha included: no blending.
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureBlendMode(source, &blend);
+    SDL_GetTextureColorMod(source, &r, &g, &b);
+    SDL_GetTextureAlphaMod(source, &a);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, static_cast<Uint8>(tint >> 16), static_cast<Uint8>(tint >> 8),
+                           static_cast<Uint8>(tint));
+    SDL_SetTextureAlphaMod(source, 255);
+    const int drawn = SDL_RenderCopy(renderer_, source, nullptr, nullptr);
+    SDL_SetTextureBlendMode(source, blend);
+    SDL_SetTextureColorMod(source, r, g, b);
+    SDL_SetTextureAlphaMod(source, a);
+    SDL_SetRenderTarget(renderer_, previous);
+    if (drawn != 0) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(source, &scale);
+    SDL_SetTextureScaleMode(copy, scale);
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    return copy;
+}
+
+// Frees the copies used longest ago, but none used this frame (they are
+// queued for drawing).
+bool SizedTextures::MakeRoom(std::size_t wanted) {
+    if (wanted > kBudgetBytes) return false;
+    if (bytes_ + wanted <= kBudgetBytes) return true;
+    std::vector<std::pair<std::uint64_t, Entry*>> old;
+    for (auto& [key, entry] : entries_) {
+        if (entry.copy && entry.lastUsed < frame_) old.emplace_back(entry.lastUsed, &entry);
+    }
+    std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [used, entry] : old) {
+        if (bytes_ + wanted <= kBudgetBytes) break;
+        Drop(*entry);
+    }
+    return bytes_ + wanted <= kBudgetBytes;
+}
+
+void SizedTextures::Drop(Entry& entry) {
+    if (!entry.copy) return;
+    int w = 0, h = 0;
+    SDL_QueryTexture(entry.copy, nullptr, nullptr, &w, &h);
+    bytes_ -= std::min(bytes_, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    SDL_DestroyTexture(entry.copy);
+    entry.copy = nullptr;
+}
+
+void SizedTextures::Forget(SDL_Texture* source) {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->first.source == source) {
+            Drop(it->second);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SizedTextures::Clear() {
+    for (auto& [key, entry] : entries_) Drop(entry);
+    entries_.clear();
+    bytes_ = 0;
+}
+
+void SizedTextures::EndFrame() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        Entry& e = it->second;
+        // A size not copied yet is forgotten once it misses a frame.
+        const std::uint64_t keep = e.copy ? kKeepFrames : 1;
+        if (e.lastUsed + keep < frame_) {
+            Drop(e);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    ++frame_;
+}
+
+std::size_t SizedTextures::copies() const {
+    std::size_t n = 0;
+    for (const auto& [key, entry] : entries_) n += entry.copy != nullptr;
+    return n;
+}
+
+}  // namespace ac::sdl

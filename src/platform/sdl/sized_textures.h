@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace ac::sdl {
+
+// Copies of textures scaled once to the size they are drawn at. SDL's
+// software renderer scales an image per pixel in plain C on every draw, and
+// a scaled blend takes its slowest blitter; an image copied at its drawn
+// size is a plain blit. The copy is made by the renderer itself (the source
+// drawn into a texture of that size), so it samples the texels the scaled
+// draw would have.
+//
+// A size is copied once it has been asked for on kSteadyFrames frames in a
+// row, so sprites that grow every frame (or a camera easing in and out)
+// never make a copy per frame; a source keeps at most kCopiesPerSource
+// copies of one shape and tint. Copies unused for kKeepFrames frames are dropped, and all of them
+// stay within kBudgetBytes.
+//
+// Sources are told apart by their texture: a caller that destroys or changes
+// a source texture must call Forget or Clear first.
+class SizedTextures {
+public:
+    explicit SizedTextures(SDL_Renderer* renderer);
+    ~SizedTextures();
+    SizedTextures(const SizedTextures&) = delete;
+    SizedTextures& operator=(const SizedTextures&) = delete;
+
+    // `source` (all of it) at w x h pixels, or nullptr: not asked for on
+    // enough frames in a row yet, over the budget, or the renderer cannot
+    // draw into a texture. The copy has the source's blend mode unset (blended); the
+    // caller sets colour, alpha and blend mode per draw as for the source.
+    // `opaque`: the source has no transparent texel, so its copy may be
+    // made in the opaque format (see setOpaqueFormat). `tint` (0xRRGGBB) is
+    // multiplied into the copy's texels (a plain box of a colour is a white
+    // texel sized and tinted).
+    SDL_Texture* Get(SDL_Texture* source, int width, int height, bool opaque = false, std::uint32_t tint = 0xFFFFFF);
+    // The format of copies of opaque sources: the one drawn into, so that
+    // drawing them converts nothing. 0 (the default): the source's own.
+    void setOpaqueFormat(std::uint32_t format) { opaqueFormat_ = format; }
+
+    // Drops the copies of `source`.
+    void Forget(SDL_Texture* source);
+    void Clear();
+    // Call once per frame, after drawing.
+    void EndFrame();
+
+    std::size_t copies() const;
+    std::size_t made() const { return made_; }  // copies made so far
+    std::size_t bytes() const { return bytes_; }
+
+    static constexpr std::uint64_t kKeepFrames = 60;
+    static constexpr std::uint32_t kSteadyFrames = 3;
+    static constexpr std::size_t kCopiesPerSource = 2;
+    static constexpr std::size_t kBudgetBytes = std::size_t{48} << 20;
+
+private:
+    struct Key {
+        SDL_Texture* source;
+        int width, height;
+        std::uint32_t tint;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    struct Entry {
+        SDL_Texture* copy = nullptr;  // nullptr: asked for once so far
+        std::uint64_t lastUsed = 0;
+        std::uint32_t streak = 0;  // frames in a row it was asked for
+    };
+    SDL_Texture* Make(SDL_Texture* source, int width, int height, bool opaque, std::uint32_t tint);
+    bool MakeRoom(std::size_t wanted);
+    bool MakeRoomBeside(SDL_Texture* source, int width, int height, std::uint32_t tint);
+    void Drop(Entry& entry);
+
+    SDL_Renderer* renderer_;
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+    std::size_t bytes_ = 0;
+    std::size_t made_ = 0;
+    std::uint64_t frame_ = 1;
+    bool targetsWork_ = true;
+    std::uint32_t opaqueFormat_ = 0;
+};
+
+}  // namespace ac::sdl

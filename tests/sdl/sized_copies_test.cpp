@@ -1,0 +1,256 @@
+// Images drawn at another size than their own, and plain boxes, are copied
+// from a copy made at that size (SDL's software renderer on a surface, no
+// window): the pixels must be those SDL's scaling and fills draw, and a copy
+// must never outlive the size or the image it was made for.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/draw_list.h"
+#include "platform/sdl/frame_renderer.h"
+#include "platform/sdl/sized_textures.h"
+#include "platform/sdl/texture_cache.h"
+#include "support/temp_folder.h"
+#include "surface_frame.h"
+
+namespace ac {
+namespace {
+
+// Every texel different; `seeThrough` makes the right column transparent
+// and the bottom row half transparent.
+void WriteImage(const std::filesystem::path& file, int w, int h, int shade, bool seeThrough) {
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(image, nullptr);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(image->pixels) + y * image->pitch);
+        for (int x = 0; x < w; ++x) {
+            const Uint8 alpha = !seeThrough ? 255 : x == w - 1 ? 0 : y == h - 1 ? 128 : 255;
+            row[x] =
+                SDL_MapRGBA(image->format, static_cast<Uint8>((30 * x + shade) % 256),
+                            static_cast<Uint8>((60 * y + 20) % 256), static_cast<Uint8>(200 - 20 * (x % 8)), alpha);
+        }
+    }
+    ASSERT_EQ(IMG_SavePNG(image, file.string().c_str()), 0);
+    SDL_FreeSurface(image);
+}
+
+// An upright sprite of `image` over x0..x1, y0..y1, the image turned a
+// quarter when `turned`.
+void AddSprite(DrawList& list, const std::string& image, float x0, float y0, float x1, float y1, Color tint,
+               bool turned = false) {
+    const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+    const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+    DrawVertex corners[4];
+    for (int i = 0; i < 4; ++i) {
+        corners[i].x = xs[i];
+        corners[i].y = ys[i];
+        corners[i].r = ColorByte(tint.r);
+        corners[i].g = ColorByte(tint.g);
+        corners[i].b = ColorByte(tint.b);
+        corners[i].a = ColorByte(tint.a);
+        // Turned: the image's left edge runs along the quad's top edge.
+        corners[i].u = turned ? vs[i] : us[i];
+        corners[i].v = turned ? 1.0f - us[i] : vs[i];
+    }
+    list.AddQuad(image, corners, "sprite");
+}
+
+int Channel(std::uint32_t px, int shift) { return static_cast<int>((px >> shift) & 0xFF); }
+
+struct Difference {
+    int pixels = 0;    // pixels that differ at all
+    int largest = 0;   // largest difference of a channel
+    int coverage = 0;  // pixels drawn over the clear colour in one and not the other
+};
+
+Difference Compare(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    Difference d;
+    const std::uint32_t clear = a[0];
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if ((a[i] & 0xFFFFFF) == (b[i] & 0xFFFFFF)) continue;
+        ++d.pixels;
+        for (int shift : {0, 8, 16})
+            d.largest = std::max(d.largest, std::abs(Channel(a[i], shift) - Channel(b[i], shift)));
+        d.coverage += (a[i] == clear) != (b[i] == clear);
+    }
+    return d;
+}
+
+class SizedCopies : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(WriteImage(folder_.path() / "arrow.png", 8, 4, 10, true));
+        ASSERT_NO_FATAL_FAILURE(WriteImage(folder_.path() / "wall.png", 16, 9, 40, false));
+        surface_ = std::make_unique<test::SurfaceFrame>(test::ImagesIn(folder_.path()), false);
+        ASSERT_TRUE(surface_->ok());
+    }
+
+    std::vector<std::uint32_t> Draw(const DrawList& list, bool sized) {
+        surface_->frame().setSizedCopies(sized);
+        return surface_->Draw(list);
+    }
+    // The list with sized copies on as many frames in a row as it takes for
+    // the copies to be made and drawn from.
+    std::vector<std::uint32_t> DrawSteady(const DrawList& list) {
+        for (std::uint32_t i = 1; i < sdl::SizedTextures::kSteadyFrames; ++i) Draw(list, true);
+        return Draw(list, true);
+    }
+    // SDL scaling on every draw against the copies.
+    Difference SizedAgainstScaled(const DrawList& list) {
+        const std::vector<std::uint32_t> scaled = Draw(list, false);
+        return Compare(scaled, DrawSteady(list));
+    }
+
+    test::TempFolder folder_{"arrowclash-sized"};
+    std::unique_ptr<test::SurfaceFrame> surface_;
+};
+
+TEST_F(SizedCopies, DrawThePixelsOfSdlScaling) {
+    struct Case {
+        const char* name;
+        const char* image;
+        float w, h;  // drawn size
+        Color tint;
+        bool turned;
+        int largest;  // allowed channel difference: SDL's unscaled blend rounds differently
+    };
+    const Color white{1, 1, 1, 1}, tinted{0.8f, 0.4f, 0.2f, 1}, faded{1, 0.6f, 0.3f, 0.5f};
+    const Color panel{0.1f, 0.09f, 0.16f, 0.92f};
+    const Case cases[] = {
+        {"enlarged", "arrow", 24, 12, white, false, 1},      {"shrunk", "arrow", 4, 2, white, false, 1},
+        {"uneven", "arrow", 21, 7, white, false, 1},         {"tinted", "arrow", 25, 13, tinted, false, 0},
+        {"faded", "arrow", 40, 20, faded, false, 0},         {"turned", "arrow", 12, 24, white, true, 1},
+        {"opaque wall", "wall", 1558, 877, white, false, 0}, {"tinted wall", "wall", 40, 27, tinted, false, 0},
+        {"plain box", "", 340, 700, tinted, false, 0},       {"see-through box", "", 300, 90, panel, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawList list;
+        list.clearColor = Color{0.1f, 0.2f, 0.3f, 1};
+        // Two overlapping sprites, the second blending over the first; the
+        // wall spills over the layout's edges.
+        const float x0 = c.w > 1280 ? -139 : 200, y0 = c.h > 720 ? -94 : 200;
+        AddSprite(list, c.image, x0, y0, x0 + c.w, y0 + c.h, c.tint, c.turned);
+        AddSprite(list, c.image, x0 + 3, y0 + 2, x0 + 3 + c.w, y0 + 2 + c.h, c.tint, c.turned);
+        const std::size_t before = surface_->frame().sizedTextures().made();
+        const Difference d = SizedAgainstScaled(list);
+        EXPECT_EQ(surface_->frame().sizedTextures().made(), before + 1) << "no copy made";
+        EXPECT_EQ(surface_->frame().drawCalls(), 2) << "not drawn from the copy";
+        EXPECT_EQ(d.coverage, 0);
+        EXPECT_LE(d.largest, c.largest) << d.pixels << " pixels differ";
+    }
+}
+
+TEST_F(SizedCopies, FollowTheDrawnSize) {
+    // A copy at one size must not be drawn for another: each size step is
+    // compared with SDL's own scaling at that size.
+    for (float w : {24.0f, 32.0f, 24.0f, 9.0f}) {
+        SCOPED_TRACE(w);
+        DrawList list;
+        AddSprite(list, "arrow", 100, 100, 100 + w, 100 + w / 2, Color{1, 1, 1, 1});
+        const Difference d = SizedAgainstScaled(list);
+        EXPECT_EQ(d.coverage, 0);
+        EXPECT_LE(d.largest, 2);
+    }
+}
+
+TEST_F(SizedCopies, FollowAReloadedImage) {
+    DrawList list;
+    AddSprite(list, "wall", 0, 0, 64, 36, Color{1, 1, 1, 1});
+    const std::vector<std::uint32_t> first = DrawSteady(list);
+    ASSERT_GT(surface_->frame().sizedTextures().copies(), 0u);
+    // The image changes on disk and the textures are loaded again.
+    ASSERT_NO_FATAL_FAILURE(WriteImage(folder_.path() / "wall.png", 16, 9, 140, false));
+    surface_->textures().Clear();
+    const std::vector<std::uint32_t> reloaded = Draw(list, true);
+    EXPECT_GT(Compare(first, reloaded).pixels, 1000);
+    EXPECT_EQ(Compare(reloaded, Draw(list, false)).pixels, 0);
+    EXPECT_EQ(Compare(reloaded, DrawSteady(list)).pixels, 0);
+    EXPECT_GT(surface_->frame().sizedTextures().copies(), 0u);
+}
+
+TEST_F(SizedCopies, InvisibleQuadsAreNotDrawn) {
+    DrawList list;
+    AddSprite(list, "arrow", 100, 100, 300, 200, Color{1, 1, 1, 0});
+    DrawVertex zone[4];
+    const float xs[4] = {400, 600, 600, 400}, ys[4] = {100, 100, 700, 700};
+    for (int i = 0; i < 4; ++i) {
+        zone[i].x = xs[i];
+        zone[i].y = ys[i];
+        zone[i].a = 0;
+    }
+    list.AddQuad("", zone, "ui");
+    Draw(list, true);
+    EXPECT_EQ(surface_->frame().drawCalls(), 0);
+}
+
+// The policy of the copies themselves, on a renderer of their own.
+TEST(SizedTextures, CopyASizeOnlyOnceItIsAskedForAgain) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_NE(target, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    SDL_Texture* source = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 8, 8);
+    ASSERT_NE(source, nullptr);
+    {
+        sdl::SizedTextures sized(renderer);
+        // Two sprites growing together every frame never make a copy.
+        for (int frame = 0; frame < 10; ++frame) {
+            EXPECT_EQ(sized.Get(source, 10 + frame, 10 + frame), nullptr);
+            EXPECT_EQ(sized.Get(source, 10 + frame, 10 + frame), nullptr);
+            sized.EndFrame();
+        }
+        EXPECT_EQ(sized.copies(), 0u);
+        // A size asked for on enough frames in a row makes one.
+        auto steady = [&](int w, int h) {
+            for (std::uint32_t i = 1; i < sdl::SizedTextures::kSteadyFrames; ++i) {
+                EXPECT_EQ(sized.Get(source, w, h), nullptr);
+                sized.EndFrame();
+            }
+            return sized.Get(source, w, h);
+        };
+        SDL_Texture* copy = steady(20, 20);
+        ASSERT_NE(copy, nullptr);
+        int w = 0, h = 0;
+        SDL_QueryTexture(copy, nullptr, nullptr, &w, &h);
+        EXPECT_EQ(w, 20);
+        EXPECT_EQ(h, 20);
+        EXPECT_EQ(sized.Get(source, 20, 20), copy);
+        EXPECT_EQ(sized.bytes(), 20u * 20u * 4u);
+        // Unused for long enough, it goes.
+        for (std::uint64_t frame = 0; frame <= sdl::SizedTextures::kKeepFrames + 1; ++frame) sized.EndFrame();
+        EXPECT_EQ(sized.copies(), 0u);
+        EXPECT_EQ(sized.bytes(), 0u);
+        // A source keeps its latest copies of one shape only, and copies of
+        // other shapes beside them.
+        for (int size = 30; size < 30 + static_cast<int>(sdl::SizedTextures::kCopiesPerSource) + 3; ++size) {
+            ASSERT_NE(steady(size, size), nullptr);
+            sized.EndFrame();
+        }
+        EXPECT_EQ(sized.copies(), sdl::SizedTextures::kCopiesPerSource);
+        for (int size = 30; size < 34; ++size) {
+            ASSERT_NE(steady(size * 3, size), nullptr);
+            sized.EndFrame();
+        }
+        EXPECT_EQ(sized.copies(), 2 * sdl::SizedTextures::kCopiesPerSource);
+        // Forgetting a source drops its copies.
+        sized.Forget(source);
+        EXPECT_EQ(sized.copies(), 0u);
+        // A copy beyond the budget is never made.
+        EXPECT_EQ(steady(8000, 8000), nullptr);
+    }
+    SDL_DestroyTexture(source);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
+}  // namespace
+}  // namespace ac
