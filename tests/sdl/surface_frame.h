@@ -41,7 +41,6 @@ public:
     sdl::TextRenderer& text() { return *text_; }
     sdl::TextureCache& textures() { return *textures_; }
     sdl::FrameRenderer& frame() { return *frame_; }
-    sdl::TextureCache& textures() { return *textures_; }
 
 private:
     bool ttf_ = false;
