@@ -11,6 +11,7 @@
 #include "render.h"
 #include "sounds.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <exception>
@@ -115,6 +116,9 @@ void Generate(const GenerateOptions& o) {
     if (songs.empty())
         for (int i = 0; i < kSongCount; ++i) songs.push_back(i);
     std::vector<std::function<void()>> jobs;
+    // The longest jobs first, so that the workers finish together: the later
+    // songs are longer and denser, and the art's many small jobs come last.
+    std::sort(songs.begin(), songs.end(), std::greater<>());
     if (o.music)
         for (int s : songs) jobs.push_back([&o, s] { WriteSong(o.out, s, o.wavDir); });
     if (o.sounds) jobs.push_back([&o] { WriteSounds(o.out); });
