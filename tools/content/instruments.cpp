@@ -89,51 +89,68 @@ void SawStack(Stereo& bus, double sr, double t0, double dur, int midi, double ve
               std::uint32_t seed) {
     const double hz = MidiHz(midi);
     const std::size_t begin = Start(t0, sr);
-    const std::size_t frames = static_cast<std::size_t>((dur + p.release) * sr);
+    if (begin >= bus.size()) return;
+    const std::size_t frames = std::min(static_cast<std::size_t>((dur + p.release) * sr), bus.size() - begin);
     Rng rng(seed);
-    std::vector<Saw> saws(p.detuneCents.size());
-    std::vector<double> incs(saws.size());
-    for (std::size_t k = 0; k < saws.size(); ++k) {
+    const std::size_t voices = p.detuneCents.size();
+    std::vector<Saw> saws(voices);
+    std::vector<double> incs(voices), sides(voices);
+    for (std::size_t k = 0; k < voices; ++k) {
         saws[k].phase = rng.Uniform();
         incs[k] = hz * std::pow(2.0, p.detuneCents[k] / 1200.0) / sr;
+        sides[k] = voices > 1 ? (static_cast<double>(k) / (voices - 1) * 2 - 1) * p.spread : 0.0;
     }
     Svf fl, fr;
     OnePole hpl, hpr;
     hpl.Set(std::max(p.highpass, 1.0), sr);
     hpr.Set(std::max(p.highpass, 1.0), sr);
     Sine sub;
+    const double subInc = hz / sr;
     const double decK = p.decay > 0 ? DecayCoef(p.decay, sr) : 1.0;
     double dec = 1;
-    const double norm = 1.0 / std::sqrt(static_cast<double>(saws.size()));
+    const double norm = 1.0 / std::sqrt(static_cast<double>(voices));
     const double panAngle = (p.pan + 1.0) * 0.25 * kPi;
     const double panL = std::cos(panAngle) * 1.41421356, panR = std::sin(panAngle) * 1.41421356;
+    const double driveNorm = p.drive > 0 ? std::tanh(p.drive) : 1.0;
+    // The cutoff's sweep settles on the cutoff itself; from then on, without
+    // a wobble, the filter stays as it is.
+    bool settled = false;
+    double lastCutoff = -1;
+    float* outL = bus.l.data() + begin;
+    float* outR = bus.r.data() + begin;
     for (std::size_t i = 0; i < frames; ++i) {
         double t = i / sr;
-        if (i % 8 == 0) {
-            double c = p.cutoff + p.cutoffEnv * std::exp(-t / p.cutoffDecay);
-            if (p.lfoHz > 0) c *= std::pow(2.0, p.lfoDepth * std::sin(2 * kPi * p.lfoHz * (t0 + t)));
-            fl.Set(c, p.q, sr);
-            fr.Set(c, p.q, sr);
+        if (i % 8 == 0 && !settled) {
+            double c = p.cutoff;
+            if (p.cutoffEnv != 0) c += p.cutoffEnv * std::exp(-t / p.cutoffDecay);
+            if (p.lfoHz > 0)
+                c *= std::pow(2.0, p.lfoDepth * std::sin(2 * kPi * p.lfoHz * (t0 + t)));
+            else if (c == p.cutoff)
+                settled = true;
+            if (c != lastCutoff) {
+                fl.Set(c, p.q, sr);
+                fr.Tune(fl);
+                lastCutoff = c;
+            }
         }
         double l = 0, r = 0;
-        for (std::size_t k = 0; k < saws.size(); ++k) {
+        for (std::size_t k = 0; k < voices; ++k) {
             double v = saws[k].Next(incs[k]);
-            double side = saws.size() > 1 ? (static_cast<double>(k) / (saws.size() - 1) * 2 - 1) * p.spread : 0.0;
-            l += v * (1 - side);
-            r += v * (1 + side);
+            l += v * (1 - sides[k]);
+            r += v * (1 + sides[k]);
         }
         l *= norm;
         r *= norm;
         if (p.sub > 0) {
-            double s = sub.Next(hz / sr) * p.sub;
+            double s = sub.Next(subInc) * p.sub;
             l += s;
             r += s;
         }
         l = fl.Low(l);
         r = fr.Low(r);
         if (p.drive > 0) {
-            l = std::tanh(l * p.drive) / std::tanh(p.drive);
-            r = std::tanh(r * p.drive) / std::tanh(p.drive);
+            l = std::tanh(l * p.drive) / driveNorm;
+            r = std::tanh(r * p.drive) / driveNorm;
         }
         if (p.highpass > 0) {
             l = hpl.High(l);
@@ -141,10 +158,8 @@ void SawStack(Stereo& bus, double sr, double t0, double dur, int midi, double ve
         }
         double env = Gate(t, dur, p.attack, p.release) * dec * vel * p.gain;
         dec *= decK;
-        std::size_t at = begin + i;
-        if (at >= bus.size()) break;
-        bus.l[at] += static_cast<float>(l * env * panL);
-        bus.r[at] += static_cast<float>(r * env * panR);
+        outL[i] += static_cast<float>(l * env * panL);
+        outR[i] += static_cast<float>(r * env * panR);
     }
 }
 
