@@ -50,27 +50,47 @@ void Pluck(Stereo& bus, double sr, double t0, double dur, int midi, double vel, 
     }
 }
 
+// Adds samples made for a note (before panning) from `begin` on.
+void Play(Stereo& bus, std::size_t begin, const std::vector<double>& samples, double pan) {
+    for (std::size_t i = 0; i < samples.size(); ++i) bus.Add(begin + i, samples[i], pan);
+}
+
+// The samples of `key` from the memo, or made afresh without one.
+template <class Make>
+const std::vector<double>& Recall(Memo* memo, std::vector<double> key, std::vector<double>& fresh, Make make) {
+    if (memo) return memo->Get(key, make);
+    fresh = make();
+    return fresh;
+}
+
 void Fm(Stereo& bus, double sr, double t0, double dur, int midi, double vel, double ratio, double index,
-        double indexDecay, double ampDecay, double release, double pan) {
-    const double hz = MidiHz(midi);
-    const std::size_t begin = Start(t0, sr);
-    const std::size_t frames = static_cast<std::size_t>((dur + release * 4) * sr);
-    const double ampK = DecayCoef(ampDecay, sr), idxK = DecayCoef(indexDecay, sr);
-    double amp = 1, idx = index, pc = 0, pm = 0;
-    for (std::size_t i = 0; i < frames; ++i) {
-        double t = i / sr;
-        double env = amp * std::min(1.0, t / 0.002);
-        if (t > dur) env *= std::exp(-(t - dur) / release);
-        if (t > dur && env < 1e-4) break;
-        double v = SinCycles(pc + idx * SinCycles(pm) / (2 * kPi));
-        pc += hz / sr;
-        pm += hz * ratio / sr;
-        if (pc > 1) pc -= 1;
-        if (pm > 1) pm -= 1;
-        amp *= ampK;
-        idx *= idxK;
-        bus.Add(begin + i, v * env * vel, pan);
-    }
+        double indexDecay, double ampDecay, double release, double pan, Memo* memo) {
+    auto make = [&] {
+        std::vector<double> out;
+        const double hz = MidiHz(midi);
+        const std::size_t frames = static_cast<std::size_t>((dur + release * 4) * sr);
+        const double ampK = DecayCoef(ampDecay, sr), idxK = DecayCoef(indexDecay, sr);
+        double amp = 1, idx = index, pc = 0, pm = 0;
+        for (std::size_t i = 0; i < frames; ++i) {
+            double t = i / sr;
+            double env = amp * std::min(1.0, t / 0.002);
+            if (t > dur) env *= std::exp(-(t - dur) / release);
+            if (t > dur && env < 1e-4) break;
+            double v = SinCycles(pc + idx * SinCycles(pm) / (2 * kPi));
+            pc += hz / sr;
+            pm += hz * ratio / sr;
+            if (pc > 1) pc -= 1;
+            if (pm > 1) pm -= 1;
+            amp *= ampK;
+            idx *= idxK;
+            out.push_back(v * env * vel);
+        }
+        return out;
+    };
+    std::vector<double> fresh;
+    const auto& samples = Recall(
+        memo, {0, sr, dur, static_cast<double>(midi), vel, ratio, index, indexDecay, ampDecay, release}, fresh, make);
+    Play(bus, Start(t0, sr), samples, pan);
 }
 
 // Detuned saws through a low-pass: pads, reese bass, guitars.
@@ -164,23 +184,31 @@ void SawStack(Stereo& bus, double sr, double t0, double dur, int midi, double ve
 }
 
 void PulseTone(Stereo& bus, double sr, double t0, double dur, int midi, double vel, double duty, double attack,
-               double release, double decay, double cutoff, double pan, double vibrato) {
-    const double hz = MidiHz(midi);
-    const std::size_t begin = Start(t0, sr);
-    const std::size_t frames = static_cast<std::size_t>((dur + release) * sr);
-    Pulse p;
-    Svf f;
-    f.Set(cutoff, 0.7, sr);
-    const double decK = decay > 0 ? DecayCoef(decay, sr) : 1.0;
-    double dec = 1;
-    for (std::size_t i = 0; i < frames; ++i) {
-        double t = i / sr;
-        double vib =
-            vibrato > 0 ? std::exp2(vibrato * std::clamp((t - 0.2) / 0.2, 0.0, 1.0) * SinCycles(5.6 * t) / 12.0) : 1.0;
-        double v = f.Low(p.Next(hz * vib / sr, duty));
-        bus.Add(begin + i, v * Gate(t, dur, attack, release) * dec * vel, pan);
-        dec *= decK;
-    }
+               double release, double decay, double cutoff, double pan, double vibrato, Memo* memo) {
+    auto make = [&] {
+        const double hz = MidiHz(midi);
+        const std::size_t frames = static_cast<std::size_t>((dur + release) * sr);
+        std::vector<double> out(frames);
+        Pulse p;
+        Svf f;
+        f.Set(cutoff, 0.7, sr);
+        const double decK = decay > 0 ? DecayCoef(decay, sr) : 1.0;
+        double dec = 1;
+        for (std::size_t i = 0; i < frames; ++i) {
+            double t = i / sr;
+            double vib = vibrato > 0
+                             ? std::exp2(vibrato * std::clamp((t - 0.2) / 0.2, 0.0, 1.0) * SinCycles(5.6 * t) / 12.0)
+                             : 1.0;
+            double v = f.Low(p.Next(hz * vib / sr, duty));
+            out[i] = v * Gate(t, dur, attack, release) * dec * vel;
+            dec *= decK;
+        }
+        return out;
+    };
+    std::vector<double> fresh;
+    const auto& samples = Recall(
+        memo, {1, sr, dur, static_cast<double>(midi), vel, duty, attack, release, decay, cutoff, vibrato}, fresh, make);
+    Play(bus, Start(t0, sr), samples, pan);
 }
 
 // Sustained melody instruments for the songs that carry their melody in the instrumental.
@@ -234,7 +262,8 @@ void Lead(Stereo& bus, double sr, const ToneNote& n, LeadTimbre timbre, double p
 
 }  // namespace
 
-void PlayTone(Stereo& bus, int sampleRate, const ToneNote& n, Kit kit, const GroupStyle& style, std::uint32_t seed) {
+void PlayTone(Stereo& bus, int sampleRate, const ToneNote& n, Kit kit, const GroupStyle& style, std::uint32_t seed,
+              Memo* memo) {
     const double sr = sampleRate;
     const double v = n.vel;
     const double pan = NotePan(n.midi);
@@ -246,20 +275,20 @@ void PlayTone(Stereo& bus, int sampleRate, const ToneNote& n, Kit kit, const Gro
     switch (kit) {
         case Kit::Soft:
             if (n.part == Part::Bass)
-                Fm(bus, sr, n.t, n.dur, n.midi, v * 0.55, 1.0, 0.8, 0.15, 0.9, 0.06, 0);
+                Fm(bus, sr, n.t, n.dur, n.midi, v * 0.55, 1.0, 0.8, 0.15, 0.9, 0.06, 0, memo);
             else if (n.part == Part::Stab)
-                Fm(bus, sr, n.t, n.dur, n.midi, v * 0.16, 1.0, 1.8, 0.35, 1.4, 0.25, pan);
+                Fm(bus, sr, n.t, n.dur, n.midi, v * 0.16, 1.0, 1.8, 0.35, 1.4, 0.25, pan, memo);
             else
-                Fm(bus, sr, n.t, n.dur, n.midi, v * 0.12, 4.0, 1.2, 0.1, 0.5, 0.3, -pan);
+                Fm(bus, sr, n.t, n.dur, n.midi, v * 0.12, 4.0, 1.2, 0.1, 0.5, 0.3, -pan, memo);
             return;
         case Kit::Chip:
             if (n.part == Part::Bass)
-                PulseTone(bus, sr, n.t, n.dur * 0.85, n.midi, v * 0.3, 0.25, 0.002, 0.02, 0, 3000, 0, 0);
+                PulseTone(bus, sr, n.t, n.dur * 0.85, n.midi, v * 0.3, 0.25, 0.002, 0.02, 0, 3000, 0, 0, memo);
             else if (n.part == Part::Pad)
-                PulseTone(bus, sr, n.t, n.dur, n.midi, v * 0.06, 0.5, 0.03, 0.08, 0, 2200, pan, 0.1);
+                PulseTone(bus, sr, n.t, n.dur, n.midi, v * 0.06, 0.5, 0.03, 0.08, 0, 2200, pan, 0.1, memo);
             else
                 PulseTone(bus, sr, n.t, n.dur, n.midi, v * 0.09, 0.125, 0.001, 0.02, 0.09, 5000,
-                          (n.midi % 2) ? 0.35 : -0.35, 0);
+                          (n.midi % 2) ? 0.35 : -0.35, 0, memo);
             return;
         case Kit::Electro: {
             if (n.part == Part::Bass) {
@@ -321,14 +350,14 @@ void PlayTone(Stereo& bus, int sampleRate, const ToneNote& n, Kit kit, const Gro
                 SawStackParams p{{-12, 0, 12}, 850, 0, 0.1, 0.8, 0.35, 0.6, 0, 0, 0, 0.1, 0.3, 0.7, 0, 0.06};
                 SawStack(bus, sr, n.t, n.dur, n.midi, v, p, seed);
             } else {
-                Fm(bus, sr, n.t, n.dur, n.midi, v * 0.13, 3.5, 2.5, 0.25, 0.7, 0.4, (n.midi % 2) ? 0.4 : -0.4);
+                Fm(bus, sr, n.t, n.dur, n.midi, v * 0.13, 3.5, 2.5, 0.25, 0.7, 0.4, (n.midi % 2) ? 0.4 : -0.4, memo);
             }
             return;
         }
     }
 }
 
-void PlayDrum(Stereo& bus, int sampleRate, const DrumHit& hit, Kit kit, std::uint32_t seed) {
+void PlayDrum(Stereo& bus, int sampleRate, const DrumHit& hit, Kit kit, std::uint32_t seed, Memo* memo) {
     const double sr = sampleRate;
     const std::size_t begin = Start(hit.t, sr);
     const double v = hit.vel;
@@ -341,6 +370,9 @@ void PlayDrum(Stereo& bus, int sampleRate, const DrumHit& hit, Kit kit, std::uin
         const double k = DecayCoef(decay, sr);
         double env = 1;
         float held = 0;
+        // The click guard's rise; once at 1 it stays there.
+        const double rise = 0.0008 * sr;
+        double ramp = 0;
         for (std::size_t i = 0; i < frames && env > 1e-3; ++i) {
             float n = noise.Next();
             if (chip) {  // coarse sample-and-hold noise, like an old sound chip
@@ -348,23 +380,39 @@ void PlayDrum(Stereo& bus, int sampleRate, const DrumHit& hit, Kit kit, std::uin
                 n = held;
             }
             double y = highpass ? f.High(n) : f.Band(n) * f.k;
-            bus.Add(begin + i, y * env * gain * v * std::min(1.0, i / (0.0008 * sr)), pan);
+            if (ramp < 1.0) ramp = std::min(1.0, i / rise);
+            bus.Add(begin + i, y * env * gain * v * ramp, pan);
             env *= k;
         }
     };
+    std::vector<double> fresh;  // what a part made without a memo
+    // The tone's shape is the same in every hit; only its loudness differs.
     auto tone = [&](double f0, double f1, double sweep, double decay, double gain, double pan, bool square) {
-        const std::size_t frames = static_cast<std::size_t>(decay * 4.6 * sr);  // down to -40 dB
-        double ph = 0, env = 1;
-        const double k = DecayCoef(decay, sr);
-        for (std::size_t i = 0; i < frames; ++i) {
-            double t = i / sr;
-            double hz = f1 + (f0 - f1) * std::exp(-t / sweep);
-            ph += hz / sr;
-            if (ph > 1) ph -= 1;
-            double s = square ? (ph < 0.5 ? 0.7 : -0.7) : SinCycles(ph);
-            bus.Add(begin + i, s * env * gain * v, pan);
-            env *= k;
-        }
+        const auto& shape = Recall(memo, {2, sr, f0, f1, sweep, decay, gain, square ? 1.0 : 0.0}, fresh, [&] {
+            const std::size_t frames = static_cast<std::size_t>(decay * 4.6 * sr);  // down to -40 dB
+            std::vector<double> out(frames);
+            double ph = 0, env = 1;
+            const double k = DecayCoef(decay, sr);
+            for (std::size_t i = 0; i < frames; ++i) {
+                double t = i / sr;
+                double hz = f1 + (f0 - f1) * std::exp(-t / sweep);
+                ph += hz / sr;
+                if (ph > 1) ph -= 1;
+                double s = square ? (ph < 0.5 ? 0.7 : -0.7) : SinCycles(ph);
+                out[i] = s * env * gain;
+                env *= k;
+            }
+            return out;
+        });
+        for (std::size_t i = 0; i < shape.size(); ++i) bus.Add(begin + i, shape[i] * v, pan);
+    };
+    // An envelope over `seconds`, the same in every hit.
+    auto envelope = [&](double id, double seconds, auto at) -> const std::vector<double>& {
+        return Recall(memo, {3, sr, id}, fresh, [&] {
+            std::vector<double> out(static_cast<std::size_t>(seconds * sr));
+            for (std::size_t i = 0; i < out.size(); ++i) out[i] = at(i / sr);
+            return out;
+        });
     };
     switch (hit.drum) {
         case Drum::Kick:
@@ -387,17 +435,17 @@ void PlayDrum(Stereo& bus, int sampleRate, const DrumHit& hit, Kit kit, std::uin
         case Drum::Clap: {
             Svf f;
             f.Set(1300, 1.2, sr);
-            const std::size_t frames = static_cast<std::size_t>(0.35 * sr);
-            for (std::size_t i = 0; i < frames; ++i) {
-                double t = i / sr;
+            const auto& envs = envelope(0, 0.35, [](double t) {
                 double env = 0;
                 for (int b = 0; b < 3; ++b) {
                     double tb = t - b * 0.011;
                     if (tb >= 0) env = std::max(env, std::exp(-tb / 0.006));
                 }
                 if (t > 0.022) env = std::max(env, 0.55 * std::exp(-(t - 0.022) / 0.09));
-                bus.Add(begin + i, f.Band(noise.Next()) * f.k * env * 0.7 * v, -0.05);
-            }
+                return env;
+            });
+            for (std::size_t i = 0; i < envs.size(); ++i)
+                bus.Add(begin + i, f.Band(noise.Next()) * f.k * envs[i] * 0.7 * v, -0.05);
         } break;
         // Cymbals sit wide and bright: they carry the air of the mix.
         case Drum::HatClosed: noiseHit(chip ? 0.02 : 0.035, 8000, 0.7, true, 0.3, 0.45, 0.2); break;
@@ -411,21 +459,28 @@ void PlayDrum(Stereo& bus, int sampleRate, const DrumHit& hit, Kit kit, std::uin
             break;
         }
         case Drum::Ride: {
-            const std::size_t frames = static_cast<std::size_t>(1.6 * sr);
-            static constexpr std::array<double, 6> freqs = {205.3, 369.6, 304.4, 522.7, 540.0, 800.0};
-            std::array<double, 6> ph{};
+            // Six square waves, the same in every hit, under the hit's own noise.
+            const auto& bell = Recall(memo, {4, sr}, fresh, [&] {
+                std::vector<double> out(static_cast<std::size_t>(1.6 * sr));
+                static constexpr std::array<double, 6> freqs = {205.3, 369.6, 304.4, 522.7, 540.0, 800.0};
+                std::array<double, 6> ph{};
+                for (double& o : out) {
+                    double s = 0;
+                    for (std::size_t j = 0; j < 6; ++j) {
+                        ph[j] += freqs[j] * 1.7 / sr;
+                        if (ph[j] > 1) ph[j] -= 1;
+                        s += ph[j] < 0.5 ? 1 : -1;
+                    }
+                    o = s * 0.15;
+                }
+                return out;
+            });
             Svf f;
             f.Set(6000, 0.7, sr);
             const double k = DecayCoef(0.45, sr);
             double env = 1;
-            for (std::size_t i = 0; i < frames; ++i) {
-                double s = 0;
-                for (std::size_t j = 0; j < 6; ++j) {
-                    ph[j] += freqs[j] * 1.7 / sr;
-                    if (ph[j] > 1) ph[j] -= 1;
-                    s += ph[j] < 0.5 ? 1 : -1;
-                }
-                bus.Add(begin + i, f.High(s * 0.15 + noise.Next() * 0.3) * env * 0.2 * v, 0.35);
+            for (std::size_t i = 0; i < bell.size(); ++i) {
+                bus.Add(begin + i, f.High(bell[i] + noise.Next() * 0.3) * env * 0.2 * v, 0.35);
                 env *= k;
             }
             break;
@@ -435,12 +490,11 @@ void PlayDrum(Stereo& bus, int sampleRate, const DrumHit& hit, Kit kit, std::uin
         case Drum::Shaker: {
             Svf f;
             f.Set(6500, 1.5, sr);
-            const std::size_t frames = static_cast<std::size_t>(0.12 * sr);
-            for (std::size_t i = 0; i < frames; ++i) {
-                double t = i / sr;
-                double env = std::min(1.0, t / 0.008) * std::exp(-std::max(0.0, t - 0.008) / 0.03);
-                bus.Add(begin + i, f.Band(noise.Next()) * f.k * env * 0.28 * v, -0.35);
-            }
+            const auto& envs = envelope(1, 0.12, [](double t) {
+                return std::min(1.0, t / 0.008) * std::exp(-std::max(0.0, t - 0.008) / 0.03);
+            });
+            for (std::size_t i = 0; i < envs.size(); ++i)
+                bus.Add(begin + i, f.Band(noise.Next()) * f.k * envs[i] * 0.28 * v, -0.35);
             break;
         }
         case Drum::Rim:
