@@ -507,45 +507,76 @@ void PlayDrum(Stereo& bus, int sampleRate, const DrumHit& hit, Kit kit, std::uin
 // ---------------------------------------------------------------- reverb
 
 Reverb::Reverb(int sampleRate, double size, double damping) : feedback_(0.7 + 0.28 * size), damp_(damping) {
-    static constexpr std::array<int, 8> combs = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
-    static constexpr std::array<int, 4> aps = {556, 441, 341, 225};
+    static constexpr std::array<int, kCombs> combs = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
+    static constexpr std::array<int, kAllPasses> aps = {556, 441, 341, 225};
     const double scale = sampleRate / 44100.0;
-    for (int c : combs) {
-        combsL_.push_back({std::vector<float>(static_cast<std::size_t>(c * scale)), 0, 0});
-        combsR_.push_back({std::vector<float>(static_cast<std::size_t>((c + 23) * scale)), 0, 0});
+    for (std::size_t c = 0; c < kCombs; ++c) {
+        left_.combs[c].buf.assign(static_cast<std::size_t>(combs[c] * scale), 0.0f);
+        right_.combs[c].buf.assign(static_cast<std::size_t>((combs[c] + 23) * scale), 0.0f);
     }
-    for (int a : aps) {
-        apsL_.push_back({std::vector<float>(static_cast<std::size_t>(a * scale)), 0});
-        apsR_.push_back({std::vector<float>(static_cast<std::size_t>((a + 23) * scale)), 0});
+    for (std::size_t a = 0; a < kAllPasses; ++a) {
+        left_.aps[a].buf.assign(static_cast<std::size_t>(aps[a] * scale), 0.0f);
+        right_.aps[a].buf.assign(static_cast<std::size_t>((aps[a] + 23) * scale), 0.0f);
+    }
+}
+
+// One channel through its combs and all-passes, in stretches between the
+// delay lines' wrap-arounds so that the lines are plain arrays in the loop.
+void Reverb::Run(Channel& ch, std::span<const float> x, std::span<float> out, float g) const {
+    const float fb = static_cast<float>(feedback_), d1 = static_cast<float>(damp_), d2 = 1.0f - d1;
+    for (std::size_t i = 0; i < x.size();) {
+        std::size_t run = x.size() - i;
+        std::array<float*, kCombs> cb;
+        std::array<float, kCombs> store;
+        std::array<float*, kAllPasses> ab;
+        for (std::size_t c = 0; c < kCombs; ++c) {
+            Comb& comb = ch.combs[c];
+            run = std::min(run, comb.buf.size() - comb.pos);
+            cb[c] = comb.buf.data() + comb.pos;
+            store[c] = comb.store;
+        }
+        for (std::size_t a = 0; a < kAllPasses; ++a) {
+            AllPass& ap = ch.aps[a];
+            run = std::min(run, ap.buf.size() - ap.pos);
+            ab[a] = ap.buf.data() + ap.pos;
+        }
+        for (std::size_t j = 0; j < run; ++j) {
+            const float in = x[i + j];
+            float acc = 0;
+#pragma GCC unroll 8
+            for (std::size_t c = 0; c < kCombs; ++c) {
+                float y = cb[c][j];
+                store[c] = y * d2 + store[c] * d1;
+                cb[c][j] = in + store[c] * fb;
+                acc += y;
+            }
+#pragma GCC unroll 4
+            for (std::size_t a = 0; a < kAllPasses; ++a) {
+                float b = ab[a][j];
+                float y = -acc + b;
+                ab[a][j] = acc + b * 0.5f;
+                acc = y;
+            }
+            out[i + j] += acc * g;
+        }
+        for (std::size_t c = 0; c < kCombs; ++c) {
+            Comb& comb = ch.combs[c];
+            comb.store = store[c];
+            if ((comb.pos += run) >= comb.buf.size()) comb.pos = 0;
+        }
+        for (AllPass& ap : ch.aps)
+            if ((ap.pos += run) >= ap.buf.size()) ap.pos = 0;
+        i += run;
     }
 }
 
 void Reverb::Process(const Stereo& in, Stereo& out, double wet) {
-    const float fb = static_cast<float>(feedback_), d1 = static_cast<float>(damp_), d2 = 1.0f - d1;
-    auto run = [&](float x, std::vector<Comb>& combs, std::vector<AllPass>& aps) {
-        float acc = 0;
-        for (Comb& c : combs) {
-            float y = c.buf[c.pos];
-            c.store = y * d2 + c.store * d1;
-            c.buf[c.pos] = x + c.store * fb;
-            if (++c.pos >= c.buf.size()) c.pos = 0;
-            acc += y;
-        }
-        for (AllPass& a : aps) {
-            float b = a.buf[a.pos];
-            float y = -acc + b;
-            a.buf[a.pos] = acc + b * 0.5f;
-            if (++a.pos >= a.buf.size()) a.pos = 0;
-            acc = y;
-        }
-        return acc;
-    };
     const float g = static_cast<float>(wet * 0.045);  // the input gain and wet scale of the classic design
-    for (std::size_t i = 0; i < in.size() && i < out.size(); ++i) {
-        float x = (in.l[i] + in.r[i]) * 0.5f;
-        out.l[i] += run(x, combsL_, apsL_) * g;
-        out.r[i] += run(x, combsR_, apsR_) * g;
-    }
+    const std::size_t n = std::min(in.size(), out.size());
+    std::vector<float> x(n);
+    for (std::size_t i = 0; i < n; ++i) x[i] = (in.l[i] + in.r[i]) * 0.5f;
+    Run(left_, x, std::span(out.l).first(n), g);
+    Run(right_, x, std::span(out.r).first(n), g);
 }
 
 }  // namespace ac::gen

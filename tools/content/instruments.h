@@ -4,8 +4,10 @@
 #include "dsp.h"
 #include "score.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <vector>
 
 namespace ac::gen {
@@ -51,8 +53,13 @@ private:
         std::vector<float> buf;
         std::size_t pos = 0;
     };
-    std::vector<Comb> combsL_, combsR_;
-    std::vector<AllPass> apsL_, apsR_;
+    static constexpr std::size_t kCombs = 8, kAllPasses = 4;
+    struct Channel {
+        std::array<Comb, kCombs> combs;
+        std::array<AllPass, kAllPasses> aps;
+    };
+    void Run(Channel& ch, std::span<const float> x, std::span<float> out, float g) const;
+    Channel left_, right_;
     double feedback_, damp_;
 };
 
