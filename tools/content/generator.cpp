@@ -65,14 +65,16 @@ MasteredSong MasterAndEncode(Stereo& inst, std::vector<float>& vox, int sampleRa
     for (out.passes = 1;; ++out.passes) {
         out.inst = EncodeVorbis({inst.l, inst.r}, sampleRate, 0.35f, serial);
         if (!vox.empty()) out.vox = EncodeVorbis({vox}, sampleRate, 0.35f, serial + 1);
-        auto i = DecodeVorbis(out.inst);
+        auto i = DecodeVorbis(out.inst, inst.size());
         Stereo decoded(0);
         decoded.l = std::move(i.at(0));
         decoded.r = std::move(i.at(1));
         std::vector<float> v;
-        if (!vox.empty()) v = std::move(DecodeVorbis(out.vox).at(0));
-        out.truePeakDb = ToDb(MixTruePeak(decoded, v));
+        if (!vox.empty()) v = std::move(DecodeVorbis(out.vox, vox.size()).at(0));
         const auto mixes = GameMixes(decoded, v);
+        double peak = 0;
+        for (const auto& m : mixes) peak = std::max(peak, TruePeak(m));
+        out.truePeakDb = ToDb(peak);
         const std::size_t full = v.empty() ? 0 : 2;
         out.lufs = IntegratedLoudness({mixes[full], mixes[full + 1]}, sampleRate);
         if (out.truePeakDb <= kCeilingDbtp - kMarginDb / 2 || out.passes == 4) break;

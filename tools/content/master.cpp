@@ -82,14 +82,22 @@ double IntegratedLoudness(const std::vector<std::span<const float>>& channels, i
     if (channels.empty() || channels[0].empty()) return -300.0;
     const std::size_t frames = channels[0].size();
     const std::size_t block = static_cast<std::size_t>(0.4 * sampleRate), hop = block / 4;
-    // Mean square of every 100 ms quarter, summed over the channels.
+    // Mean square of every 100 ms quarter, summed over the channels. Quarter
+    // by quarter, each channel's filters running side by side, the sums
+    // still add the channels one after the other, sample by sample.
     std::vector<double> quarters(frames / hop, 0.0);
-    for (const auto& ch : channels) {
-        auto k = KWeighting(sampleRate);
-        for (std::size_t i = 0; i < quarters.size() * hop; ++i) {
-            const double y = k[1].Run(k[0].Run(ch[i]));
-            quarters[i / hop] += y * y;
-        }
+    std::vector<std::array<Biquad, 2>> k(channels.size(), KWeighting(sampleRate));
+    std::vector<std::vector<double>> power(channels.size(), std::vector<double>(hop));
+    for (std::size_t q = 0; q < quarters.size(); ++q) {
+        for (std::size_t j = 0; j < hop; ++j)
+            for (std::size_t c = 0; c < channels.size(); ++c) {
+                const double y = k[c][1].Run(k[c][0].Run(channels[c][q * hop + j]));
+                power[c][j] = y * y;
+            }
+        double sum = 0;
+        for (const auto& p : power)
+            for (double v : p) sum += v;
+        quarters[q] = sum;
     }
     std::vector<double> blocks;
     for (std::size_t q = 0; q + 4 <= quarters.size(); ++q)
@@ -119,11 +127,18 @@ double TruePeak(std::span<const float> x) {
     for (std::ptrdiff_t i = 0; i + 1 < n; ++i) {
         if (std::max(std::fabs(x[static_cast<std::size_t>(i)]), std::fabs(x[static_cast<std::size_t>(i + 1)])) < worth)
             continue;
+        const std::ptrdiff_t first = i - kHalfTaps + 1;
+        const bool inside = first >= 0 && first + 2 * kHalfTaps <= n;
         for (const auto& t : taps) {
             double s = 0;
-            for (int k = 0; k < 2 * kHalfTaps; ++k) {
-                const std::ptrdiff_t j = i - kHalfTaps + 1 + k;
-                if (j >= 0 && j < n) s += t[static_cast<std::size_t>(k)] * x[static_cast<std::size_t>(j)];
+            if (inside) {
+                const float* w = x.data() + first;
+                for (int k = 0; k < 2 * kHalfTaps; ++k) s += t[static_cast<std::size_t>(k)] * w[k];
+            } else {
+                for (int k = 0; k < 2 * kHalfTaps; ++k) {
+                    const std::ptrdiff_t j = first + k;
+                    if (j >= 0 && j < n) s += t[static_cast<std::size_t>(k)] * x[static_cast<std::size_t>(j)];
+                }
             }
             peak = std::max(peak, std::fabs(s));
         }
