@@ -89,11 +89,21 @@ double IntegratedLoudness(const std::vector<std::span<const float>>& channels, i
     std::vector<std::array<Biquad, 2>> k(channels.size(), KWeighting(sampleRate));
     std::vector<std::vector<double>> power(channels.size(), std::vector<double>(hop));
     for (std::size_t q = 0; q < quarters.size(); ++q) {
-        for (std::size_t j = 0; j < hop; ++j)
-            for (std::size_t c = 0; c < channels.size(); ++c) {
-                const double y = k[c][1].Run(k[c][0].Run(channels[c][q * hop + j]));
-                power[c][j] = y * y;
+        // Two channels at a time, their filters in locals the stores cannot touch.
+        for (std::size_t c = 0; c < channels.size(); c += 2) {
+            const std::size_t d = std::min(c + 1, channels.size() - 1);
+            auto kc = k[c], kd = k[d];
+            const float *xc = channels[c].data() + q * hop, *xd = channels[d].data() + q * hop;
+            double *pc = power[c].data(), *pd = power[d].data();
+            for (std::size_t j = 0; j < hop; ++j) {
+                const double yc = kc[1].Run(kc[0].Run(xc[j]));
+                const double yd = kd[1].Run(kd[0].Run(xd[j]));
+                pc[j] = yc * yc;
+                pd[j] = yd * yd;
             }
+            k[d] = kd;  // a lone last channel is its own pair: both copies ran alike
+            k[c] = kc;
+        }
         double sum = 0;
         for (const auto& p : power)
             for (double v : p) sum += v;
