@@ -2,6 +2,7 @@
 
 #include "rng.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -138,8 +139,12 @@ void SawStack(Stereo& bus, double sr, double t0, double dur, int midi, double ve
     double lastCutoff = -1;
     float* outL = bus.l.data() + begin;
     float* outR = bus.r.data() + begin;
+    // Saws not spread apart make the same right channel as left, sample for
+    // sample: worked out once.
+    const bool mono = std::all_of(sides.begin(), sides.end(), [](double d) { return d == 0.0; });
     for (std::size_t i = 0; i < frames; ++i) {
         double t = i / sr;
+        double s = 0;  // the sub-octave sine, when there is one
         if (i % 8 == 0 && !settled) {
             double c = p.cutoff;
             if (p.cutoffEnv != 0) c += p.cutoffEnv * std::exp(-t / p.cutoffDecay);
@@ -157,24 +162,24 @@ void SawStack(Stereo& bus, double sr, double t0, double dur, int midi, double ve
         for (std::size_t k = 0; k < voices; ++k) {
             double v = saws[k].Next(incs[k]);
             l += v * (1 - sides[k]);
-            r += v * (1 + sides[k]);
+            if (!mono) r += v * (1 + sides[k]);
         }
         l *= norm;
-        r *= norm;
         if (p.sub > 0) {
-            double s = sub.Next(subInc) * p.sub;
+            s = sub.Next(subInc) * p.sub;
             l += s;
-            r += s;
         }
         l = fl.Low(l);
-        r = fr.Low(r);
-        if (p.drive > 0) {
-            l = std::tanh(l * p.drive) / driveNorm;
-            r = std::tanh(r * p.drive) / driveNorm;
-        }
-        if (p.highpass > 0) {
-            l = hpl.High(l);
-            r = hpr.High(r);
+        if (p.drive > 0) l = std::tanh(l * p.drive) / driveNorm;
+        if (p.highpass > 0) l = hpl.High(l);
+        if (mono) {
+            r = l;
+        } else {
+            r *= norm;
+            if (p.sub > 0) r += s;
+            r = fr.Low(r);
+            if (p.drive > 0) r = std::tanh(r * p.drive) / driveNorm;
+            if (p.highpass > 0) r = hpr.High(r);
         }
         double env = Gate(t, dur, p.attack, p.release) * dec * vel * p.gain;
         dec *= decK;
