@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <deque>
 
 namespace ac::gen {
 
@@ -202,16 +201,18 @@ void MasterSong(Stereo& inst, std::vector<float>& vox, int sampleRate, double ce
     // never above the need of any frame (each average holds that frame's need).
     const std::size_t a = static_cast<std::size_t>(0.0025 * sampleRate);
     std::vector<float> least(frames);
-    std::deque<std::size_t> window;  // indices of rising need
+    // Indices of rising need, as a queue in a plain array: [front, end).
+    std::vector<std::size_t> window(frames);
+    std::size_t front = 0, end = 0;
     for (std::size_t i = 0; i < frames + a; ++i) {
         if (i < frames) {
-            while (!window.empty() && need[window.back()] >= need[i]) window.pop_back();
-            window.push_back(i);
+            while (end > front && need[window[end - 1]] >= need[i]) --end;
+            window[end++] = i;
         }
         if (i < a) continue;
         const std::size_t c = i - a;  // the frame whose window [c - a, c + a] is complete
-        while (window.front() + a < c) window.pop_front();
-        least[c] = need[window.front()];
+        while (window[front] + a < c) ++front;
+        least[c] = need[window[front]];
     }
     auto leastAt = [&](std::ptrdiff_t k) {
         return k < 0 || k >= static_cast<std::ptrdiff_t>(frames)
