@@ -110,7 +110,7 @@ std::size_t ReadMemory(void* out, std::size_t size, std::size_t count, void* sou
 
 }  // namespace
 
-std::vector<std::vector<float>> DecodeVorbis(std::span<const std::uint8_t> bytes) {
+std::vector<std::vector<float>> DecodeVorbis(std::span<const std::uint8_t> bytes, std::size_t frames) {
     MemoryStream stream{bytes, 0};
     OggVorbis_File vf;
     // No seek callback: read straight through, as the encoder wrote it.
@@ -119,6 +119,7 @@ std::vector<std::vector<float>> DecodeVorbis(std::span<const std::uint8_t> bytes
         throw std::runtime_error("not an Ogg Vorbis stream");
     const int nch = ov_info(&vf, -1)->channels;
     std::vector<std::vector<float>> out(static_cast<std::size_t>(nch));
+    for (auto& c : out) c.reserve(frames);
     for (;;) {
         float** pcm = nullptr;
         int section = 0;

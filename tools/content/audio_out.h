@@ -15,7 +15,8 @@ std::vector<std::uint8_t> EncodeVorbis(const std::vector<std::span<const float>>
 
 // Decodes an Ogg Vorbis stream made by EncodeVorbis back to planar channels,
 // so the generator can measure what the game will hear. Throws on a bad stream.
-std::vector<std::vector<float>> DecodeVorbis(std::span<const std::uint8_t> bytes);
+// `frames`: how long the stream is expected to be, room made for it at once.
+std::vector<std::vector<float>> DecodeVorbis(std::span<const std::uint8_t> bytes, std::size_t frames = 0);
 
 // 16-bit PCM.
 std::vector<std::uint8_t> EncodeWav(const std::vector<std::span<const float>>& channels, int sampleRate);

@@ -237,7 +237,10 @@ Mask Coverage(const Path& path, int w, int h) {
             ymax = std::max(ymax, e.y1);
         }
     }
-    if (edges.empty()) return m;
+    if (edges.empty()) {
+        m.SetBox({0, 0, 0, 0});
+        return m;
+    }
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
     const int y0 = std::max(0, static_cast<int>(std::floor(ymin)));
     const int y1 = std::min(h - 1, static_cast<int>(std::ceil(ymax)));
@@ -246,6 +249,7 @@ Mask Coverage(const Path& path, int w, int h) {
     std::vector<std::pair<double, int>> xs;
     std::vector<float> row(static_cast<std::size_t>(w) + 2), delta(static_cast<std::size_t>(w) + 2);
     const float wgt = 1.0f / kSub;
+    Mask::Box box{w, h, 0, 0};  // grows around every value written that is not 0
     for (int y = y0; y <= y1; ++y) {
         std::fill(row.begin(), row.end(), 0.0f);
         std::fill(delta.begin(), delta.end(), 0.0f);
@@ -291,8 +295,15 @@ Mask Coverage(const Path& path, int w, int h) {
             run += delta[static_cast<std::size_t>(x)];
             float v = row[static_cast<std::size_t>(x)] + run;
             m.at(x, y) = std::min(1.0f, v);
+            if (v != 0.0f) {
+                box.x0 = std::min(box.x0, x);
+                box.x1 = std::max(box.x1, x + 1);
+                box.y0 = std::min(box.y0, y);
+                box.y1 = y + 1;
+            }
         }
     }
+    m.SetBox(box.x0 < box.x1 ? box : Mask::Box{0, 0, 0, 0});
     return m;
 }
 
@@ -327,8 +338,14 @@ void Canvas::Clear(Rgba c) {
 }
 
 void Canvas::FillMask(const Mask& mask, const Paint& paint, const Mask* clip) {
-    for (int y = 0; y < h_; ++y)
-        for (int x = 0; x < w_; ++x) {
+    Mask::Box b = mask.box();
+    if (clip) {
+        const Mask::Box& c = clip->box();
+        b = {std::max(b.x0, c.x0), std::max(b.y0, c.y0), std::min(b.x1, c.x1), std::min(b.y1, c.y1)};
+    }
+    b = {std::max(b.x0, 0), std::max(b.y0, 0), std::min(b.x1, w_), std::min(b.y1, h_)};
+    for (int y = b.y0; y < b.y1; ++y)
+        for (int x = b.x0; x < b.x1; ++x) {
             float cov = mask.at(x, y);
             if (clip) cov *= clip->at(x, y);
             if (cov <= 0.0f) continue;

@@ -67,16 +67,26 @@ Path StrokePath(const Path& path, double width, bool closed = true);
 
 class Mask {
 public:
-    Mask(int w, int h) : w_(w), h_(h), v_(static_cast<std::size_t>(w) * h, 0.0f) {}
+    Mask(int w, int h) : w_(w), h_(h), v_(static_cast<std::size_t>(w) * h, 0.0f), box_{0, 0, w, h} {}
     int width() const { return w_; }
     int height() const { return h_; }
     float at(int x, int y) const { return v_[static_cast<std::size_t>(y) * w_ + x]; }
     float& at(int x, int y) { return v_[static_cast<std::size_t>(y) * w_ + x]; }
     Mask& Subtract(const Mask& other);
 
+    // The columns [x0, x1) and rows [y0, y1) outside which every value is 0:
+    // the whole mask, unless Coverage drew it and knows better. Painting
+    // looks only inside.
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+    const Box& box() const { return box_; }
+    void SetBox(Box b) { box_ = b; }
+
 private:
     int w_, h_;
     std::vector<float> v_;
+    Box box_;
 };
 
 Mask Coverage(const Path& path, int w, int h);

@@ -95,6 +95,13 @@ struct Svf {
         a2 = g * a1;
         a3 = g * a2;
     }
+    // The same tuning as another filter, without working it out again.
+    void Tune(const Svf& o) {
+        a1 = o.a1;
+        a2 = o.a2;
+        a3 = o.a3;
+        k = o.k;
+    }
     void Run(double v0) {
         double v3 = v0 - ic2;
         double v1 = a1 * ic1 + a2 * v3;

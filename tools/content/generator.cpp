@@ -12,6 +12,7 @@
 #include "render.h"
 #include "sounds.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <exception>
@@ -65,14 +66,16 @@ MasteredSong MasterAndEncode(Stereo& inst, std::vector<float>& vox, int sampleRa
     for (out.passes = 1;; ++out.passes) {
         out.inst = EncodeVorbis({inst.l, inst.r}, sampleRate, 0.35f, serial);
         if (!vox.empty()) out.vox = EncodeVorbis({vox}, sampleRate, 0.35f, serial + 1);
-        auto i = DecodeVorbis(out.inst);
+        auto i = DecodeVorbis(out.inst, inst.size());
         Stereo decoded(0);
         decoded.l = std::move(i.at(0));
         decoded.r = std::move(i.at(1));
         std::vector<float> v;
-        if (!vox.empty()) v = std::move(DecodeVorbis(out.vox).at(0));
-        out.truePeakDb = ToDb(MixTruePeak(decoded, v));
+        if (!vox.empty()) v = std::move(DecodeVorbis(out.vox, vox.size()).at(0));
         const auto mixes = GameMixes(decoded, v);
+        double peak = 0;
+        for (const auto& m : mixes) peak = std::max(peak, TruePeak(m));
+        out.truePeakDb = ToDb(peak);
         const std::size_t full = v.empty() ? 0 : 2;
         out.lufs = IntegratedLoudness({mixes[full], mixes[full + 1]}, sampleRate);
         if (out.truePeakDb <= kCeilingDbtp - kMarginDb / 2 || out.passes == 4) break;
@@ -120,6 +123,9 @@ void Generate(const GenerateOptions& o) {
     if (songs.empty())
         for (int i = 0; i < kSongCount; ++i) songs.push_back(i);
     std::vector<std::function<void()>> jobs;
+    // The longest jobs first, so that the workers finish together: the later
+    // songs are longer and denser, and the art's many small jobs come last.
+    std::sort(songs.begin(), songs.end(), std::greater<>());
     if (o.music)
         for (int s : songs) jobs.push_back([&o, s] { WriteSong(o.out, s, o.wavDir); });
     if (o.sounds) jobs.push_back([&o] { WriteSounds(o.out); });

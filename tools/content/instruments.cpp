@@ -2,6 +2,7 @@
 
 #include "rng.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -50,27 +51,47 @@ void Pluck(Stereo& bus, double sr, double t0, double dur, int midi, double vel, 
     }
 }
 
+// Adds samples made for a note (before panning) from `begin` on.
+void Play(Stereo& bus, std::size_t begin, const std::vector<double>& samples, double pan) {
+    for (std::size_t i = 0; i < samples.size(); ++i) bus.Add(begin + i, samples[i], pan);
+}
+
+// The samples of `key` from the memo, or made afresh without one.
+template <class Make>
+const std::vector<double>& Recall(Memo* memo, std::vector<double> key, std::vector<double>& fresh, Make make) {
+    if (memo) return memo->Get(key, make);
+    fresh = make();
+    return fresh;
+}
+
 void Fm(Stereo& bus, double sr, double t0, double dur, int midi, double vel, double ratio, double index,
-        double indexDecay, double ampDecay, double release, double pan) {
-    const double hz = MidiHz(midi);
-    const std::size_t begin = Start(t0, sr);
-    const std::size_t frames = static_cast<std::size_t>((dur + release * 4) * sr);
-    const double ampK = DecayCoef(ampDecay, sr), idxK = DecayCoef(indexDecay, sr);
-    double amp = 1, idx = index, pc = 0, pm = 0;
-    for (std::size_t i = 0; i < frames; ++i) {
-        double t = i / sr;
-        double env = amp * std::min(1.0, t / 0.002);
-        if (t > dur) env *= std::exp(-(t - dur) / release);
-        if (t > dur && env < 1e-4) break;
-        double v = SinCycles(pc + idx * SinCycles(pm) / (2 * kPi));
-        pc += hz / sr;
-        pm += hz * ratio / sr;
-        if (pc > 1) pc -= 1;
-        if (pm > 1) pm -= 1;
-        amp *= ampK;
-        idx *= idxK;
-        bus.Add(begin + i, v * env * vel, pan);
-    }
+        double indexDecay, double ampDecay, double release, double pan, Memo* memo) {
+    auto make = [&] {
+        std::vector<double> out;
+        const double hz = MidiHz(midi);
+        const std::size_t frames = static_cast<std::size_t>((dur + release * 4) * sr);
+        const double ampK = DecayCoef(ampDecay, sr), idxK = DecayCoef(indexDecay, sr);
+        double amp = 1, idx = index, pc = 0, pm = 0;
+        for (std::size_t i = 0; i < frames; ++i) {
+            double t = i / sr;
+            double env = amp * std::min(1.0, t / 0.002);
+            if (t > dur) env *= std::exp(-(t - dur) / release);
+            if (t > dur && env < 1e-4) break;
+            double v = SinCycles(pc + idx * SinCycles(pm) / (2 * kPi));
+            pc += hz / sr;
+            pm += hz * ratio / sr;
+            if (pc > 1) pc -= 1;
+            if (pm > 1) pm -= 1;
+            amp *= ampK;
+            idx *= idxK;
+            out.push_back(v * env * vel);
+        }
+        return out;
+    };
+    std::vector<double> fresh;
+    const auto& samples = Recall(
+        memo, {0, sr, dur, static_cast<double>(midi), vel, ratio, index, indexDecay, ampDecay, release}, fresh, make);
+    Play(bus, Start(t0, sr), samples, pan);
 }
 
 // Detuned saws through a low-pass: pads, reese bass, guitars.
@@ -89,83 +110,110 @@ void SawStack(Stereo& bus, double sr, double t0, double dur, int midi, double ve
               std::uint32_t seed) {
     const double hz = MidiHz(midi);
     const std::size_t begin = Start(t0, sr);
-    const std::size_t frames = static_cast<std::size_t>((dur + p.release) * sr);
+    if (begin >= bus.size()) return;
+    const std::size_t frames = std::min(static_cast<std::size_t>((dur + p.release) * sr), bus.size() - begin);
     Rng rng(seed);
-    std::vector<Saw> saws(p.detuneCents.size());
-    std::vector<double> incs(saws.size());
-    for (std::size_t k = 0; k < saws.size(); ++k) {
+    const std::size_t voices = p.detuneCents.size();
+    std::vector<Saw> saws(voices);
+    std::vector<double> incs(voices), sides(voices);
+    for (std::size_t k = 0; k < voices; ++k) {
         saws[k].phase = rng.Uniform();
         incs[k] = hz * std::pow(2.0, p.detuneCents[k] / 1200.0) / sr;
+        sides[k] = voices > 1 ? (static_cast<double>(k) / (voices - 1) * 2 - 1) * p.spread : 0.0;
     }
     Svf fl, fr;
     OnePole hpl, hpr;
     hpl.Set(std::max(p.highpass, 1.0), sr);
     hpr.Set(std::max(p.highpass, 1.0), sr);
     Sine sub;
+    const double subInc = hz / sr;
     const double decK = p.decay > 0 ? DecayCoef(p.decay, sr) : 1.0;
     double dec = 1;
-    const double norm = 1.0 / std::sqrt(static_cast<double>(saws.size()));
+    const double norm = 1.0 / std::sqrt(static_cast<double>(voices));
     const double panAngle = (p.pan + 1.0) * 0.25 * kPi;
     const double panL = std::cos(panAngle) * 1.41421356, panR = std::sin(panAngle) * 1.41421356;
+    const double driveNorm = p.drive > 0 ? std::tanh(p.drive) : 1.0;
+    // The cutoff's sweep settles on the cutoff itself; from then on, without
+    // a wobble, the filter stays as it is.
+    bool settled = false;
+    double lastCutoff = -1;
+    float* outL = bus.l.data() + begin;
+    float* outR = bus.r.data() + begin;
+    // Saws not spread apart make the same right channel as left, sample for
+    // sample: worked out once.
+    const bool mono = std::all_of(sides.begin(), sides.end(), [](double d) { return d == 0.0; });
     for (std::size_t i = 0; i < frames; ++i) {
         double t = i / sr;
-        if (i % 8 == 0) {
-            double c = p.cutoff + p.cutoffEnv * std::exp(-t / p.cutoffDecay);
-            if (p.lfoHz > 0) c *= std::pow(2.0, p.lfoDepth * std::sin(2 * kPi * p.lfoHz * (t0 + t)));
-            fl.Set(c, p.q, sr);
-            fr.Set(c, p.q, sr);
+        double s = 0;  // the sub-octave sine, when there is one
+        if (i % 8 == 0 && !settled) {
+            double c = p.cutoff;
+            if (p.cutoffEnv != 0) c += p.cutoffEnv * std::exp(-t / p.cutoffDecay);
+            if (p.lfoHz > 0)
+                c *= std::pow(2.0, p.lfoDepth * std::sin(2 * kPi * p.lfoHz * (t0 + t)));
+            else if (c == p.cutoff)
+                settled = true;
+            if (c != lastCutoff) {
+                fl.Set(c, p.q, sr);
+                fr.Tune(fl);
+                lastCutoff = c;
+            }
         }
         double l = 0, r = 0;
-        for (std::size_t k = 0; k < saws.size(); ++k) {
+        for (std::size_t k = 0; k < voices; ++k) {
             double v = saws[k].Next(incs[k]);
-            double side = saws.size() > 1 ? (static_cast<double>(k) / (saws.size() - 1) * 2 - 1) * p.spread : 0.0;
-            l += v * (1 - side);
-            r += v * (1 + side);
+            l += v * (1 - sides[k]);
+            if (!mono) r += v * (1 + sides[k]);
         }
         l *= norm;
-        r *= norm;
         if (p.sub > 0) {
-            double s = sub.Next(hz / sr) * p.sub;
+            s = sub.Next(subInc) * p.sub;
             l += s;
-            r += s;
         }
         l = fl.Low(l);
-        r = fr.Low(r);
-        if (p.drive > 0) {
-            l = std::tanh(l * p.drive) / std::tanh(p.drive);
-            r = std::tanh(r * p.drive) / std::tanh(p.drive);
-        }
-        if (p.highpass > 0) {
-            l = hpl.High(l);
-            r = hpr.High(r);
+        if (p.drive > 0) l = std::tanh(l * p.drive) / driveNorm;
+        if (p.highpass > 0) l = hpl.High(l);
+        if (mono) {
+            r = l;
+        } else {
+            r *= norm;
+            if (p.sub > 0) r += s;
+            r = fr.Low(r);
+            if (p.drive > 0) r = std::tanh(r * p.drive) / driveNorm;
+            if (p.highpass > 0) r = hpr.High(r);
         }
         double env = Gate(t, dur, p.attack, p.release) * dec * vel * p.gain;
         dec *= decK;
-        std::size_t at = begin + i;
-        if (at >= bus.size()) break;
-        bus.l[at] += static_cast<float>(l * env * panL);
-        bus.r[at] += static_cast<float>(r * env * panR);
+        outL[i] += static_cast<float>(l * env * panL);
+        outR[i] += static_cast<float>(r * env * panR);
     }
 }
 
 void PulseTone(Stereo& bus, double sr, double t0, double dur, int midi, double vel, double duty, double attack,
-               double release, double decay, double cutoff, double pan, double vibrato) {
-    const double hz = MidiHz(midi);
-    const std::size_t begin = Start(t0, sr);
-    const std::size_t frames = static_cast<std::size_t>((dur + release) * sr);
-    Pulse p;
-    Svf f;
-    f.Set(cutoff, 0.7, sr);
-    const double decK = decay > 0 ? DecayCoef(decay, sr) : 1.0;
-    double dec = 1;
-    for (std::size_t i = 0; i < frames; ++i) {
-        double t = i / sr;
-        double vib =
-            vibrato > 0 ? std::exp2(vibrato * std::clamp((t - 0.2) / 0.2, 0.0, 1.0) * SinCycles(5.6 * t) / 12.0) : 1.0;
-        double v = f.Low(p.Next(hz * vib / sr, duty));
-        bus.Add(begin + i, v * Gate(t, dur, attack, release) * dec * vel, pan);
-        dec *= decK;
-    }
+               double release, double decay, double cutoff, double pan, double vibrato, Memo* memo) {
+    auto make = [&] {
+        const double hz = MidiHz(midi);
+        const std::size_t frames = static_cast<std::size_t>((dur + release) * sr);
+        std::vector<double> out(frames);
+        Pulse p;
+        Svf f;
+        f.Set(cutoff, 0.7, sr);
+        const double decK = decay > 0 ? DecayCoef(decay, sr) : 1.0;
+        double dec = 1;
+        for (std::size_t i = 0; i < frames; ++i) {
+            double t = i / sr;
+            double vib = vibrato > 0
+                             ? std::exp2(vibrato * std::clamp((t - 0.2) / 0.2, 0.0, 1.0) * SinCycles(5.6 * t) / 12.0)
+                             : 1.0;
+            double v = f.Low(p.Next(hz * vib / sr, duty));
+            out[i] = v * Gate(t, dur, attack, release) * dec * vel;
+            dec *= decK;
+        }
+        return out;
+    };
+    std::vector<double> fresh;
+    const auto& samples = Recall(
+        memo, {1, sr, dur, static_cast<double>(midi), vel, duty, attack, release, decay, cutoff, vibrato}, fresh, make);
+    Play(bus, Start(t0, sr), samples, pan);
 }
 
 // Sustained melody instruments for the songs that carry their melody in the instrumental.
@@ -219,7 +267,8 @@ void Lead(Stereo& bus, double sr, const ToneNote& n, LeadTimbre timbre, double p
 
 }  // namespace
 
-void PlayTone(Stereo& bus, int sampleRate, const ToneNote& n, Kit kit, const GroupStyle& style, std::uint32_t seed) {
+void PlayTone(Stereo& bus, int sampleRate, const ToneNote& n, Kit kit, const GroupStyle& style, std::uint32_t seed,
+              Memo* memo) {
     const double sr = sampleRate;
     const double v = n.vel;
     const double pan = NotePan(n.midi);
@@ -231,20 +280,20 @@ void PlayTone(Stereo& bus, int sampleRate, const ToneNote& n, Kit kit, const Gro
     switch (kit) {
         case Kit::Soft:
             if (n.part == Part::Bass)
-                Fm(bus, sr, n.t, n.dur, n.midi, v * 0.55, 1.0, 0.8, 0.15, 0.9, 0.06, 0);
+                Fm(bus, sr, n.t, n.dur, n.midi, v * 0.55, 1.0, 0.8, 0.15, 0.9, 0.06, 0, memo);
             else if (n.part == Part::Stab)
-                Fm(bus, sr, n.t, n.dur, n.midi, v * 0.16, 1.0, 1.8, 0.35, 1.4, 0.25, pan);
+                Fm(bus, sr, n.t, n.dur, n.midi, v * 0.16, 1.0, 1.8, 0.35, 1.4, 0.25, pan, memo);
             else
-                Fm(bus, sr, n.t, n.dur, n.midi, v * 0.12, 4.0, 1.2, 0.1, 0.5, 0.3, -pan);
+                Fm(bus, sr, n.t, n.dur, n.midi, v * 0.12, 4.0, 1.2, 0.1, 0.5, 0.3, -pan, memo);
             return;
         case Kit::Chip:
             if (n.part == Part::Bass)
-                PulseTone(bus, sr, n.t, n.dur * 0.85, n.midi, v * 0.3, 0.25, 0.002, 0.02, 0, 3000, 0, 0);
+                PulseTone(bus, sr, n.t, n.dur * 0.85, n.midi, v * 0.3, 0.25, 0.002, 0.02, 0, 3000, 0, 0, memo);
             else if (n.part == Part::Pad)
-                PulseTone(bus, sr, n.t, n.dur, n.midi, v * 0.06, 0.5, 0.03, 0.08, 0, 2200, pan, 0.1);
+                PulseTone(bus, sr, n.t, n.dur, n.midi, v * 0.06, 0.5, 0.03, 0.08, 0, 2200, pan, 0.1, memo);
             else
                 PulseTone(bus, sr, n.t, n.dur, n.midi, v * 0.09, 0.125, 0.001, 0.02, 0.09, 5000,
-                          (n.midi % 2) ? 0.35 : -0.35, 0);
+                          (n.midi % 2) ? 0.35 : -0.35, 0, memo);
             return;
         case Kit::Electro: {
             if (n.part == Part::Bass) {
@@ -306,14 +355,14 @@ void PlayTone(Stereo& bus, int sampleRate, const ToneNote& n, Kit kit, const Gro
                 SawStackParams p{{-12, 0, 12}, 850, 0, 0.1, 0.8, 0.35, 0.6, 0, 0, 0, 0.1, 0.3, 0.7, 0, 0.06};
                 SawStack(bus, sr, n.t, n.dur, n.midi, v, p, seed);
             } else {
-                Fm(bus, sr, n.t, n.dur, n.midi, v * 0.13, 3.5, 2.5, 0.25, 0.7, 0.4, (n.midi % 2) ? 0.4 : -0.4);
+                Fm(bus, sr, n.t, n.dur, n.midi, v * 0.13, 3.5, 2.5, 0.25, 0.7, 0.4, (n.midi % 2) ? 0.4 : -0.4, memo);
             }
             return;
         }
     }
 }
 
-void PlayDrum(Stereo& bus, int sampleRate, const DrumHit& hit, Kit kit, std::uint32_t seed) {
+void PlayDrum(Stereo& bus, int sampleRate, const DrumHit& hit, Kit kit, std::uint32_t seed, Memo* memo) {
     const double sr = sampleRate;
     const std::size_t begin = Start(hit.t, sr);
     const double v = hit.vel;
@@ -326,6 +375,9 @@ void PlayDrum(Stereo& bus, int sampleRate, const DrumHit& hit, Kit kit, std::uin
         const double k = DecayCoef(decay, sr);
         double env = 1;
         float held = 0;
+        // The click guard's rise; once at 1 it stays there.
+        const double rise = 0.0008 * sr;
+        double ramp = 0;
         for (std::size_t i = 0; i < frames && env > 1e-3; ++i) {
             float n = noise.Next();
             if (chip) {  // coarse sample-and-hold noise, like an old sound chip
@@ -333,23 +385,39 @@ void PlayDrum(Stereo& bus, int sampleRate, const DrumHit& hit, Kit kit, std::uin
                 n = held;
             }
             double y = highpass ? f.High(n) : f.Band(n) * f.k;
-            bus.Add(begin + i, y * env * gain * v * std::min(1.0, i / (0.0008 * sr)), pan);
+            if (ramp < 1.0) ramp = std::min(1.0, i / rise);
+            bus.Add(begin + i, y * env * gain * v * ramp, pan);
             env *= k;
         }
     };
+    std::vector<double> fresh;  // what a part made without a memo
+    // The tone's shape is the same in every hit; only its loudness differs.
     auto tone = [&](double f0, double f1, double sweep, double decay, double gain, double pan, bool square) {
-        const std::size_t frames = static_cast<std::size_t>(decay * 4.6 * sr);  // down to -40 dB
-        double ph = 0, env = 1;
-        const double k = DecayCoef(decay, sr);
-        for (std::size_t i = 0; i < frames; ++i) {
-            double t = i / sr;
-            double hz = f1 + (f0 - f1) * std::exp(-t / sweep);
-            ph += hz / sr;
-            if (ph > 1) ph -= 1;
-            double s = square ? (ph < 0.5 ? 0.7 : -0.7) : SinCycles(ph);
-            bus.Add(begin + i, s * env * gain * v, pan);
-            env *= k;
-        }
+        const auto& shape = Recall(memo, {2, sr, f0, f1, sweep, decay, gain, square ? 1.0 : 0.0}, fresh, [&] {
+            const std::size_t frames = static_cast<std::size_t>(decay * 4.6 * sr);  // down to -40 dB
+            std::vector<double> out(frames);
+            double ph = 0, env = 1;
+            const double k = DecayCoef(decay, sr);
+            for (std::size_t i = 0; i < frames; ++i) {
+                double t = i / sr;
+                double hz = f1 + (f0 - f1) * std::exp(-t / sweep);
+                ph += hz / sr;
+                if (ph > 1) ph -= 1;
+                double s = square ? (ph < 0.5 ? 0.7 : -0.7) : SinCycles(ph);
+                out[i] = s * env * gain;
+                env *= k;
+            }
+            return out;
+        });
+        for (std::size_t i = 0; i < shape.size(); ++i) bus.Add(begin + i, shape[i] * v, pan);
+    };
+    // An envelope over `seconds`, the same in every hit.
+    auto envelope = [&](double id, double seconds, auto at) -> const std::vector<double>& {
+        return Recall(memo, {3, sr, id}, fresh, [&] {
+            std::vector<double> out(static_cast<std::size_t>(seconds * sr));
+            for (std::size_t i = 0; i < out.size(); ++i) out[i] = at(i / sr);
+            return out;
+        });
     };
     switch (hit.drum) {
         case Drum::Kick:
@@ -372,17 +440,17 @@ void PlayDrum(Stereo& bus, int sampleRate, const DrumHit& hit, Kit kit, std::uin
         case Drum::Clap: {
             Svf f;
             f.Set(1300, 1.2, sr);
-            const std::size_t frames = static_cast<std::size_t>(0.35 * sr);
-            for (std::size_t i = 0; i < frames; ++i) {
-                double t = i / sr;
+            const auto& envs = envelope(0, 0.35, [](double t) {
                 double env = 0;
                 for (int b = 0; b < 3; ++b) {
                     double tb = t - b * 0.011;
                     if (tb >= 0) env = std::max(env, std::exp(-tb / 0.006));
                 }
                 if (t > 0.022) env = std::max(env, 0.55 * std::exp(-(t - 0.022) / 0.09));
-                bus.Add(begin + i, f.Band(noise.Next()) * f.k * env * 0.7 * v, -0.05);
-            }
+                return env;
+            });
+            for (std::size_t i = 0; i < envs.size(); ++i)
+                bus.Add(begin + i, f.Band(noise.Next()) * f.k * envs[i] * 0.7 * v, -0.05);
         } break;
         // Cymbals sit wide and bright: they carry the air of the mix.
         case Drum::HatClosed: noiseHit(chip ? 0.02 : 0.035, 8000, 0.7, true, 0.3, 0.45, 0.2); break;
@@ -396,21 +464,28 @@ void PlayDrum(Stereo& bus, int sampleRate, const DrumHit& hit, Kit kit, std::uin
             break;
         }
         case Drum::Ride: {
-            const std::size_t frames = static_cast<std::size_t>(1.6 * sr);
-            static constexpr std::array<double, 6> freqs = {205.3, 369.6, 304.4, 522.7, 540.0, 800.0};
-            std::array<double, 6> ph{};
+            // Six square waves, the same in every hit, under the hit's own noise.
+            const auto& bell = Recall(memo, {4, sr}, fresh, [&] {
+                std::vector<double> out(static_cast<std::size_t>(1.6 * sr));
+                static constexpr std::array<double, 6> freqs = {205.3, 369.6, 304.4, 522.7, 540.0, 800.0};
+                std::array<double, 6> ph{};
+                for (double& o : out) {
+                    double s = 0;
+                    for (std::size_t j = 0; j < 6; ++j) {
+                        ph[j] += freqs[j] * 1.7 / sr;
+                        if (ph[j] > 1) ph[j] -= 1;
+                        s += ph[j] < 0.5 ? 1 : -1;
+                    }
+                    o = s * 0.15;
+                }
+                return out;
+            });
             Svf f;
             f.Set(6000, 0.7, sr);
             const double k = DecayCoef(0.45, sr);
             double env = 1;
-            for (std::size_t i = 0; i < frames; ++i) {
-                double s = 0;
-                for (std::size_t j = 0; j < 6; ++j) {
-                    ph[j] += freqs[j] * 1.7 / sr;
-                    if (ph[j] > 1) ph[j] -= 1;
-                    s += ph[j] < 0.5 ? 1 : -1;
-                }
-                bus.Add(begin + i, f.High(s * 0.15 + noise.Next() * 0.3) * env * 0.2 * v, 0.35);
+            for (std::size_t i = 0; i < bell.size(); ++i) {
+                bus.Add(begin + i, f.High(bell[i] + noise.Next() * 0.3) * env * 0.2 * v, 0.35);
                 env *= k;
             }
             break;
@@ -420,12 +495,11 @@ void PlayDrum(Stereo& bus, int sampleRate, const DrumHit& hit, Kit kit, std::uin
         case Drum::Shaker: {
             Svf f;
             f.Set(6500, 1.5, sr);
-            const std::size_t frames = static_cast<std::size_t>(0.12 * sr);
-            for (std::size_t i = 0; i < frames; ++i) {
-                double t = i / sr;
-                double env = std::min(1.0, t / 0.008) * std::exp(-std::max(0.0, t - 0.008) / 0.03);
-                bus.Add(begin + i, f.Band(noise.Next()) * f.k * env * 0.28 * v, -0.35);
-            }
+            const auto& envs = envelope(1, 0.12, [](double t) {
+                return std::min(1.0, t / 0.008) * std::exp(-std::max(0.0, t - 0.008) / 0.03);
+            });
+            for (std::size_t i = 0; i < envs.size(); ++i)
+                bus.Add(begin + i, f.Band(noise.Next()) * f.k * envs[i] * 0.28 * v, -0.35);
             break;
         }
         case Drum::Rim:
@@ -438,45 +512,76 @@ void PlayDrum(Stereo& bus, int sampleRate, const DrumHit& hit, Kit kit, std::uin
 // ---------------------------------------------------------------- reverb
 
 Reverb::Reverb(int sampleRate, double size, double damping) : feedback_(0.7 + 0.28 * size), damp_(damping) {
-    static constexpr std::array<int, 8> combs = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
-    static constexpr std::array<int, 4> aps = {556, 441, 341, 225};
+    static constexpr std::array<int, kCombs> combs = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
+    static constexpr std::array<int, kAllPasses> aps = {556, 441, 341, 225};
     const double scale = sampleRate / 44100.0;
-    for (int c : combs) {
-        combsL_.push_back({std::vector<float>(static_cast<std::size_t>(c * scale)), 0, 0});
-        combsR_.push_back({std::vector<float>(static_cast<std::size_t>((c + 23) * scale)), 0, 0});
+    for (std::size_t c = 0; c < kCombs; ++c) {
+        left_.combs[c].buf.assign(static_cast<std::size_t>(combs[c] * scale), 0.0f);
+        right_.combs[c].buf.assign(static_cast<std::size_t>((combs[c] + 23) * scale), 0.0f);
     }
-    for (int a : aps) {
-        apsL_.push_back({std::vector<float>(static_cast<std::size_t>(a * scale)), 0});
-        apsR_.push_back({std::vector<float>(static_cast<std::size_t>((a + 23) * scale)), 0});
+    for (std::size_t a = 0; a < kAllPasses; ++a) {
+        left_.aps[a].buf.assign(static_cast<std::size_t>(aps[a] * scale), 0.0f);
+        right_.aps[a].buf.assign(static_cast<std::size_t>((aps[a] + 23) * scale), 0.0f);
+    }
+}
+
+// One channel through its combs and all-passes, in stretches between the
+// delay lines' wrap-arounds so that the lines are plain arrays in the loop.
+void Reverb::Run(Channel& ch, std::span<const float> x, std::span<float> out, float g) const {
+    const float fb = static_cast<float>(feedback_), d1 = static_cast<float>(damp_), d2 = 1.0f - d1;
+    for (std::size_t i = 0; i < x.size();) {
+        std::size_t run = x.size() - i;
+        std::array<float*, kCombs> cb;
+        std::array<float, kCombs> store;
+        std::array<float*, kAllPasses> ab;
+        for (std::size_t c = 0; c < kCombs; ++c) {
+            Comb& comb = ch.combs[c];
+            run = std::min(run, comb.buf.size() - comb.pos);
+            cb[c] = comb.buf.data() + comb.pos;
+            store[c] = comb.store;
+        }
+        for (std::size_t a = 0; a < kAllPasses; ++a) {
+            AllPass& ap = ch.aps[a];
+            run = std::min(run, ap.buf.size() - ap.pos);
+            ab[a] = ap.buf.data() + ap.pos;
+        }
+        for (std::size_t j = 0; j < run; ++j) {
+            const float in = x[i + j];
+            float acc = 0;
+#pragma GCC unroll 8
+            for (std::size_t c = 0; c < kCombs; ++c) {
+                float y = cb[c][j];
+                store[c] = y * d2 + store[c] * d1;
+                cb[c][j] = in + store[c] * fb;
+                acc += y;
+            }
+#pragma GCC unroll 4
+            for (std::size_t a = 0; a < kAllPasses; ++a) {
+                float b = ab[a][j];
+                float y = -acc + b;
+                ab[a][j] = acc + b * 0.5f;
+                acc = y;
+            }
+            out[i + j] += acc * g;
+        }
+        for (std::size_t c = 0; c < kCombs; ++c) {
+            Comb& comb = ch.combs[c];
+            comb.store = store[c];
+            if ((comb.pos += run) >= comb.buf.size()) comb.pos = 0;
+        }
+        for (AllPass& ap : ch.aps)
+            if ((ap.pos += run) >= ap.buf.size()) ap.pos = 0;
+        i += run;
     }
 }
 
 void Reverb::Process(const Stereo& in, Stereo& out, double wet) {
-    const float fb = static_cast<float>(feedback_), d1 = static_cast<float>(damp_), d2 = 1.0f - d1;
-    auto run = [&](float x, std::vector<Comb>& combs, std::vector<AllPass>& aps) {
-        float acc = 0;
-        for (Comb& c : combs) {
-            float y = c.buf[c.pos];
-            c.store = y * d2 + c.store * d1;
-            c.buf[c.pos] = x + c.store * fb;
-            if (++c.pos >= c.buf.size()) c.pos = 0;
-            acc += y;
-        }
-        for (AllPass& a : aps) {
-            float b = a.buf[a.pos];
-            float y = -acc + b;
-            a.buf[a.pos] = acc + b * 0.5f;
-            if (++a.pos >= a.buf.size()) a.pos = 0;
-            acc = y;
-        }
-        return acc;
-    };
     const float g = static_cast<float>(wet * 0.045);  // the input gain and wet scale of the classic design
-    for (std::size_t i = 0; i < in.size() && i < out.size(); ++i) {
-        float x = (in.l[i] + in.r[i]) * 0.5f;
-        out.l[i] += run(x, combsL_, apsL_) * g;
-        out.r[i] += run(x, combsR_, apsR_) * g;
-    }
+    const std::size_t n = std::min(in.size(), out.size());
+    std::vector<float> x(n);
+    for (std::size_t i = 0; i < n; ++i) x[i] = (in.l[i] + in.r[i]) * 0.5f;
+    Run(left_, x, std::span(out.l).first(n), g);
+    Run(right_, x, std::span(out.r).first(n), g);
 }
 
 }  // namespace ac::gen

@@ -2,10 +2,15 @@
 //
 //   arrowclash-content --out <assets folder> [--songs 0,3,19] [--no-music]
 //       [--no-sounds] [--no-art] [--no-fonts] [--wav <folder>] [--jobs N]
+//       (N: worker threads; by default the cores the process may run on, at most 8)
 //       [--fonts <folder with DejaVuSans.ttf>]
 
 #include "generator.h"
 
+#include <malloc.h>
+#include <sched.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +19,29 @@
 #include <string>
 #include <thread>
 
+namespace {
+
+// The cores this process may run on (taskset, a container's CPU set), not
+// the machine's: more workers than that only add memory. At most eight,
+// since every song being made holds a few hundred megabytes.
+int DefaultJobs() {
+    int cores = 0;
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) cores = CPU_COUNT(&set);
+    if (cores <= 0) cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores, 1, 8);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // A song's buffers are tens of megabytes each; kept in the heap rather
+    // than mapped and unmapped for every one, they are not faulted in and
+    // zeroed by the kernel again for every song.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     ac::gen::GenerateOptions o;
-    unsigned hw = std::thread::hardware_concurrency();
-    o.jobs = static_cast<int>(hw == 0 ? 2 : std::min(hw, 4u));
+    o.jobs = DefaultJobs();
     bool haveOut = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];

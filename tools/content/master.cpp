@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <deque>
 
 namespace ac::gen {
 
@@ -82,14 +81,32 @@ double IntegratedLoudness(const std::vector<std::span<const float>>& channels, i
     if (channels.empty() || channels[0].empty()) return -300.0;
     const std::size_t frames = channels[0].size();
     const std::size_t block = static_cast<std::size_t>(0.4 * sampleRate), hop = block / 4;
-    // Mean square of every 100 ms quarter, summed over the channels.
+    // Mean square of every 100 ms quarter, summed over the channels. Quarter
+    // by quarter, each channel's filters running side by side, the sums
+    // still add the channels one after the other, sample by sample.
     std::vector<double> quarters(frames / hop, 0.0);
-    for (const auto& ch : channels) {
-        auto k = KWeighting(sampleRate);
-        for (std::size_t i = 0; i < quarters.size() * hop; ++i) {
-            const double y = k[1].Run(k[0].Run(ch[i]));
-            quarters[i / hop] += y * y;
+    std::vector<std::array<Biquad, 2>> k(channels.size(), KWeighting(sampleRate));
+    std::vector<std::vector<double>> power(channels.size(), std::vector<double>(hop));
+    for (std::size_t q = 0; q < quarters.size(); ++q) {
+        // Two channels at a time, their filters in locals the stores cannot touch.
+        for (std::size_t c = 0; c < channels.size(); c += 2) {
+            const std::size_t d = std::min(c + 1, channels.size() - 1);
+            auto kc = k[c], kd = k[d];
+            const float *xc = channels[c].data() + q * hop, *xd = channels[d].data() + q * hop;
+            double *pc = power[c].data(), *pd = power[d].data();
+            for (std::size_t j = 0; j < hop; ++j) {
+                const double yc = kc[1].Run(kc[0].Run(xc[j]));
+                const double yd = kd[1].Run(kd[0].Run(xd[j]));
+                pc[j] = yc * yc;
+                pd[j] = yd * yd;
+            }
+            k[d] = kd;  // a lone last channel is its own pair: both copies ran alike
+            k[c] = kc;
         }
+        double sum = 0;
+        for (const auto& p : power)
+            for (double v : p) sum += v;
+        quarters[q] = sum;
     }
     std::vector<double> blocks;
     for (std::size_t q = 0; q + 4 <= quarters.size(); ++q)
@@ -119,11 +136,18 @@ double TruePeak(std::span<const float> x) {
     for (std::ptrdiff_t i = 0; i + 1 < n; ++i) {
         if (std::max(std::fabs(x[static_cast<std::size_t>(i)]), std::fabs(x[static_cast<std::size_t>(i + 1)])) < worth)
             continue;
+        const std::ptrdiff_t first = i - kHalfTaps + 1;
+        const bool inside = first >= 0 && first + 2 * kHalfTaps <= n;
         for (const auto& t : taps) {
             double s = 0;
-            for (int k = 0; k < 2 * kHalfTaps; ++k) {
-                const std::ptrdiff_t j = i - kHalfTaps + 1 + k;
-                if (j >= 0 && j < n) s += t[static_cast<std::size_t>(k)] * x[static_cast<std::size_t>(j)];
+            if (inside) {
+                const float* w = x.data() + first;
+                for (int k = 0; k < 2 * kHalfTaps; ++k) s += t[static_cast<std::size_t>(k)] * w[k];
+            } else {
+                for (int k = 0; k < 2 * kHalfTaps; ++k) {
+                    const std::ptrdiff_t j = first + k;
+                    if (j >= 0 && j < n) s += t[static_cast<std::size_t>(k)] * x[static_cast<std::size_t>(j)];
+                }
             }
             peak = std::max(peak, std::fabs(s));
         }
@@ -177,16 +201,18 @@ void MasterSong(Stereo& inst, std::vector<float>& vox, int sampleRate, double ce
     // never above the need of any frame (each average holds that frame's need).
     const std::size_t a = static_cast<std::size_t>(0.0025 * sampleRate);
     std::vector<float> least(frames);
-    std::deque<std::size_t> window;  // indices of rising need
+    // Indices of rising need, as a queue in a plain array: [front, end).
+    std::vector<std::size_t> window(frames);
+    std::size_t front = 0, end = 0;
     for (std::size_t i = 0; i < frames + a; ++i) {
         if (i < frames) {
-            while (!window.empty() && need[window.back()] >= need[i]) window.pop_back();
-            window.push_back(i);
+            while (end > front && need[window[end - 1]] >= need[i]) --end;
+            window[end++] = i;
         }
         if (i < a) continue;
         const std::size_t c = i - a;  // the frame whose window [c - a, c + a] is complete
-        while (window.front() + a < c) window.pop_front();
-        least[c] = need[window.front()];
+        while (window[front] + a < c) ++front;
+        least[c] = need[window[front]];
     }
     auto leastAt = [&](std::ptrdiff_t k) {
         return k < 0 || k >= static_cast<std::ptrdiff_t>(frames)

@@ -44,12 +44,12 @@ std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<std
         const std::uint8_t* up = y > 0 ? row - stride : nullptr;
         long bestScore = -1;
         int bestType = 0;
-        for (int type = 0; type < 5; ++type) {
+        // One loop per filter, each with its predictor fixed.
+        auto filter = [&](int type, auto predict) {
             long score = 0;
             for (std::size_t i = 0; i < stride; ++i) {
                 int a = i >= 4 ? row[i - 4] : 0, b = up ? up[i] : 0, c = (up && i >= 4) ? up[i - 4] : 0;
-                int pred = type == 0 ? 0 : type == 1 ? a : type == 2 ? b : type == 3 ? (a + b) / 2 : Paeth(a, b, c);
-                std::uint8_t v = static_cast<std::uint8_t>(row[i] - pred);
+                std::uint8_t v = static_cast<std::uint8_t>(row[i] - predict(a, b, c));
                 trial[i] = v;
                 score += v < 128 ? v : 256 - v;
             }
@@ -58,7 +58,12 @@ std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<std
                 bestType = type;
                 best.swap(trial);
             }
-        }
+        };
+        filter(0, [](int, int, int) { return 0; });
+        filter(1, [](int a, int, int) { return a; });
+        filter(2, [](int, int b, int) { return b; });
+        filter(3, [](int a, int b, int) { return (a + b) / 2; });
+        filter(4, [](int a, int b, int c) { return Paeth(a, b, c); });
         raw.push_back(static_cast<std::uint8_t>(bestType));
         raw.insert(raw.end(), best.begin(), best.end());
     }

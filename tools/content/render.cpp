@@ -24,12 +24,15 @@ double Rms(const std::vector<float>& a) {
 // Sidechain: the bus dips under every kick and swells back.
 void Duck(Stereo& bus, const Score& score, int sr, double depth, double recover) {
     std::vector<float> gain(bus.size(), 1.0f);
+    // The dip's shape is the same under every kick.
+    const std::size_t n = static_cast<std::size_t>(recover * 4 * sr);
+    std::vector<double> dip(n);
+    for (std::size_t i = 0; i < n; ++i) dip[i] = std::exp(-static_cast<double>(i) / (recover * sr));
     for (const DrumHit& h : score.drums) {
         if (h.drum != Drum::Kick) continue;
         std::size_t b = static_cast<std::size_t>(h.t * sr);
-        std::size_t n = static_cast<std::size_t>(recover * 4 * sr);
         for (std::size_t i = 0; i < n && b + i < gain.size(); ++i) {
-            float g = static_cast<float>(1.0 - depth * h.vel * std::exp(-static_cast<double>(i) / (recover * sr)));
+            float g = static_cast<float>(1.0 - depth * h.vel * dip[i]);
             gain[b + i] = std::min(gain[b + i], g);
         }
     }
@@ -47,13 +50,15 @@ Stereo RenderInstrumental(const Score& score, int sr) {
     const std::size_t frames = Frames(score, sr);
     const Kit kit = score.style.kit;
     Stereo drums(frames), bass(frames), music(frames), lead(frames);
-    for (std::size_t i = 0; i < score.drums.size(); ++i) PlayDrum(drums, sr, score.drums[i], kit, SeedOf(score, i, 1));
+    Memo memo;
+    for (std::size_t i = 0; i < score.drums.size(); ++i)
+        PlayDrum(drums, sr, score.drums[i], kit, SeedOf(score, i, 1), &memo);
     for (std::size_t i = 0; i < score.tones.size(); ++i) {
         const ToneNote& n = score.tones[i];
         Stereo& bus = n.part == Part::Bass                                           ? bass
                       : (n.part == Part::LeadOpponent || n.part == Part::LeadPlayer) ? lead
                                                                                      : music;
-        PlayTone(bus, sr, n, kit, score.style, SeedOf(score, i, 2));
+        PlayTone(bus, sr, n, kit, score.style, SeedOf(score, i, 2), &memo);
     }
     if (kit == Kit::Electro) {
         Duck(music, score, sr, 0.55, 0.11);
