@@ -41,6 +41,7 @@
 #include "examples/showcase.h"
 #include "platform/engine.h"
 #include "platform/resources.h"
+#include "platform/sdl/frame_renderer.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
@@ -117,19 +118,41 @@ Figures Measure(const Setup& setup, const Size& size) {
         for (int i = 0; i < 60; ++i) engine.Step();
     }
 
+    // What each frame made: texts rasterised and sized copies, told for the
+    // frames over the budget of a 120 fps frame.
+    const ac::sdl::FrameRenderer* frame = sdl->frameRenderer();
+    auto texts = [&] { return frame ? frame->textRenderer().rasterised() : 0; };
+    auto copies = [&] { return frame ? frame->sizedTextures().made() : 0; };
+    constexpr double kSlow = 1.0 / 120.0;
+    int slow = 0, slowWithText = 0, slowWithCopy = 0, framesWithText = 0, framesWithCopy = 0;
     std::vector<double> thread, process;
     const double end = engine.time().realtimeSinceStartup() + setup.seconds;
     while (engine.time().realtimeSinceStartup() < end) {
+        const std::size_t texts0 = texts(), copies0 = copies();
         const double t0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), p0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         engine.Step();
         thread.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0);
         process.push_back(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0);
+        const bool text = texts() != texts0;
+        const bool copy = copies() != copies0;
+        framesWithText += text ? 1 : 0;
+        framesWithCopy += copy ? 1 : 0;
+        if (thread.back() > kSlow) {
+            ++slow;
+            slowWithText += text ? 1 : 0;
+            slowWithCopy += copy ? 1 : 0;
+        }
     }
     const std::string key = size.name;
     out[key + ".cpu_ms"] = Percentile(thread, 0.5) * 1e3;
     out[key + ".cpu_p99_ms"] = Percentile(thread, 0.99) * 1e3;
     out[key + ".process_ms"] = Percentile(process, 0.5) * 1e3;
     out[key + ".frames"] = static_cast<double>(thread.size());
+    out[key + ".slow_frames"] = slow;
+    out[key + ".slow_with_text"] = slowWithText;
+    out[key + ".slow_with_copy"] = slowWithCopy;
+    out[key + ".frames_with_text"] = framesWithText;
+    out[key + ".frames_with_copy"] = framesWithCopy;
 
     if (size.paced) {
         engine.time().SetTargetFrameRate(120);
@@ -144,6 +167,9 @@ Figures Measure(const Setup& setup, const Size& size) {
         }
         out[key + ".fps"] = static_cast<double>(gaps.size()) / std::max(last - start, 1e-9);
         out[key + ".gap_p99_ms"] = Percentile(gaps, 0.99) * 1e3;
+        // A gap of one and a half periods or more is a frame missed.
+        out[key + ".late_gaps"] =
+            static_cast<double>(std::count_if(gaps.begin(), gaps.end(), [](double g) { return g >= 1.5 / 120.0; }));
     }
     if (!setup.quiet) {
         std::printf("%s: renderer %s, window %dx%d, %zu frames measured\n", size.name, sdl->rendererName().c_str(),
@@ -249,9 +275,16 @@ int main(int argc, char** argv) {
             Print("main thread CPU per frame, median", k + ".cpu_ms", "ms", own, theirs);
             Print("main thread CPU per frame, p99", k + ".cpu_p99_ms", "ms", own, theirs);
             Print("process CPU per frame, median", k + ".process_ms", "ms", own, theirs);
+            Print("frames measured", k + ".frames", "", own, theirs);
+            Print("frames that rasterised a text", k + ".frames_with_text", "", own, theirs);
+            Print("frames that made a sized copy", k + ".frames_with_copy", "", own, theirs);
+            Print("frames over 8.33 ms of CPU", k + ".slow_frames", "", own, theirs);
+            Print("  of them rasterising a text", k + ".slow_with_text", "", own, theirs);
+            Print("  of them making a sized copy", k + ".slow_with_copy", "", own, theirs);
             if (size.paced) {
                 Print("frames/s shown, 120 fps target", k + ".fps", "fps", own, theirs);
                 Print("time between frames, p99", k + ".gap_p99_ms", "ms", own, theirs);
+                Print("gaps of 12.5 ms or more", k + ".late_gaps", "", own, theirs);
             }
         }
     }

@@ -192,6 +192,41 @@ TEST_F(SizedCopies, InvisibleQuadsAreNotDrawn) {
     EXPECT_EQ(surface_->frame().drawCalls(), 0);
 }
 
+// A background the camera zooms slowly changes size on every frame, so it
+// is never copied at its size and SDL scales it on every draw: opaque images
+// come in the format drawn into, which SDL scales with a plain stretch
+// rather than converting each pixel. Translucent ones keep their alpha.
+TEST_F(SizedCopies, OpaqueImagesComeInTheFormatDrawnInto) {
+    struct Case {
+        const char* image;
+        bool inSurfaceFormat;
+    };
+    for (const Case& c : {Case{"wall", true}, Case{"arrow", false}}) {
+        SCOPED_TRACE(c.image);
+        Uint32 format = 0;
+        ASSERT_EQ(SDL_QueryTexture(surface_->textures().Get(c.image), &format, nullptr, nullptr, nullptr), 0);
+        EXPECT_EQ(format == surface_->surface()->format->format, c.inSurfaceFormat);
+        EXPECT_EQ(SDL_ISPIXELFORMAT_ALPHA(format), !c.inSurfaceFormat);
+    }
+    // Scaled by SDL on every draw, as a zoom is: the same pixels as the
+    // image in the format it was decoded in.
+    for (const float w : {1558.0f, 1600.0f, 97.0f, 5.0f}) {
+        SCOPED_TRACE(w);
+        DrawList list;
+        AddSprite(list, "wall", -139, -94, -139 + w, -94 + w * 9 / 16, Color{1, 1, 1, 1});
+        AddSprite(list, "wall", 300, 200, 300 + w / 3, 200 + w / 5, Color{1, 1, 1, 0.5f});
+        const std::vector<std::uint32_t> converted = Draw(list, false);
+        surface_->textures().setOpaqueFormat(0);
+        surface_->textures().Clear();
+        const std::vector<std::uint32_t> decoded = Draw(list, false);
+        surface_->textures().setOpaqueFormat(surface_->surface()->format->format);
+        surface_->textures().Clear();
+        const Difference d = Compare(decoded, converted);
+        EXPECT_EQ(d.coverage, 0);
+        EXPECT_LE(d.largest, 1) << d.pixels << " pixels differ";
+    }
+}
+
 // The policy of the copies themselves, on a renderer of their own.
 TEST(SizedTextures, CopyASizeOnlyOnceItIsAskedForAgain) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGB888);

@@ -120,7 +120,11 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, TextureCache& textures, Tex
     if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) setOutputFormat(SDL_GetWindowPixelFormat(window));
 }
 
-void FrameRenderer::setOutputFormat(std::uint32_t format) { sized_.setOpaqueFormat(format); }
+void FrameRenderer::setOutputFormat(std::uint32_t format) {
+    sized_.setOpaqueFormat(format);
+    // A GPU converts for free; only the software renderer gains.
+    if (software_) textures_.setOpaqueFormat(format);
+}
 
 // SDL's software renderer draws a pair of triangles that makes an upright
 // rectangle as a rectangle fill or copy, cutting its corners down to whole

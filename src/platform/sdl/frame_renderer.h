@@ -40,6 +40,7 @@ public:
     // GPU turns and scales for free.
     bool software() const { return software_; }
     const SizedTextures& sizedTextures() const { return sized_; }
+    const TextRenderer& textRenderer() const { return text_; }
     // The pixel format drawn into (found by itself for a window's renderer):
     // sized copies of opaque images are made in it, so drawing them is a
     // plain copy of rows.

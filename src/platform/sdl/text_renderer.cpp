@@ -92,6 +92,7 @@ TextRenderer::Rendered TextRenderer::Render(std::string_view text, const TextSty
         // A wrap length of 0 still breaks lines at '\n'.
         SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, owned.c_str(), color,
                                                               static_cast<Uint32>(std::max(0, style.wrapWidth)));
+        ++rasterised_;
         if (surface) {
             rendered.texture = SDL_CreateTextureFromSurface(renderer_, surface);
             rendered.width = surface->w;

@@ -63,6 +63,7 @@ public:
     // Drops textures that were not used during the last kKeepFrames frames.
     void EndFrame();
     std::size_t cachedTextures() const { return cache_.size(); }
+    std::size_t rasterised() const { return rasterised_; }  // texts rendered into textures so far
 
     // Short: a text that changes every frame (a score, a timer) would
     // otherwise keep a screenful of stale textures alive.
@@ -83,6 +84,7 @@ private:
     std::unordered_map<std::string, Entry> cache_;
     std::unordered_map<std::string, std::uint64_t> colorAsked_;  // key -> frame it was first asked for
     std::uint64_t frame_ = 0;
+    std::size_t rasterised_ = 0;
 };
 
 }  // namespace ac::sdl

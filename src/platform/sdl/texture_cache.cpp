@@ -201,8 +201,15 @@ TextureCache::Entry TextureCache::Upload(const std::filesystem::path& file, Deco
         return entry;
     }
     entry.opaque = decoded.opaque;
-    entry.texture = SDL_CreateTextureFromSurface(renderer_, decoded.surface);
-    SDL_FreeSurface(decoded.surface);
+    SDL_Surface* surface = decoded.surface;
+    if (entry.opaque && opaqueFormat_ != 0 && surface->format->format != opaqueFormat_) {
+        if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, opaqueFormat_, 0)) {
+            SDL_FreeSurface(surface);
+            surface = converted;
+        }
+    }
+    entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
     if (entry.texture) {
         SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(entry.texture, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);

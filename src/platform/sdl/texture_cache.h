@@ -38,6 +38,13 @@ public:
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
+    // The pixel format opaque images are uploaded in, from the next upload
+    // on: the one drawn into, so that SDL's software renderer scales them
+    // with its plain stretch instead of its per-pixel converting blitter (a
+    // full-screen background a camera zooms is scaled on every frame).
+    // 0 (the default): the format SDL picks.
+    void setOpaqueFormat(std::uint32_t format) { opaqueFormat_ = format; }
+
     // The texture of resource path `image` (P of assets/P.png), or nullptr.
     SDL_Texture* Get(const std::string& image);
     // Whether the image has no transparent or translucent pixel (then it can
@@ -84,6 +91,7 @@ private:
     SDL_Renderer* renderer_;
     Resolver resolve_;
     bool smooth_ = true;
+    std::uint32_t opaqueFormat_ = 0;
     struct Entry {
         SDL_Texture* texture = nullptr;
         bool opaque = false;
