@@ -4,7 +4,8 @@
 // 1. Chart start: both sides' charts of 1,000, 10,000 and 100,000 notes a side
 //    (plain notes, every eighth a hold note, four lanes in turn), started the
 //    way the count-in starts them: wall time of the two starts together and the
-//    heap they leave allocated (malloc's in-use bytes after less before).
+//    heap they leave allocated (malloc's in-use bytes after less before); at
+//    once after the set-up and again half a second later, as in a match.
 // 2. Frames: charts of a steady density per side, played to their end; main
 //    thread CPU per frame (median over the frames when the lanes are full)
 //    against the arrows on screen then (both sides, plain and hold). At 1,000
@@ -28,6 +29,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "args.h"
@@ -94,8 +96,10 @@ std::size_t OnScreen() {
     return n;
 }
 
-// Wall time and heap of starting both sides' charts of `notes` notes.
-nlohmann::json ChartStart(int song, std::int64_t notes) {
+// Wall time and heap of starting both sides' charts of `notes` notes, at once
+// after the set-up or, `afterCountIn`, half a second of real time later (the
+// count-in lasts longer), when what a build reads ahead has been read.
+nlohmann::json ChartStart(int song, std::int64_t notes, bool afterCountIn) {
     const std::filesystem::path data = DataWithCharts(song, DenseChart(notes, 1000.0, 0.0), "start");
     nlohmann::json out;
     {
@@ -105,6 +109,7 @@ nlohmann::json ChartStart(int song, std::int64_t notes) {
         ac::Ref<ac::ChartSpawner> left = ac::ChartSpawner::instance;
         ac::Ref<ac::ChartSpawnerRight> right = ac::ChartSpawnerRight::instance;
         if (!left || !right) return out;
+        if (afterCountIn) std::this_thread::sleep_for(std::chrono::milliseconds(500));
         const double heap0 = HeapInUse();
         const auto t0 = std::chrono::steady_clock::now();
         right->playGame();  // the count-in's order
@@ -112,6 +117,7 @@ nlohmann::json ChartStart(int song, std::int64_t notes) {
         const auto t1 = std::chrono::steady_clock::now();
         const double heap1 = HeapInUse();
         out["ms"] = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        out["after_count_in"] = afterCountIn;
         out["heap_mib"] = (heap1 - heap0) / (1024.0 * 1024.0);
         const std::int64_t loaded = right->chart ? right->chart->Notes.Count() : 0;
         out["notes_a_side"] = loaded;
@@ -172,7 +178,9 @@ nlohmann::json Frames(int song, double perSecond, double seconds) {
 
 nlohmann::json Measure(int song) {
     nlohmann::json all;
-    for (std::int64_t notes : {1'000, 10'000, 100'000}) all["start"].push_back(ChartStart(song, notes));
+    for (bool afterCountIn : {false, true})
+        for (std::int64_t notes : {1'000, 10'000, 100'000})
+            all["start"].push_back(ChartStart(song, notes, afterCountIn));
     for (double perSecond : {10.0, 100.0, 400.0, 1000.0}) all["frames"].push_back(Frames(song, perSecond, 20.0));
     return all;
 }
@@ -228,7 +236,8 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < mine["start"].size(); ++i) {
         const nlohmann::json& figures = mine["start"][i];
         const nlohmann::json* theirs = Find(other, "start", i);
-        std::printf("  %7lld notes: %s, %s\n", static_cast<long long>(figures.value("notes_a_side", 0)),
+        std::printf("  %7lld notes%s: %s, %s\n", static_cast<long long>(figures.value("notes_a_side", 0)),
+                    figures.value("after_count_in", false) ? " after 0.5 s" : "",
                     Beside(figures, theirs, "ms", "%.2f ms").c_str(),
                     Beside(figures, theirs, "heap_mib", "%.2f MiB").c_str());
     }

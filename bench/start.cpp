@@ -13,12 +13,13 @@
 //    read from /proc/PID/smaps after --rss-seconds, split into the game's own
 //    code, the heap and anonymous memory, the graphics driver's libraries
 //    and the other libraries. Medians over the runs.
-// Both with SDL's OpenGL renderer and with its software renderer; the sound
+// With the renderer the game chooses itself, with SDL's OpenGL renderer and
+// with its software renderer (SDL_RENDER_DRIVER); the sound
 // goes to SDL's file driver (into /dev/null), so the songs stream as they do
 // with a device. Ratios are this build's figure over the base build's.
 //
 //   bench_start [--base PATH/TO/arrowclash] [--runs N] [--rss-seconds S] [--song N]
-//               [--renderer opengl|software] [--only first|rss]
+//               [--renderer default|opengl|software] [--only first|rss]
 
 #include <fcntl.h>
 #include <signal.h>
@@ -83,7 +84,8 @@ Launch Start(const Build& build, const std::vector<std::string>& args, const std
             continue;
         env.emplace_back(v);
     }
-    env.push_back("SDL_RENDER_DRIVER=" + renderer);
+    // "default": the game's own choice, as a player gets it.
+    if (renderer != "default") env.push_back("SDL_RENDER_DRIVER=" + renderer);
     env.push_back("SDL_AUDIODRIVER=disk");
     env.push_back("SDL_DISKAUDIOFILE=/dev/null");
     env.push_back(std::string("LD_PRELOAD=") + ARROWCLASH_PRESENT_PROBE);
@@ -257,7 +259,7 @@ int main(int argc, char** argv) {
 
     const char* only = ArgValue(argc, argv, "--only");
     const bool first = !only || std::strcmp(only, "first") == 0, memory = !only || std::strcmp(only, "rss") == 0;
-    std::vector<std::string> renderers{"opengl", "software"};
+    std::vector<std::string> renderers{"default", "opengl", "software"};
     if (const char* renderer = ArgValue(argc, argv, "--renderer")) renderers = {renderer};
 
     for (const std::string& renderer : renderers) {

@@ -33,6 +33,11 @@ template <class Side>
 void ChartSpawnerT<Side>::OnStart() {
     self().BeforeCheckChart();
     checkChart();
+    if (!FilePath.empty()) {
+        prefetched_.path = FilePath;
+        prefetched_.chart = std::async(
+            std::launch::async, [&resources = ac::resources(), path = FilePath] { return LoadChart(resources, path); });
+    }
     // Decoding starts now, well before the count-in ends and the tracks are
     // scheduled; a clip that fails to decode just plays silence.
     if (Vox && Vox->clip) Vox->clip->PreloadAsync();
@@ -41,6 +46,8 @@ void ChartSpawnerT<Side>::OnStart() {
 
 template <class Side>
 void ChartSpawnerT<Side>::OnDestroy() {
+    if (prefetched_.chart.valid()) prefetched_.chart.wait();  // it reads the engine's resources
+    prefetched_.chart = {};
     this->StopAllRoutines();
     time().ClearMasterClock(this);
 }
@@ -82,7 +89,7 @@ void ChartSpawnerT<Side>::StartChart(const std::string& /*filepath*/) {
     NotesQueue.clear();
     queuedNotes_ = 0;
 
-    chart = Load(FilePath);
+    chart = TakeChart();
 
     const float notesSpeed = Player ? Player->NotesSpeed : 0.0f;
     const float leadIn = Offset / notesSpeed;
@@ -110,6 +117,15 @@ void ChartSpawnerT<Side>::StartChart(const std::string& /*filepath*/) {
 
     // Without a chart there is no beat spacing, so no beat events either.
     if (chart) ScheduleBeats(chart->BPS * BeatsModifier);
+}
+
+template <class Side>
+std::optional<Chart> ChartSpawnerT<Side>::TakeChart() {
+    if (prefetched_.chart.valid()) {
+        std::optional<Chart> early = prefetched_.chart.get();
+        if (prefetched_.path == FilePath) return early;
+    }
+    return Load(FilePath);
 }
 
 template <class Side>

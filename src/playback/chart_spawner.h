@@ -23,6 +23,7 @@
 #include "platform/object.h"
 #include "platform/ref.h"
 
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,8 +97,22 @@ protected:
     bool Playing = false;         // from the chart start until the match ends
     double musicStartsAt_ = 0.0;  // game time at which the music's first sample is heard
     std::size_t queuedNotes_ = 0;
+    // The chart of FilePath as it was read on a worker from the set-up on, so
+    // that the two sides' charts load side by side during the count-in
+    // rather than one after the other at its end. Taken by the first start
+    // that plays that path.
+    struct Prefetch {
+        std::future<std::optional<Chart>> chart;
+        std::string path;
+        Prefetch() = default;
+        // A copy of the spawner reads its own at its own set-up.
+        Prefetch(const Prefetch&) {}
+        Prefetch& operator=(const Prefetch&) { return *this; }
+    };
+    Prefetch prefetched_;
 
     double MusicClock() const;
+    std::optional<Chart> TakeChart();
 
 private:
     Self& self() { return static_cast<Self&>(*this); }

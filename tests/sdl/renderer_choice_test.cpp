@@ -1,14 +1,17 @@
 // Which renderer the window draws with. On an X server in memory OpenGL is
 // Mesa's software rasteriser, which draws the game's frames several times
 // dearer than SDL's own software renderer: unless a renderer is asked for by
-// name, the window takes SDL's.
+// name, the window takes SDL's. A machine without a GPU device node is known
+// to be such a machine before any OpenGL is loaded.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/sdl/sdl_backend.h"
@@ -18,6 +21,45 @@
 
 namespace ac {
 namespace {
+
+// Whether this process has mapped a library whose name holds `part`.
+bool Mapped(const std::string& part) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(part) != std::string::npos) return true;
+    return false;
+}
+
+TEST(RendererChoice, GpuDeviceNodes) {
+    struct Case {
+        std::vector<const char*> nodes;  // files made under the device folder
+        bool gpu;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{"null", "tty0", "shm/x", "input/event0", "snd/pcmC0D0p"}, false},
+        {{"dri/by-path/platform-simple-framebuffer"}, false},  // a folder of links, no node
+        {{"dri/card0"}, true},
+        {{"dri/renderD128"}, true},
+        {{"nvidiactl", "nvidia0"}, true},
+        {{"dxg"}, true},
+        {{"mali0"}, true},
+        {{"kgsl-3d0"}, true},
+        {{"galcore"}, true},
+        {{"pvr_sync"}, true},
+        {{"cardigan"}, false},  // "card" counts only inside dri/
+    };
+    for (const Case& c : cases) {
+        test::TempFolder dev{"arrowclash-dev"};
+        std::string listed;
+        for (const char* node : c.nodes) {
+            test::WriteFile(dev.path() / node, "");
+            listed += std::string(node) + " ";
+        }
+        EXPECT_EQ(sdl::HasGpuDeviceNode(dev.path()), c.gpu) << listed;
+    }
+    EXPECT_FALSE(sdl::HasGpuDeviceNode("/nonexistent-device-folder"));
+}
 
 TEST(RendererChoice, SoftwareOpenGlGivesWayUnlessAskedForByName) {
     test::Xvfb xvfb;
@@ -37,10 +79,15 @@ TEST(RendererChoice, SoftwareOpenGlGivesWayUnlessAskedForByName) {
             unsetenv("SDL_RENDER_DRIVER");
         }
         test::TempFolder data{"arrowclash-renderer"};
+        const bool glBefore = Mapped("libGLX_mesa");
         sdl::SdlBackend* sdl = nullptr;
         std::unique_ptr<Engine> engine = test::MakeWindowEngine(data.path(), sdl);
         ASSERT_TRUE(sdl->attached());
         EXPECT_EQ(sdl->rendererName(), c.drawnWith);
+        // Without a GPU node the choice costs no OpenGL at all.
+        if (!c.asked && !glBefore && !sdl::HasGpuDeviceNode("/dev")) {
+            EXPECT_FALSE(Mapped("libGLX_mesa"));
+        }
         engine->Step();
     }
     if (saved) {

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <thread>
 
 #include "platform/engine.h"
@@ -59,7 +60,31 @@ bool OnSoftwareGl(SDL_Renderer* renderer, const SDL_RendererInfo& info) {
            gl.find("Software Rasterizer") != std::string::npos;
 }
 
+// The names in `folder`, none when it cannot be read.
+std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        names.push_back(it->path().filename().string());
+    return names;
+}
+
+bool StartsWithAny(std::string_view name, std::initializer_list<std::string_view> prefixes) {
+    return std::any_of(prefixes.begin(), prefixes.end(),
+                       [name](std::string_view prefix) { return name.substr(0, prefix.size()) == prefix; });
+}
+
 }  // namespace
+
+bool HasGpuDeviceNode(const std::filesystem::path& dev) {
+    for (const std::string& name : FolderNames(dev / "dri"))
+        if (StartsWithAny(name, {"card", "renderD"})) return true;
+    // NVIDIA's own driver, WSL's GPU, and the usual embedded GPUs' drivers.
+    for (const std::string& name : FolderNames(dev))
+        if (StartsWithAny(name, {"nvidia", "dxg", "mali", "kgsl", "galcore", "pvr"})) return true;
+    return false;
+}
 
 bool IsWebLink(std::string_view url) {
     auto starts = [&](std::string_view prefix) {
@@ -113,7 +138,19 @@ void SdlBackend::Attach(Engine& engine) {
         return;
     }
     SDL_SetWindowMinimumSize(window_, 320, 180);
-    renderer_ = SDL_CreateRenderer(window_, -1, wantVsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    // Unless a renderer is asked for by name, a GPU-less OpenGL gives way to
+    // SDL's software renderer. Without a GPU device node it can only be
+    // software, known without creating a context: trying one maps Mesa's
+    // rasteriser and its compiler for good, some 60 MB that stay resident.
+    const char* asked = SDL_getenv("SDL_RENDER_DRIVER");
+    const bool byName = asked && *asked;
+#ifdef __linux__
+    const bool noGpu = !byName && !HasGpuDeviceNode("/dev");
+#else
+    const bool noGpu = false;
+#endif
+    if (noGpu) LogLine("sdl: no GPU device node; drawing with SDL's software renderer");
+    renderer_ = noGpu ? nullptr : SDL_CreateRenderer(window_, -1, wantVsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         LogLine(std::string("sdl: no renderer: ") + SDL_GetError());
@@ -122,10 +159,9 @@ void SdlBackend::Attach(Engine& engine) {
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
-    // Unless a renderer is asked for by name, a GPU-less OpenGL gives way to
-    // SDL's software renderer.
-    const char* asked = SDL_getenv("SDL_RENDER_DRIVER");
-    if ((!asked || !*asked) && OnSoftwareGl(renderer_, info)) {
+    // A GPU node that OpenGL still does not draw through (an X server in
+    // memory on a machine with a GPU) is found out by asking the context.
+    if (!byName && OnSoftwareGl(renderer_, info)) {
         SDL_DestroyRenderer(renderer_);
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) {

@@ -68,6 +68,12 @@ class FrameRenderer;
 // program or another scheme is refused (and logged) instead.
 bool IsWebLink(std::string_view url);
 
+// Whether the device folder `dev` (/dev) holds a node a GPU's OpenGL draws
+// through: a DRM card or render node, or one of the vendor nodes drivers that
+// bypass DRM open. Without any, OpenGL on this machine can only be a software
+// rasteriser.
+bool HasGpuDeviceNode(const std::filesystem::path& dev);
+
 inline constexpr int kDefaultAudioBufferFrames = 512;
 
 struct SdlBackendConfig {
