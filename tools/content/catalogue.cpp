@@ -16,7 +16,7 @@ std::vector<GroupStyle> MakeStyles() {
     // 0 Tessa: a warm-up in a practice room. Electric piano, round bass, brushed-soft kit.
     s[0].group = 0;
     s[0].kit = Kit::Soft;
-    s[0].opponentVoice = {64, 77, 1.2, 0.05, 0, 0, 0, 5.0, 0.25, {}};
+    s[0].opponentVoice = {64, 77, 1.2, 0, 5.0, 0.25, {}};
     s[0].opponentLead = LeadTimbre::Flute;
     s[0].playerLead = LeadTimbre::Square;
     s[0].progressions = {{0, 7, 9 + m, 5}, {5, 0, 7, 7}, {0, 9 + m, 5, 7}};
@@ -25,7 +25,7 @@ std::vector<GroupStyle> MakeStyles() {
     s[1].group = 1;
     s[1].kit = Kit::Chip;
     s[1].swing = 0.30;
-    s[1].opponentVoice = {50, 64, 0.95, 0.05, 0.1, 0, 0, 5.2, 0.25, {"la", "da", "do", "di", "ba", "dum"}};
+    s[1].opponentVoice = {50, 64, 0.95, 0, 5.2, 0.25, {"la", "da", "do", "di", "ba", "dum"}};
     s[1].progressions = {{0, 5, 7, 0}, {0, 9 + m, 5, 7}, {5, 7, 4 + m, 9 + m}};
 
     // 2 Orvin at recess: the same palette, brighter and straighter.
@@ -41,14 +41,14 @@ std::vector<GroupStyle> MakeStyles() {
     s[3].group = 3;
     s[3].kit = Kit::Electro;
     s[3].minor = true;
-    s[3].opponentVoice = {64, 77, 1.22, 0.03, 0.3, 0, 0, 6.0, 0.2, {"na", "ya", "ni", "no", "ne", "a"}};
+    s[3].opponentVoice = {64, 77, 1.22, 0, 6.0, 0.2, {"na", "ya", "ni", "no", "ne", "a"}};
     s[3].progressions = {{0 + m, 8, 3, 10}, {0 + m, 10, 8, 10}, {5 + m, 8, 0 + m, 7}};
 
     // 4 Dorrin: lantern-lit folk, plucked strings, shaker; the melody is played, not sung.
     s[4].group = 4;
     s[4].kit = Kit::Folk;
     s[4].swing = 0.22;
-    s[4].opponentVoice = {57, 71, 1.0, 0.06, 0, 0, 0, 5.0, 0.2, {}};
+    s[4].opponentVoice = {57, 71, 1.0, 0, 5.0, 0.2, {}};
     s[4].opponentLead = LeadTimbre::Reed;
     s[4].playerLead = LeadTimbre::Whistle;
     s[4].progressions = {{0, 10, 5, 0}, {0, 5, 9 + m, 7}, {5, 0, 7, 0}};
@@ -57,14 +57,14 @@ std::vector<GroupStyle> MakeStyles() {
     s[5].group = 5;
     s[5].kit = Kit::Rock;
     s[5].minor = true;
-    s[5].opponentVoice = {52, 66, 1.0, 0.08, 0, 0.05, 0.35, 5.0, 0.35, {"ye", "ha", "wo", "he", "go", "yo"}};
+    s[5].opponentVoice = {52, 66, 1.0, 0.05, 5.0, 0.35, {"ye", "ha", "wo", "he", "go", "yo"}};
     s[5].progressions = {{0 + m, 8, 10, 0 + m}, {0 + m, 3, 10, 8}, {5 + m, 0 + m, 10, 10}};
 
     // 6 Velk: dark, fast breakbeat, reese bass, glassy bells.
     s[6].group = 6;
     s[6].kit = Kit::Breaks;
     s[6].minor = true;
-    s[6].opponentVoice = {45, 59, 0.86, 0.05, 0, 0.5, 0.1, 4.5, 0.4, {"ga", "do", "mu", "ra", "go", "da"}};
+    s[6].opponentVoice = {45, 59, 0.86, 0.5, 4.5, 0.4, {"ga", "do", "mu", "ra", "go", "da"}};
     s[6].progressions = {{0 + m, 1, 0 + m, 10}, {0 + m, 8, 5 + m, 7}, {8, 10, 0 + m, 0 + m}};
     return s;
 }
@@ -77,7 +77,7 @@ const GroupStyle& StyleOfGroup(int group) {
 }
 
 const VoiceStyle& PlayerVoice() {
-    static const VoiceStyle v{59, 72, 1.1, 0.03, 0.05, 0, 0, 5.8, 0.22, {"bi", "bo", "ba", "be", "da", "dop"}};
+    static const VoiceStyle v{59, 72, 1.1, 0, 5.8, 0.22, {"bi", "bo", "ba", "be", "da", "dop"}};
     return v;
 }
 

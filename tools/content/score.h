@@ -18,10 +18,7 @@ enum class Kit { Soft, Chip, Electro, Folk, Rock, Breaks };
 struct VoiceStyle {
     int lowMidi = 57, highMidi = 72;               // the range melodies are written in
     double formantScale = 1.0;                     // > 1 for a smaller vocal tract
-    double breath = 0.04;                          // aspiration noise share
-    double squareMix = 0.0;                        // buzzy, synthetic source
     double growl = 0.0;                            // subharmonic and drive
-    double rasp = 0.0;                             // pulse-modulated noise
     double vibratoRate = 5.5, vibratoDepth = 0.3;  // Hz, semitones
     std::vector<std::string> syllables;            // consonant + vowel, e.g. "ba"
 };
