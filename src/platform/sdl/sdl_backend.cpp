@@ -47,9 +47,8 @@ std::filesystem::path FindFont(const std::filesystem::path& assets, const char* 
 // Whether `renderer` is OpenGL drawn by Mesa's software rasteriser (a
 // machine without a GPU, an X server in memory). It rasterises this game's
 // frames on the CPU several times dearer than SDL's own software renderer.
-bool OnSoftwareGl(SDL_Renderer* renderer, const SDL_RendererInfo& info) {
+bool OnSoftwareGl(const SDL_RendererInfo& info) {
     if (!info.name || std::strcmp(info.name, "opengl") != 0 || SDL_GL_GetCurrentContext() == nullptr) return false;
-    (void)renderer;
     using GetString = const unsigned char* (*)(unsigned int);
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     constexpr unsigned int kGlRenderer = 0x1F01;
@@ -72,7 +71,7 @@ std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
 
 bool StartsWithAny(std::string_view name, std::initializer_list<std::string_view> prefixes) {
     return std::any_of(prefixes.begin(), prefixes.end(),
-                       [name](std::string_view prefix) { return name.substr(0, prefix.size()) == prefix; });
+                       [name](std::string_view prefix) { return name.starts_with(prefix); });
 }
 
 }  // namespace
@@ -161,7 +160,7 @@ void SdlBackend::Attach(Engine& engine) {
     SDL_GetRendererInfo(renderer_, &info);
     // A GPU node that OpenGL still does not draw through (an X server in
     // memory on a machine with a GPU) is found out by asking the context.
-    if (!byName && OnSoftwareGl(renderer_, info)) {
+    if (!byName && OnSoftwareGl(info)) {
         SDL_DestroyRenderer(renderer_);
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) {
