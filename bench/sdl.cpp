@@ -12,12 +12,14 @@
 //
 //   bench_sdl [--scene song|showcase] [--song N] [--seconds S] [--paced-seconds S] [--rounds N]
 //             [--renderer software|opengl] [--reference BINARY] [--data DIR]
-//             [--sprites N] [--lines N] [--particles N] [--only 720p|1080p]
+//             [--sprites N] [--lines N] [--particles N] [--only 720p|1080p] [--no-parts]
 //
 // --reference BINARY: a bench_sdl built from another commit (this file and
 // window_engine.h copied into that tree), run with the same arguments before
 // each round; its figures are printed beside these with their ratio. The
-// figures are medians over the rounds.
+// figures are medians over the rounds. BINARY is run by the shell, so
+// --reference 'build/bench/bench_sdl --no-parts' compares this build with
+// itself scaling the images of changing sizes by SDL on every draw.
 
 #include <time.h>
 #include <unistd.h>
@@ -77,6 +79,7 @@ struct Setup {
     int sprites = 200, lines = 20, particles = 100;
     std::filesystem::path data;
     bool quiet = false;  // only the figure lines, for a caller
+    bool parts = true;   // images of changing sizes scaled where they show
     std::string only;    // one size's name, or all
 };
 
@@ -120,15 +123,17 @@ Figures Measure(const Setup& setup, const Size& size) {
 
     // What each frame made: texts rasterised and sized copies, told for the
     // frames over the budget of a 120 fps frame.
-    const ac::sdl::FrameRenderer* frame = sdl->frameRenderer();
+    ac::sdl::FrameRenderer* frame = sdl->frameRenderer();
+    if (frame) frame->setScaledParts(setup.parts);
     auto texts = [&] { return frame ? frame->textRenderer().rasterised() : 0; };
     auto copies = [&] { return frame ? frame->sizedTextures().made() : 0; };
+    auto parts = [&] { return frame ? frame->scaledParts().scaled() : 0; };
     constexpr double kSlow = 1.0 / 120.0;
-    int slow = 0, slowWithText = 0, slowWithCopy = 0, framesWithText = 0, framesWithCopy = 0;
+    int slow = 0, slowWithText = 0, slowWithCopy = 0, framesWithText = 0, framesWithCopy = 0, framesWithPart = 0;
     std::vector<double> thread, process;
     const double end = engine.time().realtimeSinceStartup() + setup.seconds;
     while (engine.time().realtimeSinceStartup() < end) {
-        const std::size_t texts0 = texts(), copies0 = copies();
+        const std::size_t texts0 = texts(), copies0 = copies(), parts0 = parts();
         const double t0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), p0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         engine.Step();
         thread.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0);
@@ -137,6 +142,7 @@ Figures Measure(const Setup& setup, const Size& size) {
         const bool copy = copies() != copies0;
         framesWithText += text ? 1 : 0;
         framesWithCopy += copy ? 1 : 0;
+        framesWithPart += parts() != parts0 ? 1 : 0;
         if (thread.back() > kSlow) {
             ++slow;
             slowWithText += text ? 1 : 0;
@@ -153,6 +159,7 @@ Figures Measure(const Setup& setup, const Size& size) {
     out[key + ".slow_with_copy"] = slowWithCopy;
     out[key + ".frames_with_text"] = framesWithText;
     out[key + ".frames_with_copy"] = framesWithCopy;
+    out[key + ".frames_with_part"] = framesWithPart;
 
     if (size.paced) {
         engine.time().SetTargetFrameRate(120);
@@ -250,6 +257,7 @@ int main(int argc, char** argv) {
     setup.lines = static_cast<int>(Number(argc, argv, "--lines", 20));
     setup.particles = static_cast<int>(Number(argc, argv, "--particles", 100));
     setup.quiet = Flag(argc, argv, "--figures");
+    setup.parts = !Flag(argc, argv, "--no-parts");
     if (const char* only = Value(argc, argv, "--only")) setup.only = only;
     const char* dataArg = Value(argc, argv, "--data");
     setup.data = dataArg
@@ -278,6 +286,7 @@ int main(int argc, char** argv) {
             Print("frames measured", k + ".frames", "", own, theirs);
             Print("frames that rasterised a text", k + ".frames_with_text", "", own, theirs);
             Print("frames that made a sized copy", k + ".frames_with_copy", "", own, theirs);
+            Print("frames that scaled a part", k + ".frames_with_part", "", own, theirs);
             Print("frames over 8.33 ms of CPU", k + ".slow_frames", "", own, theirs);
             Print("  of them rasterising a text", k + ".slow_with_text", "", own, theirs);
             Print("  of them making a sized copy", k + ".slow_with_copy", "", own, theirs);

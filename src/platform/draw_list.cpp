@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "platform/engine.h"
+#include "platform/render/animator.h"
 #include "platform/object.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
@@ -566,6 +568,32 @@ void EmitOpenList(DrawList& list, const LayoutViewport& vp, const Dropdown& drop
 }
 
 }  // namespace
+
+std::vector<std::string> ImagesToCome() {
+    std::vector<std::string> images;
+    Engine* engine = Engine::CurrentOrNull();
+    if (!engine) return images;
+    std::unordered_set<std::string> seen;
+    auto add = [&](const std::string& image) {
+        if (!image.empty() && seen.insert(image).second) images.push_back(image);
+    };
+    for (Behaviour* b : detail::AllBehaviours()) {
+        if (b->destroyed() || !b->gameObject().activeInHierarchy()) continue;
+        if (auto* s = dynamic_cast<SpriteRenderer*>(b)) {
+            add(s->sprite);
+        } else if (auto* i = dynamic_cast<Image*>(b)) {
+            add(i->sprite);
+        } else if (auto* p = dynamic_cast<ParticleSystem*>(b)) {
+            add(p->sprite);
+        } else if (auto* a = dynamic_cast<Animator*>(b)) {
+            for (const std::string& pose : a->sprites()) add(pose);
+        }
+    }
+    for (Scene* scene : {&engine->scenes().current(), &engine->scenes().persistent()}) {
+        for (const std::string& image : scene->imagesToCome()) add(image);
+    }
+    return images;
+}
 
 void BuildDrawList(DrawList& out) {
     out.Clear();

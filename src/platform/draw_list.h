@@ -92,4 +92,12 @@ public:
 // `out.viewport` must be set first.
 void BuildDrawList(DrawList& out);
 
+// The images the loaded scenes may show besides those drawn now, each once:
+// those of the sprite renderers, particle systems and UI images of active
+// objects (enabled or not: a glow at rest, a popup waiting), the poses of
+// their animators, and what the scenes named with Scene::WillShow. Inactive
+// objects are left out: a scene may hold sets of art of which it shows one
+// (a stage per song), and templates are named by the scene that has them.
+std::vector<std::string> ImagesToCome();
+
 }  // namespace ac

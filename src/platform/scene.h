@@ -62,6 +62,13 @@ public:
     // included, in creation order. Destroyed objects are freed when the scene
     // unloads, or earlier once nothing refers to them (Engine::FreeUnreferenced).
     std::size_t objectCount() const { return objects_.size(); }
+    // An image the scene may show some time after its first frame that no
+    // sprite, UI image or animator of an active object names (one its code
+    // picks later, a template's, a hidden word's): a window decodes it in the
+    // background from that frame on, so it is ready before it shows. See
+    // ImagesToCome.
+    void WillShow(std::string image) { imagesToCome_.push_back(std::move(image)); }
+    const std::vector<std::string>& imagesToCome() const { return imagesToCome_; }
 
 private:
     friend class SceneManager;
@@ -79,6 +86,7 @@ private:
     std::size_t destroyedObjects_ = 0;  // of objects_
     std::vector<GameObject*> roots_;
     std::any prepared_;
+    std::vector<std::string> imagesToCome_;
 };
 
 // The handle of an asynchronous load.

@@ -178,6 +178,9 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     bar->LeftLosing = art::Icon(art::kPlayer, "losing");
     bar->LeftMiddle = art::Icon(art::kPlayer, "middle");
     bar->LeftWinning = art::Icon(art::kPlayer, "winning");
+    for (const std::string& face : {bar->RightLosing, bar->RightWinning, bar->LeftLosing, bar->LeftWinning}) {
+        scene.WillShow(face);
+    }
     bar->BarPosition = 0.5f;
     parts.bar = bar;
     // The faces change once a side leads by more than a fifth of the bar.
@@ -270,6 +273,8 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
         GameObject& word = UIObject(scene, "CountIn" + std::to_string(i), &canvas, {640.0f, 390.0f}, {520.0f, 220.0f});
         AddImage(word, art::kCountIn[i]);
         word.SetActive(false);
+        // The song counts in with the first three words or the other three.
+        if ((i >= 3) == UsesAlternateCountIn(StoredSongIndex())) scene.WillShow(std::string(art::kCountIn[i]));
         *words[i] = Ref<GameObject>(&word);
     }
 

@@ -128,6 +128,7 @@ Ref<GameObject> ArrowTemplate(Scene& scene, GameObject& holder, const std::strin
     GameObject& object = scene.CreateObject(name, &holder);
     auto look = object.AddBehaviour<SpriteRenderer>();
     look->sprite = std::string(sprite);
+    scene.WillShow(look->sprite);
     look->size = {kArrowSize, kArrowSize};
     look->sortingOrder = kArrowOrder;
     object.AddBehaviour<Arrow>()->Type = NoteType::Normal;

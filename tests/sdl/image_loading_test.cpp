@@ -11,6 +11,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/draw_list.h"
@@ -127,6 +128,36 @@ TEST_F(ImageLoading, DrawingAnImageStillDecodingWaitsForIt) {
     // No upload pass first: the drawing meets images that may still be decoding.
     EXPECT_TRUE(ahead->Draw(scene) == expected);
     EXPECT_EQ(ahead->textures().pending(), 0u);
+}
+
+// Images that may show later decode in the background: nothing waits for
+// them, they arrive through the same uploads, and one drawn before its turn
+// is decoded for that draw, with the same pixels.
+TEST_F(ImageLoading, ImagesForLaterDoNotHoldUpTheFrame) {
+    const DrawList scene = Scene();
+    auto onDemand = Frame();
+    const std::vector<std::uint32_t> expected = onDemand->Draw(scene);
+
+    auto ahead = Frame();
+    sdl::TextureCache& textures = ahead->textures();
+    EXPECT_EQ(textures.Prefetch({"icon"}), 1u);
+    EXPECT_EQ(textures.Prefetch({"backdrop", "sprite", "icon", "broken"}, true), 3u);
+    EXPECT_EQ(textures.pendingLater(), 3u);
+    ASSERT_TRUE(UploadAll(textures));  // the icon only
+    EXPECT_EQ(textures.pending(), textures.pendingLater());
+    // Uploaded as they come, without anybody asking for them.
+    for (int i = 0; i < 400 && textures.pending() > 0; ++i) {
+        textures.UploadDecoded();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(textures.pending(), 0u);
+    EXPECT_TRUE(ahead->Draw(scene) == expected);
+
+    // Drawn at once, before the background worker got to them.
+    auto early = Frame();
+    early->textures().Prefetch({"backdrop", "sprite", "icon", "broken"}, true);
+    EXPECT_TRUE(early->Draw(scene) == expected);
+    EXPECT_EQ(early->textures().pending(), 0u);
 }
 
 struct PrefetchCase {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/draw_list.h"
 #include "platform/render/animation_curve.h"
@@ -229,6 +232,41 @@ TEST(DrawList, InactiveDisabledOrBehindTheCameraIsNotDrawn) {
     EXPECT_EQ(Build().commands.size(), 1u);
     Camera::Main()->SetEnabled(false);
     EXPECT_TRUE(Build().commands.empty());
+}
+
+// What a window decodes ahead for later: the images of active objects,
+// shown or not, and what the scene names; each once, and nothing of the
+// sets of art a scene keeps inactive or of a scene that is gone.
+TEST(DrawList, ImagesToComeAreThoseOfActiveObjectsAndThoseNamed) {
+    SceneHarness h;
+    h.Load([&](Scene& s) {
+        AddCamera(s);
+        AddSprite(s, {0, 0, 0}, Color::white())->sprite = "art/shown";
+        Ref<SpriteRenderer> resting = AddSprite(s, {0, 0, 0}, Color::white());
+        resting->sprite = "art/glow";
+        resting->SetEnabled(false);
+        Ref<SpriteRenderer> otherStage = AddSprite(s, {0, 0, 0}, Color::white());
+        otherStage->sprite = "art/other_stage";
+        otherStage->gameObject().SetActive(false);
+        AddSprite(s, {0, 0, 0}, Color::white());  // no image
+        GameObject& dancer = s.CreateObject("Dancer");
+        dancer.AddBehaviour<SpriteRenderer>()->sprite = "art/idle";
+        auto anim = dancer.AddBehaviour<Animator>();
+        anim->AddState({"Idle", {{"art/idle", 1.0f}}, true, "", ""});
+        anim->AddState({"Beat", {{"art/beat0", 0.1f}, {"art/beat1", 0.1f}, {"art/beat0", 0.1f}}, false, "", ""});
+        GameObject& offstage = s.CreateObject("Offstage");
+        offstage.AddBehaviour<Animator>()->AddState({"Idle", {{"art/offstage_idle", 1.0f}}, true, "", ""});
+        offstage.SetActive(false);
+        s.CreateObject("Sparks").AddBehaviour<ParticleSystem>()->sprite = "art/spark";
+        s.WillShow("art/template");
+        s.WillShow("art/shown");
+    });
+    std::vector<std::string> images = ImagesToCome();
+    std::sort(images.begin(), images.end());
+    EXPECT_EQ(images, (std::vector<std::string>{"art/beat0", "art/beat1", "art/glow", "art/idle", "art/shown",
+                                                "art/spark", "art/template"}));
+    h.Load([&](Scene& s) { AddCamera(s); });
+    EXPECT_TRUE(ImagesToCome().empty());
 }
 
 TEST(DrawList, MaterialOffsetScrollsARepeatingTexture) {

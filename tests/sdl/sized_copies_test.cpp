@@ -1,7 +1,8 @@
 // Images drawn at another size than their own, and plain boxes, are copied
-// from a copy made at that size (SDL's software renderer on a surface, no
-// window): the pixels must be those SDL's scaling and fills draw, and a copy
-// must never outlive the size or the image it was made for.
+// from a copy made at that size, or scaled where they show while their size
+// keeps changing (SDL's software renderer on a surface, no window): the
+// pixels must be those SDL's scaling and fills draw, and a copy must never
+// outlive the size or the image it was made for.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 #include "platform/draw_list.h"
 #include "platform/sdl/frame_renderer.h"
+#include "platform/sdl/scaled_parts.h"
 #include "platform/sdl/sized_textures.h"
 #include "platform/sdl/texture_cache.h"
 #include "support/temp_folder.h"
@@ -141,8 +143,15 @@ TEST_F(SizedCopies, DrawThePixelsOfSdlScaling) {
         AddSprite(list, c.image, x0, y0, x0 + c.w, y0 + c.h, c.tint, c.turned);
         AddSprite(list, c.image, x0 + 3, y0 + 2, x0 + 3 + c.w, y0 + 2 + c.h, c.tint, c.turned);
         const std::size_t before = surface_->frame().sizedTextures().made();
+        const std::size_t partsBefore = surface_->frame().scaledParts().scaled();
         const Difference d = SizedAgainstScaled(list);
-        EXPECT_EQ(surface_->frame().sizedTextures().made(), before + 1) << "no copy made";
+        // An image far larger than the layout and spilling over it is
+        // scaled where it shows instead (see ScaledPartsTest).
+        const bool spills = c.w > 1280;
+        EXPECT_EQ(surface_->frame().sizedTextures().made(), before + (spills ? 0 : 1)) << "no copy made";
+        if (spills) {
+            EXPECT_GT(surface_->frame().scaledParts().scaled(), partsBefore);
+        }
         EXPECT_EQ(surface_->frame().drawCalls(), 2) << "not drawn from the copy";
         EXPECT_EQ(d.coverage, 0);
         EXPECT_LE(d.largest, c.largest) << d.pixels << " pixels differ";
@@ -225,6 +234,123 @@ TEST_F(SizedCopies, OpaqueImagesComeInTheFormatDrawnInto) {
         EXPECT_EQ(d.coverage, 0);
         EXPECT_LE(d.largest, 1) << d.pixels << " pixels differ";
     }
+}
+
+// Sizes that change on every frame (a zoom, a breathing sprite) are never
+// copied whole: the part that shows is scaled from the image's texels, and
+// must show what SDL's own scaling shows at that size.
+TEST_F(SizedCopies, ChangingSizesAreScaledWhereTheyShow) {
+    const Color white{1, 1, 1, 1}, tinted{0.8f, 0.4f, 0.2f, 1}, faded{1, 0.6f, 0.3f, 0.5f};
+    const std::size_t copiesBefore = surface_->frame().sizedTextures().made();
+    for (int frame = 0; frame < 12; ++frame) {
+        SCOPED_TRACE(frame);
+        const float grow = 7.0f * static_cast<float>(frame);
+        DrawList list;
+        list.clearColor = Color{0.1f, 0.2f, 0.3f, 1};
+        // A background zoomed past the layout on every side, then sprites
+        // over it, one hanging over the right edge.
+        AddSprite(list, "wall", -139 - grow, -94 - grow * 0.5625f, 1419 + grow, 814 + grow * 0.5625f, white);
+        AddSprite(list, "arrow", 200, 200, 224 + grow, 212 + grow / 2, white);
+        AddSprite(list, "arrow", 400, 300, 425 + grow, 313 + grow, tinted);
+        AddSprite(list, "arrow", 1250, 500, 1290 + grow, 520 + grow / 3, faded);
+        AddSprite(list, "wall", 600, 100, 640 + grow * 2, 127 + grow, tinted);
+        const std::size_t scaledBefore = surface_->frame().scaledParts().scaled();
+        const std::vector<std::uint32_t> parts = Draw(list, true);
+        EXPECT_EQ(surface_->frame().scaledParts().scaled(), scaledBefore + 5);
+        const Difference d = Compare(Draw(list, false), parts);
+        EXPECT_EQ(d.coverage, 0);
+        EXPECT_LE(d.largest, 1) << d.pixels << " pixels differ";
+    }
+    EXPECT_EQ(surface_->frame().sizedTextures().made(), copiesBefore);
+}
+
+TEST_F(SizedCopies, APartShownAgainIsNotScaledAgain) {
+    DrawList list;
+    AddSprite(list, "wall", -139, -94, 1419, 814, Color{1, 1, 1, 1});
+    AddSprite(list, "arrow", 200, 200, 230, 215, Color{1, 1, 1, 1});
+    const std::vector<std::uint32_t> first = Draw(list, true);
+    const sdl::ScaledParts& parts = surface_->frame().scaledParts();
+    const std::size_t scaled = parts.scaled(), reused = parts.reused();
+    EXPECT_EQ(Compare(first, Draw(list, true)).pixels, 0);
+    EXPECT_EQ(parts.scaled(), scaled);
+    EXPECT_EQ(parts.reused(), reused + 2);  // the sprite too, until its size has rested long enough for a copy
+    // The layout moves (another window size): scaled again where it shows now.
+    DrawList moved;
+    AddSprite(moved, "wall", -100, -94, 1458, 814, Color{1, 1, 1, 1});
+    const std::vector<std::uint32_t> after = Draw(moved, true);
+    EXPECT_EQ(parts.scaled(), scaled + 1);
+    EXPECT_EQ(Compare(after, Draw(moved, false)).coverage, 0);
+}
+
+// The sampling itself, against SDL scaling a whole image into a texture of
+// the drawn size: the same texels exactly, for any part of it, split into
+// bands on helper threads or not.
+TEST(ScaledParts, SampleTheTexelsOfAWholeScaledImage) {
+    constexpr int kW = 37, kH = 23;
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_NE(target, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    std::vector<std::uint32_t> texels(kW * kH);
+    for (std::size_t i = 0; i < texels.size(); ++i)
+        texels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u);
+    SDL_Texture* source = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kW, kH);
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(SDL_UpdateTexture(source, nullptr, texels.data(), kW * 4), 0);
+    SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    struct Case {
+        int drawnW, drawnH;
+        SDL_Rect part;  // inside the drawn image
+    };
+    const Case cases[] = {
+        {37, 23, {0, 0, 37, 23}},           {111, 69, {0, 0, 111, 69}}, {100, 61, {13, 7, 50, 40}},
+        {20, 11, {0, 0, 20, 11}},           {19, 40, {5, 3, 14, 37}},   {1, 1, {0, 0, 1, 1}},
+        {2000, 1300, {30, 40, 1900, 1200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.drawnW) + "x" + std::to_string(c.drawnH));
+        SDL_Texture* whole =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, c.drawnW, c.drawnH);
+        ASSERT_NE(whole, nullptr);
+        ASSERT_EQ(SDL_SetRenderTarget(renderer, whole), 0);
+        ASSERT_EQ(SDL_RenderCopy(renderer, source, nullptr, nullptr), 0);
+        std::vector<std::uint32_t> expected(static_cast<std::size_t>(c.part.w) * c.part.h);
+        ASSERT_EQ(SDL_RenderReadPixels(renderer, &c.part, SDL_PIXELFORMAT_ARGB8888, expected.data(), c.part.w * 4), 0);
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_DestroyTexture(whole);
+
+        std::vector<std::uint32_t> part(expected.size());
+        sdl::ScaledParts::ScaleNearest(texels.data(), kW * 4, kW, kH, c.drawnW, c.drawnH, c.part.x, c.part.y, c.part.w,
+                                       c.part.h, part.data(), c.part.w * 4);
+        EXPECT_EQ(part, expected);
+    }
+    // Through Get: a large part on helper threads, and the same without them.
+    for (const int helpers : {3, 0}) {
+        SCOPED_TRACE(helpers);
+        sdl::ScaledParts parts(renderer);
+        parts.setHelpers(helpers);
+        const SDL_Rect drawn{-30, -40, 2000, 1300}, clip{0, 0, 1280, 720};
+        const sdl::ScaledParts::Part got = parts.Get(source, drawn, clip);
+        ASSERT_NE(got.texture, nullptr);
+        EXPECT_TRUE(SDL_RectEquals(&got.dst, &clip));
+        std::vector<std::uint32_t> expected(1280 * 720), shown(1280 * 720);
+        sdl::ScaledParts::ScaleNearest(texels.data(), kW * 4, kW, kH, 2000, 1300, 30, 40, 1280, 720, expected.data(),
+                                       1280 * 4);
+        SDL_Texture* read = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1280, 720);
+        ASSERT_EQ(SDL_SetRenderTarget(renderer, read), 0);
+        SDL_SetTextureBlendMode(got.texture, SDL_BLENDMODE_NONE);
+        ASSERT_EQ(SDL_RenderCopy(renderer, got.texture, &got.src, nullptr), 0);
+        ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), 1280 * 4), 0);
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_DestroyTexture(read);
+        EXPECT_EQ(shown, expected);
+        // Nothing inside the clip: nothing to draw.
+        EXPECT_EQ(parts.Get(source, SDL_Rect{1300, 0, 50, 50}, clip).texture, nullptr);
+    }
+    SDL_DestroyTexture(source);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
 }
 
 // The policy of the copies themselves, on a renderer of their own.

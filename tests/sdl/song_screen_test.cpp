@@ -19,6 +19,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/texture_cache.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 #include "scenes/scenes.h"
@@ -119,6 +120,20 @@ TEST_F(SongWindow, HitsLightTheirReceptorsAndShowTheCombo) {
 
     // "3 COMBO" over the player's lanes.
     EXPECT_GE(InkPixels(comboBox), inkBefore + 150) << "before " << inkBefore;
+}
+
+// The poses, arrows and rank pictures of the match are decoded in the
+// background from the scene's first frame on, not when they first show.
+TEST_F(SongWindow, ImagesThatShowLaterAreLoadedAhead) {
+    sdl::TextureCache* textures = sdl_->textureCache();
+    ASSERT_NE(textures, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return textures->pending() == 0; }, 600));
+    for (const char* image : {"art/chars/player/hit_up", "art/chars/player/hit_left", "art/notes/arrow_down",
+                              "art/ranks/sick", "art/ranks/shizzle"}) {
+        EXPECT_TRUE(textures->IsLoaded(image)) << image;
+    }
+    // None of them has shown yet: the count-in is still on.
+    EXPECT_LT(engine_->time().time(), 2.0);
 }
 
 TEST_F(SongWindow, BothScoreLinesAreReadableAt800By600) {

@@ -80,6 +80,14 @@ const std::string& Animator::currentState() const {
     return current_ >= 0 ? states_[static_cast<std::size_t>(current_)].name : none;
 }
 
+std::vector<std::string> Animator::sprites() const {
+    std::vector<std::string> out;
+    for (const AnimatorState& state : states_) {
+        for (const AnimationFrame& frame : state.frames) out.push_back(frame.sprite);
+    }
+    return out;
+}
+
 const std::string& Animator::currentSprite() const {
     static const std::string none;
     if (current_ < 0) return none;

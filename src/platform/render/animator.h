@@ -57,6 +57,8 @@ public:
 
     const std::string& currentState() const;
     const std::string& currentSprite() const;
+    // The images of all its states' frames, in order (repeats included).
+    std::vector<std::string> sprites() const;
     float stateTime() const { return stateTime_; }  // seconds in the current state
     int stateEntries() const { return entries_; }   // count of state entries, restarts included
 

@@ -43,7 +43,7 @@ Box Bounds(const DrawVertex* v, const std::int32_t* idx, int count) {
 // TextureCache::Oriented): what a copy can draw. `orientation` 0 is the
 // image upright, which SDL already copies by itself.
 struct CopyQuad {
-    SDL_FRect dst;
+    SDL_FRect dst{};
     int orientation = 0;
     const DrawVertex* color = nullptr;
 };
@@ -113,7 +113,7 @@ bool Invisible(const DrawVertex* v, const std::int32_t* idx, int count) {
 }  // namespace
 
 FrameRenderer::FrameRenderer(SDL_Renderer* renderer, TextureCache& textures, TextRenderer& text)
-    : renderer_(renderer), textures_(textures), text_(text), sized_(renderer) {
+    : renderer_(renderer), textures_(textures), text_(text), sized_(renderer), parts_(renderer) {
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     texturesGeneration_ = textures_.generation();
@@ -218,6 +218,7 @@ void FrameRenderer::Draw(const DrawList& list) {
     if (textures_.generation() != texturesGeneration_) {
         // The images the copies were made from may be gone.
         sized_.Clear();
+        parts_.Clear();
         texturesGeneration_ = textures_.generation();
     }
     SnapUprightRectangles(list);
@@ -261,6 +262,7 @@ void FrameRenderer::Draw(const DrawList& list) {
     clip_ = nullptr;
     text_.EndFrame();
     sized_.EndFrame();
+    parts_.EndFrame();
 }
 
 void FrameRenderer::DrawTriangles(const DrawList& list, const DrawCommand& command) {
@@ -293,29 +295,31 @@ void FrameRenderer::DrawTriangles(const DrawList& list, const DrawCommand& comma
         const bool outside = (clip_ && Outside(v, idx + i, 6, *clip_)) || Invisible(v, idx + i, 6) ||
                              Covered(v, idx + i, 6, command.firstIndex + i);
         const bool copyable = !outside && software_ && AsCopyQuad(v, idx + i, quad);
-        SDL_Texture* copy = nullptr;
+        Copy copy;
+        copy.dst = quad.dst;
         bool opaque = opaqueImage, tinted = true;
         if (copyable && texture) {
             copy = CopySource(command.texture, texture, quad.orientation, quad.dst);
         } else if (copyable && command.texture.empty() && sizedCopies_) {
-            copy = sized_.Get(
+            copy.texture = sized_.Get(
                 textures_.White(), static_cast<int>(std::lround(quad.dst.w)), static_cast<int>(std::lround(quad.dst.h)),
                 true, (std::uint32_t{quad.color->r} << 16) | (std::uint32_t{quad.color->g} << 8) | quad.color->b);
             opaque = true;
             tinted = false;
         }
-        if (!outside && !copy) continue;
+        if (!outside && !copy.texture) continue;
         DrawGeometry(texture, idx + run, i - run);
         run = i + 6;
-        if (copy) {
+        if (copy.texture) {
             if (tinted) {
-                SDL_SetTextureColorMod(copy, quad.color->r, quad.color->g, quad.color->b);
+                SDL_SetTextureColorMod(copy.texture, quad.color->r, quad.color->g, quad.color->b);
             } else {
-                SDL_SetTextureColorMod(copy, 255, 255, 255);
+                SDL_SetTextureColorMod(copy.texture, 255, 255, 255);
             }
-            SDL_SetTextureAlphaMod(copy, quad.color->a);
-            SDL_SetTextureBlendMode(copy, opaque && quad.color->a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_RenderCopyF(renderer_, copy, nullptr, &quad.dst);
+            SDL_SetTextureAlphaMod(copy.texture, quad.color->a);
+            SDL_SetTextureBlendMode(copy.texture,
+                                    opaque && quad.color->a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_RenderCopyF(renderer_, copy.texture, copy.part ? &copy.src : nullptr, &copy.dst);
             ++drawCalls_;
         }
         i += 3;
@@ -323,23 +327,50 @@ void FrameRenderer::DrawTriangles(const DrawList& list, const DrawCommand& comma
     DrawGeometry(texture, idx + run, command.indexCount - run);
 }
 
-SDL_Texture* FrameRenderer::CopySource(const std::string& image, SDL_Texture* upright, int orientation,
-                                       const SDL_FRect& dst) {
+FrameRenderer::Copy FrameRenderer::CopySource(const std::string& image, SDL_Texture* upright, int orientation,
+                                              const SDL_FRect& dst) {
+    Copy copy;
+    copy.dst = dst;
     SDL_Texture* source = upright;
     if (orientation != 0) {
         source = copyTurnedQuads_ ? textures_.Oriented(image, orientation) : nullptr;
-        if (!source) return nullptr;
+        if (!source) return copy;
     }
     if (sizedCopies_) {
         int w = 0, h = 0;
         SDL_QueryTexture(source, nullptr, nullptr, &w, &h);
         // The corners are whole pixels (see SnapUprightRectangles).
-        const int drawnW = static_cast<int>(std::lround(dst.w)), drawnH = static_cast<int>(std::lround(dst.h));
-        if (drawnW != w || drawnH != h) {
-            if (SDL_Texture* sized = sized_.Get(source, drawnW, drawnH, textures_.IsOpaque(image))) return sized;
+        const SDL_Rect drawn{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
+                             static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
+        if (drawn.w != w || drawn.h != h) {
+            // A large image that spills over the layout (a zoomed background)
+            // is scaled only where it shows: a copy of all of it at each size
+            // it rests at would cost a frame of its own.
+            SDL_Rect shown{};
+            const bool spills = clip_ && 4.0 * drawn.w * drawn.h >= 1.0 * clip_->w * clip_->h &&
+                                SDL_IntersectRect(&drawn, clip_, &shown) && !SDL_RectEquals(&shown, &drawn);
+            if (!spills || !scaledParts_) {
+                if (SDL_Texture* sized = sized_.Get(source, drawn.w, drawn.h, textures_.IsOpaque(image))) {
+                    copy.texture = sized;
+                    return copy;
+                }
+            }
+            // A size that keeps changing: the part that shows, scaled here.
+            if (scaledParts_ && clip_) {
+                const ScaledParts::Part part = parts_.Get(source, drawn, *clip_);
+                if (part.texture) {
+                    copy.texture = part.texture;
+                    copy.part = true;
+                    copy.src = part.src;
+                    copy.dst = SDL_FRect{static_cast<float>(part.dst.x), static_cast<float>(part.dst.y),
+                                         static_cast<float>(part.dst.w), static_cast<float>(part.dst.h)};
+                    return copy;
+                }
+            }
         }
     }
-    return orientation != 0 ? source : nullptr;
+    if (orientation != 0) copy.texture = source;
+    return copy;
 }
 
 void FrameRenderer::DrawGeometry(SDL_Texture* texture, const std::int32_t* indices, std::uint32_t count) {

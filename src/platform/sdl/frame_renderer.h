@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/draw_list.h"
+#include "platform/sdl/scaled_parts.h"
 #include "platform/sdl/sized_textures.h"
 #include "platform/sdl/text_renderer.h"
 #include "platform/sdl/texture_cache.h"
@@ -36,10 +37,16 @@ public:
     // copied from a copy made at that size (the default) or scaled by SDL
     // on every draw. Off only to compare the two.
     void setSizedCopies(bool on) { sizedCopies_ = on; }
+    // Whether such images whose size keeps changing, or that spill far over
+    // the layout, are scaled only where they show (ScaledParts, the default)
+    // or by SDL on every draw. Off only to compare the two; nothing is
+    // scaled here without sized copies either.
+    void setScaledParts(bool on) { scaledParts_ = on; }
     // Copies and sized copies are made only for SDL's software renderer: a
     // GPU turns and scales for free.
     bool software() const { return software_; }
     const SizedTextures& sizedTextures() const { return sized_; }
+    const ScaledParts& scaledParts() const { return parts_; }
     const TextRenderer& textRenderer() const { return text_; }
     // The pixel format drawn into (found by itself for a window's renderer):
     // sized copies of opaque images are made in it, so drawing them is a
@@ -48,10 +55,17 @@ public:
 
 private:
     void DrawTriangles(const DrawList& list, const DrawCommand& command);
-    // The texture a copy draws `image` from into `dst` with the image in
-    // `orientation` (see TextureCache::Oriented), or nullptr when the quad is
-    // left to SDL's geometry (upright at the image's own size).
-    SDL_Texture* CopySource(const std::string& image, SDL_Texture* upright, int orientation, const SDL_FRect& dst);
+    // What a copy draws: all of `texture` (part false) or its `src`, to `dst`.
+    struct Copy {
+        SDL_Texture* texture = nullptr;
+        bool part = false;
+        SDL_Rect src{};
+        SDL_FRect dst{};
+    };
+    // The copy that draws `image` into `dst` with the image in `orientation`
+    // (see TextureCache::Oriented); no texture when the quad is left to SDL's
+    // geometry (upright at the image's own size, or scaled by SDL).
+    Copy CopySource(const std::string& image, SDL_Texture* upright, int orientation, const SDL_FRect& dst);
     void DrawGeometry(SDL_Texture* texture, const std::int32_t* indices, std::uint32_t count);
     void DrawTextBox(const DrawText& text);
     // The lines of a top-aligned text that can show above the layout's bottom
@@ -70,8 +84,10 @@ private:
     int drawCalls_ = 0;
     bool copyTurnedQuads_ = true;
     bool sizedCopies_ = true;
+    bool scaledParts_ = true;
     bool software_ = false;
     SizedTextures sized_;
+    ScaledParts parts_;
     std::uint64_t texturesGeneration_ = 0;
     SDL_Rect* clip_ = nullptr;          // the layout, while drawing
     float layoutBottom_ = 0.0f;         // window pixels, y down

@@ -624,10 +624,15 @@ void SdlBackend::ShowLoading() {
 // one after the other as the drawing meets them. Until they are all uploaded,
 // each as it is ready, the loading indicator stays up, turning at the
 // display's pace; then the frame is drawn whole. This thread decodes too
-// rather than only wait. Images that show later load when they first do.
+// rather than only wait. The images the scene may show later (poses,
+// popups, templates) are decoded from then on in the background and
+// uploaded as they are ready, so that none is decoded in the middle of a
+// match when it first shows.
 void SdlBackend::FinishImages(Engine& engine) {
+    bool first = false;
     if (imagesOfLoad_ != engine.scenes().loadsDone()) {
         imagesOfLoad_ = engine.scenes().loadsDone();
+        first = true;
         std::vector<std::string> images;
         for (const DrawCommand& command : list_.commands) {
             if (!command.texture.empty()) images.push_back(command.texture);
@@ -647,6 +652,7 @@ void SdlBackend::FinishImages(Engine& engine) {
         if (!textures_->DecodeOne()) textures_->WaitForDecoded(std::chrono::milliseconds(4));
     }
     loadingShown_ = -1.0;
+    if (first) textures_->Prefetch(ImagesToCome(), true);
 }
 
 void SdlBackend::Render(Engine& engine) {

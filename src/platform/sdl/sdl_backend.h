@@ -128,6 +128,7 @@ public:
     int loadingFramesShown() const { return loadingFrames_; }
     // While attached; benchmarks switch its paths to compare them.
     FrameRenderer* frameRenderer() { return frame_.get(); }
+    TextureCache* textureCache() { return textures_.get(); }
     // The layout placement in the window as it is now.
     LayoutViewport viewport() const;
     void ResizeWindow(int width, int height);

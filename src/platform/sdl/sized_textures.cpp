@@ -9,6 +9,23 @@
 
 namespace ac::sdl {
 
+int CopyTexels(SDL_Renderer* renderer, SDL_Texture* source, std::uint32_t tint) {
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureBlendMode(source, &blend);
+    SDL_GetTextureColorMod(source, &r, &g, &b);
+    SDL_GetTextureAlphaMod(source, &a);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, static_cast<Uint8>(tint >> 16), static_cast<Uint8>(tint >> 8),
+                           static_cast<Uint8>(tint));
+    SDL_SetTextureAlphaMod(source, 255);
+    const int drawn = SDL_RenderCopy(renderer, source, nullptr, nullptr);
+    SDL_SetTextureBlendMode(source, blend);
+    SDL_SetTextureColorMod(source, r, g, b);
+    SDL_SetTextureAlphaMod(source, a);
+    return drawn;
+}
+
 std::size_t SizedTextures::KeyHash::operator()(const Key& k) const {
     const std::size_t h = std::hash<const void*>()(k.source);
     return h ^ (static_cast<std::size_t>(k.width) * 0x9E3779B1u + static_cast<std::size_t>(k.height) * 0x85EBCA77u +
@@ -76,19 +93,7 @@ SDL_Texture* SizedTextures::Make(SDL_Texture* source, int width, int height, boo
         return nullptr;
     }
     // The source's texels (times the tint), alpha included: no blending.
-    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-    Uint8 r = 255, g = 255, b = 255, a = 255;
-    SDL_GetTextureBlendMode(source, &blend);
-    SDL_GetTextureColorMod(source, &r, &g, &b);
-    SDL_GetTextureAlphaMod(source, &a);
-    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(source, static_cast<Uint8>(tint >> 16), static_cast<Uint8>(tint >> 8),
-                           static_cast<Uint8>(tint));
-    SDL_SetTextureAlphaMod(source, 255);
-    const int drawn = SDL_RenderCopy(renderer_, source, nullptr, nullptr);
-    SDL_SetTextureBlendMode(source, blend);
-    SDL_SetTextureColorMod(source, r, g, b);
-    SDL_SetTextureAlphaMod(source, a);
+    const int drawn = CopyTexels(renderer_, source, tint);
     SDL_SetRenderTarget(renderer_, previous);
     if (drawn != 0) {
         SDL_DestroyTexture(copy);

@@ -9,6 +9,11 @@ struct SDL_Texture;
 
 namespace ac::sdl {
 
+// Draws all of `source` over the render target as its texels are (times
+// `tint`, 0xRRGGBB): no blending, no alpha or colour of its own; the
+// source's modes are put back afterwards. 0 on success, as SDL_RenderCopy.
+int CopyTexels(SDL_Renderer* renderer, SDL_Texture* source, std::uint32_t tint = 0xFFFFFF);
+
 // Copies of textures scaled once to the size they are drawn at. SDL's
 // software renderer scales an image per pixel in plain C on every draw, and
 // a scaled blend takes its slowest blitter; an image copied at its drawn

@@ -80,11 +80,13 @@ struct TextureCache::Batch {
         std::string image;
         std::filesystem::path file;
         Decoded decoded;
+        bool claimed = false;  // a thread is decoding it (or did)
         bool done = false;
         bool taken = false;
     };
     std::vector<Item> items;
-    std::atomic<std::size_t> next{0};
+    bool later = false;    // nothing waits for it
+    std::size_t next = 0;  // no item before it is unclaimed
     std::atomic<bool> cancel{false};
     std::mutex mutex;
     std::condition_variable finished;
@@ -98,11 +100,25 @@ struct TextureCache::Batch {
             if (item.decoded.surface) SDL_FreeSurface(item.decoded.surface);
         }
     }
-    // Decodes the next image nobody has taken yet; false when none is left.
+    // Decodes the next image nobody has claimed yet; false when none is left.
     bool WorkOne() {
+        std::size_t i = 0;
+        {
+            std::lock_guard lock(mutex);
+            while (next < items.size() && items[next].claimed) ++next;
+            if (next == items.size()) return false;
+            i = next;
+        }
+        return Work(i);
+    }
+    // Decodes item i unless it is claimed already.
+    bool Work(std::size_t i) {
         if (cancel) return false;
-        const std::size_t i = next.fetch_add(1);
-        if (i >= items.size()) return false;
+        {
+            std::lock_guard lock(mutex);
+            if (items[i].claimed) return false;
+            items[i].claimed = true;
+        }
         Decoded decoded = Decode(items[i].file);
         std::lock_guard lock(mutex);
         items[i].decoded = decoded;
@@ -120,8 +136,9 @@ struct TextureCache::Batch {
     }
 };
 
-std::size_t TextureCache::Prefetch(const std::vector<std::string>& images) {
+std::size_t TextureCache::Prefetch(const std::vector<std::string>& images, bool later) {
     auto batch = std::make_shared<Batch>();
+    batch->later = later;
     for (const std::string& image : images) {
         if (image.empty() || textures_.count(image) || pending_.count(image)) continue;
         std::optional<std::filesystem::path> file = resolve_ ? resolve_(image) : std::nullopt;
@@ -134,7 +151,8 @@ std::size_t TextureCache::Prefetch(const std::vector<std::string>& images) {
         batch->items.push_back({image, *file, {}, false, false});
     }
     if (batch->items.empty()) return 0;
-    const std::size_t workers = WorkerCount(batch->items.size());
+    // One worker in the background: the frames go on meanwhile.
+    const std::size_t workers = later ? 1 : WorkerCount(batch->items.size());
     for (std::size_t i = 0; i < workers; ++i) batch->workers.emplace_back([raw = batch.get()] { raw->Work(); });
     batches_.push_back(batch);
     return batch->items.size();
@@ -146,13 +164,16 @@ const TextureCache::Entry* TextureCache::TakePending(const std::string& image) {
     const auto [batch, slot] = it->second;
     pending_.erase(it);
     Batch::Item& item = batch->items[slot];
-    // Decoding what is left here rather than waiting (there may be no worker).
+    // Decoding it here rather than waiting (there may be no worker, or it
+    // waits behind others). The images the frame needs at once are decoded
+    // here in any order while their workers have some left.
     while (true) {
         {
             std::unique_lock lock(batch->mutex);
             if (item.done) break;
         }
-        if (batch->WorkOne()) continue;
+        if (batch->Work(slot)) continue;
+        if (!batch->later && batch->WorkOne()) continue;
         std::unique_lock lock(batch->mutex);
         batch->finished.wait(lock, [&] { return item.done; });
         break;
@@ -174,18 +195,24 @@ bool TextureCache::UploadDecoded() {
         if (where.first->items[where.second].done) ready.push_back(image);
     }
     for (const std::string& image : ready) TakePending(image);
-    return pending_.empty();
+    return pending_.size() == pendingLater();
+}
+
+std::size_t TextureCache::pendingLater() const {
+    return static_cast<std::size_t>(
+        std::count_if(pending_.begin(), pending_.end(), [](const auto& entry) { return entry.second.first->later; }));
 }
 
 bool TextureCache::DecodeOne() {
     for (const std::shared_ptr<Batch>& batch : batches_) {
-        if (batch->WorkOne()) return true;
+        if (!batch->later && batch->WorkOne()) return true;
     }
     return false;
 }
 
 void TextureCache::WaitForDecoded(std::chrono::milliseconds timeout) {
     for (const std::shared_ptr<Batch>& batch : batches_) {
+        if (batch->later) continue;
         std::unique_lock lock(batch->mutex);
         if (batch->doneCount == batch->items.size()) continue;
         const std::size_t seen = batch->doneCount;

@@ -62,8 +62,12 @@ public:
     // Starts decoding those of `images` that are neither loaded nor being
     // decoded, on worker threads (none for a single image: DecodeOne or the
     // Get that needs it decodes it). Returns how many were started.
-    std::size_t Prefetch(const std::vector<std::string>& images);
-    // Uploads the images decoded so far; true when none is left decoding.
+    // `later`: images that may show some time from now, decoded by a single
+    // worker in the background; nothing waits for them (UploadDecoded) until
+    // a Get needs one.
+    std::size_t Prefetch(const std::vector<std::string>& images, bool later = false);
+    // Uploads the images decoded so far; true when none is left decoding
+    // (images asked for `later` aside).
     bool UploadDecoded();
     // Decodes one of the images no worker has taken yet, on this thread
     // (which would otherwise only wait); false when every one is taken.
@@ -72,9 +76,12 @@ public:
     void WaitForDecoded(std::chrono::milliseconds timeout);
     // Images asked for ahead and not uploaded yet.
     std::size_t pending() const { return pending_.size(); }
+    std::size_t pendingLater() const;
 
     void Clear();
     std::size_t size() const { return textures_.size(); }
+    // Whether `image` has been loaded (or found missing), without loading it.
+    bool IsLoaded(const std::string& image) const { return textures_.count(image) != 0; }
     // Changes whenever textures handed out before may have been destroyed.
     std::uint64_t generation() const { return generation_; }
 
