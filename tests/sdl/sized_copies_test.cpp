@@ -274,6 +274,8 @@ TEST_F(SizedCopies, APartShownAgainIsNotScaledAgain) {
     EXPECT_EQ(Compare(first, Draw(list, true)).pixels, 0);
     EXPECT_EQ(parts.scaled(), scaled);
     EXPECT_EQ(parts.reused(), reused + 2);  // the sprite too, until its size has rested long enough for a copy
+    // The images' own texels were scaled, where the renderer keeps them.
+    EXPECT_EQ(parts.readBack(), 0u);
     // The layout moves (another window size): scaled again where it shows now.
     DrawList moved;
     AddSprite(moved, "wall", -100, -94, 1458, 814, Color{1, 1, 1, 1});
@@ -345,6 +347,7 @@ TEST(ScaledParts, SampleTheTexelsOfAWholeScaledImage) {
         SDL_SetRenderTarget(renderer, nullptr);
         SDL_DestroyTexture(read);
         EXPECT_EQ(shown, expected);
+        EXPECT_EQ(parts.readBack(), 1u);  // a static texture lends no texels
         // Nothing inside the clip: nothing to draw.
         EXPECT_EQ(parts.Get(source, SDL_Rect{1300, 0, 50, 50}, clip).texture, nullptr);
     }

@@ -116,6 +116,7 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, TextureCache& textures, Tex
     : renderer_(renderer), textures_(textures), text_(text), sized_(renderer), parts_(renderer) {
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    textures_.setStreaming(software_);
     texturesGeneration_ = textures_.generation();
     if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) setOutputFormat(SDL_GetWindowPixelFormat(window));
 }

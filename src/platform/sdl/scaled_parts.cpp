@@ -184,7 +184,30 @@ const ScaledParts::Texels* ScaledParts::TexelsOf(SDL_Texture* source, std::uint3
         return nullptr;
     }
     bytes_ += Bytes(w, h);
+    ++readBack_;
     return &texels_.emplace(source, std::move(texels)).first->second;
+}
+
+// SDL's software renderer hands out a streaming texture's own texels when
+// it is locked; SDL promises only that what is written then is kept, so it
+// is tried once per format.
+bool ScaledParts::LockReadsTexels(std::uint32_t format) {
+    if (auto it = lockReads_.find(format); it != lockReads_.end()) return it->second;
+    bool reads = false;
+    if (SDL_Texture* probe = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, 2, 1)) {
+        const std::uint32_t written[2] = {0x8844CC22u, 0x11EE7799u};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_UpdateTexture(probe, nullptr, written, 8) == 0 &&
+            SDL_LockTexture(probe, nullptr, &pixels, &pitch) == 0) {
+            const auto* read = static_cast<const std::uint32_t*>(pixels);
+            reads = read[0] == written[0] && read[1] == written[1];
+            SDL_UnlockTexture(probe);
+        }
+        SDL_DestroyTexture(probe);
+    }
+    lockReads_[format] = reads;
+    return reads;
 }
 
 // The slot that already holds `content`, else a free one of the format big
@@ -193,7 +216,7 @@ const ScaledParts::Texels* ScaledParts::TexelsOf(SDL_Texture* source, std::uint3
 ScaledParts::Slot* ScaledParts::SlotFor(const Content& content, std::uint32_t format) {
     Slot* best = nullptr;
     for (Slot& slot : slots_) {
-        if (slot.lastUsed == frame_ || slot.format != format) continue;
+        if (!slot.texture || slot.lastUsed == frame_ || slot.format != format) continue;
         if (slot.content == content) return &slot;
         if (slot.w < content.part.w || slot.h < content.part.h) continue;
         const bool same = slot.content.source == content.source;
@@ -220,32 +243,54 @@ ScaledParts::Part ScaledParts::Get(SDL_Texture* source, const SDL_Rect& drawn, c
         SDL_ISPIXELFORMAT_FOURCC(format)) {
         return out;
     }
-    const Texels* texels = TexelsOf(source, format, w, h);
-    if (!texels) return out;
     const Content content{source, drawn, part};
     Slot* slot = SlotFor(content, format);
     if (!slot) return out;
+    // Taken for this frame: no other part gets it, and making room for the
+    // texels below leaves it alone.
     slot->lastUsed = frame_;
     if (slot->content == content) {
         ++reused_;
     } else {
+        // A streaming source's texels are there to read in place; any other
+        // is read back once.
+        int access = 0;
+        SDL_QueryTexture(source, nullptr, &access, nullptr, nullptr);
+        const std::uint32_t* texels = nullptr;
+        int texelPitch = w * 4;
+        bool locked = false;
+        if (access == SDL_TEXTUREACCESS_STREAMING && LockReadsTexels(format)) {
+            void* pixels = nullptr;
+            locked = SDL_LockTexture(source, nullptr, &pixels, &texelPitch) == 0;
+            texels = static_cast<const std::uint32_t*>(pixels);
+        }
+        if (!locked) {
+            const Texels* read = TexelsOf(source, format, w, h);
+            if (!read) return out;
+            texels = read->data.data();
+            texelPitch = w * 4;
+        }
         const SDL_Rect area{0, 0, part.w, part.h};
         void* pixels = nullptr;
         int pitch = 0;
-        if (SDL_LockTexture(slot->texture, &area, &pixels, &pitch) != 0) return out;
+        if (SDL_LockTexture(slot->texture, &area, &pixels, &pitch) != 0) {
+            if (locked) SDL_UnlockTexture(source);
+            return out;
+        }
         auto* to = static_cast<std::uint32_t*>(pixels);
         const int x = part.x - drawn.x, y = part.y - drawn.y;
         if (helperCount_ > 0 && static_cast<std::size_t>(part.w) * static_cast<std::size_t>(part.h) >= kSplitPixels) {
             if (!helpers_) helpers_ = std::make_unique<Helpers>(helperCount_);
             const std::function<void(int)> band = [&](int b) {
-                ScaleRows(texels->data.data(), w * 4, w, h, drawn.w, drawn.h, x, y, part.w, part.h, to, pitch,
-                          b * kBandRows, (b + 1) * kBandRows);
+                ScaleRows(texels, texelPitch, w, h, drawn.w, drawn.h, x, y, part.w, part.h, to, pitch, b * kBandRows,
+                          (b + 1) * kBandRows);
             };
             helpers_->Run((part.h + kBandRows - 1) / kBandRows, band);
         } else {
-            ScaleNearest(texels->data.data(), w * 4, w, h, drawn.w, drawn.h, x, y, part.w, part.h, to, pitch);
+            ScaleNearest(texels, texelPitch, w, h, drawn.w, drawn.h, x, y, part.w, part.h, to, pitch);
         }
         SDL_UnlockTexture(slot->texture);
+        if (locked) SDL_UnlockTexture(source);
         slot->content = content;
         ++scaled_;
     }
@@ -262,7 +307,9 @@ bool ScaledParts::MakeRoom(std::size_t wanted) {
     while (bytes_ + wanted > kBudgetBytes) {
         Slot* oldSlot = nullptr;
         for (Slot& slot : slots_) {
-            if (slot.lastUsed < frame_ && (!oldSlot || slot.lastUsed < oldSlot->lastUsed)) oldSlot = &slot;
+            if (slot.texture && slot.lastUsed < frame_ && (!oldSlot || slot.lastUsed < oldSlot->lastUsed)) {
+                oldSlot = &slot;
+            }
         }
         auto oldTexels = texels_.end();
         for (auto it = texels_.begin(); it != texels_.end(); ++it) {
@@ -273,9 +320,9 @@ bool ScaledParts::MakeRoom(std::size_t wanted) {
         }
         const bool slotOlder =
             oldSlot && (oldTexels == texels_.end() || oldSlot->lastUsed <= oldTexels->second.lastUsed);
+        // Dropped slots stay in the list until EndFrame: a caller may hold one.
         if (slotOlder) {
             DropSlot(*oldSlot);
-            std::erase_if(slots_, [](const Slot& s) { return s.texture == nullptr; });
         } else if (oldTexels != texels_.end()) {
             bytes_ -= std::min(bytes_, Bytes(oldTexels->second.w, oldTexels->second.h));
             texels_.erase(oldTexels);

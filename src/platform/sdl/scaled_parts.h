@@ -25,7 +25,9 @@ namespace ac::sdl {
 // The texels are sampled as SDL samples them when it scales a whole image
 // to a size (nearest texel, its 16.16 fixed-point steps from the middle of
 // the first pixel), so a part shows what a copy at that size shows. The
-// image's texels are read back from its texture once and kept while it is
+// texels of a streaming texture are read where SDL keeps them, when its
+// renderer hands them out on a lock (SDL's software renderer does); any
+// other image's are read back from its texture once and kept while it is
 // drawn this way.
 //
 // Sources are told apart by their texture: a caller that destroys or changes
@@ -58,9 +60,10 @@ public:
     // Call once per frame, after drawing.
     void EndFrame();
 
-    std::size_t scaled() const { return scaled_; }  // parts scaled so far
-    std::size_t reused() const { return reused_; }  // parts drawn again as they were
-    std::size_t bytes() const { return bytes_; }    // texels kept and part textures
+    std::size_t scaled() const { return scaled_; }      // parts scaled so far
+    std::size_t reused() const { return reused_; }      // parts drawn again as they were
+    std::size_t readBack() const { return readBack_; }  // images whose texels were read back
+    std::size_t bytes() const { return bytes_; }        // texels kept and part textures
     // Threads besides the drawing one that scale bands of a large part
     // (started when first needed). The default: up to three, one core left.
     void setHelpers(int count);
@@ -101,15 +104,17 @@ private:
         std::uint64_t lastUsed = 0;
     };
     const Texels* TexelsOf(SDL_Texture* source, std::uint32_t format, int w, int h);
+    bool LockReadsTexels(std::uint32_t format);
     Slot* SlotFor(const Content& content, std::uint32_t format);
     bool MakeRoom(std::size_t wanted);
     void DropSlot(Slot& slot);
 
     SDL_Renderer* renderer_;
     std::unordered_map<SDL_Texture*, Texels> texels_;
+    std::unordered_map<std::uint32_t, bool> lockReads_;  // by format
     std::vector<Slot> slots_;
     std::size_t bytes_ = 0;
-    std::size_t scaled_ = 0, reused_ = 0;
+    std::size_t scaled_ = 0, reused_ = 0, readBack_ = 0;
     std::uint64_t frame_ = 1;
     bool readBackWorks_ = true;
     int helperCount_ = DefaultHelpers();

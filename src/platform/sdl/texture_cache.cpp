@@ -235,7 +235,15 @@ TextureCache::Entry TextureCache::Upload(const std::filesystem::path& file, Deco
             surface = converted;
         }
     }
-    entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (streaming_) {
+        entry.texture =
+            SDL_CreateTexture(renderer_, surface->format->format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+        if (entry.texture && SDL_UpdateTexture(entry.texture, nullptr, surface->pixels, surface->pitch) != 0) {
+            SDL_DestroyTexture(entry.texture);
+            entry.texture = nullptr;
+        }
+    }
+    if (!entry.texture) entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);
     if (entry.texture) {
         SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);

@@ -44,6 +44,11 @@ public:
     // full-screen background a camera zooms is scaled on every frame).
     // 0 (the default): the format SDL picks.
     void setOpaqueFormat(std::uint32_t format) { opaqueFormat_ = format; }
+    // Whether images are uploaded as streaming textures, from the next
+    // upload on: SDL's software renderer then lends their texels on a lock,
+    // which the frame renderer scales parts of (see ScaledParts) without a
+    // copy of its own.
+    void setStreaming(bool on) { streaming_ = on; }
 
     // The texture of resource path `image` (P of assets/P.png), or nullptr.
     SDL_Texture* Get(const std::string& image);
@@ -99,6 +104,7 @@ private:
     Resolver resolve_;
     bool smooth_ = true;
     std::uint32_t opaqueFormat_ = 0;
+    bool streaming_ = false;
     struct Entry {
         SDL_Texture* texture = nullptr;
         bool opaque = false;
