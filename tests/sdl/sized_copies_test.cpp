@@ -248,15 +248,16 @@ TEST_F(SizedCopies, ChangingSizesAreScaledWhereTheyShow) {
         DrawList list;
         list.clearColor = Color{0.1f, 0.2f, 0.3f, 1};
         // A background zoomed past the layout on every side, then sprites
-        // over it, one hanging over the right edge.
+        // over it, one hanging over the right edge, and a small one that SDL
+        // scales by itself.
         AddSprite(list, "wall", -139 - grow, -94 - grow * 0.5625f, 1419 + grow, 814 + grow * 0.5625f, white);
-        AddSprite(list, "arrow", 200, 200, 224 + grow, 212 + grow / 2, white);
-        AddSprite(list, "arrow", 400, 300, 425 + grow, 313 + grow, tinted);
-        AddSprite(list, "arrow", 1250, 500, 1290 + grow, 520 + grow / 3, faded);
-        AddSprite(list, "wall", 600, 100, 640 + grow * 2, 127 + grow, tinted);
+        AddSprite(list, "arrow", 200, 200, 400 + grow, 300 + grow / 2, white);
+        AddSprite(list, "arrow", 400, 300, 560 + grow, 460 + grow, tinted);
+        AddSprite(list, "arrow", 1150, 500, 1330 + grow, 620 + grow / 3, faded);
+        AddSprite(list, "wall", 600, 100, 640 + grow / 2, 127 + grow / 4, tinted);
         const std::size_t scaledBefore = surface_->frame().scaledParts().scaled();
         const std::vector<std::uint32_t> parts = Draw(list, true);
-        EXPECT_EQ(surface_->frame().scaledParts().scaled(), scaledBefore + 5);
+        EXPECT_EQ(surface_->frame().scaledParts().scaled(), scaledBefore + 4);
         const Difference d = Compare(Draw(list, false), parts);
         EXPECT_EQ(d.coverage, 0);
         EXPECT_LE(d.largest, 1) << d.pixels << " pixels differ";
@@ -267,7 +268,7 @@ TEST_F(SizedCopies, ChangingSizesAreScaledWhereTheyShow) {
 TEST_F(SizedCopies, APartShownAgainIsNotScaledAgain) {
     DrawList list;
     AddSprite(list, "wall", -139, -94, 1419, 814, Color{1, 1, 1, 1});
-    AddSprite(list, "arrow", 200, 200, 230, 215, Color{1, 1, 1, 1});
+    AddSprite(list, "arrow", 200, 200, 400, 300, Color{1, 1, 1, 1});
     const std::vector<std::uint32_t> first = Draw(list, true);
     const sdl::ScaledParts& parts = surface_->frame().scaledParts();
     const std::size_t scaled = parts.scaled(), reused = parts.reused();

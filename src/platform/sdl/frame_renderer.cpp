@@ -357,7 +357,10 @@ FrameRenderer::Copy FrameRenderer::CopySource(const std::string& image, SDL_Text
                 }
             }
             // A size that keeps changing: the part that shows, scaled here.
-            if (scaledParts_ && clip_) {
+            // Small sprites (arrows, thousands in an editor) SDL scales as
+            // cheaply by itself, without a texture each.
+            const bool large = static_cast<double>(drawn.w) * drawn.h >= kLeastPartPixels;
+            if (scaledParts_ && clip_ && large) {
                 const ScaledParts::Part part = parts_.Get(source, drawn, *clip_);
                 if (part.texture) {
                     copy.texture = part.texture;

@@ -98,6 +98,7 @@ private:
         std::uint32_t at;      // its first index in the list
     };
     static constexpr std::size_t kMaxCovers = 8;
+    static constexpr double kLeastPartPixels = 128.0 * 128.0;
     std::vector<Cover> covers_;
 };
 
