@@ -652,7 +652,8 @@ void SdlBackend::FinishImages(Engine& engine) {
         if (!textures_->DecodeOne()) textures_->WaitForDecoded(std::chrono::milliseconds(4));
     }
     loadingShown_ = -1.0;
-    if (first) textures_->Prefetch(ImagesToCome(), true);
+    // Once this frame is shown: until then the workers would only slow it.
+    if (first) laterImagesDue_ = true;
 }
 
 void SdlBackend::Render(Engine& engine) {
@@ -667,6 +668,10 @@ void SdlBackend::Render(Engine& engine) {
     frame_->Draw(list_);
     if (captureFrames_) Capture();
     SDL_RenderPresent(renderer_);
+    if (laterImagesDue_) {
+        laterImagesDue_ = false;
+        textures_->Prefetch(ImagesToCome(), true);
+    }
 }
 
 int SdlBackend::lastDrawCalls() const { return frame_ ? frame_->drawCalls() : 0; }

@@ -172,6 +172,7 @@ private:
     int loadingFrames_ = 0;
     bool sceneFrameLogged_ = false;
     std::int64_t imagesOfLoad_ = -1;  // the scene load whose images were fetched
+    bool laterImagesDue_ = false;     // the images a new scene may show later are to be fetched
     std::map<int, SDL_GameController*> pads_;
     std::bitset<kKeyCount> held_;      // keys this backend reported down and not up yet
     double eventTime_ = kNoEventTime;  // Now() of the event being handled
