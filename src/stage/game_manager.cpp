@@ -5,6 +5,8 @@
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/object.h"
+#include "platform/render/animator.h"
+#include "platform/scene.h"
 #include "playback/chart_spawner.h"
 
 namespace ac {
@@ -37,7 +39,16 @@ void GameManager::checkSong() {
     ShowOnly(enemy, kEnemiesUsed, stage.enemy);
     if (!bf.empty()) SetShown(bf[0], true);
     ShowOnly(speaker, kSpeakersUsed, stage.speaker);
-    if (StoredSongIndex() == kOpponentChangeSong) timer = kOpponentChangeDelay;
+    if (StoredSongIndex() == kOpponentChangeSong) {
+        timer = kOpponentChangeDelay;
+        // The opponent who takes over mid-song is hidden until then: a
+        // window decodes their poses ahead all the same.
+        if (enemy.size() > 2 && enemy[2]) {
+            if (Ref<Animator> poses = enemy[2]->GetBehaviour<Animator>()) {
+                for (std::string& pose : poses->sprites()) gameObject().scene().WillShow(std::move(pose));
+            }
+        }
+    }
 }
 
 void GameManager::changeOrvin() {

@@ -1,9 +1,10 @@
 // Every song index's column choices, read off the real song scene after its
 // first frame: stage objects, side plates, bar colours, clips, mutes, charts,
-// camera chart and the score line's label.
+// camera chart, the score line's label and the poses named for later.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/audio_clip.h"
 #include "platform/audio_source.h"
 #include "platform/object.h"
+#include "platform/scene.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "playback/chart_spawner.h"
@@ -92,6 +94,12 @@ TEST_P(SongColumns, EachBehaviourTakesItsColumn) {
     EXPECT_EQ(Shown(gm.speaker), Only(2, c.speaker));
     EXPECT_TRUE(gm.bf[0]->activeSelf());
     EXPECT_EQ(gm.timer, c.song == 2 ? 117.0f : 0.0f);
+    // The opponent who takes over in song 2 is hidden at first; a window
+    // decodes their poses ahead (see ImagesToCome).
+    const std::vector<std::string>& toCome = gm.gameObject().scene().imagesToCome();
+    for (const char* pose : {"art/chars/orvin_recess/idle", "art/chars/orvin_recess/hit_left"}) {
+        EXPECT_EQ(std::count(toCome.begin(), toCome.end(), pose), c.song == 2 ? 1 : 0) << pose;
+    }
 
     EXPECT_EQ(Shown(run.harness().Find<LeftHandler>(true)->Lhandler), Only(7, c.plate));
     EXPECT_TRUE(run.harness().Find<RightHandler>(true)->Rhandler[0]->activeSelf());
