@@ -328,26 +328,34 @@ TEST(ScaledParts, SampleTheTexelsOfAWholeScaledImage) {
                                        c.part.h, part.data(), c.part.w * 4);
         EXPECT_EQ(part, expected);
     }
-    // Through Get: a large part on helper threads, and the same without them.
+    // Through Get: large parts on helper threads, one right after the other
+    // (a zoom changing on every frame), and the same without them.
     for (const int helpers : {3, 0}) {
         SCOPED_TRACE(helpers);
         sdl::ScaledParts parts(renderer);
         parts.setHelpers(helpers);
-        const SDL_Rect drawn{-30, -40, 2000, 1300}, clip{0, 0, 1280, 720};
-        const sdl::ScaledParts::Part got = parts.Get(source, drawn, clip);
-        ASSERT_NE(got.texture, nullptr);
-        EXPECT_TRUE(SDL_RectEquals(&got.dst, &clip));
-        std::vector<std::uint32_t> expected(1280 * 720), shown(1280 * 720);
-        sdl::ScaledParts::ScaleNearest(texels.data(), kW * 4, kW, kH, 2000, 1300, 30, 40, 1280, 720, expected.data(),
-                                       1280 * 4);
+        const SDL_Rect clip{0, 0, 1280, 720};
         SDL_Texture* read = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1280, 720);
-        ASSERT_EQ(SDL_SetRenderTarget(renderer, read), 0);
-        SDL_SetTextureBlendMode(got.texture, SDL_BLENDMODE_NONE);
-        ASSERT_EQ(SDL_RenderCopy(renderer, got.texture, &got.src, nullptr), 0);
-        ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), 1280 * 4), 0);
-        SDL_SetRenderTarget(renderer, nullptr);
+        ASSERT_NE(read, nullptr);
+        std::vector<std::uint32_t> expected(1280 * 720), shown(1280 * 720);
+        for (int step = 0; step < 24; ++step) {
+            SCOPED_TRACE(step);
+            const SDL_Rect drawn{-30 - step, -40 - step, 2000 + 2 * step, 1300 + 2 * step};
+            const sdl::ScaledParts::Part got = parts.Get(source, drawn, clip);
+            ASSERT_NE(got.texture, nullptr);
+            EXPECT_TRUE(SDL_RectEquals(&got.dst, &clip));
+            sdl::ScaledParts::ScaleNearest(texels.data(), kW * 4, kW, kH, drawn.w, drawn.h, -drawn.x, -drawn.y, 1280,
+                                           720, expected.data(), 1280 * 4);
+            ASSERT_EQ(SDL_SetRenderTarget(renderer, read), 0);
+            SDL_SetTextureBlendMode(got.texture, SDL_BLENDMODE_NONE);
+            ASSERT_EQ(SDL_RenderCopy(renderer, got.texture, &got.src, nullptr), 0);
+            ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), 1280 * 4), 0);
+            SDL_SetRenderTarget(renderer, nullptr);
+            ASSERT_EQ(shown, expected);
+            parts.EndFrame();
+        }
         SDL_DestroyTexture(read);
-        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(parts.scaled(), 24u);
         EXPECT_EQ(parts.readBack(), 1u);  // a static texture lends no texels
         // Nothing inside the clip: nothing to draw.
         EXPECT_EQ(parts.Get(source, SDL_Rect{1300, 0, 50, 50}, clip).texture, nullptr);

@@ -28,7 +28,8 @@ constexpr std::size_t kSplitPixels = std::size_t{256} << 10;
 }  // namespace
 
 // A few threads that help scale one large part, each taking bands of rows
-// while the drawing thread takes them too; Run returns when all are done.
+// while the drawing thread takes them too. Run returns when all bands are
+// done and no helper still holds the work (it may be gone after Run).
 class ScaledParts::Helpers {
 public:
     explicit Helpers(int count) {
@@ -54,7 +55,7 @@ public:
         wake_.notify_all();
         Take(work, bands);
         std::unique_lock lock(mutex_);
-        done_.wait(lock, [&] { return finished_ == bands_; });
+        done_.wait(lock, [&] { return finished_ == bands_ && busy_ == 0; });
         work_ = nullptr;
     }
 
@@ -65,7 +66,6 @@ private:
             work(band);
             ++mine;
         }
-        if (mine == 0) return;
         std::lock_guard lock(mutex_);
         finished_ += mine;
         if (finished_ == bands_) done_.notify_all();
@@ -82,8 +82,13 @@ private:
                 seen = generation_;
                 work = work_;
                 bands = bands_;
+                if (!work) continue;  // that Run is over already
+                ++busy_;
             }
-            if (work) Take(*work, bands);
+            Take(*work, bands);
+            std::lock_guard lock(mutex_);
+            --busy_;
+            done_.notify_all();
         }
     }
 
@@ -94,6 +99,7 @@ private:
     int bands_ = 0;
     std::atomic<int> next_{0};
     int finished_ = 0;
+    int busy_ = 0;  // helpers holding work_
     std::uint64_t generation_ = 0;
     bool quit_ = false;
 };
