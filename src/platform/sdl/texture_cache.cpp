@@ -190,9 +190,14 @@ const TextureCache::Entry* TextureCache::TakePending(const std::string& image) {
 
 bool TextureCache::UploadDecoded() {
     std::vector<std::string> ready;
+    std::size_t later = 0;
     for (const auto& [image, where] : pending_) {
         std::lock_guard lock(where.first->mutex);
-        if (where.first->items[where.second].done) ready.push_back(image);
+        if (!where.first->items[where.second].done) continue;
+        // Images for later take their turn, a few a frame: each upload is a
+        // copy of all its pixels on this thread.
+        if (where.first->later && later++ >= kLaterUploadsPerCall) continue;
+        ready.push_back(image);
     }
     for (const std::string& image : ready) TakePending(image);
     return pending_.size() == pendingLater();

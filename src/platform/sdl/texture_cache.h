@@ -71,9 +71,10 @@ public:
     // worker in the background; nothing waits for them (UploadDecoded) until
     // a Get needs one.
     std::size_t Prefetch(const std::vector<std::string>& images, bool later = false);
-    // Uploads the images decoded so far; true when none is left decoding
-    // (images asked for `later` aside).
+    // Uploads the images decoded so far (at most kLaterUploadsPerCall of those
+    // asked for `later`); true when none is left decoding (those aside).
     bool UploadDecoded();
+    static constexpr std::size_t kLaterUploadsPerCall = 2;
     // Decodes one of the images no worker has taken yet, on this thread
     // (which would otherwise only wait); false when every one is taken.
     bool DecodeOne();
