@@ -244,8 +244,8 @@ ScaledParts::Part ScaledParts::Get(SDL_Texture* source, const SDL_Rect& drawn, c
     SDL_Rect part{};
     if (!source || drawn.w <= 0 || drawn.h <= 0 || !SDL_IntersectRect(&drawn, &clip, &part)) return out;
     Uint32 format = 0;
-    int w = 0, h = 0;
-    if (SDL_QueryTexture(source, &format, nullptr, &w, &h) != 0 || SDL_BYTESPERPIXEL(format) != 4 ||
+    int access = 0, w = 0, h = 0;
+    if (SDL_QueryTexture(source, &format, &access, &w, &h) != 0 || SDL_BYTESPERPIXEL(format) != 4 ||
         SDL_ISPIXELFORMAT_FOURCC(format)) {
         return out;
     }
@@ -260,8 +260,6 @@ ScaledParts::Part ScaledParts::Get(SDL_Texture* source, const SDL_Rect& drawn, c
     } else {
         // A streaming source's texels are there to read in place; any other
         // is read back once.
-        int access = 0;
-        SDL_QueryTexture(source, nullptr, &access, nullptr, nullptr);
         const std::uint32_t* texels = nullptr;
         int texelPitch = w * 4;
         bool locked = false;
@@ -344,17 +342,6 @@ void ScaledParts::DropSlot(Slot& slot) {
     bytes_ -= std::min(bytes_, Bytes(slot.w, slot.h));
     SDL_DestroyTexture(slot.texture);
     slot.texture = nullptr;
-}
-
-void ScaledParts::Forget(SDL_Texture* source) {
-    if (auto it = texels_.find(source); it != texels_.end()) {
-        bytes_ -= std::min(bytes_, Bytes(it->second.w, it->second.h));
-        texels_.erase(it);
-    }
-    // The slots stay for other parts; what they hold is no longer that image.
-    for (Slot& slot : slots_) {
-        if (slot.content.source == source) slot.content = {};
-    }
 }
 
 void ScaledParts::Clear() {

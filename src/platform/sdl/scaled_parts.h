@@ -31,7 +31,7 @@ namespace ac::sdl {
 // drawn this way.
 //
 // Sources are told apart by their texture: a caller that destroys or changes
-// a source texture must call Forget or Clear first.
+// a source texture must call Clear first.
 class ScaledParts {
 public:
     explicit ScaledParts(SDL_Renderer* renderer);
@@ -54,8 +54,6 @@ public:
     // EndFrame.
     Part Get(SDL_Texture* source, const SDL_Rect& drawn, const SDL_Rect& clip);
 
-    // Drops what is kept of `source`.
-    void Forget(SDL_Texture* source);
     void Clear();
     // Call once per frame, after drawing.
     void EndFrame();

@@ -629,10 +629,11 @@ void SdlBackend::ShowLoading() {
 // uploaded as they are ready, so that none is decoded in the middle of a
 // match when it first shows.
 void SdlBackend::FinishImages(Engine& engine) {
-    bool first = false;
     if (imagesOfLoad_ != engine.scenes().loadsDone()) {
         imagesOfLoad_ = engine.scenes().loadsDone();
-        first = true;
+        // Once this frame is shown (Render): until then the workers would
+        // only slow it.
+        laterImagesDue_ = true;
         std::vector<std::string> images;
         for (const DrawCommand& command : list_.commands) {
             if (!command.texture.empty()) images.push_back(command.texture);
@@ -652,8 +653,6 @@ void SdlBackend::FinishImages(Engine& engine) {
         if (!textures_->DecodeOne()) textures_->WaitForDecoded(std::chrono::milliseconds(4));
     }
     loadingShown_ = -1.0;
-    // Once this frame is shown: until then the workers would only slow it.
-    if (first) laterImagesDue_ = true;
 }
 
 void SdlBackend::Render(Engine& engine) {

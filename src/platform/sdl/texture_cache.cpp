@@ -148,7 +148,7 @@ std::size_t TextureCache::Prefetch(const std::vector<std::string>& images, bool 
             continue;
         }
         pending_[image] = {batch, batch->items.size()};
-        batch->items.push_back({image, *file, {}, false, false});
+        batch->items.push_back({image, *file, {}});
     }
     if (batch->items.empty()) return 0;
     // One worker in the background: the frames go on meanwhile.
@@ -191,16 +191,20 @@ const TextureCache::Entry* TextureCache::TakePending(const std::string& image) {
 bool TextureCache::UploadDecoded() {
     std::vector<std::string> ready;
     std::size_t later = 0;
+    bool waiting = false;  // for an image the frame needs
     for (const auto& [image, where] : pending_) {
         std::lock_guard lock(where.first->mutex);
-        if (!where.first->items[where.second].done) continue;
+        if (!where.first->items[where.second].done) {
+            waiting = waiting || !where.first->later;
+            continue;
+        }
         // Images for later take their turn, a few a frame: each upload is a
         // copy of all its pixels on this thread.
         if (where.first->later && later++ >= kLaterUploadsPerCall) continue;
         ready.push_back(image);
     }
     for (const std::string& image : ready) TakePending(image);
-    return pending_.size() == pendingLater();
+    return !waiting;
 }
 
 std::size_t TextureCache::pendingLater() const {
