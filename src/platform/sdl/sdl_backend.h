@@ -41,9 +41,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/draw_list.h"
-#include "platform/input.h"
+#include "platform/engine/backend.h"
+#include "platform/engine/draw_list.h"
+#include "platform/input/input.h"
 #include "platform/sdl/audio_device.h"
 
 struct SDL_Window;
