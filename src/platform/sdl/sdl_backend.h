@@ -103,7 +103,7 @@ public:
     void OpenURL(const std::string& url) override;
 
     // Replays a scripted input (times in seconds since start, see
-    // platform/input_script.h) as real SDL events: each is pushed into SDL's
+    // platform/input/input_script.h) as real SDL events: each is pushed into SDL's
     // queue in the first frame at or after its time and then goes the way a
     // device event goes (key map, window to layout coordinates, fingers).
     void SetInputScript(const InputScript& script);
