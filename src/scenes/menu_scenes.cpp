@@ -63,11 +63,11 @@ void BuildSplashScene(Scene& scene) {
     // the pictures that go with the splash.
     scene.CreateObject("SplashScreen").AddBehaviour<SplashScreen>();
     auto ads = scene.CreateObject("PallasAds").AddBehaviour<PallasAds>();
-    ads->isPallasEnabled = scene.engine().ads().config().mode != AdMode::Off;
+    ads->isPallasEnabled = engine().ads().config().mode != AdMode::Off;
     GameObject& manager = scene.CreateObject("AdManager");
     manager.AddBehaviour<AdManager>();
     manager.AddBehaviour<PallasAdsManager>();
-    scene.engine().ads().SetCreatives(SongPosters());
+    engine().ads().SetCreatives(SongPosters());
 
     GameObject& screen = UIObject(scene, "Splash", nullptr, {640.0f, 360.0f}, {1280.0f, 720.0f});
     screen.AddBehaviour<Canvas>();

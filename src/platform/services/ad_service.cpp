@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/engine.h"
+#include "platform/core/world.h"
 #include "platform/files/log.h"
 #include "platform/core/object.h"
 #include "platform/files/options.h"
@@ -115,7 +115,7 @@ AdServiceConfig AdServiceConfig::FromOptions(const Options& options) {
     return c;
 }
 
-AdService::AdService(Engine& engine, AdServiceConfig config) : engine_(engine), config_(std::move(config)) {}
+AdService::AdService(World& world, AdServiceConfig config) : world_(world), config_(std::move(config)) {}
 
 AdService::~AdService() = default;
 
@@ -227,7 +227,7 @@ const AdCreative& AdService::NextCreative() {
 }
 
 void AdService::OpenPanel(const std::string& placement, Kind kind, IAdShowListener* listener) {
-    Scene& scene = engine_.scenes().persistent();
+    Scene& scene = world_.scenes().persistent();
     const AdCreative& creative = NextCreative();
     GameObject& root = PanelObject(scene, "AdPanel", nullptr, {640.0f, 360.0f}, {kReferenceWidth, kReferenceHeight});
     root.AddBehaviour<Canvas>()->sortingOrder = kPanelCanvasOrder;
@@ -332,7 +332,7 @@ void AdService::ShowBanner(const std::string& placement, BannerShowOptions optio
 }
 
 void AdService::ShowBannerStrip() {
-    Scene& scene = engine_.scenes().persistent();
+    Scene& scene = world_.scenes().persistent();
     const float y = bannerPosition_ == BannerPosition::TopCenter ? kReferenceHeight - 30.0f : 30.0f;
     GameObject& strip = PanelObject(scene, "AdBanner", nullptr, {640.0f, y}, {640.0f, 60.0f});
     strip.AddBehaviour<Canvas>()->sortingOrder = kPanelCanvasOrder - 1;

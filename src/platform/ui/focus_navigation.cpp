@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/engine/engine.h"
+#include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/core/object.h"
 #include "platform/render/reference_layout.h"
@@ -132,9 +132,9 @@ std::optional<Vec2> UITapPoint(std::string_view name, std::string* why) {
         if (why) *why = quoted + " is off the screen";
         return std::nullopt;
     }
-    Engine* engine = Engine::CurrentOrNull();
-    if (!engine) return centre;
-    if (Ref<GameObject> hit = engine->ui().Raycast(centre)) {
+    World* world = World::CurrentOrNull();
+    if (!world) return centre;
+    if (Ref<GameObject> hit = world->ui().Raycast(centre)) {
         bool ours = false;
         for (const GameObject* o = hit.get(); o && !ours; o = o->parent()) ours = o == found;
         for (const GameObject* o = found->parent(); o && !ours; o = o->parent()) ours = o == hit.get();
