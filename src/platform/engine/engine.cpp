@@ -34,7 +34,7 @@ Engine::Engine(EngineConfig config)
     if (gCurrent) throw std::logic_error("only one Engine may exist at a time");
     gCurrent = this;
     SetCurrent(this);
-    if (dataFolder_.empty()) dataFolder_ = DefaultDataFolder();
+    if (dataFolder_.empty()) dataFolder_ = backend_->DataFolder();
     EnsureFolder(dataFolder_);
     logFileOpened_ = config.openLogFile && OpenLogFile(dataFolder_);
     report_ = std::make_unique<RunReport>();

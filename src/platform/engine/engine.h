@@ -71,7 +71,7 @@ enum class FramePhase : std::uint8_t {
 
 struct EngineConfig {
     std::unique_ptr<Backend> backend;    // required
-    std::filesystem::path dataFolder;    // empty: DefaultDataFolder()
+    std::filesystem::path dataFolder;    // empty: the backend's DataFolder()
     std::filesystem::path assetsFolder;  // the shipped assets
     Options options;                     // handed to scenes
     std::optional<std::uint64_t> seed;   // RandomRange seed; none: from the clock
