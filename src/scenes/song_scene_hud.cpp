@@ -20,15 +20,18 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
+#include "platform/ui/widgets.h"
 #include "scenes/song_scene_art.h"
 #include "scenes/song_report.h"
 #include "scenes/song_scene_parts.h"
-#include "scenes/song_scene_ui.h"
 
 #include <array>
 #include <string>
 
 namespace ac::song_scene {
+
+using namespace widgets;
+
 namespace {
 
 // The bar sits on the edge away from the receptors: at the bottom as the
@@ -88,35 +91,32 @@ Ref<GameObject> ResultPanel(Scene& scene, GameObject& canvas, const std::string&
                             Color titleColor, bool won, Ref<Text>& scoreText, const Ref<PlayerChartRight>& lanes) {
     GameObject& panel = UIObject(scene, name, &canvas, {640.0f, 360.0f}, {1280.0f, 720.0f});
     AddImage(panel, "", Color{0.0f, 0.0f, 0.0f, 0.72f})->raycastTarget = true;
-    GameObject& board = UIObject(scene, "Board", &panel, {0.0f, 0.0f}, {760.0f, 470.0f});
-    AddImage(board, art::kPanel);
+    GameObject& board = Panel(scene, panel, "Board", {0.0f, 0.0f}, {760.0f, 470.0f});
     GameObject& heading = UIObject(scene, "Title", &board, {0.0f, 160.0f}, {700.0f, 90.0f});
-    auto titleText = AddText(heading, 64, TextAnchor::MiddleCenter, FontStyle::Bold);
-    titleText->text = title;
-    titleText->color = titleColor;
+    AddText(heading, title, 64, TextAnchor::MiddleCenter, titleColor, FontStyle::Bold);
     GameObject& score = UIObject(scene, "Score", &board, {0.0f, 55.0f}, {700.0f, 100.0f});
-    scoreText = AddText(score, 26, TextAnchor::MiddleCenter);
+    scoreText = AddText(score, "", 26, TextAnchor::MiddleCenter);
     // The player's mean early or late, as rhythm players read it.
     GameObject& timing = UIObject(scene, "Timing", &board, {0.0f, -8.0f}, {700.0f, 34.0f});
     auto timingLine = timing.AddBehaviour<MeanHitLine>();
     timingLine->Lanes = lanes;
-    timingLine->Target = AddText(timing, 22, TextAnchor::MiddleCenter);
+    timingLine->Target = AddText(timing, "", 22, TextAnchor::MiddleCenter);
 
     auto manager = panel.AddBehaviour<GameOverManager>();
     constexpr Vec2 kButtonSize{210.0f, 72.0f};
     const float left = won ? -230.0f : -115.0f;
     float x = left;
     if (won) {
-        Bind(LabelButton(scene, board, "playNextSong", "NEXT SONG", {x, -70.0f}, kButtonSize, 24), manager,
+        Bind(LabelButton(scene, board, "playNextSong", "NEXT SONG", {x, -70.0f}, {}, kButtonSize, 24), manager,
              &GameOverManager::playNextSong);
         x += 230.0f;
     }
-    Bind(LabelButton(scene, board, "restartSong", "RESTART", {x, -70.0f}, kButtonSize, 24), manager,
+    Bind(LabelButton(scene, board, "restartSong", "RESTART", {x, -70.0f}, {}, kButtonSize, 24), manager,
          &GameOverManager::restartSong);
     x += 230.0f;
-    Bind(LabelButton(scene, board, "goSongsScene", "SONG LIST", {x, -70.0f}, kButtonSize, 24), manager,
+    Bind(LabelButton(scene, board, "goSongsScene", "SONG LIST", {x, -70.0f}, {}, kButtonSize, 24), manager,
          &GameOverManager::goSongsScene);
-    Bind(LabelButton(scene, board, "rate", "RATE US", {0.0f, -172.0f}, {170.0f, 54.0f}, 20), manager,
+    Bind(LabelButton(scene, board, "rate", "RATE US", {0.0f, -172.0f}, {}, {170.0f, 54.0f}, 20), manager,
          &GameOverManager::rate);
     panel.SetActive(false);
     return Ref<GameObject>(&panel);
@@ -209,7 +209,7 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     // wraps onto a second line.
     GameObject& leftLine = UIObject(scene, "OpponentScore", &leftPlate, {-8.0f, 0.0f},
                                     {kPlateWidth - 16.0f, 2.0f * kLineHeight}, {1.0f, 0.5f});
-    auto leftText = AddText(leftLine, kScoreFontSize, TextAnchor::MiddleRight);
+    auto leftText = AddText(leftLine, "", kScoreFontSize, TextAnchor::MiddleRight);
     leftText->wrap = true;
     auto leftKeeper = leftLine.AddBehaviour<PlayerScore>();
     leftKeeper->ScoreText = leftText;
@@ -223,7 +223,7 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     AddImage(rightPlate, "", kPlateColor);
     GameObject& rightLine = UIObject(scene, "PlayerScore", &rightPlate, {8.0f, 0.0f},
                                      {kPlateWidth - 16.0f, 3.0f * kLineHeight}, {0.0f, 0.5f});
-    auto rightText = AddText(rightLine, kScoreFontSize, TextAnchor::MiddleLeft, FontStyle::Bold);
+    auto rightText = AddText(rightLine, "", kScoreFontSize, TextAnchor::MiddleLeft, kInk, FontStyle::Bold);
     rightText->wrap = false;
     auto rightKeeper = rightLine.AddBehaviour<PlayerScoreRight>();
     rightKeeper->ScoreText = rightText;
@@ -232,7 +232,7 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
 
     // --- the player's combo counter ---
     GameObject& combo = UIObject(scene, "PlayerCombo", &canvas, kComboAt, {240.0f, 90.0f});
-    auto comboText = AddText(combo, kComboFontSize, TextAnchor::MiddleCenter, FontStyle::Bold);
+    auto comboText = AddText(combo, "", kComboFontSize, TextAnchor::MiddleCenter, kInk, FontStyle::Bold);
     comboText->wrap = false;
     auto counter = combo.AddBehaviour<ComboCounter>();
     counter->Keeper = rightKeeper;
@@ -244,7 +244,7 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     GameObject& offsetPlate = UIObject(scene, "AudioOffset", &canvas, {640.0f, 680.0f}, {360.0f, 36.0f});
     AddImage(offsetPlate, "", kPlateColor);
     GameObject& offsetLine = UIObject(scene, "AudioOffsetText", &offsetPlate, {0.0f, 0.0f}, {340.0f, 32.0f});
-    auto offsetText = AddText(offsetLine, 18, TextAnchor::MiddleCenter);
+    auto offsetText = AddText(offsetLine, "", 18, TextAnchor::MiddleCenter);
     offsetText->wrap = false;
     auto nudge = canvas.AddBehaviour<AudioOffsetNudge>();
     nudge->OffsetText = offsetText;
@@ -256,14 +256,14 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
                                      {130.0f, 36.0f}, {0.0f, 0.5f});
         AddImage(plate, "", kOpponentColors[i].WithAlpha(0.85f));
         GameObject& label = UIObject(scene, "Name", &plate, {65.0f, 0.0f}, {130.0f, 36.0f});
-        AddText(label, 18, TextAnchor::MiddleCenter, FontStyle::Bold)->text = kOpponentNames[i];
+        AddText(label, kOpponentNames[i], 18, TextAnchor::MiddleCenter, kInk, FontStyle::Bold);
         plate.SetActive(i == 0);
         parts.leftPlates.emplace_back(&plate);
     }
     GameObject& playerPlate = UIObject(scene, "PlayerPlate", &canvas, {1266.0f, 360.0f}, {130.0f, 36.0f}, {1.0f, 0.5f});
     AddImage(playerPlate, "", kPlayerColor.WithAlpha(0.85f));
     GameObject& playerLabel = UIObject(scene, "Name", &playerPlate, {-65.0f, 0.0f}, {130.0f, 36.0f});
-    AddText(playerLabel, 18, TextAnchor::MiddleCenter, FontStyle::Bold)->text = "YOU";
+    AddText(playerLabel, "YOU", 18, TextAnchor::MiddleCenter, kInk, FontStyle::Bold);
     playerPlate.SetActive(false);
     parts.rightPlate = Ref<GameObject>(&playerPlate);
 
@@ -293,13 +293,13 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     parts.playerWinner = ResultPanel(scene, panels, "PlayerWinner", "YOU WIN!", Color{0.45f, 1.0f, 0.55f, 1.0f}, true,
                                      parts.scoreWinner, lanes.right);
     // The rate panel; its buttons go to the left spawner, wired with it.
-    GameObject& rate = UIObject(scene, "RatePanel", &panels, {640.0f, 360.0f}, {640.0f, 300.0f});
-    AddImage(rate, art::kPanelDark)->raycastTarget = true;
+    GameObject& rate = Panel(scene, panels, "RatePanel", {640.0f, 360.0f}, {640.0f, 300.0f}, kPanelDarkArt);
     GameObject& rateText = UIObject(scene, "Text", &rate, {0.0f, 50.0f}, {580.0f, 120.0f});
-    AddText(rateText, 28, TextAnchor::MiddleCenter, FontStyle::Bold)->text =
-        "Enjoying Arrow Clash?\nRate it on the store!";
-    parts.rateButton = LabelButton(scene, rate, "rate", "RATE IT", {-140.0f, -80.0f}, {220.0f, 66.0f}, 24);
-    parts.backToGameButton = LabelButton(scene, rate, "backToGame", "NOT NOW", {140.0f, -80.0f}, {220.0f, 66.0f}, 24);
+    AddText(rateText, "Enjoying Arrow Clash?\nRate it on the store!", 28, TextAnchor::MiddleCenter, kInk,
+            FontStyle::Bold);
+    parts.rateButton = LabelButton(scene, rate, "rate", "RATE IT", {-140.0f, -80.0f}, {}, {220.0f, 66.0f}, 24);
+    parts.backToGameButton =
+        LabelButton(scene, rate, "backToGame", "NOT NOW", {140.0f, -80.0f}, {}, {220.0f, 66.0f}, 24);
     rate.SetActive(false);
     parts.ratePanel = Ref<GameObject>(&rate);
     parts.canvas = Ref<GameObject>(&canvas);
