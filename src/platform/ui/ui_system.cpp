@@ -307,6 +307,8 @@ bool UISystem::IsPointerDown(int pointerId) const {
 
 void UISystem::Reset() {
     focus_.Reset();
+    topPanel_.Reset();
+    focusSettled_ = false;
     pointers_.clear();
     selected_.Reset();
     if (open_) open_->Hide();
