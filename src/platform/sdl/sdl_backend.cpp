@@ -797,7 +797,4 @@ std::unique_ptr<Backend> MakeSdlBackend(sdl::SdlBackendConfig config) {
     return std::make_unique<sdl::SdlBackend>(std::move(config));
 }
 
-// The desktop build's window is SDL's.
-std::unique_ptr<Backend> MakeWindowBackend() { return MakeSdlBackend(); }
-
 }  // namespace ac
