@@ -224,7 +224,11 @@ void UISystem::NavigateFocus(const Input& input) {
     const bool enter = input.RawKeyDown(Key::Return) || input.RawKeyDown(Key::KeypadEnter);
     bool arrow = false;
     for (const Arrow& a : kArrows) arrow = arrow || input.RawKeyDown(a.key);
-    if (!enter && !arrow && !focus_) return;
+    if (!enter && !arrow) {
+        // Between presses only the focused button is looked at.
+        if (focus_ && !IsCandidate(focus_->GetBehaviour<Button>(), *top)) focus_.Reset();
+        return;
+    }
 
     const std::vector<GameObject*> candidates = CandidatesOf(*top);
     GameObject* current = nullptr;
