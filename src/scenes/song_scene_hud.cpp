@@ -82,41 +82,43 @@ void Bind(const Ref<Button>& button, const Ref<GameOverManager>& manager, void (
 }
 
 // A full-screen result panel: the screen dimmed, the game's panel with who
-// won, the player's score line and the results buttons (the next song only
-// after a win).
+// won, the player's results (song_scene_results.cpp) and the results buttons
+// (the next song only after a win).
 Ref<GameObject> ResultPanel(Scene& scene, GameObject& canvas, const std::string& name, const char* title,
-                            Color titleColor, bool won, Ref<Text>& scoreText, const Ref<PlayerChartRight>& lanes) {
+                            Color titleColor, bool won, Ref<Text>& scoreText, HudParts& parts,
+                            const Ref<PlayerChartRight>& lanes) {
     GameObject& panel = UIObject(scene, name, &canvas, {640.0f, 360.0f}, {1280.0f, 720.0f});
     AddImage(panel, "", Color{0.0f, 0.0f, 0.0f, 0.72f})->raycastTarget = true;
-    GameObject& board = UIObject(scene, "Board", &panel, {0.0f, 0.0f}, {760.0f, 470.0f});
+    GameObject& board = UIObject(scene, "Board", &panel, {0.0f, 0.0f}, {1180.0f, 670.0f});
     AddImage(board, art::kPanel);
-    GameObject& heading = UIObject(scene, "Title", &board, {0.0f, 160.0f}, {700.0f, 90.0f});
-    auto titleText = AddText(heading, 64, TextAnchor::MiddleCenter, FontStyle::Bold);
+    GameObject& heading = UIObject(scene, "Title", &board, {0.0f, 268.0f}, {700.0f, 70.0f});
+    auto titleText = AddText(heading, 52, TextAnchor::MiddleCenter, FontStyle::Bold);
     titleText->text = title;
     titleText->color = titleColor;
-    GameObject& score = UIObject(scene, "Score", &board, {0.0f, 55.0f}, {700.0f, 100.0f});
-    scoreText = AddText(score, 26, TextAnchor::MiddleCenter);
+    const ResultTexts texts = AddResultDetails(scene, board, parts.rightScore, lanes);
+    scoreText = texts.score;
+    parts.resultDetails.push_back(texts.details);
     // The player's mean early or late, as rhythm players read it.
-    GameObject& timing = UIObject(scene, "Timing", &board, {0.0f, -8.0f}, {700.0f, 34.0f});
-    auto timingLine = timing.AddBehaviour<MeanHitLine>();
+    auto timingLine = texts.timing->gameObject().AddBehaviour<MeanHitLine>();
     timingLine->Lanes = lanes;
-    timingLine->Target = AddText(timing, 22, TextAnchor::MiddleCenter);
+    timingLine->Target = texts.timing;
 
     auto manager = panel.AddBehaviour<GameOverManager>();
     constexpr Vec2 kButtonSize{210.0f, 72.0f};
+    constexpr float kButtonsY = -228.0f;
     const float left = won ? -230.0f : -115.0f;
     float x = left;
     if (won) {
-        Bind(LabelButton(scene, board, "playNextSong", "NEXT SONG", {x, -70.0f}, kButtonSize, 24), manager,
+        Bind(LabelButton(scene, board, "playNextSong", "NEXT SONG", {x, kButtonsY}, kButtonSize, 24), manager,
              &GameOverManager::playNextSong);
         x += 230.0f;
     }
-    Bind(LabelButton(scene, board, "restartSong", "RESTART", {x, -70.0f}, kButtonSize, 24), manager,
+    Bind(LabelButton(scene, board, "restartSong", "RESTART", {x, kButtonsY}, kButtonSize, 24), manager,
          &GameOverManager::restartSong);
     x += 230.0f;
-    Bind(LabelButton(scene, board, "goSongsScene", "SONG LIST", {x, -70.0f}, kButtonSize, 24), manager,
+    Bind(LabelButton(scene, board, "goSongsScene", "SONG LIST", {x, kButtonsY}, kButtonSize, 24), manager,
          &GameOverManager::goSongsScene);
-    Bind(LabelButton(scene, board, "rate", "RATE US", {0.0f, -172.0f}, {170.0f, 54.0f}, 20), manager,
+    Bind(LabelButton(scene, board, "rate", "RATE US", {0.0f, -298.0f}, {170.0f, 50.0f}, 20), manager,
          &GameOverManager::rate);
     panel.SetActive(false);
     return Ref<GameObject>(&panel);
@@ -289,9 +291,9 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     GameObject& panels = scene.CreateObject("Results", &canvas);
     panels.AddBehaviour<Canvas>()->sortingOrder = 10;
     parts.enemyWinner = ResultPanel(scene, panels, "EnemyWinner", "YOU LOSE", Color{1.0f, 0.4f, 0.4f, 1.0f}, false,
-                                    parts.scoreLoser, lanes.right);
+                                    parts.scoreLoser, parts, lanes.right);
     parts.playerWinner = ResultPanel(scene, panels, "PlayerWinner", "YOU WIN!", Color{0.45f, 1.0f, 0.55f, 1.0f}, true,
-                                     parts.scoreWinner, lanes.right);
+                                     parts.scoreWinner, parts, lanes.right);
     // The rate panel; its buttons go to the left spawner, wired with it.
     GameObject& rate = UIObject(scene, "RatePanel", &panels, {640.0f, 360.0f}, {640.0f, 300.0f});
     AddImage(rate, art::kPanelDark)->raycastTarget = true;
