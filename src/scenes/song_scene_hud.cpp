@@ -46,19 +46,25 @@ constexpr float kHalfScale = 0.1f;
 constexpr float kBarScale = kBarUnitsToPixels / kHalfScale;
 constexpr float kUnscale = 1.0f / kBarScale;
 constexpr float kIconSize = 64.0f;
-// How far an icon reaches past the point where the halves meet (pivots 0.9
-// and 0.1): the score plates keep clear of it even when a half is full.
-constexpr float kIconReach = kIconSize * 0.9f + 4.0f;
-// The plates fill the rest of each half of the screen. Their text size keeps
-// the lines readable in an 800 x 600 window (12 window pixels and more at
-// that window's scale of 0.625).
-constexpr float kPlateWidth = 640.0f - kBarWidth * 0.5f - kIconReach - 8.0f;
-constexpr int kScoreFontSize = 20;
-constexpr float kLineHeight = 26.0f;  // one line of the score text, with its spacing
-// The combo counter, over the middle of the player's lanes (which sit 5.45
-// stage units right of the centre, about 62 reference pixels per unit),
-// below where the rank pictures rise.
-constexpr Vec2 kComboAt{980.0f, 300.0f};
+// Everything of the HUD but the side plates keeps to the middle column
+// between the two sides' lanes (the opponent's end near x 450, the player's
+// begin near x 830): the bar on the edge away from the receptors, the score
+// plates stacked beside it towards the middle of the screen, the combo
+// further in, above the characters' heads.
+constexpr float kColumnWidth = 360.0f;
+// From the bar's middle to the near edge of the first plate: past the icons,
+// which stand kIconSize / 2 over and under the bar.
+constexpr float kPlateGap = kIconSize * 0.5f + 4.0f;
+// The text size keeps the lines readable in an 800 x 600 window (11 window
+// pixels and more at that window's scale of 0.625).
+constexpr int kScoreFontSize = 18;
+constexpr float kLineHeight = 23.0f;  // one line of the score text, with its spacing
+constexpr float kPlayerPlateHeight = 3.0f * kLineHeight + 6.0f;
+constexpr float kOpponentPlateHeight = 2.0f * kLineHeight + 6.0f;
+// The combo counter, in the middle column below the plates (down scroll) or
+// near the top edge, where the receptors leave room (up scroll).
+constexpr Vec2 kComboDownScrollAt{640.0f, 455.0f};
+constexpr Vec2 kComboUpScrollAt{640.0f, 610.0f};
 constexpr int kComboFontSize = 34;
 
 // The opponent colour of each opponent group, and the player's.
@@ -201,41 +207,48 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     opponentFill->color = kOpponentColors[static_cast<std::size_t>(group)];
     playerFill->color = kPlayerColor;
 
-    // --- score lines, beside the bar so they follow it, on dark plates ---
-    GameObject& leftPlate =
-        UIObject(scene, "OpponentScorePlate", &barObject, {(-kBarWidth * 0.5f - kIconReach) * kUnscale, 0.0f},
-                 {kPlateWidth, 2.0f * kLineHeight + 8.0f}, {1.0f, 0.5f});
-    leftPlate.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
-    AddImage(leftPlate, "", kPlateColor);
-    // The opponent's one line is too long for its plate at this size: it
-    // wraps onto a second line.
-    GameObject& leftLine = UIObject(scene, "OpponentScore", &leftPlate, {-8.0f, 0.0f},
-                                    {kPlateWidth - 16.0f, 2.0f * kLineHeight}, {1.0f, 0.5f});
-    auto leftText = AddText(leftLine, kScoreFontSize, TextAnchor::MiddleRight);
-    leftText->wrap = true;
-    auto leftKeeper = leftLine.AddBehaviour<PlayerScore>();
-    leftKeeper->ScoreText = leftText;
-    leftKeeper->LinkedChart = lanes.left;
-    parts.leftScore = leftKeeper;
-
-    GameObject& rightPlate =
-        UIObject(scene, "PlayerScorePlate", &barObject, {(kBarWidth * 0.5f + kIconReach) * kUnscale, 0.0f},
-                 {kPlateWidth, 3.0f * kLineHeight + 6.0f}, {0.0f, 0.5f});
+    // --- score lines, on dark plates stacked off the bar so they follow it ---
+    // Towards the middle of the screen: down from the bar at the top in down
+    // scroll, up from it at the bottom otherwise.
+    const bool downScroll = StoredDownScroll();
+    const float inwards = downScroll ? -1.0f : 1.0f;
+    const float playerPlateY = inwards * (kPlateGap + kPlayerPlateHeight * 0.5f);
+    const float opponentPlateY = inwards * (kPlateGap + kPlayerPlateHeight + 4.0f + kOpponentPlateHeight * 0.5f);
+    GameObject& rightPlate = UIObject(scene, "PlayerScorePlate", &barObject, {0.0f, playerPlateY * kUnscale},
+                                      {kColumnWidth, kPlayerPlateHeight});
     rightPlate.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
     AddImage(rightPlate, "", kPlateColor);
-    GameObject& rightLine = UIObject(scene, "PlayerScore", &rightPlate, {8.0f, 0.0f},
-                                     {kPlateWidth - 16.0f, 3.0f * kLineHeight}, {0.0f, 0.5f});
-    auto rightText = AddText(rightLine, kScoreFontSize, TextAnchor::MiddleLeft, FontStyle::Bold);
+    GameObject& rightLine =
+        UIObject(scene, "PlayerScore", &rightPlate, {0.0f, 0.0f}, {kColumnWidth - 16.0f, 3.0f * kLineHeight});
+    auto rightText = AddText(rightLine, kScoreFontSize, TextAnchor::MiddleCenter, FontStyle::Bold);
     rightText->wrap = false;
+    rightText->outline = true;
     auto rightKeeper = rightLine.AddBehaviour<PlayerScoreRight>();
     rightKeeper->ScoreText = rightText;
     rightKeeper->LinkedChart = lanes.right;
     parts.rightScore = rightKeeper;
 
+    GameObject& leftPlate = UIObject(scene, "OpponentScorePlate", &barObject, {0.0f, opponentPlateY * kUnscale},
+                                     {kColumnWidth, kOpponentPlateHeight});
+    leftPlate.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
+    AddImage(leftPlate, "", kPlateColor);
+    // The opponent's one line is too long for the column: it wraps onto a second line.
+    GameObject& leftLine =
+        UIObject(scene, "OpponentScore", &leftPlate, {0.0f, 0.0f}, {kColumnWidth - 16.0f, 2.0f * kLineHeight});
+    auto leftText = AddText(leftLine, kScoreFontSize - 2, TextAnchor::MiddleCenter);
+    leftText->wrap = true;
+    leftText->outline = true;
+    auto leftKeeper = leftLine.AddBehaviour<PlayerScore>();
+    leftKeeper->ScoreText = leftText;
+    leftKeeper->LinkedChart = lanes.left;
+    parts.leftScore = leftKeeper;
+
     // --- the player's combo counter ---
-    GameObject& combo = UIObject(scene, "PlayerCombo", &canvas, kComboAt, {240.0f, 90.0f});
+    GameObject& combo =
+        UIObject(scene, "PlayerCombo", &canvas, downScroll ? kComboDownScrollAt : kComboUpScrollAt, {200.0f, 90.0f});
     auto comboText = AddText(combo, kComboFontSize, TextAnchor::MiddleCenter, FontStyle::Bold);
     comboText->wrap = false;
+    comboText->outline = true;
     auto counter = combo.AddBehaviour<ComboCounter>();
     counter->Keeper = rightKeeper;
     counter->ComboText = comboText;
