@@ -51,16 +51,16 @@ constexpr float kIconSize = 64.0f;
 // begin near x 830): the bar on the edge away from the receptors, the score
 // plates stacked beside it towards the middle of the screen, the combo
 // further in, above the characters' heads.
-constexpr float kColumnWidth = 360.0f;
+constexpr float kColumnWidth = 376.0f;
 // From the bar's middle to the near edge of the first plate: past the icons,
 // which stand kIconSize / 2 over and under the bar.
 constexpr float kPlateGap = kIconSize * 0.5f + 4.0f;
-// The text size keeps the lines readable in an 800 x 600 window (11 window
+// The text size keeps the lines readable in an 800 x 600 window (12 window
 // pixels and more at that window's scale of 0.625).
-constexpr int kScoreFontSize = 18;
-constexpr float kLineHeight = 23.0f;  // one line of the score text, with its spacing
+constexpr int kScoreFontSize = 20;
+constexpr float kLineHeight = 25.0f;  // one line of the score text, with its spacing
 constexpr float kPlayerPlateHeight = 3.0f * kLineHeight + 6.0f;
-constexpr float kOpponentPlateHeight = 2.0f * kLineHeight + 6.0f;
+constexpr float kOpponentPlateHeight = 2.0f * kLineHeight + 10.0f;
 // The combo counter, in the middle column below the plates (down scroll) or
 // near the top edge, where the receptors leave room (up scroll).
 constexpr Vec2 kComboDownScrollAt{640.0f, 455.0f};
@@ -222,7 +222,6 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
         UIObject(scene, "PlayerScore", &rightPlate, {0.0f, 0.0f}, {kColumnWidth - 16.0f, 3.0f * kLineHeight});
     auto rightText = AddText(rightLine, kScoreFontSize, TextAnchor::MiddleCenter, FontStyle::Bold);
     rightText->wrap = false;
-    rightText->outline = true;
     auto rightKeeper = rightLine.AddBehaviour<PlayerScoreRight>();
     rightKeeper->ScoreText = rightText;
     rightKeeper->LinkedChart = lanes.right;
@@ -234,10 +233,9 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     AddImage(leftPlate, "", kPlateColor);
     // The opponent's one line is too long for the column: it wraps onto a second line.
     GameObject& leftLine =
-        UIObject(scene, "OpponentScore", &leftPlate, {0.0f, 0.0f}, {kColumnWidth - 16.0f, 2.0f * kLineHeight});
-    auto leftText = AddText(leftLine, kScoreFontSize - 2, TextAnchor::MiddleCenter);
+        UIObject(scene, "OpponentScore", &leftPlate, {0.0f, 0.0f}, {kColumnWidth - 16.0f, kOpponentPlateHeight});
+    auto leftText = AddText(leftLine, kScoreFontSize, TextAnchor::MiddleCenter, FontStyle::Bold);
     leftText->wrap = true;
-    leftText->outline = true;
     auto leftKeeper = leftLine.AddBehaviour<PlayerScore>();
     leftKeeper->ScoreText = leftText;
     leftKeeper->LinkedChart = lanes.left;
