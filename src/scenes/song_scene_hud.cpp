@@ -10,6 +10,7 @@
 #include "hud/left_bar_color.h"
 #include "hud/player_score.h"
 #include "hud/right_bar_color.h"
+#include "hud/song_progress.h"
 #include "hud/versus_bar.h"
 #include "lanes/player_chart.h"
 #include "menus/game_over_manager.h"
@@ -297,6 +298,28 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     AddImage(pause, art::kPauseIcon)->raycastTarget = true;
     pause.AddBehaviour<Button>();
     parts.pauseButton = Ref<GameObject>(&pause);
+
+    // --- the song's progress, a thin bar along the edge the receptors face
+    // (the bar's edge is the other one), the times beside the pause button ---
+    {
+        constexpr float kProgressHeight = 5.0f;
+        const float edgeY = downScroll ? kProgressHeight * 0.5f : 720.0f - kProgressHeight * 0.5f;
+        GameObject& track = UIObject(scene, "SongProgress", &canvas, {640.0f, edgeY}, {1280.0f, kProgressHeight});
+        AddImage(track, "", Color{0.0f, 0.0f, 0.0f, 0.45f});
+        GameObject& fill = UIObject(scene, "SongProgressFill", &track, {-640.0f, 0.0f}, {0.0f, kProgressHeight},
+                                    {0.0f, 0.5f});
+        AddImage(fill, "", kPlayerColor);
+        GameObject& times = UIObject(scene, "SongTime", &canvas, {724.0f, downScroll ? 22.0f : 698.0f},
+                                     {110.0f, 26.0f}, {0.0f, 0.5f});
+        auto timeText = AddText(times, 16, TextAnchor::MiddleLeft, FontStyle::Bold);
+        timeText->wrap = false;
+        timeText->outline = true;
+        auto progress = track.AddBehaviour<SongProgress>();
+        progress->Fill = fill.GetBehaviour<UIRect>();
+        progress->TimeText = timeText;
+        progress->FullWidth = 1280.0f;
+        parts.progress = progress;
+    }
 
     // --- result panels and the rate panel, shown by the match end ---
     GameObject& panels = scene.CreateObject("Results", &canvas);
