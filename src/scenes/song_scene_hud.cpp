@@ -52,7 +52,7 @@ constexpr float kIconSize = 64.0f;
 // begin near x 830): the bar on the edge away from the receptors, the score
 // plates stacked beside it towards the middle of the screen, the combo
 // further in, above the characters' heads.
-constexpr float kColumnWidth = 376.0f;
+constexpr float kColumnWidth = 352.0f;
 // From the bar's middle to the near edge of the first plate: past the icons,
 // which stand kIconSize / 2 over and under the bar.
 constexpr float kPlateGap = kIconSize * 0.5f + 4.0f;
@@ -306,11 +306,11 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
         const float edgeY = downScroll ? kProgressHeight * 0.5f : 720.0f - kProgressHeight * 0.5f;
         GameObject& track = UIObject(scene, "SongProgress", &canvas, {640.0f, edgeY}, {1280.0f, kProgressHeight});
         AddImage(track, "", Color{0.0f, 0.0f, 0.0f, 0.45f});
-        GameObject& fill = UIObject(scene, "SongProgressFill", &track, {-640.0f, 0.0f}, {0.0f, kProgressHeight},
-                                    {0.0f, 0.5f});
+        GameObject& fill =
+            UIObject(scene, "SongProgressFill", &track, {-640.0f, 0.0f}, {0.0f, kProgressHeight}, {0.0f, 0.5f});
         AddImage(fill, "", kPlayerColor);
-        GameObject& times = UIObject(scene, "SongTime", &canvas, {724.0f, downScroll ? 22.0f : 698.0f},
-                                     {110.0f, 26.0f}, {0.0f, 0.5f});
+        GameObject& times =
+            UIObject(scene, "SongTime", &canvas, {724.0f, downScroll ? 22.0f : 698.0f}, {110.0f, 26.0f}, {0.0f, 0.5f});
         auto timeText = AddText(times, 16, TextAnchor::MiddleLeft, FontStyle::Bold);
         timeText->wrap = false;
         timeText->outline = true;

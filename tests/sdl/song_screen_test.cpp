@@ -6,7 +6,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 #include <functional>
 #include <memory>
 
@@ -152,6 +155,95 @@ TEST_F(SongWindow, BothScoreLinesAreReadableAt800By600) {
         EXPECT_GE(InkPixels(box), 200) << text->text;
     }
 }
+
+// The HUD keeps off the lanes at every window size: a frame with the score
+// plates, the combo, the rank words and the song time shown and the same
+// frozen frame with them hidden differ outside both sides' lane columns
+// (the HUD is there) and nowhere inside them.
+struct HudSize {
+    int width, height;
+};
+
+class HudOffTheLanes : public SongWindow, public ::testing::WithParamInterface<HudSize> {};
+
+TEST_P(HudOffTheLanes, AtThisWindowSize) {
+    const HudSize size = GetParam();
+    engine_->SetResolution(size.width, size.height, false);
+    ASSERT_TRUE(StepUntil([&] { return sdl_->capturedWidth() == size.width; }, 600));
+    StepSeconds(0.3);
+    Ref<PlayerChartRight> lanes = FindBehaviour<PlayerChartRight>(true);
+    Ref<PlayerChart> opponent = FindBehaviour<PlayerChart>(true);
+    ASSERT_TRUE(lanes && opponent);
+    // Hits on both sides: the combo shows and each side's rank word rises.
+    for (int i = 0; i < 4; ++i) {
+        PlayerScoreRight::AddScore(lanes->ID, *lanes, 1, 10.0f, 0, 1.0f);
+        PlayerScore::AddScore(opponent->ID, *opponent, 1, 10.0f, 0, 1.0f);
+    }
+    engine_->Step();
+    engine_->Step();
+    engine_->time().SetTimeScale(0.0f);
+    for (int i = 0; i < 3; ++i) engine_->Step();
+    const std::vector<std::uint32_t> shown = sdl_->capturedPixels();
+    const std::filesystem::path dir = std::filesystem::path(ARROWCLASH_BINARY_DIR) / "tests" / "screens";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(sdl_->SaveCapturedFrame(
+        dir / ("hud_" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".png")));
+    std::vector<Ref<GameObject>> hud;
+    for (const char* name : {"PlayerScorePlate", "OpponentScorePlate", "PlayerCombo", "SongTime"}) {
+        hud.push_back(FindObject(name));
+        ASSERT_TRUE(hud.back()) << name;
+    }
+    for (GameObject* words :
+         {lanes->RankTextSick->gameObject().parent(), opponent->RankTextSick->gameObject().parent()}) {
+        hud.emplace_back(words);
+    }
+    for (const Ref<GameObject>& object : hud) object->SetActive(false);
+    for (int i = 0; i < 3; ++i) engine_->Step();
+    const std::vector<std::uint32_t> hidden = sdl_->capturedPixels();
+    ASSERT_EQ(shown.size(), hidden.size());
+
+    // Each side's columns: its receptors' middles, widened by half an arrow
+    // and a little more, over the window's whole height.
+    std::vector<std::pair<int, int>> columns;
+    auto addColumns = [&](const auto& side) {
+        int lo = size.width, hi = 0;
+        for (const auto& row : std::decay_t<decltype(side)>::kLaneTable) {
+            const Vec3 at = (side.*row.receptor)->transform().position();
+            lo = std::min(lo, WindowOfStage(at - Vec3{0.6f, 0.0f, 0.0f}).x);
+            hi = std::max(hi, WindowOfStage(at + Vec3{0.6f, 0.0f, 0.0f}).x);
+        }
+        columns.emplace_back(std::max(lo, 0), std::min(hi, size.width));
+    };
+    addColumns(*lanes);
+    addColumns(*opponent);
+    int insideChanged = 0, outsideChanged = 0;
+    Box box{size.width, size.height, 0, 0};  // where the lanes changed
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * size.width + x);
+            if ((shown[i] & 0xFFFFFFu) == (hidden[i] & 0xFFFFFFu)) continue;
+            const bool inLanes = std::any_of(columns.begin(), columns.end(),
+                                             [x](const auto& c) { return x >= c.first && x < c.second; });
+            ++(inLanes ? insideChanged : outsideChanged);
+            if (inLanes) {
+                box.x0 = std::min(box.x0, x);
+                box.y0 = std::min(box.y0, y);
+                box.x1 = std::max(box.x1, x);
+                box.y1 = std::max(box.y1, y);
+            }
+        }
+    }
+    EXPECT_EQ(insideChanged, 0) << "HUD pixels over the lanes, within x " << box.x0 << ".." << box.x1 << ", y "
+                                << box.y0 << ".." << box.y1 << "; lanes " << columns[0].first << ".."
+                                << columns[0].second << " and " << columns[1].first << ".." << columns[1].second;
+    EXPECT_GT(outsideChanged, size.width * 20) << "the HUD drew nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HudOffTheLanes,
+                         ::testing::Values(HudSize{1280, 720}, HudSize{800, 600}, HudSize{1920, 1080}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 }  // namespace
 }  // namespace ac
