@@ -89,8 +89,12 @@ std::optional<int> SongSelect::FocusedSong() {
     if (const Ref<GameObject> focus = system.focusedObject()) {
         if (const std::optional<int> song = SongOf(focus.get())) return song;
     }
-    const Ref<GameObject> under = system.Raycast(input().pointerPosition());
-    const std::optional<int> song = SongOf(under.get());
+    // Only a pointer that has moved or pressed here rests anywhere.
+    for (const PointerEvent& e : input().pointerEvents()) {
+        if (e.type != PointerEvent::Type::Up) pointerSeen_ = true;
+    }
+    const std::optional<int> song =
+        pointerSeen_ ? SongOf(system.Raycast(input().pointerPosition()).get()) : std::nullopt;
     if (song != hovered_) {
         hovered_ = song;
         hoveredFor_ = 0.0f;

@@ -76,6 +76,7 @@ private:
     int shownDifficulty_ = -1;
     std::optional<int> previewing_;
     int current_ = 0;  // which of Previews plays the song in focus
+    bool pointerSeen_ = false;
     std::optional<int> hovered_;
     float hoveredFor_ = 0.0f;
     std::vector<std::array<std::optional<ChartFacts>, 2>> facts_;

@@ -24,9 +24,10 @@ using namespace menu_ui;
 namespace {
 
 constexpr float kViewTop = 620.0f, kViewBottom = 100.0f;
-// One column of items on the left, the focused song's details on the right.
+// Two columns of items on the left, the focused song's details on the right.
 constexpr float kViewX = 408.0f, kViewWidth = 760.0f;
-constexpr float kItemWidth = 720.0f, kItemHeight = 104.0f, kRowStep = 118.0f;
+constexpr float kItemWidth = 366.0f, kItemHeight = 104.0f, kRowStep = 118.0f;
+constexpr float kColumnX[2] = {-188.0f, 188.0f};  // from the view's centre
 constexpr float kDetailsX = 1030.0f, kDetailsWidth = 470.0f;
 
 std::string Title(int item) {
@@ -40,17 +41,17 @@ std::string Title(int item) {
 // (element 1), both filling the item's slot.
 void BuildItem(Scene& scene, GameObject& content, int n, const Ref<SongsListManager>& list,
                const Ref<ToPassValue>& pass) {
-    const int row = n - 1;
-    GameObject& item =
-        UIObject(scene, "item" + std::to_string(n), &content,
-                 {0.0f, -kItemHeight * 0.5f - static_cast<float>(row) * kRowStep}, {kItemWidth, kItemHeight});
+    const int row = (n - 1) / 2, column = (n - 1) % 2;
+    GameObject& item = UIObject(scene, "item" + std::to_string(n), &content,
+                                {kColumnX[column], -kItemHeight * 0.5f - static_cast<float>(row) * kRowStep},
+                                {kItemWidth, kItemHeight});
     const Vec2 size{kItemWidth, kItemHeight};
 
     GameObject& locked = UIObject(scene, "Locked", &item, {0.0f, 0.0f}, size);
     AddImage(locked, kPanelDarkArt, Color::white(), true);
-    AddImage(UIObject(scene, "Lock", &locked, {-310.0f, 0.0f}, {64.0f, 64.0f}), kLockArt);
-    GameObject& lockedTitle = UIObject(scene, "Title", &locked, {-80.0f, 0.0f}, {380.0f, 60.0f});
-    AddText(lockedTitle, Title(n), 24, TextAnchor::MiddleLeft, kDim, FontStyle::Bold)->wrap = false;
+    AddImage(UIObject(scene, "Lock", &locked, {-158.0f, 0.0f}, {44.0f, 44.0f}), kLockArt);
+    GameObject& lockedTitle = UIObject(scene, "Title", &locked, {-38.0f, 0.0f}, {180.0f, 60.0f});
+    AddText(lockedTitle, Title(n), 18, TextAnchor::MiddleLeft, kDim, FontStyle::Bold)->wrap = false;
     list->item[static_cast<std::size_t>(n - 1)].push_back(Ref<GameObject>(&locked));
 
     // Items past the twenty songs stay as they are built: locked, with no
@@ -58,28 +59,28 @@ void BuildItem(Scene& scene, GameObject& content, int n, const Ref<SongsListMana
     const int number = n;
     if (n <= kSongItems) {
         MenuButton(
-            scene, locked, "tryitem" + std::to_string(n), "UNLOCK", {270.0f, 0.0f},
+            scene, locked, "tryitem" + std::to_string(n), "UNLOCK", {124.0f, 0.0f},
             [pass, number] {
                 if (pass) pass->tryitem(number);
             },
-            {140.0f, 64.0f}, 22);
+            {100.0f, 56.0f}, 18);
 
         GameObject& unlocked = UIObject(scene, "Unlocked", &item, {0.0f, 0.0f}, size);
         AddImage(unlocked, kPanelArt, Color::white(), true);
-        GameObject& title = UIObject(scene, "Title", &unlocked, {-100.0f, 18.0f}, {480.0f, 50.0f});
-        AddText(title, Title(n), 26, TextAnchor::MiddleLeft, kInk, FontStyle::Bold)->wrap = false;
+        GameObject& title = UIObject(scene, "Title", &unlocked, {-57.0f, 18.0f}, {236.0f, 50.0f});
+        AddText(title, Title(n), 20, TextAnchor::MiddleLeft, kInk, FontStyle::Bold)->wrap = false;
         // The best score with its label; the list writes the number alone.
-        GameObject& label = UIObject(scene, "BestLabel", &unlocked, {-275.0f, -24.0f}, {130.0f, 40.0f});
-        AddText(label, "Best score:", 22, TextAnchor::MiddleLeft, kDim);
+        GameObject& label = UIObject(scene, "BestLabel", &unlocked, {-128.0f, -24.0f}, {94.0f, 40.0f});
+        AddText(label, "Best:", 18, TextAnchor::MiddleLeft, kDim);
         GameObject& score =
-            UIObject(scene, "myScore" + std::to_string(n), &unlocked, {-55.0f, -24.0f}, {310.0f, 40.0f});
-        list->myScore[static_cast<std::size_t>(n - 1)] = AddText(score, "none yet", 22, TextAnchor::MiddleLeft, kDim);
+            UIObject(scene, "myScore" + std::to_string(n), &unlocked, {-31.0f, -24.0f}, {170.0f, 40.0f});
+        list->myScore[static_cast<std::size_t>(n - 1)] = AddText(score, "none yet", 18, TextAnchor::MiddleLeft, kDim);
         MenuButton(
-            scene, unlocked, "playitem" + std::to_string(n), "PLAY", {270.0f, 0.0f},
+            scene, unlocked, "playitem" + std::to_string(n), "PLAY", {124.0f, 0.0f},
             [pass, number] {
                 if (pass) pass->playitem(number);
             },
-            {140.0f, 64.0f}, 26);
+            {100.0f, 56.0f}, 22);
         list->item[static_cast<std::size_t>(n - 1)].push_back(Ref<GameObject>(&unlocked));
         unlocked.SetActive(false);
     } else {
@@ -164,7 +165,7 @@ void BuildSongsListScene(Scene& scene) {
     content.transform().SetLocalPosition(Vec3{0.0f, viewHeight * 0.5f - 8.0f, 0.0f});
     auto scroller = view.AddBehaviour<ScrollView>();
     scroller->content = Ref<GameObject>(&content);
-    scroller->contentHeight = static_cast<float>(kListItems) * kRowStep + 8.0f;
+    scroller->contentHeight = static_cast<float>((kListItems + 1) / 2) * kRowStep + 8.0f;
     for (int n = 1; n <= kListItems; ++n) BuildItem(scene, content, n, list, pass);
     BuildDetails(scene, screen, content);
 
