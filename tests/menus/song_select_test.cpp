@@ -24,7 +24,13 @@
 #include "platform/store.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
+#include "platform/audio_clip.h"
+#include "support/game_process.h"
 #include "support/scene_harness.h"
+#include "support/temp_folder.h"
+
+#include <cstdio>
+#include <fstream>
 
 namespace ac {
 namespace {
@@ -168,6 +174,36 @@ TEST_F(SongListPanel, APreviewFadesInFromTheChorusAndOutWhenTheFocusMoves) {
     EXPECT_GT(playing->volume, 0.0f);  // fading out
     h.StepSeconds(0.6);
     EXPECT_FALSE(playing->isPlaying());
+}
+
+// The game itself, headless, writing its mix with --audio-out: silent on the
+// list until the pointer comes to rest on a song, then the preview is heard
+// within a second.
+TEST_F(SongListPanel, ThePreviewIsInTheGamesAudioOutWithinASecondOfTheFocus) {
+    Open();
+    const Vec2 item = CentreOf("item3");
+    test::TempFolder folder("preview-out");
+    const std::filesystem::path script = folder.path() / "focus.txt";
+    const std::filesystem::path wav = folder.path() / "mix.wav";
+    std::ofstream(script) << "1.0 pointer_move " << item.x << " " << item.y << "\n";
+    const test::GameProcess run = test::RunGameProcess(
+        "--headless --scene SongsList --seconds 2.5 --input " + script.string() + " --audio-out " + wav.string(),
+        folder.path() / "data");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const auto clip = AudioClip::FromFile(wav, "mix");
+    ASSERT_NE(clip, nullptr);
+    const auto data = clip->data();
+    auto level = [&](double from, double to) {
+        const auto a = static_cast<std::size_t>(from * clip->frequency()) * 2;
+        const auto b = std::min(static_cast<std::size_t>(to * clip->frequency()) * 2, data.size());
+        double sum = 0.0;
+        for (std::size_t i = a; i < b; ++i) sum += double(data[i]) * data[i];
+        return b > a ? std::sqrt(sum / static_cast<double>(b - a)) : 0.0;
+    };
+    EXPECT_LT(level(0.0, 1.0), 1e-4);
+    const double heard = level(1.5, 2.0);  // the second half-second after the focus
+    EXPECT_GT(heard, 0.01);
+    std::printf("preview level %.4f RMS from 0.5 s after the focus (before it: %.6f)\n", heard, level(0.0, 1.0));
 }
 
 }  // namespace
