@@ -26,8 +26,8 @@ constexpr Vec2 From(Vec2 screen) { return {screen.x - kMiddle.x, screen.y - kMid
 void BuildCalibrationScene(Scene& scene) {
     GameObject& screen = Screen(scene, "CalibrationCanvas", kBackdrop);
     GameObject& panel = Panel(scene, screen, "CalibrationPanel", {0.0f, 0.0f}, {1000.0f, 600.0f});
-    Label(scene, panel, "Title", "AUDIO OFFSET", From({640.0f, 608.0f}), {900.0f, 60.0f}, 42, FontStyle::Bold);
-    Label(scene, panel, "Hint", "Tap on every click: Space, or touch the pad below", From({640.0f, 552.0f}),
+    Label(scene, panel, "Title", "AUDIO OFFSET", From({640.0f, 592.0f}), {900.0f, 60.0f}, 42, FontStyle::Bold);
+    Label(scene, panel, "Hint", "Tap on every click: Space, or touch the pad below", From({640.0f, 540.0f}),
           {900.0f, 34.0f}, 22);
 
     // The pad: touches and clicks count here, and nowhere else.

@@ -78,7 +78,7 @@ GameObject& ButtonObject(Scene& scene, GameObject& parent, const std::string& na
 Ref<GameObject> Picture(Scene& scene, GameObject& canvas, const Ref<MainUIAndSettings>& screen, ControlType set,
                         const std::string& name, const std::string& words, float y) {
     GameObject& picture = UIObject(scene, name, &canvas, {kCentreX, y}, kPictureSize);
-    picture.AddBehaviour<Image>()->color = Color{0.93f, 0.36f, 0.62f, 1.0f};
+    picture.AddBehaviour<Image>()->color = Color{0.78f, 0.20f, 0.45f, 1.0f};  // white reads at 5:1 on it
     auto drag = picture.AddBehaviour<KeySetDrag>();
     drag->Screen = screen;
     drag->Set = set;
