@@ -53,7 +53,7 @@ void HitErrorGraph::Plot(const LaneStats& stats, float songSeconds) {
     const std::size_t count = std::min(stats.hitMs.size(), stats.hitNoteS.size());
     for (std::size_t i = 0; i < count; ++i) songSeconds = std::max(songSeconds, stats.hitNoteS[i]);
     const double mean = stats.meanHitMs();
-    if (FiguresText) FiguresText->text = HitFiguresText(mean, stats.hitSpreadMs());
+    if (FiguresText) FiguresText->text = count > 0 ? HitFiguresText(mean, stats.hitSpreadMs()) : "No timed hits";
     if (MeanLine) {
         MeanLine->gameObject().SetActive(count > 0);
         if (count > 0) {

@@ -97,12 +97,12 @@ ResultTexts AddResultDetails(Scene& scene, GameObject& board, const Ref<PlayerSc
                              const Ref<PlayerChartRight>& lanes) {
     ResultTexts texts;
     // --- left column: score line, timing, best, judgements, combo, grade ---
-    texts.score = Line(scene, board, "Score", {kLeftColumn, 160.0f}, {540.0f, 96.0f}, 24);
-    texts.timing = Line(scene, board, "Timing", {kLeftColumn, 96.0f}, {540.0f, 28.0f}, 20);
+    texts.score = Line(scene, board, "Score", {kLeftColumn, 146.0f}, {540.0f, 92.0f}, 24);
+    texts.timing = Line(scene, board, "Timing", {kLeftColumn, 86.0f}, {540.0f, 28.0f}, 20);
     auto details = board.AddBehaviour<ResultDetails>();
     details->Keeper = keeper;
     details->Lanes = lanes;
-    details->BestText = Line(scene, board, "SongBest", {kLeftColumn, 64.0f}, {540.0f, 28.0f}, 18);
+    details->BestText = Line(scene, board, "SongBest", {kLeftColumn, 58.0f}, {540.0f, 28.0f}, 18);
     details->BestText->color = kMutedText;
 
     constexpr std::array<std::string_view, 4> kPictures{art::kRankSick, art::kRankGood, art::kRankBad,

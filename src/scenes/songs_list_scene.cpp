@@ -50,7 +50,7 @@ void BuildItem(Scene& scene, GameObject& content, int n, const Ref<SongsListMana
     GameObject& locked = UIObject(scene, "Locked", &item, {0.0f, 0.0f}, size);
     AddImage(locked, kPanelDarkArt, Color::white(), true);
     AddImage(UIObject(scene, "Lock", &locked, {-158.0f, 0.0f}, {44.0f, 44.0f}), kLockArt);
-    GameObject& lockedTitle = UIObject(scene, "Title", &locked, {-38.0f, 0.0f}, {180.0f, 60.0f});
+    GameObject& lockedTitle = UIObject(scene, "Title", &locked, {-32.0f, 0.0f}, {200.0f, 60.0f});
     AddText(lockedTitle, Title(n), 18, TextAnchor::MiddleLeft, kDim, FontStyle::Bold)->wrap = false;
     list->item[static_cast<std::size_t>(n - 1)].push_back(Ref<GameObject>(&locked));
 

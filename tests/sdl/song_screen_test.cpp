@@ -188,6 +188,18 @@ TEST_P(HudOffTheLanes, AtThisWindowSize) {
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(sdl_->SaveCapturedFrame(
         dir / ("hud_" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".png")));
+    // The combo stands on the stage: a dark rim runs round its glyphs.
+    {
+        const Box combo = WindowBox(*FindObject("PlayerCombo")->GetBehaviour<UIRect>());
+        int rim = 0;
+        for (int y = std::max(combo.y0, 0); y < std::min(combo.y1, size.height); ++y) {
+            for (int x = std::max(combo.x0, 0); x < std::min(combo.x1, size.width); ++x) {
+                const Rgb p = Pixel(x, y);
+                rim += p.r < 40 && p.g < 40 && p.b < 40;
+            }
+        }
+        EXPECT_GT(rim, 30 * size.width / 1280) << "no outline round the combo";
+    }
     std::vector<Ref<GameObject>> hud;
     for (const char* name : {"PlayerScorePlate", "OpponentScorePlate", "PlayerCombo", "SongTime"}) {
         hud.push_back(FindObject(name));
