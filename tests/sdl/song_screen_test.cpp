@@ -188,18 +188,7 @@ TEST_P(HudOffTheLanes, AtThisWindowSize) {
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(sdl_->SaveCapturedFrame(
         dir / ("hud_" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".png")));
-    // The combo stands on the stage: a dark rim runs round its glyphs.
-    {
-        const Box combo = WindowBox(*FindObject("PlayerCombo")->GetBehaviour<UIRect>());
-        int rim = 0;
-        for (int y = std::max(combo.y0, 0); y < std::min(combo.y1, size.height); ++y) {
-            for (int x = std::max(combo.x0, 0); x < std::min(combo.x1, size.width); ++x) {
-                const Rgb p = Pixel(x, y);
-                rim += p.r < 40 && p.g < 40 && p.b < 40;
-            }
-        }
-        EXPECT_GT(rim, 30 * size.width / 1280) << "no outline round the combo";
-    }
+    const Box combo = WindowBox(*FindObject("PlayerCombo")->GetBehaviour<UIRect>());
     std::vector<Ref<GameObject>> hud;
     for (const char* name : {"PlayerScorePlate", "OpponentScorePlate", "PlayerCombo", "SongTime"}) {
         hud.push_back(FindObject(name));
@@ -213,6 +202,22 @@ TEST_P(HudOffTheLanes, AtThisWindowSize) {
     for (int i = 0; i < 3; ++i) engine_->Step();
     const std::vector<std::uint32_t> hidden = sdl_->capturedPixels();
     ASSERT_EQ(shown.size(), hidden.size());
+    // The combo stands on the stage: a dark rim runs round its glyphs, so
+    // the frame with it has more near-black pixels there than without.
+    {
+        auto dark = [&](const std::vector<std::uint32_t>& frame) {
+            int n = 0;
+            for (int y = std::max(combo.y0, 0); y < std::min(combo.y1, size.height); ++y) {
+                for (int x = std::max(combo.x0, 0); x < std::min(combo.x1, size.width); ++x) {
+                    const std::uint32_t v = frame[static_cast<std::size_t>(y * size.width + x)];
+                    n += ((v >> 16) & 0xFF) < 40 && ((v >> 8) & 0xFF) < 40 && (v & 0xFF) < 40;
+                }
+            }
+            return n;
+        };
+        EXPECT_GT(dark(shown) - dark(hidden), 1000 * size.width / 1280)
+            << "no outline round the combo: " << dark(shown) << " vs " << dark(hidden);
+    }
 
     // Each side's columns: its receptors' middles, widened by half an arrow
     // and a little more, over the window's whole height.
