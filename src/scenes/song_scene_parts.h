@@ -78,7 +78,7 @@ struct HudParts {
     Ref<Text> scoreWinner;
     Ref<Text> scoreLoser;
     std::vector<Ref<ResultDetails>> resultDetails;  // both panels'
-    Ref<SongProgress> progress;                      // follows the music, wired with it
+    Ref<SongProgress> progress;                     // follows the music, wired with it
     // Count-in images: standard Ready, Set, Go; alternate Class, Starts, Now.
     Ref<GameObject> ready, set, go, cls, starts, now;
     std::vector<Ref<GameObject>> leftPlates;  // LeftHandler, one per opponent group
