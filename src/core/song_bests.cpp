@@ -3,8 +3,8 @@
 #include "core/content_paths.h"
 #include "core/grade.h"
 #include "core/song_table.h"
-#include "platform/engine.h"
-#include "platform/store.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/store.h"
 
 namespace ac {
 

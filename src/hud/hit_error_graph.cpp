@@ -1,7 +1,7 @@
 #include "hud/hit_error_graph.h"
 
 #include "lanes/player_chart.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"

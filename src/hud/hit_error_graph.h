@@ -7,9 +7,9 @@
 // The builder draws the bands behind (they are scene art); Plot puts the
 // dots in, once.
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 #include <string>
 #include <vector>

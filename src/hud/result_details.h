@@ -5,8 +5,8 @@
 // letter, "NEW BEST" with the best it beat, the song's best on this
 // difficulty, and the hit-error graph. Every field may be absent.
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 #include <array>
 #include <string>

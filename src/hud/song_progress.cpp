@@ -1,7 +1,7 @@
 #include "hud/song_progress.h"
 
-#include "platform/audio_clip.h"
-#include "platform/audio_source.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 

@@ -2,8 +2,8 @@
 // A thin bar of how far the song has come, with the elapsed and total time
 // ("0:42 / 1:38") beside it, read off the instrumental track every frame.
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 #include <string>
 

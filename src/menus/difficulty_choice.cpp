@@ -2,9 +2,9 @@
 
 #include "core/content_paths.h"
 #include "core/song_index.h"
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/store.h"
+#include "platform/core/object.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 

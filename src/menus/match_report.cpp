@@ -4,9 +4,9 @@
 #include "core/song_table.h"
 #include "hud/player_score.h"
 #include "menus/pause_ui.h"
-#include "platform/engine.h"
-#include "platform/run_report.h"
-#include "platform/store.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/run_report.h"
+#include "platform/storage/store.h"
 #include "playback/chart_spawner.h"
 
 #include <nlohmann/json.hpp>

@@ -8,8 +8,8 @@
 // (hits by rank word "Sick", "Good", "Bad", "Shizzle", and "Miss": the combo
 // breaks the score line counts as misses) and "maxCombo".
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 #include <nlohmann/json_fwd.hpp>
 

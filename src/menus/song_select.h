@@ -11,8 +11,8 @@
 // either the panel shows the song played last, silently.
 
 #include "core/chart_rating.h"
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 #include <array>
 #include <optional>

@@ -14,8 +14,8 @@
 // that wires them; the app prints what it offers.
 
 #include "hud/hit_error_graph.h"  // HitOffsetText
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 #include <string>
 

@@ -16,7 +16,7 @@
 #include "lanes/player_chart.h"
 #include "match_fixture.h"
 #include "menus/match_report.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 #include "platform/ui/image.h"
 #include "support/temp_folder.h"
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "menus/song_select.h"
-#include "platform/audio_source.h"
-#include "platform/engine.h"
-#include "platform/object.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/engine.h"
+#include "platform/core/object.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"

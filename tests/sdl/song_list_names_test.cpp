@@ -7,7 +7,7 @@
 #include <string>
 
 #include "menus/songs_list_manager.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 #include "support/scene_harness.h"
