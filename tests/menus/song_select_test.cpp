@@ -22,6 +22,7 @@
 #include "platform/core/object.h"
 #include "platform/storage/resources.h"
 #include "platform/storage/store.h"
+#include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/audio/audio_clip.h"
@@ -144,6 +145,23 @@ TEST_F(SongListPanel, ShowsTheSongPlayedLastWithTheBestsOfTheChosenDifficulty) {
     h.Step(2);
     EXPECT_EQ(TextOf("BestScore"), "Best score (Normal): 99,999");
     EXPECT_EQ(TextOf("BestGrade"), "Best grade: -");
+}
+
+// The chosen difficulty wears the gold frame and keeps its colours (a button
+// that cannot be pressed again would otherwise look greyed out).
+TEST_F(SongListPanel, TheChosenDifficultyLooksChosen) {
+    Open();
+    auto shown = [&](const char* name) { return FindObject(name) && FindObject(name)->activeInHierarchy(); };
+    EXPECT_TRUE(shown("setNormalChosen"));
+    EXPECT_FALSE(shown("setHardChosen"));
+    h.engine().input().QueuePointer(PointerEvent::Type::Down, CentreOf("setHard"));
+    h.engine().input().QueuePointer(PointerEvent::Type::Up, CentreOf("setHard"));
+    h.Step(2);
+    EXPECT_TRUE(shown("setHardChosen"));
+    EXPECT_FALSE(shown("setNormalChosen"));
+    const Button& hard = *FindObject("setHard")->GetBehaviour<Button>();
+    EXPECT_FALSE(hard.interactable);
+    EXPECT_EQ(hard.colors.disabledColor, hard.colors.normalColor);
 }
 
 TEST_F(SongListPanel, APreviewFadesInFromTheChorusAndOutWhenTheFocusMoves) {

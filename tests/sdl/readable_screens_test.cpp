@@ -133,5 +133,40 @@ TEST_F(ReadableScreens, SongListWithAPreviewPlaying) {
     }
 }
 
+// The header and the footer stay as they are drawn while the list scrolls
+// under them: no row shows through.
+TEST_F(ReadableScreens, SongListRowsNeverShowThroughTheHeaderOrFooter) {
+    OpenScene("SongsList");
+    StepSeconds(0.3);
+    MoveMouse(CentreOf("ListView"));
+    StepSeconds(0.4);
+    const std::vector<std::uint32_t> before = sdl_->capturedPixels();
+    for (int i = 0; i < 6; ++i) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = -1;
+        SDL_PushEvent(&e);
+        engine_->Step();
+    }
+    StepSeconds(0.3);
+    Keep("song_list_scrolled");
+    const std::vector<std::uint32_t> after = sdl_->capturedPixels();
+    ASSERT_EQ(before.size(), after.size());
+    const LayoutViewport vp = sdl_->viewport();
+    const int headerBottom = static_cast<int>(vp.ToWindow({0.0f, 620.0f}).y);
+    const int footerTop = static_cast<int>(vp.ToWindow({0.0f, 100.0f}).y);
+    const int w = sdl_->capturedWidth(), h = sdl_->capturedHeight();
+    int changedInBands = 0, changedInList = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * w + x);
+            if ((before[i] & 0xFFFFFFu) == (after[i] & 0xFFFFFFu)) continue;
+            ++(y < headerBottom || y >= footerTop ? changedInBands : changedInList);
+        }
+    }
+    EXPECT_GT(changedInList, 10000) << "the list did not scroll";
+    EXPECT_EQ(changedInBands, 0);
+}
+
 }  // namespace
 }  // namespace ac
