@@ -194,6 +194,33 @@ TEST_F(SongListPanel, APreviewFadesInFromTheChorusAndOutWhenTheFocusMoves) {
     EXPECT_FALSE(playing->isPlaying());
 }
 
+// The preview goes through the master volume like every other sound.
+TEST(SongListPreview, FollowsTheMasterVolume) {
+    auto level = [](float volume) {
+        test::HarnessOptions o;
+        o.registerGameScenes = true;
+        o.captureAudio = true;
+        o.fps = 60;
+        test::SceneHarness h(o);
+        h.engine().store().SetFloat("Volume", volume);
+        h.Load("SongsList");
+        h.Step();
+        h.engine().input().QueuePointer(PointerEvent::Type::Move,
+                                        FindObject("item1")->GetBehaviour<UIRect>()->worldRect().center());
+        h.StepSeconds(1.2);
+        const std::vector<float>& audio = h.backend().capturedAudio();
+        const std::size_t count = static_cast<std::size_t>(0.4 * h.engine().audio().sampleRate() * 2);
+        double sum = 0.0;
+        for (std::size_t i = audio.size() - count; i < audio.size(); ++i) sum += double(audio[i]) * audio[i];
+        return std::sqrt(sum / static_cast<double>(count));
+    };
+    const double loud = level(1.0f);
+    const double quiet = level(0.25f);
+    EXPECT_GT(loud, 0.01);
+    EXPECT_LT(quiet, loud * 0.6);
+    EXPECT_GT(quiet, 0.0);
+}
+
 // The game itself, headless, writing its mix with --audio-out: silent on the
 // list until the pointer comes to rest on a song, then the preview is heard
 // within a second.

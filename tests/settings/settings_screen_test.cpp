@@ -16,6 +16,8 @@
 #include "platform/core/transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
+#include "lanes/player_chart.h"
+#include "menus/main_menu_manager.h"
 #include "scenes/settings_scene.h"
 #include "settings/main_ui_and_settings.h"
 #include "settings/resolutions.h"
@@ -260,6 +262,28 @@ TEST_F(SettingsScreen, ScrollChoiceReachesTheLanesKey) {
     EXPECT_EQ(Store::Open(h.dataFolder()).GetInt("scrll"), 0);
     screen->GoToNextSceneAndSetSettings();
     EXPECT_EQ(h.engine().store().GetInt("ScrollDirection"), 1);
+}
+
+// The fault this mends: UP SCROLL picked here used to leave the lanes in
+// down scroll. Now the match plays what the screen chose, and the main menu
+// shows it as the direction in force.
+TEST_F(SettingsScreen, TheChosenDirectionIsWhatTheLanesAndTheMainMenuShow) {
+    for (const auto& [button, down] : {std::pair{"UpScroll", false}, std::pair{"DownScroll", true}}) {
+        Open();
+        Click(button);
+        h.Load("SongScene");
+        h.Step(2);
+        Ref<PlayerChartRight> lanes = h.Find<PlayerChartRight>(true);
+        ASSERT_TRUE(lanes);
+        EXPECT_EQ(lanes->DownScroll, down) << button;
+        h.engine().store().SetInt("updateok", 1);  // no rate panel over the menu
+        h.Load("MainMenu");
+        h.Step(2);
+        Ref<MainMenuManager> menu = h.Find<MainMenuManager>(true);
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->downscroll->activeSelf(), down) << button;
+        EXPECT_EQ(menu->upscroll->activeSelf(), !down) << button;
+    }
 }
 
 TEST_F(SettingsScreen, LeavingFadesOutAndReturnsToTheMainMenu) {
