@@ -21,6 +21,7 @@
 #include "platform/core/object.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/texture_cache.h"
 #include "platform/ui/text.h"
@@ -233,6 +234,19 @@ TEST_P(HudOffTheLanes, AtThisWindowSize) {
     };
     addColumns(*lanes);
     addColumns(*opponent);
+    // The characters' faces: the upper half of each shown character's
+    // picture, its middle two thirds across.
+    std::vector<Box> faces;
+    for (const char* name : {"Opponent0", "Player"}) {
+        Ref<GameObject> character = FindObject(name);
+        ASSERT_TRUE(character) << name;
+        const Ref<SpriteRenderer> look = character->GetBehaviour<SpriteRenderer>();
+        const Vec3 feet = character->transform().position();
+        const SDL_Point topLeft = WindowOfStage(feet + Vec3{-look->size.x / 3.0f, look->size.y, 0.0f});
+        const SDL_Point bottomRight = WindowOfStage(feet + Vec3{look->size.x / 3.0f, look->size.y * 0.5f, 0.0f});
+        faces.push_back({topLeft.x, topLeft.y, bottomRight.x, bottomRight.y});
+    }
+    int onFaces = 0;
     int insideChanged = 0, outsideChanged = 0;
     Box box{size.width, size.height, 0, 0};  // where the lanes changed
     for (int y = 0; y < size.height; ++y) {
@@ -242,6 +256,8 @@ TEST_P(HudOffTheLanes, AtThisWindowSize) {
             const bool inLanes = std::any_of(columns.begin(), columns.end(),
                                              [x](const auto& c) { return x >= c.first && x < c.second; });
             ++(inLanes ? insideChanged : outsideChanged);
+            onFaces += std::any_of(faces.begin(), faces.end(),
+                                   [x, y](const Box& f) { return x >= f.x0 && x < f.x1 && y >= f.y0 && y < f.y1; });
             if (inLanes) {
                 box.x0 = std::min(box.x0, x);
                 box.y0 = std::min(box.y0, y);
@@ -254,6 +270,7 @@ TEST_P(HudOffTheLanes, AtThisWindowSize) {
                                 << box.y0 << ".." << box.y1 << "; lanes " << columns[0].first << ".."
                                 << columns[0].second << " and " << columns[1].first << ".." << columns[1].second;
     EXPECT_GT(outsideChanged, size.width * 20) << "the HUD drew nothing";
+    EXPECT_EQ(onFaces, 0) << "HUD pixels on a character's face";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HudOffTheLanes,
