@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace ac {
@@ -37,6 +38,12 @@ std::string OneDecimal(float value) {
     char text[16];
     std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
     return text;
+}
+
+// The song's part of its label ("Tessa | Warmup" -> "Warmup").
+std::string SongName(const SongRow& row) {
+    const std::size_t bar = row.label.find("| ");
+    return std::string(bar == std::string_view::npos ? row.label : row.label.substr(bar + 2));
 }
 
 bool Unlocked(int song) { return song == 0 || store().GetInt("unlocked_item" + std::to_string(song + 1)) == 1; }
@@ -122,8 +129,7 @@ void SongSelect::Show(int song) {
     shownDifficulty_ = difficulty;
     const SongRow& row = *ac::SongOf(song);
     const std::size_t i = static_cast<std::size_t>(song);
-    std::string name(row.label.substr(row.label.find('|') == std::string_view::npos ? 0 : row.label.find('|') + 2));
-    SetText(NameText, name);
+    SetText(NameText, SongName(row));
     if (i < OpponentNames.size()) SetText(OpponentText, "vs " + OpponentNames[i]);
     if (OpponentImage && i < OpponentArt.size()) OpponentImage->sprite = OpponentArt[i];
     if (StageImage && i < StageArt.size()) StageImage->sprite = StageArt[i];
