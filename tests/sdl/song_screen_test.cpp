@@ -24,6 +24,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/texture_cache.h"
+#include "platform/storage/store.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 #include "scenes/scenes.h"
@@ -163,9 +164,20 @@ TEST_F(SongWindow, BothScoreLinesAreReadableAt800By600) {
 // (the HUD is there) and nowhere inside them.
 struct HudSize {
     int width, height;
+    bool upScroll = false;  // stored "scrll" 1 before the scene: the HUD on the other edges
 };
 
-class HudOffTheLanes : public SongWindow, public ::testing::WithParamInterface<HudSize> {};
+class HudOffTheLanes : public SongWindow, public ::testing::WithParamInterface<HudSize> {
+protected:
+    void SetUp() override {
+        if (GetParam().upScroll) {
+            Store store = Store::Open(data_.path());
+            store.SetInt("scrll", 1);
+            ASSERT_TRUE(store.Save());
+        }
+        SongWindow::SetUp();
+    }
+};
 
 TEST_P(HudOffTheLanes, AtThisWindowSize) {
     const HudSize size = GetParam();
@@ -187,8 +199,8 @@ TEST_P(HudOffTheLanes, AtThisWindowSize) {
     const std::vector<std::uint32_t> shown = sdl_->capturedPixels();
     const std::filesystem::path dir = std::filesystem::path(ARROWCLASH_BINARY_DIR) / "tests" / "screens";
     std::filesystem::create_directories(dir);
-    EXPECT_TRUE(sdl_->SaveCapturedFrame(
-        dir / ("hud_" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".png")));
+    EXPECT_TRUE(sdl_->SaveCapturedFrame(dir / ("hud_" + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                                               (size.upScroll ? "_up" : "") + ".png")));
     const Box combo = WindowBox(*FindObject("PlayerCombo")->GetBehaviour<UIRect>());
     std::vector<Ref<GameObject>> hud;
     for (const char* name : {"PlayerScorePlate", "OpponentScorePlate", "PlayerCombo", "SongTime"}) {
@@ -274,9 +286,11 @@ TEST_P(HudOffTheLanes, AtThisWindowSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HudOffTheLanes,
-                         ::testing::Values(HudSize{1280, 720}, HudSize{800, 600}, HudSize{1920, 1080}),
+                         ::testing::Values(HudSize{1280, 720}, HudSize{800, 600}, HudSize{1920, 1080},
+                                           HudSize{1280, 720, true}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+                                    (info.param.upScroll ? "UpScroll" : "");
                          });
 
 }  // namespace
