@@ -108,11 +108,12 @@ void BuildHomeScene(Scene& scene) {
                     if (home) home->QuitGame();
                 },
                 {260.0f, 80.0f});
-    LabelButton(scene, exitPanel, "_gohome", "STAY", {150.0f, -70.0f},
-                [home] {
-                    if (home) home->_gohome();
-                },
-                {260.0f, 80.0f});
+    auto stay = LabelButton(scene, exitPanel, "_gohome", "STAY", {150.0f, -70.0f},
+                            [home] {
+                                if (home) home->_gohome();
+                            },
+                            {260.0f, 80.0f});
+    exitPanel.GetBehaviour<FocusPanel>()->openingFocus = Ref<GameObject>(&stay->gameObject());
 
     home->HomePanel = Ref<GameObject>(&homePanel);
     home->exitPanel = Ref<GameObject>(&exitPanel);

@@ -198,7 +198,7 @@ void UISystem::NavigateFocus(const Input& input) {
     if (panels_.empty() && !topPanel_ && !focus_) return;  // no panel takes the keyboard (a match)
 
     // A panel that comes on top takes the focus: where it was when the panel
-    // was covered, else its first button. The panels a scene starts with
+    // was covered, else its opening button, else its first. The panels a scene starts with
     // wait for the first arrow key.
     const Ref<FocusPanel> top = FocusedPanel();
     if (top.get() != topPanel_.get()) {
@@ -208,11 +208,13 @@ void UISystem::NavigateFocus(const Input& input) {
             focus_.Reset();
             if (top) {
                 const std::vector<GameObject*> candidates = CandidatesOf(*top);
-                const bool kept = top->lastFocus_ && std::find(candidates.begin(), candidates.end(),
-                                                               top->lastFocus_.get()) != candidates.end();
-                if (GameObject* landing = kept ? top->lastFocus_.get() : FirstOf(candidates)) {
-                    focus_ = Ref<GameObject>(landing);
-                }
+                const auto among = [&candidates](const Ref<GameObject>& o) {
+                    return o && std::find(candidates.begin(), candidates.end(), o.get()) != candidates.end();
+                };
+                GameObject* landing = among(top->lastFocus_)     ? top->lastFocus_.get()
+                                      : among(top->openingFocus) ? top->openingFocus.get()
+                                                                 : FirstOf(candidates);
+                if (landing) focus_ = Ref<GameObject>(landing);
             }
         }
     }

@@ -16,7 +16,7 @@ class GameObject;
 // shows, holds the keyboard from the panels under it), Enter or the keypad's
 // Enter presses the focused one. A panel that comes on top after its scene's first frame
 // (a result panel, a settings panel, an ad's close button) takes the focus at
-// once: the one it had when another panel covered it, else its first button.
+// once: the one it had when another panel covered it, else its opening one.
 // Buttons outside every focus panel never take the keyboard focus, so screens
 // that use the arrow keys for play keep them.
 //
@@ -26,7 +26,11 @@ class FocusPanel : public BehaviourOf<FocusPanel> {
 public:
     FocusPanel() = default;
     // A clone starts with no buttons: its own join it.
-    FocusPanel(const FocusPanel& other) : BehaviourOf<FocusPanel>(other) {}
+    FocusPanel(const FocusPanel& other) : BehaviourOf<FocusPanel>(other), openingFocus(other.openingFocus) {}
+
+    // The button focused when the panel opens, if not its first (the safe
+    // answer of a question, so a second Enter does not quit).
+    Ref<GameObject> openingFocus;
 
     // The buttons that joined it, in the order they did; some may be switched
     // off or gone since.
