@@ -1,17 +1,22 @@
 #include "editor/chart_editor.h"
 
+#include "core/lane_speed.h"
+#include "editor/beat_grid.h"
 #include "platform/audio_clip.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/object.h"
+#include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 #include "playback/chart_spawner.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -48,7 +53,13 @@ float ChartEditor::HeightOf(float seconds) const {
     return startPosition_.y + (endPosition_.y - startPosition_.y) * fraction;
 }
 
-float ChartEditor::GetSubdivision() const { return static_cast<float>(step_) / (BPS * Subdivisions); }
+float ChartEditor::GetSubdivision() const {
+    return static_cast<float>(static_cast<double>(step_) * StepSeconds(gridBps_, gridSubdivisions_));
+}
+
+double ChartEditor::StepLength() const { return StepSeconds(BPS, Subdivisions); }
+
+float ChartEditor::CachedTrailLenght() const { return static_cast<float>(holdSteps_ * StepLength()) * kNotesSpeed; }
 
 float ChartEditor::VoxTime() const { return VoxTrack ? VoxTrack->time() : 0.0f; }
 
@@ -64,6 +75,8 @@ float ChartEditor::LaneX(Direction dir) const {
 }
 
 void ChartEditor::OnStart() {
+    gridBps_ = BPS;
+    gridSubdivisions_ = Subdivisions;
     CreateWaveform(WaveformSamples, VoxTrack, 0.0f, 1.0f);
     CreateAllNotes();
     if (VoxTrack) {
@@ -116,15 +129,43 @@ void ChartEditor::CreateWaveform(int resolution, Ref<AudioSource>, float start, 
 
 void ChartEditor::OnUpdate() {
     const Keys keys{input(), ui().typingInTextField()};
+    SyncGrid();
+    HistoryKeys(keys);
     ZoomAndScroll(keys);
     MoveCursor(keys);
+    Jumps(keys);
     Playback(keys);
+    FollowPlayhead();
     startPosition_ = {WaveformSideOffset, Zoom + Scroll, 0.0f};
     endPosition_ = {WaveformSideOffset, Scroll - Zoom, 0.0f};
     LayOutWaveform();
+    Clicks();
     PlaceNotes(keys);
     PositionNotes();
     MusicPlayback();
+    if (Readout) Readout->text = CursorReadout(GetSubdivision(), BPS, Subdivisions);
+}
+
+// A new tempo or snap keeps the cursor's time: it moves to the nearest step
+// of the new grid (and the paused tracks with it).
+void ChartEditor::SyncGrid() {
+    if (gridBps_ == BPS && gridSubdivisions_ == Subdivisions) return;
+    const double at = GetSubdivision();
+    gridBps_ = BPS;
+    gridSubdivisions_ = Subdivisions;
+    step_ = Clamp(NearestStep(at, StepLength()), 0, MaxStep());
+    if (!VoxTrack || !VoxTrack->isPlaying()) SeekBoth(GetSubdivision());
+}
+
+void ChartEditor::HistoryKeys(const Keys& keys) {
+    const bool control = keys.Held(Key::LeftControl) || keys.Held(Key::RightControl);
+    if (!control) return;
+    const bool shift = keys.Held(Key::LeftShift) || keys.Held(Key::RightShift);
+    if (keys.Down(Key::Z)) {
+        shift ? Redo() : Undo();
+    } else if (keys.Down(Key::Y)) {
+        Redo();
+    }
 }
 
 void ChartEditor::ZoomAndScroll(const Keys& keys) {
@@ -134,6 +175,8 @@ void ChartEditor::ZoomAndScroll(const Keys& keys) {
     } else if (wheel < -0.1f) {
         Zoom -= Zoom * ZoomStep;
     }
+    // Z and S with Control are undo and save, not scrolling.
+    if (keys.Held(Key::LeftControl) || keys.Held(Key::RightControl)) return;
     const float d = Clamp(ScrollStep / (Zoom * 0.1f), -ScrollStepMax, ScrollStepMax);
     if (keys.Held(Key::Z)) {
         Scroll -= d;
@@ -164,13 +207,49 @@ void ChartEditor::MoveCursor(const Keys& keys) {
     }
 }
 
+// Left and Right: a beat back or on; Page Up and Page Down: a measure; Home
+// and End: the song's first and last step. Tab: a finer snap (Shift+Tab a
+// coarser one), the cursor keeping its time.
+void ChartEditor::Jumps(const Keys& keys) {
+    const int perBeat = std::max(1, static_cast<int>(std::lround(Subdivisions)));
+    const auto toBeat = [&](int beats) {
+        // From between two beats the first jump lands on the beat itself.
+        const int onBeat = beats < 0 ? (step_ + perBeat - 1) / perBeat : step_ / perBeat;
+        Step((onBeat + beats) * perBeat - step_);
+    };
+    if (keys.Down(Key::LeftArrow)) toBeat(-1);
+    if (keys.Down(Key::RightArrow)) toBeat(1);
+    if (keys.Down(Key::PageUp)) toBeat(-kBeatsPerMeasure);
+    if (keys.Down(Key::PageDown)) toBeat(kBeatsPerMeasure);
+    if (keys.Down(Key::Home)) Step(-step_);
+    if (keys.Down(Key::End)) Step(MaxStep() - step_);
+    if (keys.Down(Key::Tab)) {
+        const bool shift = keys.Held(Key::LeftShift) || keys.Held(Key::RightShift);
+        Subdivisions = NextSnap(Subdivisions, shift ? -1 : 1);
+        if (CurrentChart) CurrentChart->Subdivisions = Subdivisions;
+        SyncGrid();
+    }
+}
+
+int ChartEditor::MaxStep() const {
+    const double step = StepLength();
+    if (step <= 0.0) return 0;
+    const double last = std::trunc(static_cast<double>(TimelineLength()) / step + 1e-9);
+    return static_cast<int>(std::clamp(last, 0.0, 2.0e9));
+}
+
 void ChartEditor::Step(int s) {
-    const float lastStep = std::trunc(TimelineLength() * BPS * Subdivisions);
-    const int maxStep = lastStep > 0.0f ? static_cast<int>(std::min(lastStep, 2.0e9f)) : 0;
-    step_ = Clamp(step_ + s, 0, maxStep);
+    step_ = Clamp(step_ + s, 0, MaxStep());
     SeekBoth(GetSubdivision());
 }
 
+void ChartEditor::SeekTo(double seconds) {
+    SyncGrid();
+    step_ = Clamp(NearestStep(seconds, StepLength()), 0, MaxStep());
+    SeekBoth(GetSubdivision());
+}
+
+// Every seek moves both tracks, so they are never heard apart.
 void ChartEditor::SeekBoth(float seconds) {
     if (VoxTrack) VoxTrack->SetTime(seconds);
     if (InstrumentalTrack) InstrumentalTrack->SetTime(VoxTime());
@@ -180,11 +259,13 @@ void ChartEditor::Playback(const Keys& keys) {
     if (!VoxTrack) return;
     if (VoxTrack->isPlaying()) {
         if (keys.Held(Key::P) || keys.Down(Key::Space)) {
+            // The cursor stays where the music stopped, on the nearest step,
+            // and the tracks wait there.
+            const float stoppedAt = VoxTime();
             VoxTrack->Pause();
-            if (InstrumentalTrack) {
-                InstrumentalTrack->Pause();
-                InstrumentalTrack->SetTime(VoxTime());
-            }
+            if (InstrumentalTrack) InstrumentalTrack->Pause();
+            step_ = Clamp(NearestStep(stoppedAt, StepLength()), 0, MaxStep());
+            SeekBoth(GetSubdivision());
         }
     } else if (keys.Down(Key::Space)) {
         VoxTrack->Play();
@@ -193,12 +274,47 @@ void ChartEditor::Playback(const Keys& keys) {
     }
 }
 
+// While the music plays the cursor is the step under the playhead.
+void ChartEditor::FollowPlayhead() {
+    if (!VoxTrack || !VoxTrack->isPlaying()) return;
+    step_ = Clamp(NearestStep(VoxTime(), StepLength()), 0, MaxStep());
+}
+
 void ChartEditor::LayOutWaveform() {
     if (!Waveform) return;
     const int n = Waveform->positionCount();
     for (int k = 0; k < n; ++k) {
         const float t = Clamp01(static_cast<float>(k) / static_cast<float>(n));
         Waveform->SetPosition(k, startPosition_ + (endPosition_ - startPosition_) * t);
+    }
+}
+
+// A click on the timeline: on a lane column it toggles that lane's note at
+// the step clicked, left of the lanes it moves the cursor there. Clicks on
+// the panels are theirs.
+void ChartEditor::Clicks() {
+    const float length = TimelineLength();
+    const float height = startPosition_.y - endPosition_.y;
+    if (length <= 0.0f || height <= 0.0f) return;
+    Ref<Camera> camera = Camera::Main();
+    if (!camera) return;
+    for (const PointerEvent& e : input().pointerEvents()) {
+        if (e.type != PointerEvent::Type::Down || ui().Raycast(e.position)) continue;
+        const std::optional<Vec3> at = camera->ScreenToStagePoint(e.position);
+        if (!at) continue;
+        const float fraction = (startPosition_.y - at->y) / height;
+        if (fraction < 0.0f || fraction > 1.0f) continue;
+        constexpr std::array<Direction, 4> kLanes{Direction::Left, Direction::Down, Direction::Up, Direction::Right};
+        const float spacing = std::fabs(LaneX(Direction::Down) - LaneX(Direction::Left));
+        const float half = spacing > 0.0f ? spacing / 2.0f : 0.09f;
+        std::optional<Direction> lane;
+        for (Direction d : kLanes) {
+            if (std::fabs(at->x - LaneX(d)) <= half) lane = d;
+        }
+        const float laneLeft = LaneX(Direction::Left) - half;
+        if (!lane && (at->x > laneLeft || at->x < WaveformSideOffset - 2.0f * half)) continue;
+        SeekTo(static_cast<double>(fraction * length));
+        if (lane && CurrentChart) ToggleNoteAt(GetSubdivision(), *lane);
     }
 }
 
@@ -216,7 +332,8 @@ void ChartEditor::PlaceNotes(const Keys& keys) {
     }
     if (!dir) {
         keypressedCounter_ = 0.0f;
-        cachedTrailLenght_ = 0.0f;
+        holdSteps_ = 0;
+        holdRecorded_ = false;
         return;
     }
     if (keypressedCounter_ < 1.0f) NormalNoteCreation(*dir);
@@ -224,35 +341,51 @@ void ChartEditor::PlaceNotes(const Keys& keys) {
 }
 
 void ChartEditor::NormalNoteCreation(Direction dir) {
-    cachedTrailLenght_ = 0.0f;
+    holdSteps_ = 0;
     keypressedCounter_ += 1.0f;
-    if (VoxTrack) VoxTrack->SetTime(GetSubdivision());
-    CreateNoteInSpot(VoxTime(), dir);
+    // Paused, the tracks wait at the cursor; playing, the cursor is the
+    // playhead's step and the music plays on.
+    if (VoxTrack && !VoxTrack->isPlaying()) SeekBoth(GetSubdivision());
+    CreateNoteInSpot(GetSubdivision(), dir);
 }
 
 void ChartEditor::TrailCreation(Direction dir, const Keys& keys) {
     keypressedCounter_ += time().deltaTime();
-    const float change = Clamp01(TrailCreationStep);
+    const int change = std::max(1, static_cast<int>(std::lround(std::min(TrailCreationStep, 64.0f))));
     if (keys.Down(Key::O)) {
-        cachedTrailLenght_ -= change;
+        holdSteps_ = std::max(0, holdSteps_ - change);
     } else if (keys.Down(Key::L)) {
-        cachedTrailLenght_ += change;
+        holdSteps_ += change;
     } else {
         return;
     }
-    const float length = TimelineLength();
-    CreateNoteWithTailInSpot(length > 0.0f ? VoxTime() / length : 0.0f, dir, cachedTrailLenght_);
+    CreateNoteWithTailInSpot(GetSubdivision(), dir, CachedTrailLenght());
 }
 
+void ChartEditor::ToggleNoteAt(float t, Direction dir) {
+    holdRecorded_ = false;
+    CreateNoteInSpot(t, dir);
+    holdRecorded_ = false;
+}
+
+// A toggle: the lane's note within half a grid step goes, or a new one comes.
 void ChartEditor::CreateNoteInSpot(float t, Direction dir) {
-    if (DeleteNoteInSpot(t, 0.1f, dir)) return;
+    RecordEdit();
+    const float range = static_cast<float>(StepLength() / 2.0);
+    if (DeleteNoteInSpot(t, range > 0.0f ? range : 0.1f, dir)) return;
     CurrentChart->Notes.Add(ChartSpawner::NewNote(t, dir, NoteType::Normal, 0.0f));
     CreateAllNotes();
 }
 
+// The lane's note at the cursor becomes a hold of the built length, a plain
+// note again when the length has come back to zero.
 void ChartEditor::CreateNoteWithTailInSpot(float time, Direction dir, float TrailSize) {
-    DeleteNoteInSpot(VoxTime(), 0.01f, dir);
-    CurrentChart->Notes.Add(ChartSpawner::NewNote(time * TimelineLength(), dir, NoteType::Trail, TrailSize));
+    RecordEdit();
+    const float range = static_cast<float>(StepLength() / 2.0);
+    DeleteNoteInSpot(time, range > 0.0f ? range : 0.01f, dir);
+    const bool hold = TrailSize > 0.0f;
+    CurrentChart->Notes.Add(
+        ChartSpawner::NewNote(time, dir, hold ? NoteType::Trail : NoteType::Normal, hold ? TrailSize : 0.0f));
     CreateAllNotes();
 }
 
@@ -270,13 +403,46 @@ bool ChartEditor::DeleteNoteInSpot(float notePos, float NoteRange, Direction dir
     return false;
 }
 
+// The chart as it is goes into the history before a change; the changes of
+// one number-key hold (the note and its lengthening) are one entry.
+void ChartEditor::RecordEdit() {
+    ++changes_;
+    if (holdRecorded_) return;
+    history_.Record(CurrentChart);
+    holdRecorded_ = keypressedCounter_ > 0.0f;
+}
+
+void ChartEditor::Restore(std::optional<Chart> chart) {
+    CurrentChart = std::move(chart);
+    ++changes_;
+    holdRecorded_ = false;
+    CreateAllNotes();
+}
+
+bool ChartEditor::Undo() {
+    std::optional<std::optional<Chart>> back = history_.Undo(CurrentChart);
+    if (!back) return false;
+    Restore(std::move(*back));
+    return true;
+}
+
+bool ChartEditor::Redo() {
+    std::optional<std::optional<Chart>> forward = history_.Redo(CurrentChart);
+    if (!forward) return false;
+    Restore(std::move(*forward));
+    return true;
+}
+
 void ChartEditor::DeleteChart() {
+    RecordEdit();
     CurrentChart = Chart{};
     CreateAllNotes();
 }
 
 void ChartEditor::DeleteAndCreateNewChart(Chart c) {
-    DeleteChart();
+    RecordEdit();
+    CurrentChart = Chart{};
+    CreateAllNotes();
     BPS = c.BPS;
     Subdivisions = c.Subdivisions;
     Zoom = 0.0f;
@@ -317,7 +483,6 @@ void ChartEditor::CreateAllNotes() {
 
 void ChartEditor::PositionNotes() {
     if (!CurrentChart) return;
-    const float length = TimelineLength();
     const std::size_t count = std::min(ChartArrows.size(), static_cast<std::size_t>(CurrentChart->Notes.Count()));
     for (std::size_t i = 0; i < count; ++i) {
         if (!ChartArrows[i]) continue;
@@ -328,9 +493,10 @@ void ChartEditor::PositionNotes() {
         if (marker.sprite) marker.sprite->sortingOrder = 100 + static_cast<int>(i);
         marker.object->transform().SetLocalPosition({x, y, -1.0f});
         if (note.Type == NoteType::Trail && marker.trail) {
-            const float fraction =
-                length > 0.0f ? note.SpawnTime / length + note.TrailLenght / (length * TrailLenghtAdjustment) : 0.0f;
-            const float yEnd = startPosition_.y + (endPosition_.y - startPosition_.y) * Clamp01(fraction);
+            // Drawn as long as it plays; a negative length (from an old
+            // file) is drawn as none.
+            const float seconds = std::max(0.0f, note.TrailLenght) / TrailLenghtAdjustment;
+            const float yEnd = HeightOf(note.SpawnTime + (std::isfinite(seconds) ? seconds : 0.0f));
             if (marker.trail->positionCount() != 2) marker.trail->SetPositionCount(2);
             marker.trail->SetPosition(0, {x, y, -1.0f});
             marker.trail->SetPosition(1, {x, yEnd, -1.0f});

@@ -7,10 +7,18 @@
 // keyboard. The vocal track is the master clock: every time on the timeline
 // is read from it.
 //
+// The cursor stands on a grid of beat subdivisions; a change of tempo or
+// snap keeps its time (moved onto the nearest step of the new grid). While
+// the tracks play the cursor follows the playhead, so a note key places at
+// the playhead and a pause leaves the cursor where the music stopped. Every
+// change to the chart can be undone (Ctrl+Z) and redone (Ctrl+Y or
+// Ctrl+Shift+Z).
+//
 // Keyboard input is ignored while a UI text field has the keyboard focus, so
 // typing a file name or a number never places notes or moves the cursor.
 
 #include "core/chart.h"
+#include "editor/edit_history.h"
 #include "platform/behaviour.h"
 #include "platform/math.h"
 #include "platform/ref.h"
@@ -26,11 +34,14 @@ class AudioSource;
 class GameObject;
 class LineRenderer;
 class SpriteRenderer;
+class Text;
 struct Material;
 
 class ChartEditor final : public BehaviourOf<ChartEditor> {
 public:
-    float BPS = 0.6f;           // beats per second of the chart being edited
+    // Seconds per beat of the chart being edited, the value its file keeps
+    // (the author sees beats per minute, beat_grid.h).
+    float BPS = 0.6f;
     float Subdivisions = 4.0f;  // cursor steps per beat
     std::optional<Chart> CurrentChart;
     int WaveformSamples = 128;
@@ -42,7 +53,8 @@ public:
     float ScrollStepMax = 0.5f;
     float MaxZoom = 0.5f;  // lower bound of Zoom, applied when the waveform is rebuilt
     float WaveformSideOffset = 1.0f;
-    float TrailCreationStep = 0.01f;
+    // Grid steps a hold grows or shrinks by per L or O press (at least 1).
+    float TrailCreationStep = 1.0f;
     std::vector<std::shared_ptr<AudioClip>> VoxClips;
     std::vector<std::shared_ptr<AudioClip>> InstrumentalClips;
     Ref<AudioSource> InstrumentalTrack;
@@ -58,7 +70,10 @@ public:
     Ref<GameObject> DownArrorPos;
     Ref<GameObject> UpArrowPos;
     Ref<GameObject> RightArrowPos;
-    float TrailLenghtAdjustment = 1.5f;  // trail lengths are drawn divided by this
+    // Trail lengths are drawn as TrailLenght / this seconds: the lane speed
+    // the game plays them at (core/lane_speed.h).
+    float TrailLenghtAdjustment = 0.7f;
+    Ref<Text> Readout;  // cursor time, beat, tempo and snap; optional
 
     // Rebuilds the waveform from the vocal track's clip with `resolution`
     // points; `start` shifts the loudness window (in sample values). `vox` and
@@ -72,10 +87,24 @@ public:
     void DeleteAndCreateNewChart(Chart c);
     // The cursor time in seconds.
     float GetSubdivision() const;
+    // Seconds of one grid step (0 on a grid without steps).
+    double StepLength() const;
+    // Moves the cursor to the grid step nearest `seconds` (within the
+    // timeline) and, while paused, both tracks with it.
+    void SeekTo(double seconds);
+
+    // Undo and redo of chart changes; false when there is nothing to do.
+    bool Undo();
+    bool Redo();
+    const EditHistory& history() const { return history_; }
+    // Whether the chart changed since the last MarkSaved (or since the editor
+    // opened).
+    bool HasUnsavedChanges() const { return changes_ != savedChanges_; }
+    void MarkSaved() { savedChanges_ = changes_; }
 
     // Working state, for the panels' texts and for tests.
     int step() const { return step_; }
-    float CachedTrailLenght() const { return cachedTrailLenght_; }
+    float CachedTrailLenght() const;
     Vec3 StartPosition() const { return startPosition_; }
     Vec3 EndPosition() const { return endPosition_; }
     // Seconds the vocal clip lasts (0 without one): the whole timeline.
@@ -98,9 +127,18 @@ private:
 
     void Step(int s);
     void SeekBoth(float seconds);
+    void SyncGrid();
+    int MaxStep() const;
     void ZoomAndScroll(const Keys& keys);
     void MoveCursor(const Keys& keys);
+    void Jumps(const Keys& keys);
+    void HistoryKeys(const Keys& keys);
+    void Clicks();
     void Playback(const Keys& keys);
+    void FollowPlayhead();
+    void RecordEdit();
+    void Restore(std::optional<Chart> chart);
+    void ToggleNoteAt(float t, Direction dir);
     void LayOutWaveform();
     void PlaceNotes(const Keys& keys);
     void NormalNoteCreation(Direction dir);
@@ -118,8 +156,16 @@ private:
     Vec3 startPosition_;
     Vec3 endPosition_;
     int step_ = 0;
+    // The grid step_ counts on; a change of BPS or Subdivisions is noticed
+    // against it, so the cursor keeps its time.
+    float gridBps_ = 0.0f;
+    float gridSubdivisions_ = 0.0f;
     float keypressedCounter_ = 0.0f;
-    float cachedTrailLenght_ = 0.0f;
+    int holdSteps_ = 0;          // length of the hold being built by O and L, in grid steps
+    bool holdRecorded_ = false;  // the key hold's first change went into the history
+    EditHistory history_;
+    std::uint64_t changes_ = 0;
+    std::uint64_t savedChanges_ = 0;
     float holdingDirection_ = 0.0f;
     // Every marker ever cloned. A rebuild hands the first ones out again
     // instead of destroying and cloning them all, and hides the rest: with

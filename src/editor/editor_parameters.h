@@ -1,6 +1,8 @@
 #pragma once
-// The parameter panel: four fields (beat rate, subdivisions, trail step,
-// scroll speed) shown from and applied to the editor and its chart.
+// The parameter panel: four fields (tempo in beats per minute, steps per
+// beat, hold step, scroll speed) shown from and applied to the editor and
+// its chart. A tempo or step count that is not a positive number ends
+// applying at that field.
 // Applying re-enables the editor and shows the waveform again.
 
 #include "platform/behaviour.h"
@@ -34,7 +36,6 @@ public:
 };
 
 inline constexpr const char* kGridChangedWarning =
-    "BPS / Subdivision changed, cursor has been reset. \nPlease only reset BPS before you start editing or else some "
-    "notes will be unacessible";
+    "Tempo / steps per beat changed:\nthe cursor keeps its time on the new grid.";
 
 }  // namespace ac

@@ -31,6 +31,7 @@ inline constexpr const char* kFileNotFoundMessage =
 inline constexpr const char* kNoChartMessage = "ERROR: No chart in editor, please create or load a new chart.";
 inline constexpr const char* kNoFileNameMessage = "ERROR: Please type a file name.";
 inline constexpr const char* kSavedMessage = "File saved!";
+inline constexpr const char* kSaveFailedMessage = "ERROR: The chart was not saved.\n";
 inline constexpr const char* kNewChartMessage = "New chart created!";
 
 }  // namespace ac

@@ -11,6 +11,8 @@
 #include "scenes/volume_display.h"
 
 #include "core/content_paths.h"
+#include "core/lane_speed.h"
+#include "editor/beat_grid.h"
 #include "editor/chart_editor.h"
 #include "editor/editor_debug.h"
 #include "editor/editor_parameters.h"
@@ -150,13 +152,13 @@ Ref<ChartEditor> BuildEditor(Scene& scene, const EditorStage& stage) {
 
     GameObject& object = scene.CreateObject("ChartEditor");
     auto editor = object.AddBehaviour<ChartEditor>();
-    editor->BPS = 2.0f;
+    editor->BPS = 0.5f;  // 120 beats per minute
     editor->Subdivisions = 4.0f;
     editor->CurrentChart = Chart{};
     editor->WaveformSamples = 256;
     editor->WaveformWidth = 1.2f;
     editor->WaveformSideOffset = kWaveformX;
-    editor->TrailCreationStep = 0.1f;
+    editor->TrailCreationStep = 1.0f;
     editor->ScrollStep = 0.01f;
     editor->InstrumentalTrack = instrumental;
     editor->VoxTrack = vox;
@@ -169,7 +171,7 @@ Ref<ChartEditor> BuildEditor(Scene& scene, const EditorStage& stage) {
     editor->DownArrorPos = stage.lanes[1];
     editor->UpArrowPos = stage.lanes[2];
     editor->RightArrowPos = stage.lanes[3];
-    editor->TrailLenghtAdjustment = 1.5f;
+    editor->TrailLenghtAdjustment = kNotesSpeed;  // holds drawn as long as they play
     LoadClips(*editor);
     // The first waveform is of the clip the vocal track holds now: the first
     // of the list, as the chooser shows.
@@ -244,13 +246,13 @@ void BuildPanels(Scene& scene, const Ref<ChartEditor>& editor, const EditorStage
 
     // --- parameters ---
     Label(scene, "ParametersTitle", panel, {20.0f, 668.0f, 320.0f, 30.0f}, "Chart parameters", 18);
-    Label(scene, "BPSLabel", panel, LabelLeftOf(kBpsField), "Beats per second");
-    Label(scene, "SubdivisionsLabel", panel, LabelLeftOf(kSubdivisionsField), "Steps per beat");
-    Label(scene, "TrailStepLabel", panel, LabelLeftOf(kTrailStepField), "Trail step (O / L)");
+    Label(scene, "BPSLabel", panel, LabelLeftOf(kBpsField), "Tempo (BPM)");
+    Label(scene, "SubdivisionsLabel", panel, LabelLeftOf(kSubdivisionsField), "Steps per beat (Tab)");
+    Label(scene, "TrailStepLabel", panel, LabelLeftOf(kTrailStepField), "Hold steps (O / L)");
     Label(scene, "ScrollSpeedLabel", panel, LabelLeftOf(kScrollSpeedField), "Scroll speed (Z / S)");
     // The scene's fields start with the editor's own values, so that the
     // first SetVariables finds nothing changed.
-    auto bps = Field(scene, "BPStext", panel, kBpsField, FieldText(editor->BPS));
+    auto bps = Field(scene, "BPStext", panel, kBpsField, FieldText(BpmFromSecondsPerBeat(editor->BPS)));
     auto subdivisions = Field(scene, "SubdivisionsText", panel, kSubdivisionsField, FieldText(editor->Subdivisions));
     auto trailStep = Field(scene, "TrailStepText", panel, kTrailStepField, FieldText(editor->TrailCreationStep));
     auto scrollSpeed = Field(scene, "ScrollSpeed", panel, kScrollSpeedField, FieldText(editor->ScrollStep));
@@ -292,6 +294,7 @@ void BuildPanels(Scene& scene, const Ref<ChartEditor>& editor, const EditorStage
     // --- debug text and play area label ---
     auto debugText = Label(scene, "DebugText", canvas, kDebugText, "", 12, TextAnchor::UpperLeft);
     auto playArea = Label(scene, "Display", canvas, kPlayAreaText, "", 14, TextAnchor::MiddleCenter);
+    editor->Readout = Label(scene, "Readout", canvas, kReadoutText, "", 14, TextAnchor::MiddleCenter);
 
     parameters->Editor = editor;
     parameters->SaveLoadMenu = saveLoad;

@@ -35,6 +35,7 @@ inline constexpr UIRectArea kVoxDropdown{20, 130, 320, 30};          // VoxDropD
 inline constexpr UIRectArea kInstrumentalDropdown{20, 60, 320, 30};  // IntrumentalDropDown
 inline constexpr UIRectArea kDebugText{360, 20, 250, 680};           // DebugText, from the top down
 inline constexpr UIRectArea kPlayAreaText{820, 10, 250, 30};         // Display
+inline constexpr UIRectArea kReadoutText{620, 40, 650, 24};          // Readout: cursor time, beat, tempo, snap
 }  // namespace editor_layout
 
 // The stage: a camera 100 units away seeing 2.6 units of height, so that one
