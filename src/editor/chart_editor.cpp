@@ -1,5 +1,6 @@
 #include "editor/chart_editor.h"
 
+#include "core/content_paths.h"
 #include "core/lane_speed.h"
 #include "editor/beat_grid.h"
 #include "platform/audio_clip.h"
@@ -11,9 +12,12 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/scene.h"
+#include "platform/store.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 #include "playback/chart_spawner.h"
+#include "playback/test_play.h"
 
 #include <algorithm>
 #include <array>
@@ -80,15 +84,73 @@ void ChartEditor::OnStart() {
     CreateWaveform(WaveformSamples, VoxTrack, 0.0f, 1.0f);
     CreateAllNotes();
     if (VoxTrack) {
-        if (!VoxClips.empty()) VoxTrack->clip = VoxClips[0];
+        if (!VoxClips.empty() && !resumed_) VoxTrack->clip = VoxClips[0];
         VoxTrack->Play();
         VoxTrack->Pause();
     }
     if (InstrumentalTrack) {
-        if (!InstrumentalClips.empty()) InstrumentalTrack->clip = InstrumentalClips[0];
+        if (!InstrumentalClips.empty() && !resumed_) InstrumentalTrack->clip = InstrumentalClips[0];
         InstrumentalTrack->Play();
         InstrumentalTrack->Pause();
     }
+    if (resumed_) SeekBoth(GetSubdivision());
+}
+
+int ChartEditor::SongOfTracks() const {
+    for (const Ref<AudioSource>* track : {&VoxTrack, &InstrumentalTrack}) {
+        if (!*track || !(*track)->clip) continue;
+        const std::string& name = (*track)->clip->name();
+        for (int song = 0; song < kSongCount; ++song) {
+            const std::string folder = content::SongFolder(song);
+            if (name == folder + "-Voices" || name == folder + "-Inst") return song;
+        }
+    }
+    return -1;
+}
+
+void ChartEditor::StartTestPlay(bool autoplay) {
+    if (!CurrentChart || TestPlayScene.empty() || OwnScene.empty()) return;
+    if (VoxTrack) VoxTrack->Pause();
+    if (InstrumentalTrack) InstrumentalTrack->Pause();
+    Chart chart = *CurrentChart;
+    chart.BPS = BPS;
+    chart.Subdivisions = Subdivisions;
+    resume = Session{CurrentChart,
+                     BPS,
+                     Subdivisions,
+                     Zoom,
+                     Scroll,
+                     step_,
+                     VoxTrack ? VoxTrack->clip : nullptr,
+                     InstrumentalTrack ? InstrumentalTrack->clip : nullptr,
+                     history_,
+                     changes_,
+                     savedChanges_};
+    const int stored = store().GetInt("play");
+    TestPlay::Begin({std::move(chart), GetSubdivision(), autoplay, OwnScene, stored});
+    const int song = SongOfTracks();
+    if (song >= 0) store().SetInt("play", song);
+    scenes().LoadScene(TestPlayScene);
+}
+
+void ChartEditor::ResumeSession() {
+    if (!resume) return;
+    Session s = std::move(*resume);
+    resume.reset();
+    CurrentChart = std::move(s.chart);
+    BPS = s.bps;
+    Subdivisions = s.subdivisions;
+    gridBps_ = BPS;
+    gridSubdivisions_ = Subdivisions;
+    Zoom = s.zoom;
+    Scroll = s.scroll;
+    step_ = s.step;
+    history_ = std::move(s.history);
+    changes_ = s.changes;
+    savedChanges_ = s.savedChanges;
+    if (VoxTrack && s.vox) VoxTrack->clip = s.vox;
+    if (InstrumentalTrack && s.instrumental) InstrumentalTrack->clip = s.instrumental;
+    resumed_ = true;
 }
 
 void ChartEditor::CreateWaveform(int resolution, Ref<AudioSource>, float start, float) {
@@ -223,6 +285,7 @@ void ChartEditor::Jumps(const Keys& keys) {
     if (keys.Down(Key::PageDown)) toBeat(kBeatsPerMeasure);
     if (keys.Down(Key::Home)) Step(-step_);
     if (keys.Down(Key::End)) Step(MaxStep() - step_);
+    if (keys.Down(Key::Q)) StartTestPlay(keys.Held(Key::LeftShift) || keys.Held(Key::RightShift));
     if (keys.Down(Key::Tab)) {
         const bool shift = keys.Held(Key::LeftShift) || keys.Held(Key::RightShift);
         Subdivisions = NextSnap(Subdivisions, shift ? -1 : 1);

@@ -23,8 +23,10 @@
 #include "platform/math.h"
 #include "platform/ref.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace ac {
@@ -74,6 +76,11 @@ public:
     // the game plays them at (core/lane_speed.h).
     float TrailLenghtAdjustment = 0.7f;
     Ref<Text> Readout;  // cursor time, beat, tempo and snap; optional
+    // Q tests the chart from the cursor in this scene (Shift+Q with the
+    // scripted player), and Escape there comes back to OwnScene; neither set:
+    // Q does nothing.
+    std::string TestPlayScene;
+    std::string OwnScene;
 
     // Rebuilds the waveform from the vocal track's clip with `resolution`
     // points; `start` shifts the loudness window (in sample values). `vox` and
@@ -113,6 +120,28 @@ public:
     float HeightOf(float seconds) const;
     // Markers made so far, shown or kept for reuse.
     std::size_t markerPoolSize() const { return pool_.size(); }
+
+    // Leaves for a test of the chart from the cursor (playback/test_play.h);
+    // the editor's state waits in `resume` for the editor opened after it.
+    void StartTestPlay(bool autoplay);
+    // The song whose clip the vocal track holds (else the instrumental's), or
+    // -1 for a clip of no song.
+    int SongOfTracks() const;
+
+    // The editor as a test found it: chart, grid, cursor, view, tracks and
+    // history.
+    struct Session {
+        std::optional<Chart> chart;
+        float bps = 0.0f, subdivisions = 0.0f, zoom = 1.0f, scroll = 0.0f;
+        int step = 0;
+        std::shared_ptr<AudioClip> vox, instrumental;
+        EditHistory history;
+        std::uint64_t changes = 0, savedChanges = 0;
+    };
+    static inline std::optional<Session> resume;
+    // Takes `resume` back, if any; before the first frame (the panels show
+    // what it holds).
+    void ResumeSession();
 
     void OnStart() override;
     void OnUpdate() override;
@@ -166,6 +195,7 @@ private:
     EditHistory history_;
     std::uint64_t changes_ = 0;
     std::uint64_t savedChanges_ = 0;
+    bool resumed_ = false;  // the tracks hold a resumed session's clips
     float holdingDirection_ = 0.0f;
     // Every marker ever cloned. A rebuild hands the first ones out again
     // instead of destroying and cloning them all, and hides the rest: with

@@ -13,6 +13,7 @@
 #include "core/content_paths.h"
 #include "core/lane_speed.h"
 #include "editor/beat_grid.h"
+#include "editor/beat_grid_view.h"
 #include "editor/chart_editor.h"
 #include "editor/editor_debug.h"
 #include "editor/editor_parameters.h"
@@ -20,6 +21,7 @@
 #include "editor/music_selector.h"
 #include "editor/play_area_debug.h"
 #include "editor/save_load_chart_button.h"
+#include "menus/scene_names.h"
 #include "platform/audio_clip.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
@@ -66,6 +68,7 @@ struct EditorStage {
     Ref<GameObject> indicator;
     std::shared_ptr<Material> background;
     Ref<GameObject> markerTemplate;
+    Ref<GameObject> gridLine;
     std::array<Ref<GameObject>, 4> lanes;  // Left, Down, Up, Right
 };
 
@@ -114,6 +117,11 @@ EditorStage BuildStage(Scene& scene) {
     GameObject& waveformEnd = scene.CreateObject("WaveformEndPos");
     waveformEnd.transform().SetLocalPosition({kWaveformX, -1.0f, 0.0f});
     stage.waveformEnd = Ref<GameObject>(&waveformEnd);
+
+    // The beat grid's line template, over the waveform and the lanes.
+    GameObject& gridLine = Sprite(scene, "GridLineObj", {1.45f, 0.0f, -0.2f}, {1.4f, 0.003f}, Color::white(), 4);
+    gridLine.SetActive(false);
+    stage.gridLine = Ref<GameObject>(&gridLine);
 
     stage.indicator = Ref<GameObject>(
         &Sprite(scene, "PlaybackIndicator", {1.45f, 1.0f, -0.5f}, {1.4f, 0.008f}, Color{1.0f, 0.3f, 0.3f, 1.0f}, 5000));
@@ -173,6 +181,13 @@ Ref<ChartEditor> BuildEditor(Scene& scene, const EditorStage& stage) {
     editor->RightArrowPos = stage.lanes[3];
     editor->TrailLenghtAdjustment = kNotesSpeed;  // holds drawn as long as they play
     LoadClips(*editor);
+    editor->TestPlayScene = std::string(scene_names::kSong);
+    editor->OwnScene = std::string(kChartEditorSceneName);
+    // Back from a test: the chart, grid, cursor, view and tracks as they were.
+    editor->ResumeSession();
+    auto grid = object.AddBehaviour<BeatGridView>();
+    grid->Editor = editor;
+    grid->LineTemplate = stage.gridLine;
     // The first waveform is of the clip the vocal track holds now: the first
     // of the list, as the chooser shows.
     if (!editor->VoxClips.empty()) vox->clip = editor->VoxClips[0];

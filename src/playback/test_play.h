@@ -1,0 +1,46 @@
+#pragma once
+// A match begun from the chart editor: the player's side plays the chart as
+// it stands in the editor (saved or not) from the editor's cursor, the
+// opponent's side its own chart from there too. There is no count-in: the
+// cursor's moment comes kLeadIn seconds after the match starts, with the
+// music playing from as far before it as the song allows, and notes before
+// the cursor are left out. Escape goes back to the editor scene; nothing of the match is stored
+// (no best score, no unlock).
+
+#include "core/chart.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+namespace ac {
+
+struct TestPlayRequest {
+    Chart chart;              // the player's side
+    double from = 0.0;        // song seconds of the cursor
+    bool autoplay = false;    // the scripted player plays the player's side
+    std::string returnScene;  // the editor's scene, loaded by Escape
+    int storedSong = 0;       // the stored song index before the test, put back on return
+};
+
+class TestPlay {
+public:
+    static constexpr double kLeadIn = 2.0;
+
+    static void Begin(TestPlayRequest request) { request_ = std::move(request); }
+    static void End() { request_.reset(); }
+    // The test under way, or nullptr in a normal match.
+    static const TestPlayRequest* current() { return request_ ? &*request_ : nullptr; }
+    // Song seconds the music starts at (0 in a normal match).
+    static double MusicFrom() { return request_ ? std::max(0.0, NotesFrom() - kLeadIn) : 0.0; }
+    // Seconds from the match start until the music is heard: what the lead-in
+    // leaves once the music has played up to the cursor.
+    static double MusicDelay() { return request_ ? kLeadIn - (NotesFrom() - MusicFrom()) : 0.0; }
+    // Song seconds before which notes are left out (0 in a normal match).
+    static double NotesFrom() { return request_ ? std::max(0.0, request_->from) : 0.0; }
+
+private:
+    static inline std::optional<TestPlayRequest> request_;
+};
+
+}  // namespace ac
