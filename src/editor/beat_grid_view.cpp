@@ -47,7 +47,7 @@ void BeatGridView::OnLateUpdate() {
             if (stepUnits * every < MinSpacing) every = perBeat * kBeatsPerMeasure;
             if (stepUnits * every >= MinSpacing) {
                 // The part of the song in view, in steps.
-                const double view = static_cast<double>(VisibleHalfHeight);
+                const double view = static_cast<double>(editor.ViewHalfHeight);
                 const double startSeconds = std::clamp((top - view) / unitsPerSecond, 0.0, length);
                 const double endSeconds = std::clamp((top + view) / unitsPerSecond, 0.0, length);
                 const auto first = static_cast<long long>(std::ceil(startSeconds / step / every)) * every;

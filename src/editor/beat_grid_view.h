@@ -24,8 +24,7 @@ public:
     Color MeasureColor{1.0f, 1.0f, 1.0f, 0.45f};
     Color BeatColor{1.0f, 1.0f, 1.0f, 0.22f};
     Color StepColor{1.0f, 1.0f, 1.0f, 0.08f};
-    float MinSpacing = 0.02f;        // world units between two lines of one kind
-    float VisibleHalfHeight = 1.4f;  // world units seen above and below y = 0
+    float MinSpacing = 0.02f;  // world units between two lines of one kind
     int MaxLines = 400;
 
     // Lines shown in the last frame.

@@ -164,8 +164,9 @@ void ChartEditor::CreateWaveform(int resolution, Ref<AudioSource>, float start, 
 
     // The clip's samples never change once decoded, so they are read in
     // place rather than copied.
+    const Ref<AudioSource>& track = WaveformTrack();
     std::span<const float> samples;
-    if (VoxTrack && VoxTrack->clip) samples = VoxTrack->clip->data();
+    if (track && track->clip) samples = track->clip->data();
     const auto n = static_cast<double>(samples.size());
     constexpr int kWindow = 20;
 
@@ -187,6 +188,73 @@ void ChartEditor::CreateWaveform(int resolution, Ref<AudioSource>, float start, 
     Waveform->widthCurve = std::move(width);
     Waveform->widthMultiplier = WaveformWidth;
     Waveform->SetPositions(std::move(points));
+    span_ = {};
+    span_.clip = track ? track->clip.get() : nullptr;
+}
+
+const Ref<AudioSource>& ChartEditor::WaveformTrack() const {
+    return WaveformFromInstrumental && InstrumentalTrack ? InstrumentalTrack : VoxTrack;
+}
+
+std::pair<double, double> ChartEditor::VisibleSeconds() const {
+    const double length = TimelineLength();
+    const double zoom = Zoom;
+    if (length <= 0.0 || !(zoom > 0.0)) return {0.0, length};
+    const double top = static_cast<double>(Zoom) + Scroll;
+    const double perUnit = length / (2.0 * zoom);
+    return {std::clamp((top - ViewHalfHeight) * perUnit, 0.0, length),
+            std::clamp((top + ViewHalfHeight) * perUnit, 0.0, length)};
+}
+
+// Zoomed in, the waveform covers the part of the song in view (and as much
+// again around it) with all its points, so it keeps its detail at every
+// zoom; it is rebuilt once the view leaves that part or zooms well into it.
+// Showing the whole song, it is the one CreateWaveform built.
+void ChartEditor::WaveformForView() {
+    const Ref<AudioSource>& track = WaveformTrack();
+    AudioClip* clip = track && track->clip ? track->clip.get() : nullptr;
+    const double length = TimelineLength();
+    const auto [from, to] = VisibleSeconds();
+    const bool whole = length <= 0.0 || to - from >= length * 0.999 || WaveformSamples < 2 || !clip;
+    if (whole) {
+        if (span_.active || span_.clip != clip) CreateWaveformKeepingView();
+        return;
+    }
+    const double shown = to - from;
+    if (span_.active && span_.clip == clip && from >= span_.from && to <= span_.to &&
+        span_.to - span_.from <= 4.0 * shown)
+        return;
+    span_ = {std::max(0.0, from - shown / 2.0), std::min(length, to + shown / 2.0), clip, true};
+    const std::span<const float> samples = clip->data();
+    const int channels = std::max(1, clip->channels());
+    const double rate = clip->frequency();
+    const int n = WaveformSamples;
+    std::vector<Vec3> points(static_cast<std::size_t>(n));
+    AnimationCurve width;
+    const double slice = (span_.to - span_.from) / n;
+    for (int i = 0; i < n; ++i) {
+        // The mean loudness of the point's slice, read at no more than 64
+        // places of it.
+        const double at = span_.from + slice * i;
+        const auto first = static_cast<std::size_t>(at * rate) * static_cast<std::size_t>(channels);
+        const auto count = static_cast<std::size_t>(std::max(1.0, slice * rate)) * static_cast<std::size_t>(channels);
+        const std::size_t stride = std::max<std::size_t>(1, count / 64);
+        float sum = 0.0f;
+        int read = 0;
+        for (std::size_t k = first; k < first + count && k < samples.size(); k += stride, ++read)
+            sum += std::fabs(samples[k]);
+        width.AddKey(static_cast<float>(i) / static_cast<float>(n), read > 0 ? sum / static_cast<float>(read) : 0.0f);
+    }
+    Waveform->widthCurve = std::move(width);
+    Waveform->widthMultiplier = WaveformWidth;
+    Waveform->SetPositions(std::move(points));
+}
+
+void ChartEditor::CreateWaveformKeepingView() {
+    const float zoom = Zoom, scroll = Scroll;
+    CreateWaveform(WaveformSamples, VoxTrack, 0.0f, 1.0f);
+    Zoom = zoom;
+    Scroll = scroll;
 }
 
 void ChartEditor::OnUpdate() {
@@ -198,6 +266,7 @@ void ChartEditor::OnUpdate() {
     Jumps(keys);
     Playback(keys);
     FollowPlayhead();
+    FollowView();
     startPosition_ = {WaveformSideOffset, Zoom + Scroll, 0.0f};
     endPosition_ = {WaveformSideOffset, Scroll - Zoom, 0.0f};
     LayOutWaveform();
@@ -230,21 +299,54 @@ void ChartEditor::HistoryKeys(const Keys& keys) {
     }
 }
 
+// The song time the view keeps in sight: the playhead while the music
+// plays, else the cursor.
+float ChartEditor::FocusTime() const { return VoxTrack && VoxTrack->isPlaying() ? VoxTime() : GetSubdivision(); }
+
+float ChartEditor::FocusHeight() const {
+    const float length = TimelineLength();
+    const float fraction = length > 0.0f ? Clamp01(FocusTime() / length) : 0.0f;
+    return Zoom + Scroll - 2.0f * Zoom * fraction;
+}
+
 void ChartEditor::ZoomAndScroll(const Keys& keys) {
     const float wheel = keys.input.mouseWheel().y;
-    if (wheel > 0.1f) {
-        Zoom += Zoom * ZoomStep;
-    } else if (wheel < -0.1f) {
-        Zoom -= Zoom * ZoomStep;
+    if (wheel > 0.1f || wheel < -0.1f) {
+        // The wheel zooms about the cursor (the playhead while playing): it
+        // stays where it is on screen.
+        const float y = FocusHeight();
+        const float fraction = Zoom > 0.0f ? (Zoom + Scroll - y) / (2.0f * Zoom) : 0.0f;
+        Zoom = Clamp(Zoom + (wheel > 0.0f ? Zoom : -Zoom) * ZoomStep, kMinZoom, kMaxZoom);
+        Scroll = y - Zoom + 2.0f * Zoom * fraction;
     }
     // Z and S with Control are undo and save, not scrolling.
-    if (keys.Held(Key::LeftControl) || keys.Held(Key::RightControl)) return;
-    const float d = Clamp(ScrollStep / (Zoom * 0.1f), -ScrollStepMax, ScrollStepMax);
-    if (keys.Held(Key::Z)) {
-        Scroll -= d;
-    } else if (keys.Held(Key::S)) {
-        Scroll += d;
+    if (!keys.Held(Key::LeftControl) && !keys.Held(Key::RightControl)) {
+        // ScrollStep is the distance of one frame at 60 frames per second:
+        // the view moves by time, the same at any frame rate.
+        const float d = Clamp(ScrollStep / (Zoom * 0.1f), -ScrollStepMax, ScrollStepMax) * time().deltaTime() * 60.0f;
+        if (keys.Held(Key::Z)) {
+            Scroll -= d;
+        } else if (keys.Held(Key::S)) {
+            Scroll += d;
+        }
     }
+    // Some of the song stays in view: its start no higher than half the
+    // view below the middle, its end no lower than half the view above it.
+    const float bound = Zoom + ViewHalfHeight / 2.0f;
+    Scroll = Clamp(Scroll, -bound, bound);
+}
+
+// When the cursor has moved (by key, click or seek), or while the music
+// plays, the view keeps it within
+// FollowMargin of the middle.
+void ChartEditor::FollowView() {
+    const bool playing = VoxTrack && VoxTrack->isPlaying();
+    if (!playing && step_ == followedStep_) return;
+    followedStep_ = step_;
+    const float margin = ViewHalfHeight * FollowMargin;
+    const float y = FocusHeight();
+    if (y < -margin) Scroll += -margin - y;
+    if (y > margin) Scroll -= y - margin;
 }
 
 void ChartEditor::MoveCursor(const Keys& keys) {
@@ -285,6 +387,7 @@ void ChartEditor::Jumps(const Keys& keys) {
     if (keys.Down(Key::PageDown)) toBeat(kBeatsPerMeasure);
     if (keys.Down(Key::Home)) Step(-step_);
     if (keys.Down(Key::End)) Step(MaxStep() - step_);
+    if (keys.Down(Key::W)) WaveformFromInstrumental = !WaveformFromInstrumental;
     if (keys.Down(Key::Q)) StartTestPlay(keys.Held(Key::LeftShift) || keys.Held(Key::RightShift));
     if (keys.Down(Key::Tab)) {
         const bool shift = keys.Held(Key::LeftShift) || keys.Held(Key::RightShift);
@@ -345,7 +448,15 @@ void ChartEditor::FollowPlayhead() {
 
 void ChartEditor::LayOutWaveform() {
     if (!Waveform) return;
+    WaveformForView();
     const int n = Waveform->positionCount();
+    if (span_.active) {
+        const double slice = (span_.to - span_.from) / n;
+        const float x = startPosition_.x;
+        for (int k = 0; k < n; ++k)
+            Waveform->SetPosition(k, {x, HeightOf(static_cast<float>(span_.from + slice * k)), 0.0f});
+        return;
+    }
     for (int k = 0; k < n; ++k) {
         const float t = Clamp01(static_cast<float>(k) / static_cast<float>(n));
         Waveform->SetPosition(k, startPosition_ + (endPosition_ - startPosition_) * t);

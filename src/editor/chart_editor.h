@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ac {
@@ -75,7 +76,13 @@ public:
     // Trail lengths are drawn as TrailLenght / this seconds: the lane speed
     // the game plays them at (core/lane_speed.h).
     float TrailLenghtAdjustment = 0.7f;
-    Ref<Text> Readout;  // cursor time, beat, tempo and snap; optional
+    Ref<Text> Readout;            // cursor time, beat, tempo and snap; optional
+    float ViewHalfHeight = 1.3f;  // world units the camera sees above and below y = 0
+    float FollowMargin = 0.8f;    // fraction of that the cursor may move from the middle before the view follows
+    // The waveform of the instrumental track instead of the vocal one (W).
+    bool WaveformFromInstrumental = false;
+    static constexpr float kMinZoom = 0.05f;
+    static constexpr float kMaxZoom = 5000.0f;
     // Q tests the chart from the cursor in this scene (Shift+Q with the
     // scripted player), and Escape there comes back to OwnScene; neither set:
     // Q does nothing.
@@ -118,6 +125,8 @@ public:
     float TimelineLength() const;
     // Height of song time `seconds` on the timeline.
     float HeightOf(float seconds) const;
+    // Song seconds of the view, within the song.
+    std::pair<double, double> VisibleSeconds() const;
     // Markers made so far, shown or kept for reuse.
     std::size_t markerPoolSize() const { return pool_.size(); }
 
@@ -165,6 +174,12 @@ private:
     void Clicks();
     void Playback(const Keys& keys);
     void FollowPlayhead();
+    void FollowView();
+    float FocusTime() const;
+    float FocusHeight() const;
+    const Ref<AudioSource>& WaveformTrack() const;
+    void WaveformForView();
+    void CreateWaveformKeepingView();
     void RecordEdit();
     void Restore(std::optional<Chart> chart);
     void ToggleNoteAt(float t, Direction dir);
@@ -185,6 +200,7 @@ private:
     Vec3 startPosition_;
     Vec3 endPosition_;
     int step_ = 0;
+    int followedStep_ = 0;  // the cursor as the view last followed it
     // The grid step_ counts on; a change of BPS or Subdivisions is noticed
     // against it, so the cursor keeps its time.
     float gridBps_ = 0.0f;
@@ -196,6 +212,14 @@ private:
     std::uint64_t changes_ = 0;
     std::uint64_t savedChanges_ = 0;
     bool resumed_ = false;  // the tracks hold a resumed session's clips
+    // The part of the song the waveform shows while zoomed in (inactive: the
+    // whole song, from CreateWaveform), and of which clip.
+    struct WaveSpan {
+        double from = 0.0, to = 0.0;
+        const AudioClip* clip = nullptr;
+        bool active = false;
+    };
+    WaveSpan span_;
     float holdingDirection_ = 0.0f;
     // Every marker ever cloned. A rebuild hands the first ones out again
     // instead of destroying and cloning them all, and hides the rest: with
