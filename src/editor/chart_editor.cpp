@@ -3,6 +3,8 @@
 #include "core/content_paths.h"
 #include "core/lane_speed.h"
 #include "editor/beat_grid.h"
+#include "editor/pattern_ops.h"
+#include "editor/spacing_check.h"
 #include "platform/audio_clip.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
@@ -262,8 +264,11 @@ void ChartEditor::OnUpdate() {
     SyncGrid();
     HistoryKeys(keys);
     ZoomAndScroll(keys);
+    const int stepBefore = step_;
     MoveCursor(keys);
     Jumps(keys);
+    Select(stepBefore, keys);
+    PatternKeys(keys);
     Playback(keys);
     FollowPlayhead();
     FollowView();
@@ -274,7 +279,12 @@ void ChartEditor::OnUpdate() {
     PlaceNotes(keys);
     PositionNotes();
     MusicPlayback();
-    if (Readout) Readout->text = CursorReadout(GetSubdivision(), BPS, Subdivisions);
+    if (Readout) {
+        std::string text = CursorReadout(GetSubdivision(), BPS, Subdivisions);
+        if (selection_) text += " | " + std::to_string(Selected().size()) + " selected";
+        if (CheckSpacing) text += " | " + std::to_string(spacingFaults()) + " too close";
+        Readout->text = std::move(text);
+    }
 }
 
 // A new tempo or snap keeps the cursor's time: it moves to the nearest step
@@ -350,6 +360,11 @@ void ChartEditor::FollowView() {
 }
 
 void ChartEditor::MoveCursor(const Keys& keys) {
+    // With Control the arrows move the selected notes (PatternKeys).
+    if (keys.Held(Key::LeftControl) || keys.Held(Key::RightControl)) {
+        holdingDirection_ = 0.0f;
+        return;
+    }
     int direction = 0;
     if (keys.Held(Key::UpArrow)) {
         direction = -1;
@@ -536,6 +551,88 @@ void ChartEditor::TrailCreation(Direction dir, const Keys& keys) {
     CreateNoteWithTailInSpot(GetSubdivision(), dir, CachedTrailLenght());
 }
 
+// A cursor move with Shift held selects from where the selection began to
+// the cursor; one without clears the selection.
+void ChartEditor::Select(int stepBefore, const Keys& keys) {
+    if (step_ == stepBefore) return;
+    const double now = GetSubdivision();
+    if (keys.Held(Key::LeftShift) || keys.Held(Key::RightShift)) {
+        if (!selection_) anchor_ = static_cast<double>(stepBefore) * StepLength();
+        selection_ = std::pair{std::min(anchor_, now), std::max(anchor_, now)};
+    } else {
+        selection_.reset();
+    }
+    ColourMarkers();
+}
+
+std::vector<std::size_t> ChartEditor::Selected() const {
+    if (!selection_ || !CurrentChart) return {};
+    const double half = StepLength() / 2.0;
+    return NotesInRange(CurrentChart->Notes, selection_->first - half, selection_->second + half);
+}
+
+// Ctrl+C, Ctrl+X, Ctrl+V: copy, cut, paste at the cursor; M: mirror left to
+// right; Ctrl+Up / Ctrl+Down: move a step; Delete: remove; Escape: select
+// nothing. K switches the spacing check.
+void ChartEditor::PatternKeys(const Keys& keys) {
+    if (keys.Down(Key::K)) {
+        CheckSpacing = !CheckSpacing;
+        CreateAllNotes();
+    }
+    if (!CurrentChart) return;
+    const bool control = keys.Held(Key::LeftControl) || keys.Held(Key::RightControl);
+    const double half = StepLength() / 2.0;
+    const auto edit = [&](auto&& change) {
+        RecordEdit();
+        change(CurrentChart->Notes);
+        CreateAllNotes();
+    };
+    if (control && keys.Down(Key::V) && !clipboard_.empty()) {
+        edit([&](NoteList& notes) { PastePattern(notes, clipboard_, GetSubdivision(), half); });
+    }
+    if (!selection_) return;
+    if (keys.Down(Key::Escape)) {
+        selection_.reset();
+        ColourMarkers();
+        return;
+    }
+    const std::vector<std::size_t> chosen = Selected();
+    if (control && (keys.Down(Key::C) || keys.Down(Key::X))) {
+        clipboard_ = CopyRange(CurrentChart->Notes, selection_->first - half, selection_->second + half);
+        for (Note& note : clipboard_) note.SpawnTime = static_cast<float>(note.SpawnTime - half);
+    }
+    if (chosen.empty()) return;
+    if ((control && keys.Down(Key::X)) || keys.Down(Key::Delete)) {
+        edit([&](NoteList& notes) { RemoveNotes(notes, chosen); });
+    } else if (keys.Down(Key::M)) {
+        edit([&](NoteList& notes) { MirrorNotes(notes, chosen); });
+    } else if (control && (keys.Down(Key::UpArrow) || keys.Down(Key::DownArrow))) {
+        const double by = keys.Down(Key::UpArrow) ? -StepLength() : StepLength();
+        if (selection_->first + by < 0.0) return;
+        edit([&](NoteList& notes) { MoveNotes(notes, chosen, by); });
+        selection_ = std::pair{selection_->first + by, selection_->second + by};
+        ColourMarkers();
+    }
+}
+
+int ChartEditor::spacingFaults() const {
+    return CheckSpacing ? static_cast<int>(std::count(faults_.begin(), faults_.end(), true)) : 0;
+}
+
+// Selected notes first, then those at fault, the rest as the template.
+void ChartEditor::ColourMarkers() {
+    if (!CurrentChart) return;
+    std::vector<bool> selected(ChartArrows.size(), false);
+    for (std::size_t i : Selected()) {
+        if (i < selected.size()) selected[i] = true;
+    }
+    for (std::size_t i = 0; i < ChartArrows.size() && i < pool_.size(); ++i) {
+        if (!pool_[i].sprite) continue;
+        const bool fault = CheckSpacing && i < faults_.size() && faults_[i];
+        pool_[i].sprite->color = selected[i] ? SelectedColor : fault ? FaultColor : MarkerColor;
+    }
+}
+
 void ChartEditor::ToggleNoteAt(float t, Direction dir) {
     holdRecorded_ = false;
     CreateNoteInSpot(t, dir);
@@ -652,6 +749,12 @@ void ChartEditor::CreateAllNotes() {
         if (pool_[i].object) pool_[i].object->SetActive(false);
     }
     shown_ = count;
+    if (CheckSpacing && CurrentChart) {
+        faults_ = SpacingFaults(CurrentChart->Notes);
+    } else {
+        faults_.clear();
+    }
+    ColourMarkers();
     PositionNotes();
 }
 

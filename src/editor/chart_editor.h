@@ -81,6 +81,12 @@ public:
     float FollowMargin = 0.8f;    // fraction of that the cursor may move from the middle before the view follows
     // The waveform of the instrumental track instead of the vocal one (W).
     bool WaveformFromInstrumental = false;
+    // K: notes that break the game's spacing rules are drawn in FaultColor
+    // (editor/spacing_check.h), checked again after every change.
+    bool CheckSpacing = false;
+    Color MarkerColor{1.0f, 1.0f, 1.0f, 1.0f};
+    Color SelectedColor{1.0f, 0.85f, 0.25f, 1.0f};
+    Color FaultColor{1.0f, 0.25f, 0.25f, 1.0f};
     static constexpr float kMinZoom = 0.05f;
     static constexpr float kMaxZoom = 5000.0f;
     // Q tests the chart from the cursor in this scene (Shift+Q with the
@@ -125,6 +131,12 @@ public:
     float TimelineLength() const;
     // Height of song time `seconds` on the timeline.
     float HeightOf(float seconds) const;
+    // Notes the spacing check finds at fault (0 while it is off).
+    int spacingFaults() const;
+    // The selected range of song seconds (Shift with a cursor move), if any.
+    std::optional<std::pair<double, double>> selection() const { return selection_; }
+    const std::vector<Note>& clipboard() const { return clipboard_; }
+
     // Song seconds of the view, within the song.
     std::pair<double, double> VisibleSeconds() const;
     // Markers made so far, shown or kept for reuse.
@@ -175,6 +187,10 @@ private:
     void Playback(const Keys& keys);
     void FollowPlayhead();
     void FollowView();
+    void Select(int stepBefore, const Keys& keys);
+    void PatternKeys(const Keys& keys);
+    std::vector<std::size_t> Selected() const;
+    void ColourMarkers();
     float FocusTime() const;
     float FocusHeight() const;
     const Ref<AudioSource>& WaveformTrack() const;
@@ -220,6 +236,10 @@ private:
         bool active = false;
     };
     WaveSpan span_;
+    std::optional<std::pair<double, double>> selection_;
+    double anchor_ = 0.0;  // where the selection began, seconds
+    std::vector<Note> clipboard_;
+    std::vector<bool> faults_;
     float holdingDirection_ = 0.0f;
     // Every marker ever cloned. A rebuild hands the first ones out again
     // instead of destroying and cloning them all, and hides the rest: with

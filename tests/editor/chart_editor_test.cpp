@@ -61,12 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToggleCase{"other lane", {N(0.5f, D::Up)}, 4, Key::Alpha1, {N(0.5f, D::Up), N(0.5f, D::Left)}},
         ToggleCase{
             "first in list order", {N(0.55f, D::Right), N(0.45f, D::Right)}, 4, Key::Alpha4, {N(0.45f, D::Right)}}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (ch == ' ') ch = '_';
-        return name;
-    });
+    [](const auto& info) { return CaseName(info.param.what); });
 
 struct HeldKeysCase {
     std::vector<Key> keys;
@@ -174,12 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CursorCase{"then two steps each 0.05 s", 0, Key::DownArrow, 0.6, 5},
                       CursorCase{"back", 5, Key::UpArrow, 0.1, 4}, CursorCase{"stops at 0", 0, Key::UpArrow, 1.0, 0},
                       CursorCase{"stops at the last step in the clip", 14, Key::DownArrow, 2.0, 16}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (ch == ' ' || ch == '.') ch = '_';
-        return name;
-    });
+    [](const auto& info) { return CaseName(info.param.what); });
 
 TEST(ChartEditor, ANoteKeyDuringPlaybackLandsOnThePlayheadAndBothTracksPlayOnTogether) {
     EditorRig rig;

@@ -111,12 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Jumps,
                                            JumpCase{"measure on", 2, Key::PageDown, 16},
                                            JumpCase{"measure back stops at 0", 5, Key::PageUp, 0},
                                            JumpCase{"end", 3, Key::End, 16}, JumpCase{"home", 9, Key::Home, 0}),
-                         [](const auto& info) {
-                             std::string name = info.param.what;
-                             for (char& ch : name)
-                                 if (ch == ' ') ch = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return CaseName(info.param.what); });
 
 TEST(ChartEditorGrid, ClickingTheTimelineSeeksAndClickingALanePlaces) {
     EditorRig rig;
@@ -144,14 +139,6 @@ TEST(ChartEditorGrid, ClickingTheTimelineSeeksAndClickingALanePlaces) {
     EXPECT_EQ(rig.editor->step(), 4);
 }
 
-void Chord(EditorRig& rig, Key modifier, Key key) {
-    rig.h.Press(modifier);
-    rig.h.Step();
-    rig.Hold(key);
-    rig.h.Release(modifier);
-    rig.h.Step();
-}
-
 TEST(ChartEditorHistory, UndoAndRedoWalkBackAndForthThroughEveryEdit) {
     EditorRig rig;
     rig.Hold(Key::Alpha1);  // Left at 0
@@ -166,18 +153,18 @@ TEST(ChartEditorHistory, UndoAndRedoWalkBackAndForthThroughEveryEdit) {
     ASSERT_EQ(rig.notes().Count(), 2);
     const std::vector<Note> both = rig.notes().notes();
 
-    Chord(rig, Key::LeftControl, Key::Z);
+    rig.Chord(Key::LeftControl, Key::Z);
     EXPECT_EQ(rig.notes().notes(), (std::vector<Note>{both[0]}));
     EXPECT_EQ(rig.editor->ChartArrows.size(), 1u);
-    Chord(rig, Key::RightControl, Key::Z);
+    rig.Chord(Key::RightControl, Key::Z);
     EXPECT_EQ(rig.notes().Count(), 0);
-    Chord(rig, Key::LeftControl, Key::Z);  // nothing more to undo
+    rig.Chord(Key::LeftControl, Key::Z);  // nothing more to undo
     EXPECT_EQ(rig.notes().Count(), 0);
-    Chord(rig, Key::LeftControl, Key::Y);
+    rig.Chord(Key::LeftControl, Key::Y);
     EXPECT_EQ(rig.notes().notes(), (std::vector<Note>{both[0]}));
     // Ctrl+Shift+Z redoes too.
     rig.h.Press(Key::LeftShift);
-    Chord(rig, Key::LeftControl, Key::Z);
+    rig.Chord(Key::LeftControl, Key::Z);
     rig.h.Release(Key::LeftShift);
     rig.h.Step();
     EXPECT_EQ(rig.notes().notes(), both);
@@ -186,9 +173,9 @@ TEST(ChartEditorHistory, UndoAndRedoWalkBackAndForthThroughEveryEdit) {
     EXPECT_EQ(rig.editor->Scroll, 0.0f);
 
     // A new edit after an undo drops the redo.
-    Chord(rig, Key::LeftControl, Key::Z);
+    rig.Chord(Key::LeftControl, Key::Z);
     rig.Hold(Key::Alpha4);
-    Chord(rig, Key::LeftControl, Key::Y);
+    rig.Chord(Key::LeftControl, Key::Y);
     EXPECT_EQ(rig.notes().Count(), 2);
     EXPECT_EQ(rig.notes()[1].Dir, D::Right);
     // A new chart is an edit too.
