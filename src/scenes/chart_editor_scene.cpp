@@ -16,6 +16,7 @@
 #include "editor/beat_grid_view.h"
 #include "editor/chart_editor.h"
 #include "editor/editor_debug.h"
+#include "editor/editor_key_sheet.h"
 #include "editor/editor_parameters.h"
 #include "editor/field_number.h"
 #include "editor/music_selector.h"
@@ -329,6 +330,25 @@ void BuildPanels(Scene& scene, const Ref<ChartEditor>& editor, const EditorStage
     debug->Editor = editor;
     debug->DebugText = debugText;
     behaviours.AddBehaviour<PlayAreaDebug>()->Display = playArea;
+
+    // --- the song's charts, and the key sheet over everything ---
+    auto chartList = Label(scene, "ChartList", canvas, kChartListText, "", 13, TextAnchor::UpperLeft);
+    GameObject& sheetCanvas = scene.CreateObject("KeySheetCanvas");
+    sheetCanvas.AddBehaviour<Canvas>()->sortingOrder = 10;
+    GameObject& sheet = UIObject(scene, "KeySheet", sheetCanvas, kKeySheet);
+    sheet.AddBehaviour<Image>()->color = Color{0.06f, 0.05f, 0.12f, 0.96f};
+    Label(scene, "KeySheetTitle", sheet, {24.0f, kKeySheet.height - 44.0f, kKeySheet.width - 48.0f, 30.0f},
+          "Keys of the chart editor", 18);
+    const float rows = kKeySheet.height - 64.0f;
+    Label(scene, "KeySheetKeys", sheet, {24.0f, 12.0f, 210.0f, rows}, KeySheetColumn(true), 15, TextAnchor::UpperLeft);
+    Label(scene, "KeySheetEffects", sheet, {240.0f, 12.0f, kKeySheet.width - 264.0f, rows}, KeySheetColumn(false), 15,
+          TextAnchor::UpperLeft);
+    sheet.SetActive(false);
+    auto keySheet = behaviours.AddBehaviour<EditorKeySheet>();
+    keySheet->Editor = editor;
+    keySheet->SaveLoad = saveLoad;
+    keySheet->Sheet = Ref<GameObject>(&sheet);
+    keySheet->ChartList = chartList;
 }
 
 }  // namespace

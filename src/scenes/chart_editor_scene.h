@@ -36,6 +36,8 @@ inline constexpr UIRectArea kInstrumentalDropdown{20, 60, 320, 30};  // Intrumen
 inline constexpr UIRectArea kDebugText{360, 20, 250, 680};           // DebugText, from the top down
 inline constexpr UIRectArea kPlayAreaText{820, 10, 250, 30};         // Display
 inline constexpr UIRectArea kReadoutText{620, 40, 650, 24};          // Readout: cursor time, beat, tempo, snap
+inline constexpr UIRectArea kChartListText{1090, 330, 180, 130};     // ChartList: the song's charts, F2 .. F6
+inline constexpr UIRectArea kKeySheet{240, 60, 800, 600};            // KeySheet, shown by F1
 }  // namespace editor_layout
 
 // The stage: a camera 100 units away seeing 2.6 units of height, so that one

@@ -8,6 +8,7 @@
 #include "core/chart_ops.h"
 #include "core/content_paths.h"
 #include "editor/editor_debug.h"
+#include "editor/editor_key_sheet.h"
 #include "editor/field_number.h"
 #include "hud/number_format.h"
 #include "platform/render/line_renderer.h"
@@ -295,6 +296,35 @@ TEST(EditorPanels, DebugTextListsTheViewTheGridAndEveryNote) {
               "Zoom: 1 | 0\nScroll: 0\nBPS: 0.5 | ChartBPS: 0.5\nSubdivs: 4 | 4"
               "-Note: 0.25|0 Transform: True\n-Note: 0.25|0.0875 Transform: True\n");
     EXPECT_EQ(FindObject("Display")->GetBehaviour<Text>()->text, "Press Q to start chart");
+}
+
+TEST(EditorScene, F1ShowsTheKeySheetAndF2ToF6OpenTheSongsCharts) {
+    SceneHarness h(EditorRig::WithGameScenes());
+    h.Load(std::string(kChartEditorSceneName));
+    h.Step();
+    Ref<ChartEditor> editor = h.Find<ChartEditor>();
+    Ref<GameObject> sheet = h.Find<EditorKeySheet>()->Sheet;
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->activeSelf());
+    h.Tap(Key::F1);
+    h.Step();
+    EXPECT_TRUE(sheet->activeSelf());
+    EXPECT_THAT(FindObject("KeySheetEffects")->GetBehaviour<Text>()->text, ::testing::HasSubstr("undo / redo"));
+    h.Tap(Key::F1);
+    h.Step();
+    EXPECT_FALSE(sheet->activeSelf());
+    // The tracks hold song 0's clips: F4 opens its left chart, as shipped.
+    EXPECT_THAT(FindObject("ChartList")->GetBehaviour<Text>()->text, ::testing::HasSubstr("F4  left"));
+    h.Tap(Key::F4);
+    h.Step();
+    const std::optional<Chart> shipped = ChartSpawner::Load(content::LeftChartPath(0));
+    ASSERT_TRUE(shipped);
+    EXPECT_EQ(editor->CurrentChart, shipped);
+    EXPECT_EQ(FindObject("TextBox")->GetBehaviour<InputField>()->text(), content::LeftChartPath(0));
+    EXPECT_FALSE(editor->HasUnsavedChanges());
+    // Opening is one step of the history.
+    EXPECT_TRUE(editor->Undo());
+    EXPECT_EQ(editor->CurrentChart->Notes.Count(), 0);
 }
 
 TEST(EditorScene, OffersEverySongsClipsWithTheInstrumentalWhereThereIsNoVocal) {
