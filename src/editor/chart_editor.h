@@ -121,6 +121,10 @@ public:
     // opened).
     bool HasUnsavedChanges() const { return changes_ != savedChanges_; }
     void MarkSaved() { savedChanges_ = changes_; }
+    // Grows with every change to the chart.
+    std::uint64_t changeCount() const { return changes_; }
+    // The editor took back the state a test left it in.
+    bool resumedSession() const { return resumed_; }
 
     // Working state, for the panels' texts and for tests.
     int step() const { return step_; }

@@ -2,6 +2,7 @@
 
 #include "core/chart_ops.h"
 #include "editor/chart_editor.h"
+#include "editor/editor_autosave.h"
 #include "editor/editor_parameters.h"
 #include "platform/log.h"
 #include "platform/ui/input_field.h"
@@ -54,6 +55,7 @@ void SaveLoadChartButton::Save() {
         return;
     }
     Editor->MarkSaved();
+    if (Autosave) Autosave->Saved();
     if (WarningText) WarningText->text = kSavedMessage;
 }
 

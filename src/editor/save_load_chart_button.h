@@ -8,6 +8,7 @@
 namespace ac {
 
 class ChartEditor;
+class EditorAutosave;
 class EditorParameters;
 class InputField;
 class Text;
@@ -18,6 +19,7 @@ public:
     Ref<ChartEditor> Editor;
     Ref<EditorParameters> Parameters;
     Ref<Text> WarningText;
+    Ref<EditorAutosave> Autosave;  // told of every save; optional
 
     void Load();
     void Save();

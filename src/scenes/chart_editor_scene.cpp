@@ -15,6 +15,7 @@
 #include "editor/beat_grid.h"
 #include "editor/beat_grid_view.h"
 #include "editor/chart_editor.h"
+#include "editor/editor_autosave.h"
 #include "editor/editor_debug.h"
 #include "editor/editor_key_sheet.h"
 #include "editor/editor_parameters.h"
@@ -228,14 +229,15 @@ Ref<InputField> Field(Scene& scene, const std::string& name, GameObject& parent,
 }
 
 template <class Handler>
-void AddButton(Scene& scene, const std::string& name, GameObject& parent, UIRectArea area, const std::string& caption,
-               Handler handler) {
+GameObject& AddButton(Scene& scene, const std::string& name, GameObject& parent, UIRectArea area,
+                      const std::string& caption, Handler handler) {
     GameObject& object = UIObject(scene, name, parent, area);
     object.AddBehaviour<Image>()->color = kButtonColor;
     auto button = object.AddBehaviour<Button>();
     button->onClick.Subscribe(object, std::move(handler));
     auto text = Label(scene, "Text", object, {0, 0, area.width, area.height}, caption, 15, TextAnchor::MiddleCenter);
     text->color = Color{0.04f, 0.04f, 0.1f, 1.0f};
+    return object;
 }
 
 Ref<Dropdown> AddDropdown(Scene& scene, const std::string& name, GameObject& parent, UIRectArea area) {
@@ -298,6 +300,16 @@ void BuildPanels(Scene& scene, const Ref<ChartEditor>& editor, const EditorStage
     });
     auto warning = Label(scene, "WarningText", panel, kWarningText, "", 14, TextAnchor::UpperLeft);
     warning->color = kWarningColor;
+    auto autosave = behaviours.AddBehaviour<EditorAutosave>();
+    autosave->RestoreButton =
+        Ref<GameObject>(&AddButton(scene, "RestoreAutosave", panel, kRestoreButton, "Restore autosave", [autosave] {
+            if (autosave) autosave->RestoreAutosave();
+        }));
+    autosave->Editor = editor;
+    autosave->SaveLoad = saveLoad;
+    autosave->LeaveScene = std::string(scene_names::kHome);
+    autosave->RestoreButton->SetActive(false);
+    saveLoad->Autosave = autosave;
 
     // --- tracks ---
     Label(scene, "VoxLabel", panel, Above(kVoxDropdown), "Vocal track (waveform, clock)");

@@ -30,7 +30,8 @@ inline constexpr UIRectArea kFileNameField{20, 375, 320, 30};        // TextBox
 inline constexpr UIRectArea kSaveButton{20, 330, 100, 34};           // Save
 inline constexpr UIRectArea kLoadButton{130, 330, 100, 34};          // Load
 inline constexpr UIRectArea kNewButton{240, 330, 100, 34};           // CreateNewChart
-inline constexpr UIRectArea kWarningText{20, 200, 330, 120};         // WarningText
+inline constexpr UIRectArea kWarningText{20, 236, 330, 84};          // WarningText
+inline constexpr UIRectArea kRestoreButton{20, 196, 320, 32};        // RestoreAutosave, while an autosave waits
 inline constexpr UIRectArea kVoxDropdown{20, 130, 320, 30};          // VoxDropDown
 inline constexpr UIRectArea kInstrumentalDropdown{20, 60, 320, 30};  // IntrumentalDropDown
 inline constexpr UIRectArea kDebugText{360, 20, 250, 680};           // DebugText, from the top down
