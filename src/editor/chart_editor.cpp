@@ -48,11 +48,6 @@ float NoteAngle(Direction dir) {
     return 180.0f;
 }
 
-float ChartEditor::TimelineLength() const {
-    if (!VoxTrack || !VoxTrack->clip) return 0.0f;
-    return VoxTrack->clip->length();
-}
-
 float ChartEditor::HeightOf(float seconds) const {
     const float length = TimelineLength();
     const float fraction = length > 0.0f ? Clamp01(seconds / length) : 0.0f;
@@ -66,8 +61,6 @@ float ChartEditor::GetSubdivision() const {
 double ChartEditor::StepLength() const { return StepSeconds(BPS, Subdivisions); }
 
 float ChartEditor::CachedTrailLenght() const { return static_cast<float>(holdSteps_ * StepLength()) * kNotesSpeed; }
-
-float ChartEditor::VoxTime() const { return VoxTrack ? VoxTrack->time() : 0.0f; }
 
 float ChartEditor::LaneX(Direction dir) const {
     const Ref<GameObject>* column = nullptr;
@@ -112,8 +105,7 @@ int ChartEditor::SongOfTracks() const {
 
 void ChartEditor::StartTestPlay(bool autoplay) {
     if (!CurrentChart || TestPlayScene.empty() || OwnScene.empty()) return;
-    if (VoxTrack) VoxTrack->Pause();
-    if (InstrumentalTrack) InstrumentalTrack->Pause();
+    StopPlayback();
     Chart chart = *CurrentChart;
     chart.BPS = BPS;
     chart.Subdivisions = Subdivisions;
@@ -166,9 +158,9 @@ void ChartEditor::CreateWaveform(int resolution, Ref<AudioSource>, float start, 
 
     // The clip's samples never change once decoded, so they are read in
     // place rather than copied.
-    const Ref<AudioSource>& track = WaveformTrack();
+    const std::shared_ptr<AudioClip> clip = SourceClip(WaveformTrack());
     std::span<const float> samples;
-    if (track && track->clip) samples = track->clip->data();
+    if (clip) samples = clip->data();
     const auto n = static_cast<double>(samples.size());
     constexpr int kWindow = 20;
 
@@ -191,7 +183,7 @@ void ChartEditor::CreateWaveform(int resolution, Ref<AudioSource>, float start, 
     Waveform->widthMultiplier = WaveformWidth;
     Waveform->SetPositions(std::move(points));
     span_ = {};
-    span_.clip = track ? track->clip.get() : nullptr;
+    span_.clip = clip.get();
 }
 
 const Ref<AudioSource>& ChartEditor::WaveformTrack() const {
@@ -213,8 +205,8 @@ std::pair<double, double> ChartEditor::VisibleSeconds() const {
 // zoom; it is rebuilt once the view leaves that part or zooms well into it.
 // Showing the whole song, it is the one CreateWaveform built.
 void ChartEditor::WaveformForView() {
-    const Ref<AudioSource>& track = WaveformTrack();
-    AudioClip* clip = track && track->clip ? track->clip.get() : nullptr;
+    const std::shared_ptr<AudioClip> source = SourceClip(WaveformTrack());
+    AudioClip* clip = source.get();
     const double length = TimelineLength();
     const auto [from, to] = VisibleSeconds();
     const bool whole = length <= 0.0 || to - from >= length * 0.999 || WaveformSamples < 2 || !clip;
@@ -270,7 +262,7 @@ void ChartEditor::OnUpdate() {
     Select(stepBefore, keys);
     PatternKeys(keys);
     Playback(keys);
-    FollowPlayhead();
+    PlaybackAids();
     FollowView();
     startPosition_ = {WaveformSideOffset, Zoom + Scroll, 0.0f};
     endPosition_ = {WaveformSideOffset, Scroll - Zoom, 0.0f};
@@ -283,6 +275,7 @@ void ChartEditor::OnUpdate() {
         std::string text = CursorReadout(GetSubdivision(), BPS, Subdivisions);
         if (selection_) text += " | " + std::to_string(Selected().size()) + " selected";
         if (CheckSpacing) text += " | " + std::to_string(spacingFaults()) + " too close";
+        if (PlaybackSpeed < 1.0f) text += " | " + std::to_string(std::lround(PlaybackSpeed * 100.0f)) + " % speed";
         Readout->text = std::move(text);
     }
 }
@@ -403,6 +396,10 @@ void ChartEditor::Jumps(const Keys& keys) {
     if (keys.Down(Key::Home)) Step(-step_);
     if (keys.Down(Key::End)) Step(MaxStep() - step_);
     if (keys.Down(Key::W)) WaveformFromInstrumental = !WaveformFromInstrumental;
+    if (keys.Down(Key::R)) PlaybackSpeed = NextPlaybackSpeed(PlaybackSpeed);
+    if (keys.Down(Key::T)) AssistTick = !AssistTick;
+    if (keys.Down(Key::B)) Metronome = !Metronome;
+    if (keys.Down(Key::J)) LoopSelection = !LoopSelection;
     if (keys.Down(Key::Q)) StartTestPlay(keys.Held(Key::LeftShift) || keys.Held(Key::RightShift));
     if (keys.Down(Key::Tab)) {
         const bool shift = keys.Held(Key::LeftShift) || keys.Held(Key::RightShift);
@@ -430,35 +427,13 @@ void ChartEditor::SeekTo(double seconds) {
     SeekBoth(GetSubdivision());
 }
 
-// Every seek moves both tracks, so they are never heard apart.
-void ChartEditor::SeekBoth(float seconds) {
-    if (VoxTrack) VoxTrack->SetTime(seconds);
-    if (InstrumentalTrack) InstrumentalTrack->SetTime(VoxTime());
-}
-
 void ChartEditor::Playback(const Keys& keys) {
     if (!VoxTrack) return;
     if (VoxTrack->isPlaying()) {
-        if (keys.Held(Key::P) || keys.Down(Key::Space)) {
-            // The cursor stays where the music stopped, on the nearest step,
-            // and the tracks wait there.
-            const float stoppedAt = VoxTime();
-            VoxTrack->Pause();
-            if (InstrumentalTrack) InstrumentalTrack->Pause();
-            step_ = Clamp(NearestStep(stoppedAt, StepLength()), 0, MaxStep());
-            SeekBoth(GetSubdivision());
-        }
+        if (keys.Held(Key::P) || keys.Down(Key::Space)) StopPlayback();
     } else if (keys.Down(Key::Space)) {
-        VoxTrack->Play();
-        if (InstrumentalTrack) InstrumentalTrack->Play();
-        SeekBoth(GetSubdivision());
+        StartPlayback();
     }
-}
-
-// While the music plays the cursor is the step under the playhead.
-void ChartEditor::FollowPlayhead() {
-    if (!VoxTrack || !VoxTrack->isPlaying()) return;
-    step_ = Clamp(NearestStep(VoxTime(), StepLength()), 0, MaxStep());
 }
 
 void ChartEditor::LayOutWaveform() {

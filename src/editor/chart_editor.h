@@ -87,6 +87,15 @@ public:
     Color MarkerColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color SelectedColor{1.0f, 0.85f, 0.25f, 1.0f};
     Color FaultColor{1.0f, 0.25f, 0.25f, 1.0f};
+    // Playback aids. R: 100, 75, 50, 25 % speed at the same pitch; T: a tick
+    // at every note; B: a click at every beat (louder at a measure); J: the
+    // selection plays over and over.
+    float PlaybackSpeed = 1.0f;
+    bool AssistTick = false;
+    bool Metronome = false;
+    bool LoopSelection = false;
+    Ref<AudioSource> ClickTrack;  // plays the ticks and clicks
+    std::shared_ptr<AudioClip> TickClip, BeatClip, MeasureClip;
     static constexpr float kMinZoom = 0.05f;
     static constexpr float kMaxZoom = 5000.0f;
     // Q tests the chart from the cursor in this scene (Shift+Q with the
@@ -190,6 +199,10 @@ private:
     void Clicks();
     void Playback(const Keys& keys);
     void FollowPlayhead();
+    void StartPlayback();
+    void StopPlayback();
+    void PlaybackAids();
+    std::shared_ptr<AudioClip> SourceClip(const Ref<AudioSource>& track) const;
     void FollowView();
     void Select(int stepBefore, const Keys& keys);
     void PatternKeys(const Keys& keys);
@@ -240,6 +253,17 @@ private:
         bool active = false;
     };
     WaveSpan span_;
+    // While playing slower the tracks hold stretched clips: the clips they
+    // held, the speed the music plays at, and the song time heard last frame.
+    std::shared_ptr<AudioClip> voxOriginal_, instrumentalOriginal_;
+    float playingSpeed_ = 1.0f;
+    double heardUpTo_ = 0.0;
+    struct Stretched {
+        const AudioClip* from;
+        float speed;
+        std::shared_ptr<AudioClip> clip;
+    };
+    std::vector<Stretched> stretched_;
     std::optional<std::pair<double, double>> selection_;
     double anchor_ = 0.0;  // where the selection began, seconds
     std::vector<Note> clipboard_;
@@ -252,6 +276,9 @@ private:
     std::vector<Marker> pool_;
     std::size_t shown_ = 0;  // pool entries in use (and active)
 };
+
+// The practice speed after `speed`: 100, 75, 50, 25 % and round again.
+float NextPlaybackSpeed(float speed);
 
 // The marker angle about z of a note's direction, in degrees.
 float NoteAngle(Direction dir);

@@ -41,7 +41,7 @@ struct KeySheetRow {
     const char* effect;
 };
 
-inline constexpr std::array<KeySheetRow, 22> kEditorKeySheet{{
+inline constexpr std::array<KeySheetRow, 26> kEditorKeySheet{{
     {"Up / Down", "cursor a grid step (held: repeating)"},
     {"Left / Right", "a beat back / on"},
     {"Page Up / Page Down", "a measure back / on"},
@@ -53,6 +53,10 @@ inline constexpr std::array<KeySheetRow, 22> kEditorKeySheet{{
     {"1 2 3 4", "place or remove a note (Left, Down, Up, Right)"},
     {"  held, with L / O", "lengthen / shorten it into a hold, a grid step each"},
     {"Space / P", "play from the cursor / pause"},
+    {"R", "speed 100 / 75 / 50 / 25 %, same pitch"},
+    {"T", "a tick at every note while playing"},
+    {"B", "metronome: a click at every beat"},
+    {"J", "play the selection over and over"},
     {"W", "waveform of the instrumental or the vocal track"},
     {"Ctrl+Z / Ctrl+Y", "undo / redo (also Ctrl+Shift+Z)"},
     {"Shift with a move", "select a range; Escape selects nothing"},

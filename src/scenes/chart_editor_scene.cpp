@@ -44,8 +44,10 @@
 #include "platform/ui/ui_rect.h"
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ac {
 namespace {
@@ -155,10 +157,23 @@ void LoadClips(ChartEditor& editor) {
     }
 }
 
+// A short decaying tone: the editor's note tick and metronome clicks.
+std::shared_ptr<AudioClip> ClickClip(const std::string& name, float frequency, float level) {
+    constexpr int kRate = 44100;
+    constexpr float kSeconds = 0.03f;
+    std::vector<float> samples(static_cast<std::size_t>(kSeconds * kRate));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        samples[i] = level * std::exp(-t * 150.0f) * std::sin(2.0f * 3.14159265f * frequency * t);
+    }
+    return AudioClip::FromSamples(name, 1, kRate, std::move(samples));
+}
+
 Ref<ChartEditor> BuildEditor(Scene& scene, const EditorStage& stage) {
     GameObject& tracks = scene.CreateObject("Tracks");
     auto vox = scene.CreateObject("VoxTrack", &tracks).AddBehaviour<AudioSource>();
     auto instrumental = scene.CreateObject("InstrumentalTrack", &tracks).AddBehaviour<AudioSource>();
+    auto clicks = scene.CreateObject("ClickTrack", &tracks).AddBehaviour<AudioSource>();
 
     GameObject& object = scene.CreateObject("ChartEditor");
     auto editor = object.AddBehaviour<ChartEditor>();
@@ -183,6 +198,10 @@ Ref<ChartEditor> BuildEditor(Scene& scene, const EditorStage& stage) {
     editor->RightArrowPos = stage.lanes[3];
     editor->TrailLenghtAdjustment = kNotesSpeed;  // holds drawn as long as they play
     LoadClips(*editor);
+    editor->ClickTrack = clicks;
+    editor->TickClip = ClickClip("EditorTick", 2200.0f, 0.5f);
+    editor->BeatClip = ClickClip("EditorBeat", 1000.0f, 0.45f);
+    editor->MeasureClip = ClickClip("EditorMeasure", 1500.0f, 0.7f);
     editor->TestPlayScene = std::string(scene_names::kSong);
     editor->OwnScene = std::string(kChartEditorSceneName);
     // Back from a test: the chart, grid, cursor, view and tracks as they were.
