@@ -665,6 +665,14 @@ void ChartEditor::Restore(std::optional<Chart> chart) {
     CreateAllNotes();
 }
 
+void ChartEditor::ReplaceNotes(NoteList notes) {
+    if (!CurrentChart) return;
+    holdRecorded_ = false;
+    RecordEdit();
+    CurrentChart->Notes = std::move(notes);
+    CreateAllNotes();
+}
+
 bool ChartEditor::Undo() {
     std::optional<std::optional<Chart>> back = history_.Undo(CurrentChart);
     if (!back) return false;

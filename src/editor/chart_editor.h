@@ -122,6 +122,8 @@ public:
     // timeline) and, while paused, both tracks with it.
     void SeekTo(double seconds);
 
+    // The chart's notes replaced by `notes`, as one step of the history.
+    void ReplaceNotes(NoteList notes);
     // Undo and redo of chart changes; false when there is nothing to do.
     bool Undo();
     bool Redo();

@@ -41,7 +41,7 @@ struct KeySheetRow {
     const char* effect;
 };
 
-inline constexpr std::array<KeySheetRow, 26> kEditorKeySheet{{
+inline constexpr std::array<KeySheetRow, 28> kEditorKeySheet{{
     {"Up / Down", "cursor a grid step (held: repeating)"},
     {"Left / Right", "a beat back / on"},
     {"Page Up / Page Down", "a measure back / on"},
@@ -65,6 +65,8 @@ inline constexpr std::array<KeySheetRow, 26> kEditorKeySheet{{
     {"Ctrl+Up / Ctrl+Down", "move the selection a grid step"},
     {"Delete", "remove the selection"},
     {"K", "spacing check: notes too close drawn in red"},
+    {"V", "versus view: the other side's chart and the bar's swing"},
+    {"G (versus view)", "copy its phrase to this side (Shift: mirrored, Ctrl: a beat later)"},
     {"Q / Shift+Q", "test from the cursor (Shift: autoplay); Escape returns"},
     {"F2 .. F6", "open the song's right, right hard, left, left hard, camera chart"},
     {"F1", "show / hide this sheet"},

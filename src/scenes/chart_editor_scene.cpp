@@ -23,6 +23,7 @@
 #include "editor/music_selector.h"
 #include "editor/play_area_debug.h"
 #include "editor/save_load_chart_button.h"
+#include "editor/versus_view.h"
 #include "menus/scene_names.h"
 #include "platform/audio_clip.h"
 #include "platform/audio_source.h"
@@ -273,6 +274,40 @@ UIRectArea Above(UIRectArea area, float height = 22.0f) {
     return {area.x, area.y + area.height + 2.0f, area.width, height};
 }
 
+// The versus view: the other side's lanes where the debug text stands, and
+// the bar's swing right of the player's lanes, both hidden until V.
+void BuildVersusView(Scene& scene, const Ref<ChartEditor>& editor, const Ref<SaveLoadChartButton>& saveLoad,
+                     const EditorStage& stage, std::vector<Ref<GameObject>> hide) {
+    GameObject& object = scene.CreateObject("VersusView");
+    auto view = object.AddBehaviour<VersusView>();
+    view->Editor = editor;
+    view->SaveLoad = saveLoad;
+    view->MarkerTemplate = stage.markerTemplate;
+    view->OpponentLaneX = kOpponentLaneX;
+    view->CurveX = kCurveX;
+    view->CurveHalfWidth = 0.3f;
+    view->HideWhileShown = std::move(hide);
+    for (std::size_t i = 0; i < kOpponentLaneX.size(); ++i) {
+        Color guide = kLaneColors[i];
+        guide.a = 0.18f;
+        GameObject& lane = Sprite(scene, "OpponentLane", {kOpponentLaneX[i], 0.0f, 0.5f}, {0.012f, 2.4f}, guide, 1);
+        lane.SetActive(false);
+        view->ShowWhileShown.push_back(Ref<GameObject>(&lane));
+    }
+    GameObject& even =
+        Sprite(scene, "EvenBar", {kCurveX, 0.0f, 0.5f}, {0.006f, 2.6f}, Color{1.0f, 1.0f, 1.0f, 0.3f}, 1);
+    even.SetActive(false);
+    view->ShowWhileShown.push_back(Ref<GameObject>(&even));
+    GameObject& curve = scene.CreateObject("BarSwing");
+    auto line = curve.AddBehaviour<LineRenderer>();
+    line->widthMultiplier = 0.012f;
+    line->sortingOrder = 6;
+    line->colorGradient = Gradient::TwoColors(Color{1.0f, 0.55f, 0.3f, 1.0f}, Color{0.4f, 0.8f, 1.0f, 1.0f});
+    curve.SetActive(false);
+    view->Curve = line;
+    view->ShowWhileShown.push_back(Ref<GameObject>(&curve));
+}
+
 void BuildPanels(Scene& scene, const Ref<ChartEditor>& editor, const EditorStage& stage) {
     GameObject& canvas = scene.CreateObject("EditorCanvas");
     canvas.AddBehaviour<Canvas>();
@@ -380,6 +415,9 @@ void BuildPanels(Scene& scene, const Ref<ChartEditor>& editor, const EditorStage
     keySheet->SaveLoad = saveLoad;
     keySheet->Sheet = Ref<GameObject>(&sheet);
     keySheet->ChartList = chartList;
+
+    BuildVersusView(scene, editor, saveLoad, stage,
+                    {Ref<GameObject>(&debugText->gameObject()), Ref<GameObject>(&chartList->gameObject())});
 }
 
 }  // namespace

@@ -49,6 +49,10 @@ inline constexpr Vec3 kCameraAt{0.567f, 0.0f, -100.0f};
 inline constexpr float kFieldOfView = 1.49f;
 inline constexpr float kWaveformX = 1.0f;
 inline constexpr std::array<float, 4> kLaneX{1.40f, 1.58f, 1.76f, 1.94f};  // Left, Down, Up, Right
+// The versus view: the other side's lanes left of the waveform, the bar's
+// swing right of the player's lanes.
+inline constexpr std::array<float, 4> kOpponentLaneX{0.02f, 0.18f, 0.34f, 0.50f};
+inline constexpr float kCurveX = 2.45f;
 }  // namespace editor_stage
 
 }  // namespace ac
