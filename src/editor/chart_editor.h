@@ -152,6 +152,10 @@ public:
     std::optional<std::pair<double, double>> selection() const { return selection_; }
     const std::vector<Note>& clipboard() const { return clipboard_; }
 
+    // The clip the waveform shows (the vocal or, with W, the instrumental
+    // track's), as the song has it at full speed.
+    std::shared_ptr<AudioClip> WaveformClip() const { return SourceClip(WaveformTrack()); }
+
     // Song seconds of the view, within the song.
     std::pair<double, double> VisibleSeconds() const;
     // Markers made so far, shown or kept for reuse.

@@ -41,7 +41,7 @@ struct KeySheetRow {
     const char* effect;
 };
 
-inline constexpr std::array<KeySheetRow, 28> kEditorKeySheet{{
+inline constexpr std::array<KeySheetRow, 30> kEditorKeySheet{{
     {"Up / Down", "cursor a grid step (held: repeating)"},
     {"Left / Right", "a beat back / on"},
     {"Page Up / Page Down", "a measure back / on"},
@@ -65,6 +65,8 @@ inline constexpr std::array<KeySheetRow, 28> kEditorKeySheet{{
     {"Ctrl+Up / Ctrl+Down", "move the selection a grid step"},
     {"Delete", "remove the selection"},
     {"K", "spacing check: notes too close drawn in red"},
+    {"N", "suggestions: marks at the track's onsets and the sung syllables"},
+    {"F", "fill the selection with notes from the suggestions"},
     {"V", "versus view: the other side's chart and the bar's swing"},
     {"G (versus view)", "copy its phrase to this side (Shift: mirrored, Ctrl: a beat later)"},
     {"Q / Shift+Q", "test from the cursor (Shift: autoplay); Escape returns"},

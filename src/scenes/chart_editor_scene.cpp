@@ -21,6 +21,7 @@
 #include "editor/editor_parameters.h"
 #include "editor/field_number.h"
 #include "editor/music_selector.h"
+#include "editor/onset_marks.h"
 #include "editor/play_area_debug.h"
 #include "editor/save_load_chart_button.h"
 #include "editor/versus_view.h"
@@ -415,6 +416,15 @@ void BuildPanels(Scene& scene, const Ref<ChartEditor>& editor, const EditorStage
     keySheet->SaveLoad = saveLoad;
     keySheet->Sheet = Ref<GameObject>(&sheet);
     keySheet->ChartList = chartList;
+
+    // Suggestions: marks just right of the waveform's middle.
+    GameObject& mark =
+        Sprite(scene, "OnsetMarkObj", {kWaveformX + 0.12f, 0.0f, -0.3f}, {0.16f, 0.006f}, Color::white(), 3);
+    mark.SetActive(false);
+    auto onsets = behaviours.AddBehaviour<OnsetMarks>();
+    onsets->Editor = editor;
+    onsets->SaveLoad = saveLoad;
+    onsets->MarkTemplate = Ref<GameObject>(&mark);
 
     BuildVersusView(scene, editor, saveLoad, stage,
                     {Ref<GameObject>(&debugText->gameObject()), Ref<GameObject>(&chartList->gameObject())});
