@@ -454,8 +454,8 @@ void ChartEditor::LayOutWaveform() {
 }
 
 // A click on the timeline: on a lane column it toggles that lane's note at
-// the step clicked, left of the lanes it moves the cursor there. Clicks on
-// the panels are theirs.
+// the step clicked, left of the lanes it moves the cursor there, and a drag
+// from there selects the range it covers. Clicks on the panels are theirs.
 void ChartEditor::Clicks() {
     const float length = TimelineLength();
     const float height = startPosition_.y - endPosition_.y;
@@ -463,9 +463,23 @@ void ChartEditor::Clicks() {
     Ref<Camera> camera = Camera::Main();
     if (!camera) return;
     for (const PointerEvent& e : input().pointerEvents()) {
-        if (e.type != PointerEvent::Type::Down || ui().Raycast(e.position)) continue;
+        if (e.type == PointerEvent::Type::Up) {
+            dragging_ = false;
+            continue;
+        }
+        if (e.type == PointerEvent::Type::Down && ui().Raycast(e.position)) continue;
+        if (e.type == PointerEvent::Type::Move && !dragging_) continue;
         const std::optional<Vec3> at = camera->ScreenToStagePoint(e.position);
         if (!at) continue;
+        const double seconds = Clamp01((startPosition_.y - at->y) / height) * length;
+        if (e.type == PointerEvent::Type::Move) {
+            const double step = StepLength();
+            const double to = step > 0.0 ? std::round(seconds / step) * step : seconds;
+            if (std::fabs(to - dragFrom_) < step / 2.0 && !selection_) continue;
+            selection_ = std::pair{std::min(dragFrom_, to), std::max(dragFrom_, to)};
+            ColourMarkers();
+            continue;
+        }
         const float fraction = (startPosition_.y - at->y) / height;
         if (fraction < 0.0f || fraction > 1.0f) continue;
         constexpr std::array<Direction, 4> kLanes{Direction::Left, Direction::Down, Direction::Up, Direction::Right};
@@ -478,7 +492,15 @@ void ChartEditor::Clicks() {
         const float laneLeft = LaneX(Direction::Left) - half;
         if (!lane && (at->x > laneLeft || at->x < WaveformSideOffset - 2.0f * half)) continue;
         SeekTo(static_cast<double>(fraction * length));
-        if (lane && CurrentChart) ToggleNoteAt(GetSubdivision(), *lane);
+        if (lane && CurrentChart) {
+            ToggleNoteAt(GetSubdivision(), *lane);
+        } else {
+            // On the waveform: the start of a drag, and no selection yet.
+            dragging_ = true;
+            dragFrom_ = GetSubdivision();
+            selection_.reset();
+            ColourMarkers();
+        }
     }
 }
 

@@ -271,7 +271,9 @@ private:
     };
     std::vector<Stretched> stretched_;
     std::optional<std::pair<double, double>> selection_;
-    double anchor_ = 0.0;  // where the selection began, seconds
+    double anchor_ = 0.0;    // where the selection began, seconds
+    bool dragging_ = false;  // the mouse went down on the waveform and is still down
+    double dragFrom_ = 0.0;  // where, seconds
     std::vector<Note> clipboard_;
     std::vector<bool> faults_;
     float holdingDirection_ = 0.0f;

@@ -40,6 +40,9 @@ void EditorKeySheet::OnUpdate() {
     const Input& keys = input();
     if (ui().typingInTextField()) return;
     if (keys.GetKeyDown(Key::F1) && Sheet) Sheet->SetActive(!Sheet->activeSelf());
+    // Ctrl+S saves under the name in the panel, as its button does.
+    if (keys.GetKeyDown(Key::S) && (keys.GetKey(Key::LeftControl) || keys.GetKey(Key::RightControl)) && SaveLoad)
+        SaveLoad->Save();
     constexpr std::array<Key, 5> kOpen{Key::F2, Key::F3, Key::F4, Key::F5, Key::F6};
     for (std::size_t i = 0; i < kOpen.size(); ++i) {
         if (keys.GetKeyDown(kOpen[i])) OpenChart(static_cast<int>(i));

@@ -1,5 +1,6 @@
 #pragma once
-// F1 shows and hides the sheet of every key of the editor; F2 .. F6 open a
+// F1 shows and hides the sheet of every key of the editor; Ctrl+S saves;
+// F2 .. F6 open a
 // chart of the song whose clips the tracks hold (its right, right hard,
 // left, left hard and camera chart) through the load panel, which reports
 // as for a typed name.
@@ -41,7 +42,7 @@ struct KeySheetRow {
     const char* effect;
 };
 
-inline constexpr std::array<KeySheetRow, 30> kEditorKeySheet{{
+inline constexpr std::array<KeySheetRow, 31> kEditorKeySheet{{
     {"Up / Down", "cursor a grid step (held: repeating)"},
     {"Left / Right", "a beat back / on"},
     {"Page Up / Page Down", "a measure back / on"},
@@ -59,7 +60,8 @@ inline constexpr std::array<KeySheetRow, 30> kEditorKeySheet{{
     {"J", "play the selection over and over"},
     {"W", "waveform of the instrumental or the vocal track"},
     {"Ctrl+Z / Ctrl+Y", "undo / redo (also Ctrl+Shift+Z)"},
-    {"Shift with a move", "select a range; Escape selects nothing"},
+    {"Ctrl+S", "save under the name in the panel"},
+    {"Shift with a move", "select a range (or drag on the waveform); Escape selects nothing"},
     {"Ctrl+C / X / V", "copy / cut / paste at the cursor"},
     {"M", "mirror the selection left to right"},
     {"Ctrl+Up / Ctrl+Down", "move the selection a grid step"},

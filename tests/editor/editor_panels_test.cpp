@@ -102,6 +102,17 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{"New", "", kNewButton, false, "New chart created!"}),
     [](const auto& info) { return std::string(info.param.what); });
 
+TEST(EditorPanels, ControlSSavesAsTheButtonDoes) {
+    EditorRig rig;
+    rig.Hold(Key::Alpha2);
+    Type(rig, kFileNameField, "mine/keyed");
+    rig.Chord(Key::LeftControl, Key::S);
+    EXPECT_EQ(rig.warning(), "File saved!");
+    EXPECT_TRUE(ReadSaved(rig, "mine/keyed"));
+    EXPECT_FALSE(rig.editor->HasUnsavedChanges());
+    EXPECT_EQ(rig.editor->Scroll, 0.0f);  // S with Control does not scroll
+}
+
 TEST(EditorPanels, AFailedSaveShowsItsErrorInsteadOfTheLastSuccess) {
     EditorRig rig;
     rig.Hold(Key::Alpha1);

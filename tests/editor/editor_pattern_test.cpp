@@ -7,6 +7,7 @@
 
 #include "editor/pattern_ops.h"
 #include "editor/spacing_check.h"
+#include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 
 #include <gmock/gmock.h>
@@ -65,6 +66,35 @@ TEST(PatternTools, CopyPasteMirrorMoveAndDeleteTheSelectedRange) {
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(rig.editor->Undo());
     EXPECT_EQ(rig.notes().notes(),
               (std::vector<Note>{N(0.0f, D::Up), N(0.25f, D::Left), N(0.5f, D::Down), N(1.0f, D::Right)}));
+}
+
+TEST(PatternTools, ADragOnTheWaveformSelectsTheRangeItCovers) {
+    EditorRig rig;
+    rig.SetNotes({N(0.25f, D::Left), N(0.5f, D::Down), N(1.5f, D::Up)});
+    const ChartEditor& e = *rig.editor;
+    Ref<Camera> camera = Camera::Main();
+    const auto screen = [&](float seconds) {
+        const Vec3 p = camera->WorldToScreenPoint({e.WaveformSideOffset, e.HeightOf(seconds), 0.0f});
+        return Vec2{p.x, p.y};
+    };
+    rig.h.PointerDown(screen(0.2f));
+    rig.h.Step();
+    rig.h.input().QueuePointer(PointerEvent::Type::Move, screen(0.45f));
+    rig.h.Step();
+    rig.h.input().QueuePointer(PointerEvent::Type::Move, screen(0.8f));
+    rig.h.Step();
+    rig.h.PointerUp(screen(0.8f));
+    rig.h.Step();
+    ASSERT_TRUE(rig.editor->selection());
+    EXPECT_FLOAT_EQ(rig.editor->selection()->first, 0.25f);
+    EXPECT_FLOAT_EQ(rig.editor->selection()->second, 0.75f);
+    rig.Hold(Key::Delete);
+    EXPECT_EQ(rig.notes().notes(), (std::vector<Note>{N(1.5f, D::Up)}));
+    // Moving the mouse with no button down leaves the selection as it is.
+    rig.h.input().QueuePointer(PointerEvent::Type::Move, screen(1.8f));
+    rig.h.Step();
+    ASSERT_TRUE(rig.editor->selection());
+    EXPECT_FLOAT_EQ(rig.editor->selection()->second, 0.75f);
 }
 
 TEST(PatternTools, CutTakesTheNotesAwayAndPasteSkipsNotesAlreadyThere) {
