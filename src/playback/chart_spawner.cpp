@@ -105,7 +105,7 @@ void ChartSpawnerT<Side>::StartChart(const std::string& /*filepath*/) {
     const double delay = test ? TestPlay::MusicDelay() : static_cast<double>(leadIn);
     musicFrom_ = TestPlay::MusicFrom();
     notesFrom_ = TestPlay::NotesFrom();
-    songFrom_ = musicFrom_ - delay + static_cast<double>(leadIn);
+    songFrom_ = TestPlay::ChartFrom(static_cast<double>(leadIn));
     for (const Ref<AudioSource>& track : {Vox, Instruments}) {
         if (!track) continue;
         track->PlayScheduled(audio().dspTime() + delay);

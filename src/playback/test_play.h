@@ -36,6 +36,11 @@ public:
     // Seconds from the match start until the music is heard: what the lead-in
     // leaves once the music has played up to the cursor.
     static double MusicDelay() { return request_ ? kLeadIn - (NotesFrom() - MusicFrom()) : 0.0; }
+    // Song seconds from which a side's chart times count, for a lead-in of
+    // `leadIn` seconds from a note's arrow to the music reaching it: an event
+    // of song time t is due t - ChartFrom(leadIn) seconds after the chart
+    // start, its sound heard leadIn later (0 in a normal match).
+    static double ChartFrom(double leadIn) { return request_ ? MusicFrom() - MusicDelay() + leadIn : 0.0; }
     // Song seconds before which notes are left out (0 in a normal match).
     static double NotesFrom() { return request_ ? std::max(0.0, request_->from) : 0.0; }
 
