@@ -2,8 +2,8 @@
 
 #include "editor/beat_grid.h"
 #include "editor/chart_editor.h"
-#include "platform/engine.h"
-#include "platform/object.h"
+#include "platform/engine/engine.h"
+#include "platform/core/object.h"
 #include "platform/render/sprite_renderer.h"
 
 #include <algorithm>

@@ -5,9 +5,9 @@
 // first, then the beats). Lines are clones of one template, kept and reused,
 // so a frame places at most MaxLines of them whatever the song's length.
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 #include <vector>
 

@@ -7,9 +7,9 @@
 
 #include "editor/beat_grid.h"
 #include "editor/time_stretch.h"
-#include "platform/audio_clip.h"
-#include "platform/audio_source.h"
-#include "platform/engine.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/engine.h"
 
 #include <algorithm>
 #include <cmath>

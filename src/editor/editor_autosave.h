@@ -7,8 +7,8 @@
 // Escape leaves the editor for LeaveScene; with unsaved changes it first
 // asks, and a second Escape leaves (the autosave keeping them).
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 #include <cstdint>
 #include <string>

@@ -5,8 +5,8 @@
 // left, left hard and camera chart) through the load panel, which reports
 // as for a typed name.
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 #include <array>
 #include <string>

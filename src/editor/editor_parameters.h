@@ -5,8 +5,8 @@
 // applying at that field.
 // Applying re-enables the editor and shows the waveform again.
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 namespace ac {
 

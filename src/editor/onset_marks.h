@@ -5,9 +5,9 @@
 // the grid step of each mark, the lanes taken in turn and a lane skipped
 // while it still holds a note too close for the game's spacing.
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 #include <vector>
 

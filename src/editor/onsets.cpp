@@ -1,6 +1,6 @@
 #include "editor/onsets.h"
 
-#include "platform/audio_clip.h"
+#include "platform/audio/audio_clip.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "editor/time_stretch.h"
 
-#include "platform/audio_clip.h"
+#include "platform/audio/audio_clip.h"
 
 #include <cmath>
 #include <numbers>

@@ -8,9 +8,9 @@
 // mirrored, Ctrl+G a beat later.
 
 #include "core/chart.h"
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 #include <array>
 #include <cstdint>

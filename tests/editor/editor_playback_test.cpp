@@ -4,7 +4,7 @@
 #include "editor_rig.h"
 
 #include "editor/time_stretch.h"
-#include "platform/mixer.h"
+#include "platform/audio/mixer.h"
 
 #include <gmock/gmock.h>
 
