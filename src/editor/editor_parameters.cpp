@@ -36,7 +36,17 @@ std::string BpmText(float secondsPerBeat) { return FieldText(BpmFromSecondsPerBe
 
 }  // namespace
 
-void EditorParameters::OnStart() { SetVariables(); }
+void EditorParameters::OnStart() {
+    SetVariables();
+    if (Editor) shownSubdivisions_ = Editor->Subdivisions;
+}
+
+void EditorParameters::OnUpdate() {
+    if (!Editor || !SubdivisionsText || SubdivisionsText->isFocused()) return;
+    if (Editor->Subdivisions == shownSubdivisions_) return;
+    shownSubdivisions_ = Editor->Subdivisions;
+    Show(SubdivisionsText, shownSubdivisions_);
+}
 
 void EditorParameters::SetVariables() {
     if (!Editor) return;

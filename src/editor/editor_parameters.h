@@ -33,6 +33,12 @@ public:
     void ResetChartPosition();
 
     void OnStart() override;
+    // The steps-per-beat field follows a snap changed from the keyboard
+    // (while the author is not typing in it), so applying the fields keeps it.
+    void OnUpdate() override;
+
+private:
+    float shownSubdivisions_ = 0.0f;
 };
 
 inline constexpr const char* kGridChangedWarning =

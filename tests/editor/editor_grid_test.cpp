@@ -84,6 +84,10 @@ TEST(ChartEditorGrid, ASnapChangeKeepsTheCursorsTime) {
     EXPECT_EQ(rig.editor->Subdivisions, 3.0f);
     EXPECT_EQ(rig.editor->CurrentChart->Subdivisions, 3.0f);
     EXPECT_FLOAT_EQ(rig.editor->GetSubdivision(), 5.0f / 6.0f);
+    // The field shows the snap, so applying the fields keeps it.
+    EXPECT_EQ(rig.field("SubdivisionsText").text(), "3");
+    rig.Click(editor_layout::kApplyButton);
+    EXPECT_EQ(rig.editor->Subdivisions, 3.0f);
 }
 
 struct JumpCase {
