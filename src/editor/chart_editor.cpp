@@ -121,7 +121,7 @@ void ChartEditor::StartTestPlay(bool autoplay) {
                      changes_,
                      savedChanges_};
     const int stored = store().GetInt("play");
-    TestPlay::Begin({std::move(chart), GetSubdivision(), autoplay, OwnScene, stored});
+    TestPlay::Begin({TestPlayScene, std::move(chart), GetSubdivision(), autoplay, OwnScene, stored});
     const int song = SongOfTracks();
     if (song >= 0) store().SetInt("play", song);
     scenes().LoadScene(TestPlayScene);

@@ -16,6 +16,7 @@
 namespace ac {
 
 struct TestPlayRequest {
+    std::string playScene;    // the song scene, which plays the test
     Chart chart;              // the player's side
     double from = 0.0;        // song seconds of the cursor
     bool autoplay = false;    // the scripted player plays the player's side
@@ -27,10 +28,11 @@ class TestPlay {
 public:
     static constexpr double kLeadIn = 2.0;
 
-    static void Begin(TestPlayRequest request) { request_ = std::move(request); }
+    // Before the play scene is loaded.
+    static void Begin(TestPlayRequest request);
     static void End() { request_.reset(); }
     // The test under way, or nullptr in a normal match.
-    static const TestPlayRequest* current() { return request_ ? &*request_ : nullptr; }
+    static const TestPlayRequest* current();
     // Song seconds the music starts at (0 in a normal match).
     static double MusicFrom() { return request_ ? std::max(0.0, NotesFrom() - kLeadIn) : 0.0; }
     // Seconds from the match start until the music is heard: what the lead-in
@@ -46,6 +48,7 @@ public:
 
 private:
     static inline std::optional<TestPlayRequest> request_;
+    static inline std::size_t loadsBefore_ = 0;  // scene loads before the test began
 };
 
 }  // namespace ac

@@ -7,6 +7,7 @@
 #include "lanes/auto_player.h"
 #include "lanes/falling_arrow.h"
 #include "lanes/player_chart.h"
+#include "menus/pause_ui.h"
 #include "platform/audio/audio_source.h"
 #include "platform/storage/store.h"
 #include "playback/chart_spawner.h"
@@ -92,6 +93,29 @@ TEST_P(TestPlayFromEditor, FromTheCursorAtSixtySecondsTheFirstNoteArrivesWithinT
     EXPECT_EQ(h.engine().store().GetInt("play"), 7);
     EXPECT_FALSE(TestPlay::current());
     EXPECT_FALSE(h.engine().store().HasKey("score0"));
+}
+
+TEST(TestPlayFromEditorExits, ARestartTestsAgainAndAnyOtherSceneEndsTheTest) {
+    HarnessOptions options;
+    options.registerGameScenes = true;
+    SceneHarness h(options);
+    h.Load(std::string(kChartEditorSceneName));
+    h.Step();
+    Ref<ChartEditor> editor = h.Find<ChartEditor>();
+    editor->SeekTo(30.0);
+    h.Tap(Key::Q);
+    ASSERT_TRUE(h.StepUntil([&] { return h.scenes().currentSceneName() == "SongScene"; }, 10));
+    ASSERT_TRUE(TestPlay::current());
+    h.Find<PauseUI>()->restartGame();
+    h.Step(2);
+    EXPECT_EQ(h.scenes().currentSceneName(), "SongScene");
+    ASSERT_TRUE(TestPlay::current());
+    EXPECT_EQ(TestPlay::current()->from, 30.0);
+    h.Find<PauseUI>()->BackToMenu();
+    h.Step(2);
+    EXPECT_EQ(h.scenes().currentSceneName(), "TransitionScene");
+    EXPECT_FALSE(TestPlay::current());
+    ChartEditor::resume.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TestPlayFromEditor, ::testing::Values(false, true),
