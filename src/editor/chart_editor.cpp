@@ -680,11 +680,22 @@ void ChartEditor::RecordEdit() {
     holdRecorded_ = keypressedCounter_ > 0.0f;
 }
 
+// The chart of the history comes back with its tempo; the snap is the
+// author's view and stays.
 void ChartEditor::Restore(std::optional<Chart> chart) {
     CurrentChart = std::move(chart);
+    if (CurrentChart && CurrentChart->BPS > 0.0f) BPS = CurrentChart->BPS;
+    if (CurrentChart) CurrentChart->Subdivisions = Subdivisions;
     ++changes_;
     holdRecorded_ = false;
     CreateAllNotes();
+}
+
+void ChartEditor::SetTempo(float secondsPerBeat) {
+    holdRecorded_ = false;
+    RecordEdit();
+    BPS = secondsPerBeat;
+    if (CurrentChart) CurrentChart->BPS = secondsPerBeat;
 }
 
 void ChartEditor::ReplaceNotes(NoteList notes) {

@@ -122,6 +122,9 @@ public:
     // timeline) and, while paused, both tracks with it.
     void SeekTo(double seconds);
 
+    // A new tempo (seconds per beat) for the editor and its chart, as one
+    // step of the history; undo brings the old one back with the chart.
+    void SetTempo(float secondsPerBeat);
     // The chart's notes replaced by `notes`, as one step of the history.
     void ReplaceNotes(NoteList notes);
     // Undo and redo of chart changes; false when there is nothing to do.

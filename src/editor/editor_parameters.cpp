@@ -38,14 +38,22 @@ std::string BpmText(float secondsPerBeat) { return FieldText(BpmFromSecondsPerBe
 
 void EditorParameters::OnStart() {
     SetVariables();
-    if (Editor) shownSubdivisions_ = Editor->Subdivisions;
+    if (Editor) {
+        shownBps_ = Editor->BPS;
+        shownSubdivisions_ = Editor->Subdivisions;
+    }
 }
 
 void EditorParameters::OnUpdate() {
-    if (!Editor || !SubdivisionsText || SubdivisionsText->isFocused()) return;
-    if (Editor->Subdivisions == shownSubdivisions_) return;
-    shownSubdivisions_ = Editor->Subdivisions;
-    Show(SubdivisionsText, shownSubdivisions_);
+    if (!Editor) return;
+    if (BPStext && !BPStext->isFocused() && Editor->BPS != shownBps_) {
+        shownBps_ = Editor->BPS;
+        Show(BPStext, BpmFromSecondsPerBeat(shownBps_));
+    }
+    if (SubdivisionsText && !SubdivisionsText->isFocused() && Editor->Subdivisions != shownSubdivisions_) {
+        shownSubdivisions_ = Editor->Subdivisions;
+        Show(SubdivisionsText, shownSubdivisions_);
+    }
 }
 
 void EditorParameters::SetVariables() {
@@ -77,8 +85,11 @@ void EditorParameters::SetParameters() {
     if (!Editor) return;
     const std::optional<float> bpm = PositiveFieldValue(BPStext);
     if (!bpm) return;
-    if (BpmText(Editor->BPS) != FieldText(*bpm)) Editor->BPS = SecondsPerBeatFromBpm(*bpm);
-    if (Editor->CurrentChart) Editor->CurrentChart->BPS = Editor->BPS;
+    if (BpmText(Editor->BPS) != FieldText(*bpm)) {
+        Editor->SetTempo(SecondsPerBeatFromBpm(*bpm));
+    } else if (Editor->CurrentChart) {
+        Editor->CurrentChart->BPS = Editor->BPS;
+    }
     const std::optional<float> subdivisions = PositiveFieldValue(SubdivisionsText);
     if (!subdivisions) return;
     Editor->Subdivisions = *subdivisions;

@@ -33,11 +33,13 @@ public:
     void ResetChartPosition();
 
     void OnStart() override;
-    // The steps-per-beat field follows a snap changed from the keyboard
-    // (while the author is not typing in it), so applying the fields keeps it.
+    // The tempo and steps-per-beat fields follow a tempo or snap changed
+    // otherwise (Tab, undo; not while the author types in them), so applying
+    // the fields keeps it.
     void OnUpdate() override;
 
 private:
+    float shownBps_ = 0.0f;
     float shownSubdivisions_ = 0.0f;
 };
 

@@ -189,6 +189,23 @@ TEST(ChartEditorHistory, UndoAndRedoWalkBackAndForthThroughEveryEdit) {
     EXPECT_EQ(rig.notes().Count(), 2);
 }
 
+TEST(ChartEditorHistory, ATempoChangeIsUndoneWithTheChartButTheSnapStays) {
+    EditorRig rig;
+    rig.Hold(Key::Alpha1);
+    SetGrid(rig, 190.0f, 4.0f);
+    rig.Hold(Key::Tab);  // 24ths
+    ASSERT_FLOAT_EQ(rig.editor->BPS, 60.0f / 190.0f);
+    EXPECT_TRUE(rig.editor->Undo());
+    rig.h.Step();
+    EXPECT_FLOAT_EQ(rig.editor->BPS, 0.5f);
+    EXPECT_EQ(rig.editor->Subdivisions, 6.0f);
+    EXPECT_EQ(rig.notes().Count(), 1);
+    EXPECT_EQ(rig.field("BPStext").text(), "120");
+    EXPECT_TRUE(rig.editor->Redo());
+    rig.h.Step();
+    EXPECT_FLOAT_EQ(rig.editor->BPS, 60.0f / 190.0f);
+}
+
 TEST(ChartEditorHistory, KeepsAtLeastTwoHundredSteps) {
     EditorRig rig;
     constexpr int kEdits = 260;
