@@ -532,7 +532,8 @@ void ChartEditor::NormalNoteCreation(Direction dir) {
     // Paused, the tracks wait at the cursor; playing, the cursor is the
     // playhead's step and the music plays on.
     if (VoxTrack && !VoxTrack->isPlaying()) SeekBoth(GetSubdivision());
-    CreateNoteInSpot(GetSubdivision(), dir);
+    holdAt_ = GetSubdivision();
+    CreateNoteInSpot(holdAt_, dir);
 }
 
 void ChartEditor::TrailCreation(Direction dir, const Keys& keys) {
@@ -545,7 +546,8 @@ void ChartEditor::TrailCreation(Direction dir, const Keys& keys) {
     } else {
         return;
     }
-    CreateNoteWithTailInSpot(GetSubdivision(), dir, CachedTrailLenght());
+    // The hold grows from where its key went down, though the music plays on.
+    CreateNoteWithTailInSpot(holdAt_, dir, CachedTrailLenght());
 }
 
 // A cursor move with Shift held selects from where the selection began to

@@ -249,6 +249,7 @@ private:
     float gridSubdivisions_ = 0.0f;
     float keypressedCounter_ = 0.0f;
     int holdSteps_ = 0;          // length of the hold being built by O and L, in grid steps
+    float holdAt_ = 0.0f;        // song seconds of the note the number key placed
     bool holdRecorded_ = false;  // the key hold's first change went into the history
     EditHistory history_;
     std::uint64_t changes_ = 0;

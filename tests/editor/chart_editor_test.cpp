@@ -195,6 +195,21 @@ TEST(ChartEditor, ANoteKeyDuringPlaybackLandsOnThePlayheadAndBothTracksPlayOnTog
     EXPECT_NEAR(rig.voxTrack().time(), rig.instrumentalTrack().time(), 0.02f);
 }
 
+TEST(ChartEditor, AHoldMadeWhilePlayingGrowsFromWhereItsKeyWentDown) {
+    EditorRig rig;
+    rig.Hold(Key::Space);
+    rig.h.StepSeconds(0.5);
+    rig.h.Press(Key::Alpha3);
+    rig.h.Step();
+    const float at = rig.notes()[0].SpawnTime;
+    rig.h.StepSeconds(0.4);  // the playhead is three steps on
+    rig.Hold(Key::L);
+    rig.Hold(Key::L);
+    rig.h.Release(Key::Alpha3);
+    rig.h.Step();
+    EXPECT_EQ(rig.notes().notes(), (std::vector<Note>{T(at, D::Up, 2.0f * kOneStepHold)}));
+}
+
 TEST(ChartEditor, APauseLeavesTheCursorWhereTheMusicStopped) {
     EditorRig rig;
     rig.CursorTo(2);
