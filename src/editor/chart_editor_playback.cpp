@@ -56,6 +56,9 @@ void ChartEditor::StartPlayback() {
     }
     if (PlaybackSpeed < 1.0f && PlaybackSpeed > 0.0f) {
         // The same music, longer: the stretched clips stand in while it plays.
+        // Only the current speed's are kept (a 25 % copy of a song is four
+        // times its size).
+        std::erase_if(stretched_, [this](const Stretched& s) { return s.speed != PlaybackSpeed; });
         const auto stretch = [this](const std::shared_ptr<AudioClip>& clip) -> std::shared_ptr<AudioClip> {
             for (const Stretched& s : stretched_) {
                 if (s.from == clip.get() && s.speed == PlaybackSpeed) return s.clip;

@@ -3,6 +3,7 @@
 #include "platform/audio/audio_clip.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -25,9 +26,30 @@ std::shared_ptr<AudioClip> StretchedClip(const std::shared_ptr<AudioClip>& clip,
     for (std::int64_t n = 0; n < window; ++n)
         hann[static_cast<std::size_t>(n)] = 0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> *
                                                                    static_cast<float>(n) / static_cast<float>(window));
+    // Each slice is taken from where it best continues the slice before
+    // (within a quarter window of its place), so the overlaps add in phase.
+    const std::int64_t reach = window / 4;
+    const auto mono = [&](std::int64_t i) {
+        return i >= 0 && i < frames ? in[static_cast<std::size_t>(i * channels)] : 0.0f;
+    };
+    std::int64_t previous = std::numeric_limits<std::int64_t>::min();
     for (std::int64_t start = -hop; start < outFrames; start += hop) {
-        // The slice of the input that belongs at this point of the output.
-        const auto from = static_cast<std::int64_t>(std::llround(static_cast<double>(start) * speed));
+        const auto natural = static_cast<std::int64_t>(std::llround(static_cast<double>(start) * speed));
+        std::int64_t from = natural;
+        if (previous != std::numeric_limits<std::int64_t>::min()) {
+            // What would follow the last slice in the input itself.
+            const std::int64_t follow = previous + hop;
+            double best = -std::numeric_limits<double>::infinity();
+            for (std::int64_t shift = -reach; shift <= reach; shift += 8) {
+                double score = 0.0;
+                for (std::int64_t n = 0; n < hop; n += 8) score += mono(natural + shift + n) * mono(follow + n);
+                if (score > best) {
+                    best = score;
+                    from = natural + shift;
+                }
+            }
+        }
+        previous = from;
         for (std::int64_t n = 0; n < window; ++n) {
             const std::int64_t o = start + n, i = from + n;
             if (o < 0 || o >= outFrames || i < 0 || i >= frames) continue;

@@ -1,9 +1,10 @@
 #pragma once
 // Slower playback at the same pitch, for the editor's practice speeds: the
 // clip is rebuilt `1 / speed` times as long by overlap-adding windowed
-// slices of it (each slice keeps its own frequencies, so the pitch stays),
-// and the result plays like any clip, brought to the device's rate by the
-// mixer's own resampler.
+// slices of it (each slice keeps its own frequencies, so the pitch stays;
+// each is taken where it best continues the one before, so they add in
+// phase), and the result plays like any clip, brought to the device's rate
+// by the mixer's own resampler.
 
 #include <memory>
 

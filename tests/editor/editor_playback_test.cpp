@@ -36,7 +36,7 @@ TEST(TimeStretch, SlowerClipsLastLongerAtTheSamePitch) {
         EXPECT_EQ(slow->frequency(), tone->frequency());
         // The pitch of a resampled clip would follow the speed; within a few
         // percent, this one keeps it.
-        EXPECT_NEAR(CrossingsPerSecond(*slow, 0.5, 1.5) / CrossingsPerSecond(*tone, 0.5, 1.5), 1.0, 0.06) << speed;
+        EXPECT_NEAR(CrossingsPerSecond(*slow, 0.5, 1.5) / CrossingsPerSecond(*tone, 0.5, 1.5), 1.0, 0.01) << speed;
     }
 }
 
