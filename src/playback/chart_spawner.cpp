@@ -95,6 +95,7 @@ void ChartSpawnerT<Side>::StartChart(const std::string& /*filepath*/) {
     // and both the music and the notes start part-way into the song.
     const TestPlayRequest* test = TestPlay::current();
     if constexpr (std::is_same_v<Side, RightSide>) {
+        if (test) FilePath = TestPlay::kEditorChartPath;
         chart = test ? std::optional<Chart>(test->chart) : TakeChart();
     } else {
         chart = TakeChart();

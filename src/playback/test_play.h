@@ -27,6 +27,9 @@ struct TestPlayRequest {
 class TestPlay {
 public:
     static constexpr double kLeadIn = 2.0;
+    // The chart path the player's spawner reports while it plays the
+    // editor's chart (which may be saved nowhere).
+    static constexpr const char* kEditorChartPath = "(the editor's chart)";
 
     // Before the play scene is loaded.
     static void Begin(TestPlayRequest request);

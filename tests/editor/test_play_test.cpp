@@ -78,6 +78,7 @@ TEST_P(TestPlayFromEditor, FromTheCursorAtSixtySecondsTheFirstNoteArrivesWithinT
     EXPECT_EQ(lanes->stats().arrows, 1);
     Ref<ChartSpawnerRight> spawner = h.Find<ChartSpawnerRight>();
     ASSERT_TRUE(spawner && spawner->Instruments);
+    EXPECT_EQ(spawner->FilePath, TestPlay::kEditorChartPath);  // what the report names
     EXPECT_NEAR(spawner->Instruments->time(), 60.0f, 0.1f);
 
     h.Tap(Key::Escape);
