@@ -108,8 +108,13 @@ void EditorAutosave::OnUpdate() {
         if (prompted_ && keys.anyKeyDown()) prompted_ = false;
         return;
     }
-    // Escape first drops a selection (the editor's own, earlier this frame).
+    // Escape first drops a selection (the editor's own, earlier this frame)
+    // or closes the key sheet.
     if (hadSelection || LeaveScene.empty()) return;
+    if (KeySheet && KeySheet->activeSelf()) {
+        KeySheet->SetActive(false);
+        return;
+    }
     if (!Editor->HasUnsavedChanges() || prompted_) {
         Leave();
         return;

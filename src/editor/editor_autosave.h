@@ -25,6 +25,7 @@ public:
     Ref<SaveLoadChartButton> SaveLoad;  // its WarningText tells the author
     Ref<GameObject> RestoreButton;      // shown while an autosave waits
     std::string LeaveScene;             // Escape goes there; empty: Escape stays
+    Ref<GameObject> KeySheet;           // while shown, Escape closes it instead
     float Interval = 30.0f;             // seconds from a change to its autosave
 
     static constexpr const char* kPath = "autosave/chart";

@@ -415,6 +415,7 @@ void BuildPanels(Scene& scene, const Ref<ChartEditor>& editor, const EditorStage
     keySheet->Editor = editor;
     keySheet->SaveLoad = saveLoad;
     keySheet->Sheet = Ref<GameObject>(&sheet);
+    autosave->KeySheet = keySheet->Sheet;
     keySheet->ChartList = chartList;
 
     // Suggestions: marks just right of the waveform's middle.

@@ -5,6 +5,7 @@
 #include "editor_rig.h"
 
 #include "editor/editor_autosave.h"
+#include "editor/editor_key_sheet.h"
 #include "playback/chart_spawner.h"
 
 #include <gmock/gmock.h>
@@ -62,6 +63,10 @@ TEST(EditorAutosave, TheNextEditorOffersTheWorkBack) {
 TEST(EditorAutosave, LeavingWithUnsavedChangesAsksFirst) {
     {
         EditorRig rig;
+        rig.Hold(Key::F1);
+        rig.Hold(Key::Escape);  // the key sheet closes first
+        EXPECT_FALSE(rig.h.Find<EditorKeySheet>()->Sheet->activeSelf());
+        EXPECT_EQ(rig.h.scenes().currentSceneName(), std::string(kChartEditorSceneName));
         rig.Hold(Key::Escape);  // nothing to lose: leaves at once
         rig.h.Step();
         EXPECT_EQ(rig.h.scenes().currentSceneName(), "HomeScene");
