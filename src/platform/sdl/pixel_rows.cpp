@@ -1,0 +1,216 @@
+#include "platform/sdl/pixel_rows.h"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define AC_PIXELS_SSE2 1
+#endif
+
+namespace ac::sdl::pixels {
+
+namespace {
+
+using Pixel = std::uint32_t;
+
+const Pixel* SrcRow(const Rows& r, int y) {
+    return reinterpret_cast<const Pixel*>(reinterpret_cast<const std::uint8_t*>(r.src) +
+                                          static_cast<std::ptrdiff_t>(y) * r.srcPitch);
+}
+
+Pixel* DstRow(const Rows& r, int y) {
+    return reinterpret_cast<Pixel*>(reinterpret_cast<std::uint8_t*>(r.dst) +
+                                    static_cast<std::ptrdiff_t>(y) * r.dstPitch);
+}
+
+// x / 255 rounded down, exact for x up to 255 * 255.
+constexpr unsigned Div255(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
+
+unsigned Channel(Pixel p, int shift) { return (p >> shift) & 0xFFu; }
+
+// SDL's blend of a pixel with its own alpha: each channel scaled by alpha
+// and by 255 - alpha with a shift (not a division), the alpha channel by 255
+// and 255 - alpha; a transparent pixel leaves the destination, an opaque one
+// replaces it.
+Pixel BlendPixel(Pixel s, Pixel d) {
+    const unsigned a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    Pixel out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const unsigned sourceFactor = shift == 24 ? 255u : a;
+        const unsigned v = ((Channel(s, shift) * sourceFactor) >> 8) + ((Channel(d, shift) * (255u - a)) >> 8);
+        out |= (v > 255u ? 255u : v) << shift;
+    }
+    return out;
+}
+
+// SDL's blend with colour and alpha applied: the source channels times the
+// colour, the alpha times `a`, each divided by 255; the colour then times
+// that alpha, and the destination times 255 - alpha, divided by 255.
+Pixel BlendModulatedPixel(Pixel s, Pixel d, const unsigned mod[4]) {
+    const unsigned sa = Div255(Channel(s, 24) * mod[3]);
+    Pixel out = 0;
+    for (int c = 0; c < 3; ++c) {
+        const int shift = 8 * c;
+        const unsigned sc = Div255(Div255(Channel(s, shift) * mod[c]) * sa);
+        out |= (sc + Div255((255u - sa) * Channel(d, shift))) << shift;
+    }
+    return out | ((sa + Div255((255u - sa) * Channel(d, 24))) << 24);
+}
+
+Pixel ModulatePixel(Pixel s, const unsigned mod[4]) {
+    Pixel out = s & 0xFF000000u;
+    for (int c = 0; c < 3; ++c) out |= Div255(Channel(s, 8 * c) * mod[c]) << (8 * c);
+    return out;
+}
+
+#if AC_PIXELS_SSE2
+
+// Two pixels' channels as eight 16-bit lanes: B G R A B G R A.
+inline __m128i Low(__m128i v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
+inline __m128i High(__m128i v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
+inline __m128i Div255(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+// Each pixel's alpha lane copied into its four lanes.
+inline __m128i AlphaLanes(__m128i v) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// Four pixels of BlendPixel.
+inline __m128i Blend4(__m128i s, __m128i d) {
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i k255 = _mm_set1_epi16(255);
+    __m128i halves[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m128i sc = h ? High(s) : Low(s), dc = h ? High(d) : Low(d);
+        const __m128i a = AlphaLanes(sc);
+        const __m128i sourceFactor = _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, k255));
+        const __m128i fromSource = _mm_srli_epi16(_mm_mullo_epi16(sc, sourceFactor), 8);
+        const __m128i fromDest = _mm_srli_epi16(_mm_mullo_epi16(dc, _mm_sub_epi16(k255, a)), 8);
+        halves[h] = _mm_add_epi16(fromSource, fromDest);
+    }
+    const __m128i blended = _mm_packus_epi16(halves[0], halves[1]);
+    const __m128i alpha = _mm_srli_epi32(s, 24);
+    const __m128i clear = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
+    const __m128i opaque = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(255));
+    const __m128i rest = _mm_andnot_si128(_mm_or_si128(clear, opaque), blended);
+    return _mm_or_si128(rest, _mm_or_si128(_mm_and_si128(clear, d), _mm_and_si128(opaque, s)));
+}
+
+// Four pixels of BlendModulatedPixel; `mod` holds the colour and alpha in
+// each pixel's lanes.
+inline __m128i BlendModulated4(__m128i s, __m128i d, __m128i mod) {
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i k255 = _mm_set1_epi16(255);
+    __m128i halves[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m128i sc = Div255(_mm_mullo_epi16(h ? High(s) : Low(s), mod));  // alpha lane: its alpha
+        const __m128i dc = h ? High(d) : Low(d);
+        const __m128i sa = AlphaLanes(sc);
+        // Colour lanes times the alpha; the alpha lane stays as it is.
+        const __m128i factor = _mm_or_si128(_mm_andnot_si128(alphaLanes, sa), _mm_and_si128(alphaLanes, k255));
+        const __m128i premultiplied = _mm_or_si128(_mm_andnot_si128(alphaLanes, Div255(_mm_mullo_epi16(sc, factor))),
+                                                   _mm_and_si128(alphaLanes, sc));
+        halves[h] = _mm_add_epi16(premultiplied, Div255(_mm_mullo_epi16(_mm_sub_epi16(k255, sa), dc)));
+    }
+    return _mm_packus_epi16(halves[0], halves[1]);
+}
+
+inline __m128i Modulate4(__m128i s, __m128i mod) {
+    const __m128i lo = Div255(_mm_mullo_epi16(Low(s), mod)), hi = Div255(_mm_mullo_epi16(High(s), mod));
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm_or_si128(_mm_andnot_si128(alpha, _mm_packus_epi16(lo, hi)), _mm_and_si128(alpha, s));
+}
+
+// Runs `four` over each row four pixels at a time and `one` over the rest.
+template <typename Four, typename One>
+void VectorRows(const Rows& r, Four four, One one) {
+    for (int y = 0; y < r.height; ++y) {
+        const Pixel* from = SrcRow(r, y);
+        Pixel* to = DstRow(r, y);
+        int x = 0;
+        for (; x + 4 <= r.width; x += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), four(s, d));
+        }
+        for (; x < r.width; ++x) to[x] = one(from[x], to[x]);
+    }
+}
+
+inline __m128i ModLanes(const unsigned mod[4]) {
+    const auto b = static_cast<short>(mod[2]), g = static_cast<short>(mod[1]), rr = static_cast<short>(mod[0]),
+               a = static_cast<short>(mod[3]);
+    return _mm_set_epi16(a, rr, g, b, a, rr, g, b);
+}
+
+#endif
+
+template <typename One>
+void PlainRows(const Rows& r, One one) {
+    for (int y = 0; y < r.height; ++y) {
+        const Pixel* from = SrcRow(r, y);
+        Pixel* to = DstRow(r, y);
+        for (int x = 0; x < r.width; ++x) to[x] = one(from[x], to[x]);
+    }
+}
+
+bool UseVector(Path path) { return path != Path::Plain && HasVector(); }
+
+}  // namespace
+
+bool HasVector() {
+#if AC_PIXELS_SSE2
+    return true;
+#else
+    return false;
+#endif
+}
+
+void Copy(const Rows& r) {
+    for (int y = 0; y < r.height; ++y) std::memcpy(DstRow(r, y), SrcRow(r, y), static_cast<std::size_t>(r.width) * 4);
+}
+
+void Blend(const Rows& r, Path path) {
+#if AC_PIXELS_SSE2
+    if (UseVector(path)) return VectorRows(r, Blend4, BlendPixel);
+#endif
+    (void)path;
+    PlainRows(r, BlendPixel);
+}
+
+void BlendModulated(const Rows& r, std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha,
+                    Path path) {
+    // In channel order from the lowest byte up, as the pixels hold them.
+    const unsigned mod[4] = {blue, green, red, alpha};
+    const auto one = [&](Pixel s, Pixel d) { return BlendModulatedPixel(s, d, mod); };
+#if AC_PIXELS_SSE2
+    if (UseVector(path)) {
+        const unsigned lanes[4] = {red, green, blue, alpha};
+        const __m128i m = ModLanes(lanes);
+        return VectorRows(
+            r, [&](__m128i s, __m128i d) { return BlendModulated4(s, d, m); }, one);
+    }
+#endif
+    (void)path;
+    PlainRows(r, one);
+}
+
+void Modulate(const Rows& r, std::uint8_t red, std::uint8_t green, std::uint8_t blue, Path path) {
+    const unsigned mod[4] = {blue, green, red, 255};
+    const auto one = [&](Pixel s, Pixel) { return ModulatePixel(s, mod); };
+#if AC_PIXELS_SSE2
+    if (UseVector(path)) {
+        const unsigned lanes[4] = {red, green, blue, 255};
+        const __m128i m = ModLanes(lanes);
+        return VectorRows(
+            r, [&](__m128i s, __m128i) { return Modulate4(s, m); }, one);
+    }
+#endif
+    (void)path;
+    PlainRows(r, one);
+}
+
+}  // namespace ac::sdl::pixels

@@ -1,0 +1,42 @@
+#pragma once
+
+// Copying and blending rectangles of 32-bit pixels (ARGB8888 sources; the
+// destination RGB888, whose top byte nothing shows) with the results of SDL's
+// software renderer bit for bit: the frame renderer draws its upright copies
+// into the window's surface with these instead of SDL's blitters, which blend
+// a pixel at a time when a colour or alpha is applied, and copy with
+// non-temporal stores that push the pixels out of the cache right before the
+// next blend reads them back.
+//
+// Each operation has a plain path and, where the target has SSE2 (the
+// baseline on x86-64), a vector path; Path::Fastest is the vector one where
+// it is compiled in. Both give the same bits.
+
+#include <cstdint>
+
+namespace ac::sdl::pixels {
+
+enum class Path : std::uint8_t { Plain, Vector, Fastest };
+
+// Whether this build has the vector path (else Vector runs the plain one).
+bool HasVector();
+
+struct Rows {
+    const std::uint32_t* src = nullptr;
+    int srcPitch = 0;  // bytes
+    std::uint32_t* dst = nullptr;
+    int dstPitch = 0;  // bytes
+    int width = 0, height = 0;
+};
+
+// dst = src, row by row (plain stores: what is drawn next reads them back).
+void Copy(const Rows& rows);
+// SDL_BLENDMODE_BLEND with no colour or alpha modulation.
+void Blend(const Rows& rows, Path path = Path::Fastest);
+// SDL_BLENDMODE_BLEND with the source times colour (r, g, b) and alpha `a`.
+void BlendModulated(const Rows& rows, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a,
+                    Path path = Path::Fastest);
+// SDL_BLENDMODE_NONE with the source times colour (r, g, b).
+void Modulate(const Rows& rows, std::uint8_t r, std::uint8_t g, std::uint8_t b, Path path = Path::Fastest);
+
+}  // namespace ac::sdl::pixels

@@ -1,0 +1,129 @@
+// The frame renderer's own copies and blends against SDL's software renderer
+// doing the same draw: the same bits in the colour channels, for every
+// source alpha, on both the plain and the vector path.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/pixel_rows.h"
+
+namespace ac {
+namespace {
+
+using sdl::pixels::Path;
+
+// Pixels whose alphas run through every value, in rows of a width that is
+// not a multiple of the vector's four.
+constexpr int kW = 67, kH = 41;
+
+std::vector<std::uint32_t> Noise(std::uint32_t seed, bool everyAlpha) {
+    std::vector<std::uint32_t> v(kW * kH);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        v[i] = everyAlpha ? (seed & 0x00FFFFFFu) | static_cast<std::uint32_t>(i % 256) << 24 : seed | 0xFF000000u;
+    }
+    return v;
+}
+
+struct Mods {
+    std::uint8_t r, g, b, a;
+    SDL_BlendMode blend;
+};
+
+// What SDL draws for `source` copied over `under` with `mods`.
+std::vector<std::uint32_t> SdlDraws(const std::vector<std::uint32_t>& source, const std::vector<std::uint32_t>& under,
+                                    const Mods& mods) {
+    std::vector<std::uint32_t> out(kW * kH);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    SDL_Texture* texture =
+        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kW, kH) : nullptr;
+    if (!texture) {
+        ADD_FAILURE() << SDL_GetError();
+        return out;
+    }
+    SDL_UpdateTexture(texture, nullptr, source.data(), kW * 4);
+    SDL_SetTextureBlendMode(texture, mods.blend);
+    SDL_SetTextureColorMod(texture, mods.r, mods.g, mods.b);
+    SDL_SetTextureAlphaMod(texture, mods.a);
+    for (int y = 0; y < kH; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(target->pixels) + y * target->pitch, &under[y * kW], kW * 4);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderFlush(renderer);
+    for (int y = 0; y < kH; ++y)
+        std::memcpy(&out[y * kW], static_cast<std::uint8_t*>(target->pixels) + y * target->pitch, kW * 4);
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+    return out;
+}
+
+int ColourDifferences(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    int n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) n += ((a[i] ^ b[i]) & 0xFFFFFFu) != 0;
+    return n;
+}
+
+TEST(PixelRows, DrawWhatSdlDraws) {
+    const std::vector<std::uint32_t> see = Noise(7, true), opaque = Noise(11, false), under = Noise(3, false);
+    const Mods cases[] = {
+        {255, 255, 255, 255, SDL_BLENDMODE_BLEND}, {255, 255, 255, 200, SDL_BLENDMODE_BLEND},
+        {200, 100, 50, 255, SDL_BLENDMODE_BLEND},  {17, 255, 128, 77, SDL_BLENDMODE_BLEND},
+        {0, 0, 0, 0, SDL_BLENDMODE_BLEND},         {255, 255, 255, 255, SDL_BLENDMODE_NONE},
+        {200, 100, 50, 255, SDL_BLENDMODE_NONE},   {0, 1, 254, 255, SDL_BLENDMODE_NONE},
+    };
+    for (const Mods& m : cases) {
+        const bool none = m.blend == SDL_BLENDMODE_NONE;
+        const bool plain = m.r == 255 && m.g == 255 && m.b == 255 && m.a == 255;
+        const std::vector<std::uint32_t>& source = none ? opaque : see;
+        const std::vector<std::uint32_t> expected = SdlDraws(source, under, m);
+        for (const Path path : {Path::Plain, Path::Vector}) {
+            SCOPED_TRACE(std::to_string(m.r) + " " + std::to_string(m.g) + " " + std::to_string(m.b) + " " +
+                         std::to_string(m.a) + (none ? " none" : " blend") +
+                         (path == Path::Plain ? " plain" : " vector"));
+            std::vector<std::uint32_t> got = under;
+            const sdl::pixels::Rows rows{source.data(), kW * 4, got.data(), kW * 4, kW, kH};
+            if (none && plain) {
+                sdl::pixels::Copy(rows);
+            } else if (none) {
+                sdl::pixels::Modulate(rows, m.r, m.g, m.b, path);
+            } else if (plain) {
+                sdl::pixels::Blend(rows, path);
+            } else {
+                sdl::pixels::BlendModulated(rows, m.r, m.g, m.b, m.a, path);
+            }
+            EXPECT_EQ(ColourDifferences(got, expected), 0);
+        }
+    }
+}
+
+// Part of a row and of the rows: what lies around the rectangle is kept.
+TEST(PixelRows, TouchOnlyTheirRectangle) {
+    const std::vector<std::uint32_t> source = Noise(5, true), under = Noise(9, false);
+    for (const Path path : {Path::Plain, Path::Vector}) {
+        std::vector<std::uint32_t> got = under;
+        const int x = 3, y = 2, w = 13, h = 5;
+        sdl::pixels::Rows rows{source.data(), kW * 4, got.data() + y * kW + x, kW * 4, w, h};
+        sdl::pixels::BlendModulated(rows, 90, 80, 70, 60, path);
+        int changed = 0, outside = 0;
+        for (int j = 0; j < kH; ++j) {
+            for (int i = 0; i < kW; ++i) {
+                const bool in = i >= x && i < x + w && j >= y && j < y + h;
+                const bool differs = got[j * kW + i] != under[j * kW + i];
+                changed += in && differs;
+                outside += !in && differs;
+            }
+        }
+        EXPECT_EQ(outside, 0);
+        EXPECT_GT(changed, w * h / 2);
+    }
+}
+
+}  // namespace
+}  // namespace ac
