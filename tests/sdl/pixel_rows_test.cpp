@@ -38,12 +38,12 @@ struct Mods {
 
 // What SDL draws for `source` copied over `under` with `mods`.
 std::vector<std::uint32_t> SdlDraws(const std::vector<std::uint32_t>& source, const std::vector<std::uint32_t>& under,
-                                    const Mods& mods) {
+                                    const Mods& mods, std::uint32_t sourceFormat) {
     std::vector<std::uint32_t> out(kW * kH);
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
     SDL_Texture* texture =
-        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kW, kH) : nullptr;
+        renderer ? SDL_CreateTexture(renderer, sourceFormat, SDL_TEXTUREACCESS_STATIC, kW, kH) : nullptr;
     if (!texture) {
         ADD_FAILURE() << SDL_GetError();
         return out;
@@ -64,41 +64,58 @@ std::vector<std::uint32_t> SdlDraws(const std::vector<std::uint32_t>& source, co
     return out;
 }
 
-int ColourDifferences(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+int Differences(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
     int n = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) n += ((a[i] ^ b[i]) & 0xFFFFFFu) != 0;
+    for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
     return n;
 }
 
 TEST(PixelRows, DrawWhatSdlDraws) {
-    const std::vector<std::uint32_t> see = Noise(7, true), opaque = Noise(11, false), under = Noise(3, false);
-    const Mods cases[] = {
-        {255, 255, 255, 255, SDL_BLENDMODE_BLEND}, {255, 255, 255, 200, SDL_BLENDMODE_BLEND},
-        {200, 100, 50, 255, SDL_BLENDMODE_BLEND},  {17, 255, 128, 77, SDL_BLENDMODE_BLEND},
-        {0, 0, 0, 0, SDL_BLENDMODE_BLEND},         {255, 255, 255, 255, SDL_BLENDMODE_NONE},
-        {200, 100, 50, 255, SDL_BLENDMODE_NONE},   {0, 1, 254, 255, SDL_BLENDMODE_NONE},
+    // The sources' top bytes run through every value: an ARGB8888 source's
+    // alpha, the unused byte of an RGB888 one. The destination's is kept or
+    // written as SDL does, so every bit is compared.
+    const std::vector<std::uint32_t> source = Noise(7, true), under = Noise(3, true);
+    constexpr std::uint32_t kArgb = SDL_PIXELFORMAT_ARGB8888, kRgb = SDL_PIXELFORMAT_RGB888;
+    struct Case {
+        std::uint32_t format;
+        Mods mods;
     };
-    for (const Mods& m : cases) {
-        const bool none = m.blend == SDL_BLENDMODE_NONE;
-        const bool plain = m.r == 255 && m.g == 255 && m.b == 255 && m.a == 255;
-        const std::vector<std::uint32_t>& source = none ? opaque : see;
-        const std::vector<std::uint32_t> expected = SdlDraws(source, under, m);
+    const Case cases[] = {
+        {kArgb, {255, 255, 255, 255, SDL_BLENDMODE_BLEND}}, {kArgb, {255, 255, 255, 200, SDL_BLENDMODE_BLEND}},
+        {kArgb, {200, 100, 50, 255, SDL_BLENDMODE_BLEND}},  {kArgb, {17, 255, 128, 77, SDL_BLENDMODE_BLEND}},
+        {kArgb, {0, 0, 0, 0, SDL_BLENDMODE_BLEND}},         {kArgb, {255, 255, 255, 255, SDL_BLENDMODE_NONE}},
+        {kArgb, {200, 100, 50, 255, SDL_BLENDMODE_NONE}},   {kArgb, {0, 1, 254, 255, SDL_BLENDMODE_NONE}},
+        {kRgb, {255, 255, 255, 255, SDL_BLENDMODE_NONE}},   {kRgb, {255, 255, 255, 255, SDL_BLENDMODE_BLEND}},
+        {kRgb, {255, 255, 255, 128, SDL_BLENDMODE_BLEND}},  {kRgb, {255, 255, 255, 1, SDL_BLENDMODE_BLEND}},
+        {kRgb, {255, 255, 255, 235, SDL_BLENDMODE_BLEND}},
+    };
+    for (const Case& c : cases) {
+        const Mods& m = c.mods;
+        const bool none = m.blend == SDL_BLENDMODE_NONE, argb = c.format == kArgb;
+        const bool colour = m.r != 255 || m.g != 255 || m.b != 255;
+        const std::vector<std::uint32_t> expected = SdlDraws(source, under, m, c.format);
         for (const Path path : {Path::Plain, Path::Vector}) {
-            SCOPED_TRACE(std::to_string(m.r) + " " + std::to_string(m.g) + " " + std::to_string(m.b) + " " +
-                         std::to_string(m.a) + (none ? " none" : " blend") +
+            SCOPED_TRACE(std::string(argb ? "ARGB8888 " : "RGB888 ") + std::to_string(m.r) + " " + std::to_string(m.g) +
+                         " " + std::to_string(m.b) + " " + std::to_string(m.a) + (none ? " none" : " blend") +
                          (path == Path::Plain ? " plain" : " vector"));
             std::vector<std::uint32_t> got = under;
             const sdl::pixels::Rows rows{source.data(), kW * 4, got.data(), kW * 4, kW, kH};
-            if (none && plain) {
+            if (!argb && none) {
                 sdl::pixels::Copy(rows);
+            } else if (!argb && m.a == 255) {
+                sdl::pixels::CopyColour(rows);
+            } else if (!argb) {
+                sdl::pixels::BlendFaded(rows, m.a, path);
+            } else if (none && !colour) {
+                sdl::pixels::CopyColour(rows);
             } else if (none) {
                 sdl::pixels::Modulate(rows, m.r, m.g, m.b, path);
-            } else if (plain) {
+            } else if (!colour && m.a == 255) {
                 sdl::pixels::Blend(rows, path);
             } else {
                 sdl::pixels::BlendModulated(rows, m.r, m.g, m.b, m.a, path);
             }
-            EXPECT_EQ(ColourDifferences(got, expected), 0);
+            EXPECT_EQ(Differences(got, expected), 0);
         }
     }
 }

@@ -148,7 +148,9 @@ TEST_F(SizedCopies, DrawThePixelsOfSdlScaling) {
         // An image far larger than the layout and spilling over it is
         // scaled where it shows instead (see ScaledPartsTest).
         const bool spills = c.w > 1280;
-        EXPECT_EQ(surface_->frame().sizedTextures().made(), before + (spills ? 0 : 1)) << "no copy made";
+        // A plain box needs no copy: its colour is blended where it is drawn.
+        const bool box = c.image[0] == '\0';
+        EXPECT_EQ(surface_->frame().sizedTextures().made(), before + (spills || box ? 0 : 1)) << "no copy made";
         if (spills) {
             EXPECT_GT(surface_->frame().scaledParts().scaled(), partsBefore);
         }
@@ -283,6 +285,38 @@ TEST_F(SizedCopies, APartShownAgainIsNotScaledAgain) {
     const std::vector<std::uint32_t> after = Draw(moved, true);
     EXPECT_EQ(parts.scaled(), scaled + 1);
     EXPECT_EQ(Compare(after, Draw(moved, false)).coverage, 0);
+}
+
+// Upright copies blended into the surface here, against SDL drawing the same
+// copies: every bit of the frame the same, for images opaque and see-through,
+// tinted and faded, at their own size, copied at another and scaled where
+// they show, and for boxes.
+TEST_F(SizedCopies, OwnBlitsDrawWhatSdlDraws) {
+    const Color white{1, 1, 1, 1}, tinted{0.8f, 0.4f, 0.2f, 1}, faded{1, 0.6f, 0.3f, 0.5f}, half{1, 1, 1, 0.5f};
+    DrawList list;
+    list.clearColor = Color{0.1f, 0.2f, 0.3f, 1};
+    AddSprite(list, "wall", -100, -94, 1458, 814, white);  // scaled where it shows
+    const Color tints[] = {white, tinted, faded, half, Color{0.3f, 0.9f, 0.5f, 0.92f}};
+    for (int i = 0; i < 5; ++i) {
+        const float x = 100.0f + 150.0f * static_cast<float>(i);
+        AddSprite(list, "arrow", x, 100, x + 8, 104, tints[i]);                                 // its own size
+        AddSprite(list, "arrow", x + 3, 102, x + 43, 122, tints[i]);                            // a copy at another
+        AddSprite(list, "arrow", x, 200, x + 12, 224, tints[i], true);                          // turned
+        AddSprite(list, "wall", x, 300, x + 16, 309, tints[i]);                                 // opaque
+        AddSprite(list, "wall", x + 5, 305, x + 69, 341, tints[i]);                             // opaque, copied
+        AddSprite(list, "", x, 400, x + 120, 480, tints[i]);                                    // a box
+        AddSprite(list, "", x + 1270 - 150.0f * 5, 500, x + 1400 - 150.0f * 5, 560, tints[i]);  // over the edge
+    }
+    surface_->frame().setOwnBlits(false);
+    DrawSteady(list);
+    const std::vector<std::uint32_t> bySdl = Draw(list, true);
+    EXPECT_EQ(surface_->frame().ownBlits(), 0);
+    surface_->frame().setOwnBlits(true);
+    const std::vector<std::uint32_t> own = Draw(list, true);
+    EXPECT_GE(surface_->frame().ownBlits(), 20);
+    int differing = 0;
+    for (std::size_t i = 0; i < own.size(); ++i) differing += own[i] != bySdl[i];
+    EXPECT_EQ(differing, 0);
 }
 
 // The sampling itself, against SDL scaling a whole image into a texture of

@@ -56,11 +56,23 @@ Pixel BlendModulatedPixel(Pixel s, Pixel d, const unsigned mod[4]) {
         const unsigned sc = Div255(Div255(Channel(s, shift) * mod[c]) * sa);
         out |= (sc + Div255((255u - sa) * Channel(d, shift))) << shift;
     }
-    return out | ((sa + Div255((255u - sa) * Channel(d, 24))) << 24);
+    return out;
+}
+
+// The colour of a source without alpha faded over the destination, with a
+// shift: (s * a + d * (256 - a)) / 256, that is d + (s - d) * a / 256 rounded down.
+// At half alpha SDL takes a path of its own, which gives the same colour
+// and clears the top byte.
+Pixel BlendFadedPixel(Pixel s, Pixel d, unsigned a) {
+    Pixel out = a == 128 ? 0 : d & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        out |= ((Channel(s, shift) * a + Channel(d, shift) * (256u - a)) >> 8) << shift;
+    }
+    return out;
 }
 
 Pixel ModulatePixel(Pixel s, const unsigned mod[4]) {
-    Pixel out = s & 0xFF000000u;
+    Pixel out = 0;
     for (int c = 0; c < 3; ++c) out |= Div255(Channel(s, 8 * c) * mod[c]) << (8 * c);
     return out;
 }
@@ -115,13 +127,19 @@ inline __m128i BlendModulated4(__m128i s, __m128i d, __m128i mod) {
                                                    _mm_and_si128(alphaLanes, sc));
         halves[h] = _mm_add_epi16(premultiplied, Div255(_mm_mullo_epi16(_mm_sub_epi16(k255, sa), dc)));
     }
-    return _mm_packus_epi16(halves[0], halves[1]);
+    return _mm_and_si128(_mm_packus_epi16(halves[0], halves[1]), _mm_set1_epi32(0x00FFFFFF));
+}
+
+inline __m128i BlendFaded4(__m128i s, __m128i d, __m128i a, __m128i rest, __m128i keepTop) {
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(Low(s), a), _mm_mullo_epi16(Low(d), rest)), 8);
+    const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(High(s), a), _mm_mullo_epi16(High(d), rest)), 8);
+    return _mm_or_si128(_mm_andnot_si128(top, _mm_packus_epi16(lo, hi)), _mm_and_si128(keepTop, d));
 }
 
 inline __m128i Modulate4(__m128i s, __m128i mod) {
     const __m128i lo = Div255(_mm_mullo_epi16(Low(s), mod)), hi = Div255(_mm_mullo_epi16(High(s), mod));
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    return _mm_or_si128(_mm_andnot_si128(alpha, _mm_packus_epi16(lo, hi)), _mm_and_si128(alpha, s));
+    return _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF));
 }
 
 // Runs `four` over each row four pixels at a time and `one` over the rest.
@@ -171,6 +189,29 @@ bool HasVector() {
 
 void Copy(const Rows& r) {
     for (int y = 0; y < r.height; ++y) std::memcpy(DstRow(r, y), SrcRow(r, y), static_cast<std::size_t>(r.width) * 4);
+}
+
+void CopyColour(const Rows& r) {
+    for (int y = 0; y < r.height; ++y) {
+        const Pixel* from = SrcRow(r, y);
+        Pixel* to = DstRow(r, y);
+        for (int x = 0; x < r.width; ++x) to[x] = from[x] & 0x00FFFFFFu;
+    }
+}
+
+void BlendFaded(const Rows& r, std::uint8_t alpha, Path path) {
+    const auto one = [&](Pixel s, Pixel d) { return BlendFadedPixel(s, d, alpha); };
+#if AC_PIXELS_SSE2
+    if (UseVector(path)) {
+        const __m128i a = _mm_set1_epi16(static_cast<short>(alpha)),
+                      rest = _mm_set1_epi16(static_cast<short>(256 - alpha));
+        const __m128i keepTop = _mm_set1_epi32(alpha == 128 ? 0 : static_cast<int>(0xFF000000u));
+        return VectorRows(
+            r, [&](__m128i s, __m128i d) { return BlendFaded4(s, d, a, rest, keepTop); }, one);
+    }
+#endif
+    (void)path;
+    PlainRows(r, one);
 }
 
 void Blend(const Rows& r, Path path) {

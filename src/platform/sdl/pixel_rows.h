@@ -1,7 +1,7 @@
 #pragma once
 
-// Copying and blending rectangles of 32-bit pixels (ARGB8888 sources; the
-// destination RGB888, whose top byte nothing shows) with the results of SDL's
+// Copying and blending rectangles of 32-bit pixels (ARGB8888 or RGB888
+// sources as each operation says, into RGB888, its unused top byte too) with the results of SDL's
 // software renderer bit for bit: the frame renderer draws its upright copies
 // into the window's surface with these instead of SDL's blitters, which blend
 // a pixel at a time when a colour or alpha is applied, and copy with
@@ -29,8 +29,15 @@ struct Rows {
     int width = 0, height = 0;
 };
 
-// dst = src, row by row (plain stores: what is drawn next reads them back).
+// dst = src, row by row (plain stores: what is drawn next reads them back):
+// SDL_BLENDMODE_NONE from a source in the destination's format.
 void Copy(const Rows& rows);
+// The colour of src with the top byte cleared: SDL_BLENDMODE_NONE from
+// ARGB8888, or SDL_BLENDMODE_BLEND from RGB888 at full alpha.
+void CopyColour(const Rows& rows);
+// SDL_BLENDMODE_BLEND from RGB888 (no alpha channel of its own) at alpha
+// `a`; the destination's top byte is kept.
+void BlendFaded(const Rows& rows, std::uint8_t a, Path path = Path::Fastest);
 // SDL_BLENDMODE_BLEND with no colour or alpha modulation.
 void Blend(const Rows& rows, Path path = Path::Fastest);
 // SDL_BLENDMODE_BLEND with the source times colour (r, g, b) and alpha `a`.

@@ -199,21 +199,7 @@ const ScaledParts::Texels* ScaledParts::TexelsOf(SDL_Texture* source, std::uint3
 // is tried once per format.
 bool ScaledParts::LockReadsTexels(std::uint32_t format) {
     if (auto it = lockReads_.find(format); it != lockReads_.end()) return it->second;
-    bool reads = false;
-    if (SDL_Texture* probe = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, 2, 1)) {
-        const std::uint32_t written[2] = {0x8844CC22u, 0x11EE7799u};
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_UpdateTexture(probe, nullptr, written, 8) == 0 &&
-            SDL_LockTexture(probe, nullptr, &pixels, &pitch) == 0) {
-            const auto* read = static_cast<const std::uint32_t*>(pixels);
-            reads = read[0] == written[0] && read[1] == written[1];
-            SDL_UnlockTexture(probe);
-        }
-        SDL_DestroyTexture(probe);
-    }
-    lockReads_[format] = reads;
-    return reads;
+    return lockReads_[format] = LockLendsTexels(renderer_, format);
 }
 
 // The slot that already holds `content`, else a free one of the format big

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include "platform/sdl/pixel_rows.h"
+#include "platform/sdl/scaled_parts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -24,6 +27,23 @@ int CopyTexels(SDL_Renderer* renderer, SDL_Texture* source, std::uint32_t tint) 
     SDL_SetTextureColorMod(source, r, g, b);
     SDL_SetTextureAlphaMod(source, a);
     return drawn;
+}
+
+bool LockLendsTexels(SDL_Renderer* renderer, std::uint32_t format) {
+    bool lends = false;
+    if (SDL_Texture* probe = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, 2, 1)) {
+        const std::uint32_t written[2] = {0x8844CC22u, 0x11EE7799u};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_UpdateTexture(probe, nullptr, written, 8) == 0 &&
+            SDL_LockTexture(probe, nullptr, &pixels, &pitch) == 0) {
+            const auto* read = static_cast<const std::uint32_t*>(pixels);
+            lends = read[0] == written[0] && read[1] == written[1];
+            SDL_UnlockTexture(probe);
+        }
+        SDL_DestroyTexture(probe);
+    }
+    return lends;
 }
 
 std::size_t SizedTextures::KeyHash::operator()(const Key& k) const {
@@ -82,7 +102,14 @@ SDL_Texture* SizedTextures::Make(SDL_Texture* source, int width, int height, boo
     int access = 0, sourceW = 0, sourceH = 0;
     if (SDL_QueryTexture(source, &format, &access, &sourceW, &sourceH) != 0) return nullptr;
     if (!MakeRoom(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)) return nullptr;
-    if (opaque && opaqueFormat_ != 0) format = opaqueFormat_;
+    const std::uint32_t copyFormat = opaque && opaqueFormat_ != 0 ? opaqueFormat_ : format;
+    // Texels in the channel order the tint and the copy's format assume.
+    const auto argb = [](std::uint32_t f) { return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888; };
+    if (access == SDL_TEXTUREACCESS_STREAMING && argb(format) && argb(copyFormat) && LendsTexels(format) &&
+        LendsTexels(copyFormat)) {
+        return MakeFromTexels(source, sourceW, sourceH, copyFormat, width, height, tint);
+    }
+    format = copyFormat;
     SDL_Texture* copy = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!copy) return nullptr;
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
@@ -99,6 +126,46 @@ SDL_Texture* SizedTextures::Make(SDL_Texture* source, int width, int height, boo
         SDL_DestroyTexture(copy);
         return nullptr;
     }
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(source, &scale);
+    SDL_SetTextureScaleMode(copy, scale);
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    return copy;
+}
+
+bool SizedTextures::LendsTexels(std::uint32_t format) {
+    if (auto it = lends_.find(format); it != lends_.end()) return it->second;
+    return lends_[format] = LockLendsTexels(renderer_, format);
+}
+
+// The source's texels scaled as SDL scales them, times the tint as SDL
+// applies a colour with no blending; the alpha byte is kept (a copy in an
+// opaque format ignores it).
+SDL_Texture* SizedTextures::MakeFromTexels(SDL_Texture* source, int sourceW, int sourceH, std::uint32_t copyFormat,
+                                           int width, int height, std::uint32_t tint) {
+    SDL_Texture* copy = SDL_CreateTexture(renderer_, copyFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!copy) return nullptr;
+    void* texels = nullptr;
+    void* out = nullptr;
+    int texelPitch = 0, outPitch = 0;
+    if (SDL_LockTexture(source, nullptr, &texels, &texelPitch) != 0) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    if (SDL_LockTexture(copy, nullptr, &out, &outPitch) != 0) {
+        SDL_UnlockTexture(source);
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    auto* to = static_cast<std::uint32_t*>(out);
+    ScaledParts::ScaleNearest(static_cast<const std::uint32_t*>(texels), texelPitch, sourceW, sourceH, width, height, 0,
+                              0, width, height, to, outPitch);
+    if ((tint & 0xFFFFFF) != 0xFFFFFF) {
+        pixels::Modulate(pixels::Rows{to, outPitch, to, outPitch, width, height}, static_cast<std::uint8_t>(tint >> 16),
+                         static_cast<std::uint8_t>(tint >> 8), static_cast<std::uint8_t>(tint));
+    }
+    SDL_UnlockTexture(copy);
+    SDL_UnlockTexture(source);
     SDL_ScaleMode scale = SDL_ScaleModeNearest;
     SDL_GetTextureScaleMode(source, &scale);
     SDL_SetTextureScaleMode(copy, scale);

@@ -14,12 +14,18 @@ namespace ac::sdl {
 // source's modes are put back afterwards. 0 on success, as SDL_RenderCopy.
 int CopyTexels(SDL_Renderer* renderer, SDL_Texture* source, std::uint32_t tint = 0xFFFFFF);
 
+// Whether a streaming texture of `format` locked on `renderer` hands out its
+// own texels (SDL's software renderer does; SDL promises only that what is
+// written then is kept). Tried on a texture of its own each call.
+bool LockLendsTexels(SDL_Renderer* renderer, std::uint32_t format);
+
 // Copies of textures scaled once to the size they are drawn at. SDL's
 // software renderer scales an image per pixel in plain C on every draw, and
 // a scaled blend takes its slowest blitter; an image copied at its drawn
-// size is a plain blit. The copy is made by the renderer itself (the source
-// drawn into a texture of that size), so it samples the texels the scaled
-// draw would have.
+// size is a plain blit. The copy samples the texels the scaled draw would
+// have: a source that lends its texels is scaled here (ScaledParts'
+// sampling) into a streaming copy, which lends its own in turn; any other is
+// drawn by the renderer into a texture of that size.
 //
 // A size is copied once it has been asked for on kSteadyFrames frames in a
 // row, so sprites that grow every frame (or a camera easing in and out)
@@ -80,6 +86,9 @@ private:
         std::uint32_t streak = 0;  // frames in a row it was asked for
     };
     SDL_Texture* Make(SDL_Texture* source, int width, int height, bool opaque, std::uint32_t tint);
+    SDL_Texture* MakeFromTexels(SDL_Texture* source, int sourceW, int sourceH, std::uint32_t copyFormat, int width,
+                                int height, std::uint32_t tint);
+    bool LendsTexels(std::uint32_t format);
     bool MakeRoom(std::size_t wanted);
     bool MakeRoomBeside(SDL_Texture* source, int width, int height, std::uint32_t tint);
     void Drop(Entry& entry);
@@ -91,6 +100,7 @@ private:
     std::uint64_t frame_ = 1;
     bool targetsWork_ = true;
     std::uint32_t opaqueFormat_ = 0;
+    std::unordered_map<std::uint32_t, bool> lends_;  // by format
 };
 
 }  // namespace ac::sdl
