@@ -75,7 +75,8 @@ TEST(PixelRows, DrawWhatSdlDraws) {
     // alpha, the unused byte of an RGB888 one. The destination's is kept or
     // written as SDL does, so every bit is compared.
     const std::vector<std::uint32_t> source = Noise(7, true), under = Noise(3, true);
-    constexpr std::uint32_t kArgb = SDL_PIXELFORMAT_ARGB8888, kRgb = SDL_PIXELFORMAT_RGB888;
+    constexpr std::uint32_t kArgb = SDL_PIXELFORMAT_ARGB8888, kRgb = SDL_PIXELFORMAT_RGB888,
+                            kAbgr = SDL_PIXELFORMAT_ABGR8888;
     struct Case {
         std::uint32_t format;
         Mods mods;
@@ -87,17 +88,20 @@ TEST(PixelRows, DrawWhatSdlDraws) {
         {kArgb, {200, 100, 50, 255, SDL_BLENDMODE_NONE}},   {kArgb, {0, 1, 254, 255, SDL_BLENDMODE_NONE}},
         {kRgb, {255, 255, 255, 255, SDL_BLENDMODE_NONE}},   {kRgb, {255, 255, 255, 255, SDL_BLENDMODE_BLEND}},
         {kRgb, {255, 255, 255, 128, SDL_BLENDMODE_BLEND}},  {kRgb, {255, 255, 255, 1, SDL_BLENDMODE_BLEND}},
-        {kRgb, {255, 255, 255, 235, SDL_BLENDMODE_BLEND}},
+        {kRgb, {255, 255, 255, 235, SDL_BLENDMODE_BLEND}},  {kAbgr, {255, 255, 255, 255, SDL_BLENDMODE_BLEND}},
+        {kAbgr, {200, 100, 50, 255, SDL_BLENDMODE_BLEND}},  {kAbgr, {17, 255, 128, 77, SDL_BLENDMODE_BLEND}},
+        {kAbgr, {255, 255, 255, 130, SDL_BLENDMODE_BLEND}},
     };
     for (const Case& c : cases) {
         const Mods& m = c.mods;
-        const bool none = m.blend == SDL_BLENDMODE_NONE, argb = c.format == kArgb;
+        const bool none = m.blend == SDL_BLENDMODE_NONE, argb = c.format != kRgb;
+        const auto order = c.format == kAbgr ? sdl::pixels::Order::Abgr : sdl::pixels::Order::Argb;
         const bool colour = m.r != 255 || m.g != 255 || m.b != 255;
         const std::vector<std::uint32_t> expected = SdlDraws(source, under, m, c.format);
         for (const Path path : {Path::Plain, Path::Vector}) {
-            SCOPED_TRACE(std::string(argb ? "ARGB8888 " : "RGB888 ") + std::to_string(m.r) + " " + std::to_string(m.g) +
-                         " " + std::to_string(m.b) + " " + std::to_string(m.a) + (none ? " none" : " blend") +
-                         (path == Path::Plain ? " plain" : " vector"));
+            SCOPED_TRACE(std::string(SDL_GetPixelFormatName(c.format)) + " " + std::to_string(m.r) + " " +
+                         std::to_string(m.g) + " " + std::to_string(m.b) + " " + std::to_string(m.a) +
+                         (none ? " none" : " blend") + (path == Path::Plain ? " plain" : " vector"));
             std::vector<std::uint32_t> got = under;
             const sdl::pixels::Rows rows{source.data(), kW * 4, got.data(), kW * 4, kW, kH};
             if (!argb && none) {
@@ -109,11 +113,11 @@ TEST(PixelRows, DrawWhatSdlDraws) {
             } else if (none && !colour) {
                 sdl::pixels::CopyColour(rows);
             } else if (none) {
-                sdl::pixels::Modulate(rows, m.r, m.g, m.b, path);
+                sdl::pixels::Modulate(rows, m.r, m.g, m.b, false, path);
             } else if (!colour && m.a == 255) {
-                sdl::pixels::Blend(rows, path);
+                sdl::pixels::Blend(rows, order, path);
             } else {
-                sdl::pixels::BlendModulated(rows, m.r, m.g, m.b, m.a, path);
+                sdl::pixels::BlendModulated(rows, m.r, m.g, m.b, m.a, order, path);
             }
             EXPECT_EQ(Differences(got, expected), 0);
         }
@@ -127,7 +131,7 @@ TEST(PixelRows, TouchOnlyTheirRectangle) {
         std::vector<std::uint32_t> got = under;
         const int x = 3, y = 2, w = 13, h = 5;
         sdl::pixels::Rows rows{source.data(), kW * 4, got.data() + y * kW + x, kW * 4, w, h};
-        sdl::pixels::BlendModulated(rows, 90, 80, 70, 60, path);
+        sdl::pixels::BlendModulated(rows, 90, 80, 70, 60, sdl::pixels::Order::Argb, path);
         int changed = 0, outside = 0;
         for (int j = 0; j < kH; ++j) {
             for (int i = 0; i < kW; ++i) {

@@ -317,6 +317,25 @@ TEST_F(SizedCopies, OwnBlitsDrawWhatSdlDraws) {
     int differing = 0;
     for (std::size_t i = 0; i < own.size(); ++i) differing += own[i] != bySdl[i];
     EXPECT_EQ(differing, 0);
+
+    // Sizes drawn for the first time have no copy yet: SDL scales those,
+    // turned ones from their turned image (here shrunk, so that what is
+    // drawn is smaller than that image).
+    DrawList fresh;
+    fresh.clearColor = list.clearColor;
+    for (int i = 0; i < 5; ++i) {
+        const float x = 100.0f + 150.0f * static_cast<float>(i);
+        AddSprite(fresh, "wall", x, 100, x + 7, 113, tints[i], true);
+        AddSprite(fresh, "arrow", x, 200, x + 31, 217, tints[i], true);
+        AddSprite(fresh, "arrow", x, 300, x + 29, 313, tints[i]);
+    }
+    surface_->frame().setOwnBlits(true);
+    const std::vector<std::uint32_t> ownFirst = Draw(fresh, true);
+    surface_->frame().setOwnBlits(false);
+    const std::vector<std::uint32_t> sdlFirst = Draw(fresh, true);
+    differing = 0;
+    for (std::size_t i = 0; i < ownFirst.size(); ++i) differing += ownFirst[i] != sdlFirst[i];
+    EXPECT_EQ(differing, 0);
 }
 
 // The sampling itself, against SDL scaling a whole image into a texture of

@@ -443,11 +443,14 @@ bool FrameRenderer::OwnBlit(const Copy& copy, const DrawVertex& color, bool blen
         }
         // What SDL does with these is done here alike; anything else is left to it.
         const bool argb = format == SDL_PIXELFORMAT_ARGB8888, rgb = format == SDL_PIXELFORMAT_RGB888;
-        if (!(argb || (rgb && white)) || !parts_.LockReadsTexels(format)) return false;
+        const bool abgr = format == SDL_PIXELFORMAT_ABGR8888;
+        if (!(argb || (rgb && white) || (abgr && blend)) || !parts_.LockReadsTexels(format)) return false;
     } else if (outputFormat_ != SDL_PIXELFORMAT_RGB888) {
         return false;  // boxes are drawn as SDL draws their copies, made in this format
     }
-    const SDL_Rect src = copy.part ? copy.src : SDL_Rect{0, 0, dst.w, dst.h};
+    // All of the texture, or the part asked for, at its own size: anything
+    // scaled is SDL's.
+    const SDL_Rect src = copy.part ? copy.src : SDL_Rect{0, 0, w, h};
     if (copy.texture &&
         (src.w != dst.w || src.h != dst.h || src.x < 0 || src.y < 0 || src.x + src.w > w || src.y + src.h > h)) {
         return false;
@@ -496,10 +499,13 @@ bool FrameRenderer::OwnBlit(const Copy& copy, const DrawVertex& color, bool blen
         pixels::CopyColour(rows);
     } else if (!blend) {
         pixels::Modulate(rows, color.r, color.g, color.b);
-    } else if (white && color.a == 255) {
-        pixels::Blend(rows);
     } else {
-        pixels::BlendModulated(rows, color.r, color.g, color.b, color.a);
+        const pixels::Order order = format == SDL_PIXELFORMAT_ABGR8888 ? pixels::Order::Abgr : pixels::Order::Argb;
+        if (white && color.a == 255) {
+            pixels::Blend(rows, order);
+        } else {
+            pixels::BlendModulated(rows, color.r, color.g, color.b, color.a, order);
+        }
     }
     SDL_UnlockTexture(copy.texture);
     ++ownBlitCount_;

@@ -45,6 +45,24 @@ Pixel BlendPixel(Pixel s, Pixel d) {
     return out;
 }
 
+// An ABGR8888 pixel's red and blue swapped into ARGB8888's places.
+Pixel SwapRedBlue(Pixel p) { return (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16); }
+
+// SDL's blend of an ABGR8888 pixel with its own alpha: each channel moved
+// towards the source by alpha / 256 (rounded down), the alpha channel
+// raised by alpha and the rest of the destination's scaled with a shift.
+Pixel BlendAbgrPixel(Pixel abgr, Pixel d) {
+    const Pixel s = SwapRedBlue(abgr);
+    const unsigned a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    Pixel out = (a + ((Channel(d, 24) * (255u - a)) >> 8)) << 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+        out |= ((Channel(s, shift) * a + Channel(d, shift) * (256u - a)) >> 8) << shift;
+    }
+    return out;
+}
+
 // SDL's blend with colour and alpha applied: the source channels times the
 // colour, the alpha times `a`, each divided by 255; the colour then times
 // that alpha, and the destination times 255 - alpha, divided by 255.
@@ -56,7 +74,7 @@ Pixel BlendModulatedPixel(Pixel s, Pixel d, const unsigned mod[4]) {
         const unsigned sc = Div255(Div255(Channel(s, shift) * mod[c]) * sa);
         out |= (sc + Div255((255u - sa) * Channel(d, shift))) << shift;
     }
-    return out;
+    return out & 0x00FFFFFFu;
 }
 
 // The colour of a source without alpha faded over the destination, with a
@@ -71,8 +89,8 @@ Pixel BlendFadedPixel(Pixel s, Pixel d, unsigned a) {
     return out;
 }
 
-Pixel ModulatePixel(Pixel s, const unsigned mod[4]) {
-    Pixel out = 0;
+Pixel ModulatePixel(Pixel s, const unsigned mod[4], bool keepAlpha) {
+    Pixel out = keepAlpha ? s & 0xFF000000u : 0;
     for (int c = 0; c < 3; ++c) out |= Div255(Channel(s, 8 * c) * mod[c]) << (8 * c);
     return out;
 }
@@ -90,6 +108,16 @@ inline __m128i AlphaLanes(__m128i v) {
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
 }
 
+// Where the source `s` is transparent the destination, where it is opaque
+// `source` (its pixels as they are drawn), elsewhere `blended`.
+inline __m128i ClearOrOpaque(__m128i s, __m128i blended, __m128i d, __m128i source) {
+    const __m128i alpha = _mm_srli_epi32(s, 24);
+    const __m128i clear = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
+    const __m128i opaque = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(255));
+    const __m128i rest = _mm_andnot_si128(_mm_or_si128(clear, opaque), blended);
+    return _mm_or_si128(rest, _mm_or_si128(_mm_and_si128(clear, d), _mm_and_si128(opaque, source)));
+}
+
 // Four pixels of BlendPixel.
 inline __m128i Blend4(__m128i s, __m128i d) {
     const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
@@ -103,22 +131,42 @@ inline __m128i Blend4(__m128i s, __m128i d) {
         const __m128i fromDest = _mm_srli_epi16(_mm_mullo_epi16(dc, _mm_sub_epi16(k255, a)), 8);
         halves[h] = _mm_add_epi16(fromSource, fromDest);
     }
-    const __m128i blended = _mm_packus_epi16(halves[0], halves[1]);
-    const __m128i alpha = _mm_srli_epi32(s, 24);
-    const __m128i clear = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
-    const __m128i opaque = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(255));
-    const __m128i rest = _mm_andnot_si128(_mm_or_si128(clear, opaque), blended);
-    return _mm_or_si128(rest, _mm_or_si128(_mm_and_si128(clear, d), _mm_and_si128(opaque, s)));
+    return ClearOrOpaque(s, _mm_packus_epi16(halves[0], halves[1]), d, s);
+}
+
+// Red and blue swapped in each pixel's lanes.
+inline __m128i SwapLanes(__m128i v) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+}
+
+// Four pixels of BlendAbgrPixel.
+inline __m128i BlendAbgr4(__m128i s, __m128i d) {
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i k255 = _mm_set1_epi16(255), k256 = _mm_set1_epi16(256);
+    __m128i halves[2], swapped[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m128i sc = SwapLanes(h ? High(s) : Low(s)), dc = h ? High(d) : Low(d);
+        swapped[h] = sc;
+        const __m128i a = AlphaLanes(sc);
+        const __m128i colour =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(sc, a), _mm_mullo_epi16(dc, _mm_sub_epi16(k256, a))), 8);
+        const __m128i alpha = _mm_add_epi16(a, _mm_srli_epi16(_mm_mullo_epi16(dc, _mm_sub_epi16(k255, a)), 8));
+        halves[h] = _mm_or_si128(_mm_andnot_si128(alphaLanes, colour), _mm_and_si128(alphaLanes, alpha));
+    }
+    return ClearOrOpaque(s, _mm_packus_epi16(halves[0], halves[1]), d, _mm_packus_epi16(swapped[0], swapped[1]));
 }
 
 // Four pixels of BlendModulatedPixel; `mod` holds the colour and alpha in
 // each pixel's lanes.
+template <bool kSwap>
 inline __m128i BlendModulated4(__m128i s, __m128i d, __m128i mod) {
     const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     const __m128i k255 = _mm_set1_epi16(255);
     __m128i halves[2];
     for (int h = 0; h < 2; ++h) {
-        const __m128i sc = Div255(_mm_mullo_epi16(h ? High(s) : Low(s), mod));  // alpha lane: its alpha
+        __m128i source = h ? High(s) : Low(s);
+        if constexpr (kSwap) source = SwapLanes(source);
+        const __m128i sc = Div255(_mm_mullo_epi16(source, mod));  // alpha lane: its alpha
         const __m128i dc = h ? High(d) : Low(d);
         const __m128i sa = AlphaLanes(sc);
         // Colour lanes times the alpha; the alpha lane stays as it is.
@@ -137,9 +185,9 @@ inline __m128i BlendFaded4(__m128i s, __m128i d, __m128i a, __m128i rest, __m128
     return _mm_or_si128(_mm_andnot_si128(top, _mm_packus_epi16(lo, hi)), _mm_and_si128(keepTop, d));
 }
 
-inline __m128i Modulate4(__m128i s, __m128i mod) {
+inline __m128i Modulate4(__m128i s, __m128i mod, __m128i alpha) {
     const __m128i lo = Div255(_mm_mullo_epi16(Low(s), mod)), hi = Div255(_mm_mullo_epi16(High(s), mod));
-    return _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF));
+    return _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF)), _mm_and_si128(s, alpha));
 }
 
 // Runs `four` over each row four pixels at a time and `one` over the rest.
@@ -214,40 +262,47 @@ void BlendFaded(const Rows& r, std::uint8_t alpha, Path path) {
     PlainRows(r, one);
 }
 
-void Blend(const Rows& r, Path path) {
+void Blend(const Rows& r, Order order, Path path) {
+    const bool abgr = order == Order::Abgr;
 #if AC_PIXELS_SSE2
-    if (UseVector(path)) return VectorRows(r, Blend4, BlendPixel);
+    if (UseVector(path)) return abgr ? VectorRows(r, BlendAbgr4, BlendAbgrPixel) : VectorRows(r, Blend4, BlendPixel);
 #endif
     (void)path;
+    if (abgr) return PlainRows(r, BlendAbgrPixel);
     PlainRows(r, BlendPixel);
 }
 
 void BlendModulated(const Rows& r, std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha,
-                    Path path) {
+                    Order order, Path path) {
     // In channel order from the lowest byte up, as the pixels hold them.
     const unsigned mod[4] = {blue, green, red, alpha};
-    const auto one = [&](Pixel s, Pixel d) { return BlendModulatedPixel(s, d, mod); };
+    const bool abgr = order == Order::Abgr;
+    const auto one = [&](Pixel s, Pixel d) { return BlendModulatedPixel(abgr ? SwapRedBlue(s) : s, d, mod); };
 #if AC_PIXELS_SSE2
     if (UseVector(path)) {
         const unsigned lanes[4] = {red, green, blue, alpha};
         const __m128i m = ModLanes(lanes);
+        if (abgr)
+            return VectorRows(
+                r, [&](__m128i s, __m128i d) { return BlendModulated4<true>(s, d, m); }, one);
         return VectorRows(
-            r, [&](__m128i s, __m128i d) { return BlendModulated4(s, d, m); }, one);
+            r, [&](__m128i s, __m128i d) { return BlendModulated4<false>(s, d, m); }, one);
     }
 #endif
     (void)path;
     PlainRows(r, one);
 }
 
-void Modulate(const Rows& r, std::uint8_t red, std::uint8_t green, std::uint8_t blue, Path path) {
+void Modulate(const Rows& r, std::uint8_t red, std::uint8_t green, std::uint8_t blue, bool keepAlpha, Path path) {
     const unsigned mod[4] = {blue, green, red, 255};
-    const auto one = [&](Pixel s, Pixel) { return ModulatePixel(s, mod); };
+    const auto one = [&](Pixel s, Pixel) { return ModulatePixel(s, mod, keepAlpha); };
 #if AC_PIXELS_SSE2
     if (UseVector(path)) {
         const unsigned lanes[4] = {red, green, blue, 255};
         const __m128i m = ModLanes(lanes);
+        const __m128i alpha = _mm_set1_epi32(keepAlpha ? static_cast<int>(0xFF000000u) : 0);
         return VectorRows(
-            r, [&](__m128i s, __m128i) { return Modulate4(s, m); }, one);
+            r, [&](__m128i s, __m128i) { return Modulate4(s, m, alpha); }, one);
     }
 #endif
     (void)path;

@@ -38,12 +38,19 @@ void CopyColour(const Rows& rows);
 // SDL_BLENDMODE_BLEND from RGB888 (no alpha channel of its own) at alpha
 // `a`; the destination's top byte is kept.
 void BlendFaded(const Rows& rows, std::uint8_t a, Path path = Path::Fastest);
+// The order of a source's channels: ARGB8888 or ABGR8888 (the layout
+// images with transparency are decoded in), which SDL blends by other rules.
+enum class Order : std::uint8_t { Argb, Abgr };
+
 // SDL_BLENDMODE_BLEND with no colour or alpha modulation.
-void Blend(const Rows& rows, Path path = Path::Fastest);
+void Blend(const Rows& rows, Order order = Order::Argb, Path path = Path::Fastest);
 // SDL_BLENDMODE_BLEND with the source times colour (r, g, b) and alpha `a`.
 void BlendModulated(const Rows& rows, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a,
-                    Path path = Path::Fastest);
-// SDL_BLENDMODE_NONE with the source times colour (r, g, b).
-void Modulate(const Rows& rows, std::uint8_t r, std::uint8_t g, std::uint8_t b, Path path = Path::Fastest);
+                    Order order = Order::Argb, Path path = Path::Fastest);
+// SDL_BLENDMODE_NONE with the source times colour (r, g, b) (its channels
+// in either order alike: each is multiplied on its own). Into RGB888 the top
+// byte is cleared; into a texture with alpha (`keepAlpha`) the source's kept.
+void Modulate(const Rows& rows, std::uint8_t r, std::uint8_t g, std::uint8_t b, bool keepAlpha = false,
+              Path path = Path::Fastest);
 
 }  // namespace ac::sdl::pixels

@@ -103,10 +103,12 @@ SDL_Texture* SizedTextures::Make(SDL_Texture* source, int width, int height, boo
     if (SDL_QueryTexture(source, &format, &access, &sourceW, &sourceH) != 0) return nullptr;
     if (!MakeRoom(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)) return nullptr;
     const std::uint32_t copyFormat = opaque && opaqueFormat_ != 0 ? opaqueFormat_ : format;
-    // Texels in the channel order the tint and the copy's format assume.
+    // Texels copied as they are: the copy in the source's layout, or an
+    // opaque one's colour in the layout drawn into.
     const auto argb = [](std::uint32_t f) { return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888; };
-    if (access == SDL_TEXTUREACCESS_STREAMING && argb(format) && argb(copyFormat) && LendsTexels(format) &&
-        LendsTexels(copyFormat)) {
+    const bool layout = copyFormat == format || (argb(format) && argb(copyFormat));
+    if (access == SDL_TEXTUREACCESS_STREAMING && layout && SDL_BYTESPERPIXEL(format) == 4 &&
+        !SDL_ISPIXELFORMAT_FOURCC(format) && LendsTexels(format) && LendsTexels(copyFormat)) {
         return MakeFromTexels(source, sourceW, sourceH, copyFormat, width, height, tint);
     }
     format = copyFormat;
@@ -161,8 +163,21 @@ SDL_Texture* SizedTextures::MakeFromTexels(SDL_Texture* source, int sourceW, int
     ScaledParts::ScaleNearest(static_cast<const std::uint32_t*>(texels), texelPitch, sourceW, sourceH, width, height, 0,
                               0, width, height, to, outPitch);
     if ((tint & 0xFFFFFF) != 0xFFFFFF) {
-        pixels::Modulate(pixels::Rows{to, outPitch, to, outPitch, width, height}, static_cast<std::uint8_t>(tint >> 16),
-                         static_cast<std::uint8_t>(tint >> 8), static_cast<std::uint8_t>(tint));
+        // Each channel times its part of the tint, wherever the layout keeps it.
+        SDL_PixelFormat* layout = SDL_AllocFormat(copyFormat);
+        if (!layout) {
+            SDL_UnlockTexture(copy);
+            SDL_UnlockTexture(source);
+            SDL_DestroyTexture(copy);
+            return nullptr;
+        }
+        std::uint8_t byShift[4] = {255, 255, 255, 255};
+        byShift[layout->Rshift / 8] = static_cast<std::uint8_t>(tint >> 16);
+        byShift[layout->Gshift / 8] = static_cast<std::uint8_t>(tint >> 8);
+        byShift[layout->Bshift / 8] = static_cast<std::uint8_t>(tint);
+        SDL_FreeFormat(layout);
+        pixels::Modulate(pixels::Rows{to, outPitch, to, outPitch, width, height}, byShift[2], byShift[1], byShift[0],
+                         true);
     }
     SDL_UnlockTexture(copy);
     SDL_UnlockTexture(source);

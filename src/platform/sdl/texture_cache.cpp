@@ -244,7 +244,7 @@ TextureCache::Entry TextureCache::Upload(const std::filesystem::path& file, Deco
             surface = converted;
         }
     }
-    entry.texture = Upload(surface, entry.opaque);
+    entry.texture = Upload(surface);
     SDL_FreeSurface(surface);
     if (entry.texture) {
         SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
@@ -280,24 +280,13 @@ SDL_Texture* TextureCache::White() {
     return white_;
 }
 
-// A streaming texture lends its texels to the frame renderer; images with
-// transparency go up as ARGB8888, the layout the frame renderer blends
-// itself (and SDL's first choice anyway).
-SDL_Texture* TextureCache::Upload(SDL_Surface* surface, bool opaque) {
+// A streaming texture lends its texels to the frame renderer.
+SDL_Texture* TextureCache::Upload(SDL_Surface* surface) {
     if (streaming_) {
-        SDL_Surface* converted = nullptr;
-        if (!opaque && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-            converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-        }
-        SDL_Surface* pixels = converted ? converted : surface;
         SDL_Texture* texture =
-            SDL_CreateTexture(renderer_, pixels->format->format, SDL_TEXTUREACCESS_STREAMING, pixels->w, pixels->h);
-        if (texture && SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch) != 0) {
-            SDL_DestroyTexture(texture);
-            texture = nullptr;
-        }
-        if (converted) SDL_FreeSurface(converted);
-        if (texture) return texture;
+            SDL_CreateTexture(renderer_, surface->format->format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+        if (texture && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) == 0) return texture;
+        if (texture) SDL_DestroyTexture(texture);
     }
     return SDL_CreateTextureFromSurface(renderer_, surface);
 }
@@ -325,7 +314,7 @@ SDL_Texture* TextureCache::Oriented(const std::string& image, int orientation) {
             }
         }
         SDL_UnlockSurface(src);
-        texture = Upload(out, false);
+        texture = Upload(out);
         SDL_FreeSurface(out);
         if (texture) {
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
