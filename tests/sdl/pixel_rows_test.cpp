@@ -19,14 +19,18 @@ namespace {
 using sdl::pixels::Path;
 
 // Pixels whose alphas run through every value, in rows of a width that is
-// not a multiple of the vector's four.
+// not a multiple of the vector's four; every second row of one alpha.
 constexpr int kW = 67, kH = 41;
 
 std::vector<std::uint32_t> Noise(std::uint32_t seed, bool everyAlpha) {
     std::vector<std::uint32_t> v(kW * kH);
     for (std::size_t i = 0; i < v.size(); ++i) {
         seed = seed * 1664525u + 1013904223u;
-        v[i] = everyAlpha ? (seed & 0x00FFFFFFu) | static_cast<std::uint32_t>(i % 256) << 24 : seed | 0xFF000000u;
+        // Every second row wholly transparent or wholly opaque (the margins
+        // and insides of sprites), the others through every alpha.
+        const std::size_t row = i / kW;
+        const std::uint32_t alpha = row % 4 == 1 ? 0 : row % 4 == 3 ? 255 : static_cast<std::uint32_t>(i % 256);
+        v[i] = everyAlpha ? (seed & 0x00FFFFFFu) | alpha << 24 : seed | 0xFF000000u;
     }
     return v;
 }

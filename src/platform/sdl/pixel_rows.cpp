@@ -108,6 +108,15 @@ inline __m128i AlphaLanes(__m128i v) {
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
 }
 
+// Whether all four pixels have alpha 0 (`kAlpha` 0) or 255 (0xFF000000):
+// sprites are mostly margins and insides, which need no arithmetic.
+template <std::uint32_t kAlpha>
+inline bool AllAlpha(__m128i s) {
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i want = _mm_set1_epi32(static_cast<int>(kAlpha));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, top), want)) == 0xFFFF;
+}
+
 // Where the source `s` is transparent the destination, where it is opaque
 // `source` (its pixels as they are drawn), elsewhere `blended`.
 inline __m128i ClearOrOpaque(__m128i s, __m128i blended, __m128i d, __m128i source) {
@@ -120,6 +129,8 @@ inline __m128i ClearOrOpaque(__m128i s, __m128i blended, __m128i d, __m128i sour
 
 // Four pixels of BlendPixel.
 inline __m128i Blend4(__m128i s, __m128i d) {
+    if (AllAlpha<0>(s)) return d;
+    if (AllAlpha<0xFF000000u>(s)) return s;
     const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     const __m128i k255 = _mm_set1_epi16(255);
     __m128i halves[2];
@@ -141,6 +152,7 @@ inline __m128i SwapLanes(__m128i v) {
 
 // Four pixels of BlendAbgrPixel.
 inline __m128i BlendAbgr4(__m128i s, __m128i d) {
+    if (AllAlpha<0>(s)) return d;
     const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     const __m128i k255 = _mm_set1_epi16(255), k256 = _mm_set1_epi16(256);
     __m128i halves[2], swapped[2];
@@ -160,6 +172,7 @@ inline __m128i BlendAbgr4(__m128i s, __m128i d) {
 // each pixel's lanes.
 template <bool kSwap>
 inline __m128i BlendModulated4(__m128i s, __m128i d, __m128i mod) {
+    if (AllAlpha<0>(s)) return _mm_and_si128(d, _mm_set1_epi32(0x00FFFFFF));
     const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     const __m128i k255 = _mm_set1_epi16(255);
     __m128i halves[2];
