@@ -512,11 +512,22 @@ bool FrameRenderer::OwnBlit(const Copy& copy, const DrawVertex& color, bool blen
     return true;
 }
 
+// SDL looks at every vertex it is handed (whether its texture coordinates
+// leave the image) on every call: each call gets only the vertices its
+// indices use, or a list of many sprites drawn in many runs costs the square
+// of their number.
 void FrameRenderer::DrawGeometry(SDL_Texture* texture, const std::int32_t* indices, std::uint32_t count) {
     if (count == 0) return;
-    const DrawVertex* v = vertices_.data();
+    const auto [low, high] = std::minmax_element(indices, indices + count);
+    const std::int32_t first = *low;
+    if (first > 0) {
+        runIndices_.resize(count);
+        for (std::uint32_t i = 0; i < count; ++i) runIndices_[i] = indices[i] - first;
+        indices = runIndices_.data();
+    }
+    const DrawVertex* v = vertices_.data() + first;
     SDL_RenderGeometryRaw(renderer_, texture, &v->x, sizeof(DrawVertex), reinterpret_cast<const SDL_Color*>(&v->r),
-                          sizeof(DrawVertex), &v->u, sizeof(DrawVertex), static_cast<int>(vertices_.size()), indices,
+                          sizeof(DrawVertex), &v->u, sizeof(DrawVertex), *high - first + 1, indices,
                           static_cast<int>(count), 4);
     ++drawCalls_;
 }

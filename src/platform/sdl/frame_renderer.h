@@ -108,7 +108,8 @@ private:
     SDL_Surface* surfaceChecked_ = nullptr;  // the last one tried
     bool surfaceWritable_ = false;           // and whether it takes pixels written here
     int ownBlitCount_ = 0;
-    std::vector<std::uint32_t> boxRow_;  // one row of a box's colour
+    std::vector<std::uint32_t> boxRow_;     // one row of a box's colour
+    std::vector<std::int32_t> runIndices_;  // a run's indices from its first vertex
     SizedTextures sized_;
     ScaledParts parts_;
     std::uint64_t texturesGeneration_ = 0;
