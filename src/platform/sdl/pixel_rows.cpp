@@ -151,8 +151,16 @@ inline __m128i SwapLanes(__m128i v) {
 }
 
 // Four pixels of BlendAbgrPixel.
+// Red and blue swapped in four ABGR8888 pixels.
+inline __m128i SwapRedBlue4(__m128i s) {
+    const __m128i low = _mm_set1_epi32(0xFF), keep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+    return _mm_or_si128(_mm_and_si128(s, keep), _mm_or_si128(_mm_and_si128(_mm_srli_epi32(s, 16), low),
+                                                             _mm_slli_epi32(_mm_and_si128(s, low), 16)));
+}
+
 inline __m128i BlendAbgr4(__m128i s, __m128i d) {
     if (AllAlpha<0>(s)) return d;
+    if (AllAlpha<0xFF000000u>(s)) return SwapRedBlue4(s);
     const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     const __m128i k255 = _mm_set1_epi16(255), k256 = _mm_set1_epi16(256);
     __m128i halves[2], swapped[2];
@@ -171,8 +179,16 @@ inline __m128i BlendAbgr4(__m128i s, __m128i d) {
 // Four pixels of BlendModulatedPixel; `mod` holds the colour and alpha in
 // each pixel's lanes.
 template <bool kSwap>
-inline __m128i BlendModulated4(__m128i s, __m128i d, __m128i mod) {
-    if (AllAlpha<0>(s)) return _mm_and_si128(d, _mm_set1_epi32(0x00FFFFFF));
+inline __m128i BlendModulated4(__m128i s, __m128i d, __m128i mod, bool fullAlpha) {
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    if (AllAlpha<0>(s)) return _mm_and_si128(d, colour);
+    if (fullAlpha && AllAlpha<0xFF000000u>(s)) {
+        // Opaque and not faded: the tinted colour alone.
+        __m128i source = s;
+        if constexpr (kSwap) source = SwapRedBlue4(s);
+        const __m128i lo = Div255(_mm_mullo_epi16(Low(source), mod)), hi = Div255(_mm_mullo_epi16(High(source), mod));
+        return _mm_and_si128(_mm_packus_epi16(lo, hi), colour);
+    }
     const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     const __m128i k255 = _mm_set1_epi16(255);
     __m128i halves[2];
@@ -295,11 +311,10 @@ void BlendModulated(const Rows& r, std::uint8_t red, std::uint8_t green, std::ui
     if (UseVector(path)) {
         const unsigned lanes[4] = {red, green, blue, alpha};
         const __m128i m = ModLanes(lanes);
-        if (abgr)
-            return VectorRows(
-                r, [&](__m128i s, __m128i d) { return BlendModulated4<true>(s, d, m); }, one);
-        return VectorRows(
-            r, [&](__m128i s, __m128i d) { return BlendModulated4<false>(s, d, m); }, one);
+        const bool full = alpha == 255;
+        const auto swapped = [&](__m128i s, __m128i d) { return BlendModulated4<true>(s, d, m, full); };
+        const auto plain = [&](__m128i s, __m128i d) { return BlendModulated4<false>(s, d, m, full); };
+        return abgr ? VectorRows(r, swapped, one) : VectorRows(r, plain, one);
     }
 #endif
     (void)path;
