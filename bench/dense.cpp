@@ -222,7 +222,9 @@ int main(int argc, char** argv) {
                     Beside(figures, theirs, "ms", "%.2f ms").c_str(),
                     Beside(figures, theirs, "heap_mib", "%.2f MiB").c_str());
     }
-    std::printf("frames at 120 fps with the lanes full (median main-thread CPU per frame, arrows on screen):\n");
+    std::printf(
+        "frames paced at a simulated 120 fps (each advances game time 8.3 ms) with the lanes full (median main-thread "
+        "CPU per frame, arrows on screen):\n");
     for (std::size_t i = 0; i < mine["frames"].size(); ++i) {
         const nlohmann::json& figures = mine["frames"][i];
         const nlohmann::json* theirs = Find(other, "frames", i);

@@ -134,7 +134,8 @@ Figures Measure(ac::Engine& engine, int notes, int frames, int toggles) {
 
 void RunHeadless(const std::filesystem::path& data, int notes, int frames, int toggles) {
     ac::Engine engine(ac::bench::BenchEngineConfig(std::make_unique<ac::HeadlessBackend>(120), data));
-    Print("headless", Measure(engine, notes, frames, toggles));
+    Print("headless (simulated 120 fps: each frame advances game time 8.3 ms)",
+          Measure(engine, notes, frames, toggles));
 }
 
 bool RunWindow(const std::filesystem::path& data, int notes, int frames, int toggles) {
@@ -153,7 +154,7 @@ bool RunWindow(const std::filesystem::path& data, int notes, int frames, int tog
     std::printf("window: renderer %s%s%s, %dx%d\n", sdl->rendererName().c_str(),
                 gTriangles ? " (turned as triangles)" : "", gUnsized ? " (scaled on every draw)" : "",
                 sdl->viewport().windowWidth, sdl->viewport().windowHeight);
-    Print("window", f);
+    Print("window (unpaced: frames as fast as they come)", f);
     const ac::sdl::SizedTextures& sized = sdl->frameRenderer()->sizedTextures();
     std::printf("window: %zu sized copies, %.1f MiB\n", sized.copies(), static_cast<double>(sized.bytes()) / (1 << 20));
     return true;
