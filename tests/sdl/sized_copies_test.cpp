@@ -325,9 +325,11 @@ TEST_F(SizedCopies, OwnBlitsDrawWhatSdlDraws) {
     fresh.clearColor = list.clearColor;
     for (int i = 0; i < 5; ++i) {
         const float x = 100.0f + 150.0f * static_cast<float>(i);
-        AddSprite(fresh, "wall", x, 100, x + 7, 113, tints[i], true);
-        AddSprite(fresh, "arrow", x, 200, x + 31, 217, tints[i], true);
-        AddSprite(fresh, "arrow", x, 300, x + 29, 313, tints[i]);
+        // Each at a size of its own: no crowd of one size that is copied at once.
+        const float more = static_cast<float>(i);
+        AddSprite(fresh, "wall", x, 100, x + 7, 113 + more, tints[i], true);
+        AddSprite(fresh, "arrow", x, 200, x + 31, 217 + more, tints[i], true);
+        AddSprite(fresh, "arrow", x, 300, x + 29, 313 + more, tints[i]);
     }
     surface_->frame().setOwnBlits(true);
     const std::vector<std::uint32_t> ownFirst = Draw(fresh, true);
@@ -457,16 +459,38 @@ TEST(SizedTextures, CopyASizeOnlyOnceItIsAskedForAgain) {
         EXPECT_EQ(sized.bytes(), 0u);
         // A source keeps its latest copies of one shape only, and copies of
         // other shapes beside them.
-        for (int size = 30; size < 30 + static_cast<int>(sdl::SizedTextures::kCopiesPerSource) + 3; ++size) {
+        for (int size = 200; size < 200 + static_cast<int>(sdl::SizedTextures::kCopiesPerSource) + 3; ++size) {
             ASSERT_NE(steady(size, size), nullptr);
             sized.EndFrame();
         }
         EXPECT_EQ(sized.copies(), sdl::SizedTextures::kCopiesPerSource);
-        for (int size = 30; size < 34; ++size) {
+        for (int size = 200; size < 204; ++size) {
             ASSERT_NE(steady(size * 3, size), nullptr);
             sized.EndFrame();
         }
         EXPECT_EQ(sized.copies(), 2 * sdl::SizedTextures::kCopiesPerSource);
+        sized.Forget(source);
+        // Small ones (arrows) keep many sizes of one shape: here all drawn
+        // in one frame, by three sprites each.
+        const int smallSizes = static_cast<int>(sdl::SizedTextures::kCopiesPerSmallSource);
+        for (int size = 30; size < 30 + smallSizes + 3; ++size) {
+            for (std::uint32_t i = 0; i < sdl::SizedTextures::kManyInAFrame; ++i) sized.Get(source, size, size);
+        }
+        EXPECT_EQ(sized.copies(), sdl::SizedTextures::kCopiesPerSmallSource);
+        sized.EndFrame();
+        sized.Forget(source);
+        // A crowd of sprites at one size that changes every frame (a zoom on
+        // many arrows): a copy from the third draw of a size in a frame on.
+        for (int frame = 0; frame < 5; ++frame) {
+            const int size = 20 + frame;
+            for (std::uint32_t i = 1; i < sdl::SizedTextures::kManyInAFrame; ++i) {
+                EXPECT_EQ(sized.Get(source, size, size), nullptr);
+            }
+            SDL_Texture* crowd = sized.Get(source, size, size);
+            ASSERT_NE(crowd, nullptr);
+            EXPECT_EQ(sized.Get(source, size, size), crowd);
+            sized.EndFrame();
+        }
         // Forgetting a source drops its copies.
         sized.Forget(source);
         EXPECT_EQ(sized.copies(), 0u);

@@ -61,13 +61,15 @@ SDL_Texture* SizedTextures::Get(SDL_Texture* source, int width, int height, bool
     Entry& entry = entries_[Key{source, width, height, tint}];
     // Frames in a row: two sprites growing together ask for each size twice
     // in one frame.
-    if (entry.lastUsed + 1 == frame_) {
-        ++entry.streak;
-    } else if (entry.lastUsed != frame_) {
-        entry.streak = 1;
+    if (entry.lastUsed == frame_) {
+        ++entry.asked;
+    } else {
+        entry.streak = entry.lastUsed + 1 == frame_ ? entry.streak + 1 : 1;
+        entry.asked = 1;
     }
     entry.lastUsed = frame_;
-    if (entry.copy || entry.streak < kSteadyFrames || !MakeRoomBeside(source, width, height, tint)) return entry.copy;
+    const bool wanted = entry.streak >= kSteadyFrames || entry.asked >= kManyInAFrame;
+    if (entry.copy || !wanted || !MakeRoomBeside(source, width, height, tint)) return entry.copy;
     entry.copy = Make(source, width, height, opaque, tint);
     if (entry.copy) {
         bytes_ += static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
@@ -91,7 +93,8 @@ bool SizedTextures::MakeRoomBeside(SDL_Texture* source, int width, int height, s
         ++count;
         if (entry.lastUsed < frame_ && (!oldest || entry.lastUsed < oldest->lastUsed)) oldest = &entry;
     }
-    if (count < kCopiesPerSource) return true;
+    const bool small = static_cast<long>(width) * height <= kSmallPixels;
+    if (count < (small ? kCopiesPerSmallSource : kCopiesPerSource)) return true;
     if (!oldest) return false;
     Drop(*oldest);
     return true;

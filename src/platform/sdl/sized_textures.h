@@ -28,10 +28,15 @@ bool LockLendsTexels(SDL_Renderer* renderer, std::uint32_t format);
 // drawn by the renderer into a texture of that size.
 //
 // A size is copied once it has been asked for on kSteadyFrames frames in a
-// row, so sprites that grow every frame (or a camera easing in and out)
-// never make a copy per frame; a source keeps at most kCopiesPerSource
-// copies of one shape and tint. Copies unused for kKeepFrames frames are dropped, and all of them
-// stay within kBudgetBytes.
+// row, so a sprite that grows every frame (or a camera easing in and out)
+// never makes a copy per frame; or at once when it is asked for
+// kManyInAFrame times in one frame, since then a copy costs less than the
+// scaled draws it saves (a crowd of arrows of one image that the camera's
+// zoom resizes all together). A source keeps at most kCopiesPerSource copies
+// of one shape and tint, kCopiesPerSmallSource when they are small (arrows
+// drawn at many sizes at once: each is a blit, not a scale). Copies unused
+// for kKeepFrames frames are dropped, and all of them stay within
+// kBudgetBytes.
 //
 // Sources are told apart by their texture: a caller that destroys or changes
 // a source texture must call Forget or Clear first.
@@ -68,6 +73,9 @@ public:
     static constexpr std::uint64_t kKeepFrames = 60;
     static constexpr std::uint32_t kSteadyFrames = 3;
     static constexpr std::size_t kCopiesPerSource = 2;
+    static constexpr std::uint32_t kManyInAFrame = 3;
+    static constexpr std::size_t kCopiesPerSmallSource = 48;
+    static constexpr int kSmallPixels = 160 * 160;
     static constexpr std::size_t kBudgetBytes = std::size_t{48} << 20;
 
 private:
@@ -84,6 +92,7 @@ private:
         SDL_Texture* copy = nullptr;  // nullptr: asked for once so far
         std::uint64_t lastUsed = 0;
         std::uint32_t streak = 0;  // frames in a row it was asked for
+        std::uint32_t asked = 0;   // times it was asked for this frame
     };
     SDL_Texture* Make(SDL_Texture* source, int width, int height, bool opaque, std::uint32_t tint);
     SDL_Texture* MakeFromTexels(SDL_Texture* source, int sourceW, int sourceH, std::uint32_t copyFormat, int width,
