@@ -362,9 +362,18 @@ TEST(ScaledParts, SampleTheTexelsOfAWholeScaledImage) {
         SDL_Rect part;  // inside the drawn image
     };
     const Case cases[] = {
-        {37, 23, {0, 0, 37, 23}},           {111, 69, {0, 0, 111, 69}}, {100, 61, {13, 7, 50, 40}},
-        {20, 11, {0, 0, 20, 11}},           {19, 40, {5, 3, 14, 37}},   {1, 1, {0, 0, 1, 1}},
+        {37, 23, {0, 0, 37, 23}},
+        {111, 69, {0, 0, 111, 69}},
+        {100, 61, {13, 7, 50, 40}},
+        {20, 11, {0, 0, 20, 11}},
+        {19, 40, {5, 3, 14, 37}},
+        {1, 1, {0, 0, 1, 1}},
         {2000, 1300, {30, 40, 1900, 1200}},
+        // Near a zoom of one (a camera's): runs of neighbouring texels with a
+        // repeat or a skip now and then.
+        {41, 25, {0, 0, 41, 25}},
+        {35, 22, {2, 1, 30, 20}},
+        {39, 24, {3, 2, 33, 19}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.drawnW) + "x" + std::to_string(c.drawnH));
