@@ -13,8 +13,8 @@
 #include "engine_config.h"
 #include "core/chart_file.h"
 #include "core/content_paths.h"
-#include "platform/engine.h"
-#include "platform/store.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/store.h"
 #include "scenes/scenes.h"
 #include "scenes/song_scene.h"
 
