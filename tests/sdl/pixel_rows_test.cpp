@@ -128,6 +128,32 @@ TEST(PixelRows, DrawWhatSdlDraws) {
     }
 }
 
+// A source premultiplied once and blended many times draws what the
+// modulated blend draws (and so what SDL draws), in either channel order.
+TEST(PixelRows, PremultipliedBlendsAsTheModulatedOne) {
+    const std::vector<std::uint32_t> source = Noise(13, true), under = Noise(17, true);
+    const std::uint8_t mods[][4] = {{200, 100, 50, 255}, {17, 255, 128, 77}, {255, 255, 255, 130}, {0, 0, 0, 0}};
+    for (const auto order : {sdl::pixels::Order::Argb, sdl::pixels::Order::Abgr}) {
+        for (const auto& m : mods) {
+            std::vector<std::uint32_t> expected = under;
+            sdl::pixels::BlendModulated(sdl::pixels::Rows{source.data(), kW * 4, expected.data(), kW * 4, kW, kH}, m[0],
+                                        m[1], m[2], m[3], order, Path::Plain);
+            for (const Path path : {Path::Plain, Path::Vector}) {
+                std::vector<std::uint32_t> premultiplied(source.size());
+                sdl::pixels::Premultiply(sdl::pixels::Rows{source.data(), kW * 4, premultiplied.data(), kW * 4, kW, kH},
+                                         m[0], m[1], m[2], m[3], order, path);
+                SCOPED_TRACE(std::to_string(m[0]) + " " + std::to_string(m[3]) +
+                             (order == sdl::pixels::Order::Abgr ? " ABGR" : " ARGB") +
+                             (path == Path::Plain ? " plain" : " vector"));
+                std::vector<std::uint32_t> got = under;
+                sdl::pixels::BlendPremultiplied(
+                    sdl::pixels::Rows{premultiplied.data(), kW * 4, got.data(), kW * 4, kW, kH}, path);
+                EXPECT_EQ(Differences(got, expected), 0);
+            }
+        }
+    }
+}
+
 // Part of a row and of the rows: what lies around the rectangle is kept.
 TEST(PixelRows, TouchOnlyTheirRectangle) {
     const std::vector<std::uint32_t> source = Noise(5, true), under = Noise(9, false);

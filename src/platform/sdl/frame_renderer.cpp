@@ -483,6 +483,18 @@ bool FrameRenderer::OwnBlit(const Copy& copy, const DrawVertex& color, bool blen
         return true;
     }
     const SDL_Rect area{src.x + shown.x - dst.x, src.y + shown.y - dst.y, shown.w, shown.h};
+    // A copy drawn in a tint (a lane's arrows) blends from its tinted texels,
+    // premultiplied once.
+    const bool tinted = blend && !(white && color.a == 255) && format != SDL_PIXELFORMAT_RGB888;
+    if (tinted && !copy.part) {
+        if (const std::uint32_t* p = sized_.Premultiplied(copy.texture, color.r, color.g, color.b, color.a)) {
+            rows.src = p + static_cast<std::ptrdiff_t>(area.y) * w + area.x;
+            rows.srcPitch = w * 4;
+            pixels::BlendPremultiplied(rows);
+            ++ownBlitCount_;
+            return true;
+        }
+    }
     void* texels = nullptr;
     if (SDL_LockTexture(copy.texture, &area, &texels, &rows.srcPitch) != 0) return false;
     rows.src = static_cast<const std::uint32_t*>(texels);

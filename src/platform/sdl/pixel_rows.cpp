@@ -77,6 +77,24 @@ Pixel BlendModulatedPixel(Pixel s, Pixel d, const unsigned mod[4]) {
     return out & 0x00FFFFFFu;
 }
 
+// BlendModulatedPixel's source half, kept: colour times alpha, alpha on top.
+Pixel PremultiplyPixel(Pixel s, const unsigned mod[4]) {
+    const unsigned sa = Div255(Channel(s, 24) * mod[3]);
+    Pixel out = sa << 24;
+    for (int c = 0; c < 3; ++c) out |= Div255(Div255(Channel(s, 8 * c) * mod[c]) * sa) << (8 * c);
+    return out;
+}
+
+// And its destination half.
+Pixel BlendPremultipliedPixel(Pixel p, Pixel d) {
+    const unsigned rest = 255u - (p >> 24);
+    Pixel out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        out |= (Channel(p, shift) + Div255(rest * Channel(d, shift))) << shift;
+    }
+    return out;
+}
+
 // The colour of a source without alpha faded over the destination, with a
 // shift: (s * a + d * (256 - a)) / 256, that is d + (s - d) * a / 256 rounded down.
 // At half alpha SDL takes a path of its own, which gives the same colour
@@ -178,6 +196,19 @@ inline __m128i BlendAbgr4(__m128i s, __m128i d) {
 
 // Four pixels of BlendModulatedPixel; `mod` holds the colour and alpha in
 // each pixel's lanes.
+// Two pixels' lanes of the source times `mod`, the colour lanes then times
+// the alpha that gives, the alpha lane that alpha.
+template <bool kSwap>
+inline __m128i PremultipliedHalf(__m128i source, __m128i mod) {
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i k255 = _mm_set1_epi16(255);
+    if constexpr (kSwap) source = SwapLanes(source);
+    const __m128i sc = Div255(_mm_mullo_epi16(source, mod));  // alpha lane: its alpha
+    const __m128i factor = _mm_or_si128(_mm_andnot_si128(alphaLanes, AlphaLanes(sc)), _mm_and_si128(alphaLanes, k255));
+    return _mm_or_si128(_mm_andnot_si128(alphaLanes, Div255(_mm_mullo_epi16(sc, factor))),
+                        _mm_and_si128(alphaLanes, sc));
+}
+
 template <bool kSwap>
 inline __m128i BlendModulated4(__m128i s, __m128i d, __m128i mod, bool fullAlpha) {
     const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
@@ -189,22 +220,19 @@ inline __m128i BlendModulated4(__m128i s, __m128i d, __m128i mod, bool fullAlpha
         const __m128i lo = Div255(_mm_mullo_epi16(Low(source), mod)), hi = Div255(_mm_mullo_epi16(High(source), mod));
         return _mm_and_si128(_mm_packus_epi16(lo, hi), colour);
     }
-    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     const __m128i k255 = _mm_set1_epi16(255);
     __m128i halves[2];
     for (int h = 0; h < 2; ++h) {
-        __m128i source = h ? High(s) : Low(s);
-        if constexpr (kSwap) source = SwapLanes(source);
-        const __m128i sc = Div255(_mm_mullo_epi16(source, mod));  // alpha lane: its alpha
-        const __m128i dc = h ? High(d) : Low(d);
-        const __m128i sa = AlphaLanes(sc);
-        // Colour lanes times the alpha; the alpha lane stays as it is.
-        const __m128i factor = _mm_or_si128(_mm_andnot_si128(alphaLanes, sa), _mm_and_si128(alphaLanes, k255));
-        const __m128i premultiplied = _mm_or_si128(_mm_andnot_si128(alphaLanes, Div255(_mm_mullo_epi16(sc, factor))),
-                                                   _mm_and_si128(alphaLanes, sc));
-        halves[h] = _mm_add_epi16(premultiplied, Div255(_mm_mullo_epi16(_mm_sub_epi16(k255, sa), dc)));
+        const __m128i premultiplied = PremultipliedHalf<kSwap>(h ? High(s) : Low(s), mod);
+        const __m128i rest = _mm_sub_epi16(k255, AlphaLanes(premultiplied));
+        halves[h] = _mm_add_epi16(premultiplied, Div255(_mm_mullo_epi16(rest, h ? High(d) : Low(d))));
     }
-    return _mm_and_si128(_mm_packus_epi16(halves[0], halves[1]), _mm_set1_epi32(0x00FFFFFF));
+    return _mm_and_si128(_mm_packus_epi16(halves[0], halves[1]), colour);
+}
+
+template <bool kSwap>
+inline __m128i Premultiply4(__m128i s, __m128i mod) {
+    return _mm_packus_epi16(PremultipliedHalf<kSwap>(Low(s), mod), PremultipliedHalf<kSwap>(High(s), mod));
 }
 
 inline __m128i BlendFaded4(__m128i s, __m128i d, __m128i a, __m128i rest, __m128i keepTop) {
@@ -212,6 +240,18 @@ inline __m128i BlendFaded4(__m128i s, __m128i d, __m128i a, __m128i rest, __m128
     const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(Low(s), a), _mm_mullo_epi16(Low(d), rest)), 8);
     const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(High(s), a), _mm_mullo_epi16(High(d), rest)), 8);
     return _mm_or_si128(_mm_andnot_si128(top, _mm_packus_epi16(lo, hi)), _mm_and_si128(keepTop, d));
+}
+
+// Four pixels of BlendPremultipliedPixel.
+inline __m128i BlendPremultiplied4(__m128i p, __m128i d) {
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    if (AllAlpha<0>(p)) return _mm_and_si128(d, colour);
+    if (AllAlpha<0xFF000000u>(p)) return _mm_and_si128(p, colour);
+    const __m128i k255 = _mm_set1_epi16(255);
+    const __m128i lo = _mm_add_epi16(Low(p), Div255(_mm_mullo_epi16(_mm_sub_epi16(k255, AlphaLanes(Low(p))), Low(d))));
+    const __m128i hi =
+        _mm_add_epi16(High(p), Div255(_mm_mullo_epi16(_mm_sub_epi16(k255, AlphaLanes(High(p))), High(d))));
+    return _mm_and_si128(_mm_packus_epi16(lo, hi), colour);
 }
 
 inline __m128i Modulate4(__m128i s, __m128i mod, __m128i alpha) {
@@ -319,6 +359,32 @@ void BlendModulated(const Rows& r, std::uint8_t red, std::uint8_t green, std::ui
 #endif
     (void)path;
     PlainRows(r, one);
+}
+
+void Premultiply(const Rows& r, std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha,
+                 Order order, Path path) {
+    const unsigned mod[4] = {blue, green, red, alpha};
+    const bool abgr = order == Order::Abgr;
+    const auto one = [&](Pixel s, Pixel) { return PremultiplyPixel(abgr ? SwapRedBlue(s) : s, mod); };
+#if AC_PIXELS_SSE2
+    if (UseVector(path)) {
+        const unsigned lanes[4] = {red, green, blue, alpha};
+        const __m128i m = ModLanes(lanes);
+        const auto swapped = [&](__m128i s, __m128i) { return Premultiply4<true>(s, m); };
+        const auto plain = [&](__m128i s, __m128i) { return Premultiply4<false>(s, m); };
+        return abgr ? VectorRows(r, swapped, one) : VectorRows(r, plain, one);
+    }
+#endif
+    (void)path;
+    PlainRows(r, one);
+}
+
+void BlendPremultiplied(const Rows& r, Path path) {
+#if AC_PIXELS_SSE2
+    if (UseVector(path)) return VectorRows(r, BlendPremultiplied4, BlendPremultipliedPixel);
+#endif
+    (void)path;
+    PlainRows(r, BlendPremultipliedPixel);
 }
 
 void Modulate(const Rows& r, std::uint8_t red, std::uint8_t green, std::uint8_t blue, bool keepAlpha, Path path) {

@@ -47,6 +47,13 @@ void Blend(const Rows& rows, Order order = Order::Argb, Path path = Path::Fastes
 // SDL_BLENDMODE_BLEND with the source times colour (r, g, b) and alpha `a`.
 void BlendModulated(const Rows& rows, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a,
                     Order order = Order::Argb, Path path = Path::Fastest);
+// The source times colour (r, g, b) and alpha `a` as BlendModulated takes
+// it, kept for many draws: its colour times its alpha in ARGB order, that
+// alpha in the top byte. BlendPremultiplied of the result gives what
+// BlendModulated of the source gives, with a third of the arithmetic.
+void Premultiply(const Rows& rows, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a,
+                 Order order = Order::Argb, Path path = Path::Fastest);
+void BlendPremultiplied(const Rows& rows, Path path = Path::Fastest);
 // SDL_BLENDMODE_NONE with the source times colour (r, g, b) (its channels
 // in either order alike: each is multiplied on its own). Into RGB888 the top
 // byte is cleared; into a texture with alpha (`keepAlpha`) the source's kept.

@@ -62,18 +62,19 @@ SDL_Texture* SizedTextures::Get(SDL_Texture* source, int width, int height, bool
     // Frames in a row: two sprites growing together ask for each size twice
     // in one frame.
     if (entry.lastUsed == frame_) {
-        ++entry.asked;
+        ++entry.askedNow;
     } else {
         entry.streak = entry.lastUsed + 1 == frame_ ? entry.streak + 1 : 1;
-        entry.asked = 1;
+        entry.askedNow = 1;
     }
     entry.lastUsed = frame_;
-    const bool wanted = entry.streak >= kSteadyFrames || entry.asked >= kManyInAFrame;
+    const bool wanted = entry.streak >= kSteadyFrames || entry.askedNow >= kManyInAFrame;
     if (entry.copy || !wanted || !MakeRoomBeside(source, width, height, tint)) return entry.copy;
     entry.copy = Make(source, width, height, opaque, tint);
     if (entry.copy) {
         bytes_ += static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
         ++made_;
+        byCopy_[entry.copy] = &entry;
     }
     return entry.copy;
 }
@@ -213,8 +214,58 @@ void SizedTextures::Drop(Entry& entry) {
     int w = 0, h = 0;
     SDL_QueryTexture(entry.copy, nullptr, nullptr, &w, &h);
     bytes_ -= std::min(bytes_, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    for (const Entry::Tinted& t : entry.premultiplied) bytes_ -= std::min(bytes_, t.texels.size() * 4);
+    entry.premultiplied.clear();
+    byCopy_.erase(entry.copy);
     SDL_DestroyTexture(entry.copy);
     entry.copy = nullptr;
+}
+
+const std::uint32_t* SizedTextures::Premultiplied(SDL_Texture* copy, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                                                  std::uint8_t a) {
+    const auto found = byCopy_.find(copy);
+    if (found == byCopy_.end()) return nullptr;
+    Entry& entry = *found->second;
+    const std::uint32_t mod = (std::uint32_t{a} << 24) | (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
+    for (Entry::Tinted& t : entry.premultiplied) {
+        if (t.mod == mod) return t.texels.data();
+    }
+    // Premultiplied from the second draw in one frame on.
+    bool again = false;
+    for (Entry::Asked& asked : entry.asked) {
+        if (asked.mod == mod && asked.frame == frame_) again = true;
+    }
+    if (!again) {
+        Entry::Asked* slot = &entry.asked[0];
+        for (Entry::Asked& asked : entry.asked) {
+            if (asked.frame < slot->frame) slot = &asked;
+        }
+        *slot = {mod, frame_};
+        return nullptr;
+    }
+    Uint32 format = 0;
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(copy, &format, nullptr, &w, &h) != 0 ||
+        (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_ABGR8888)) {
+        return nullptr;
+    }
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(copy, nullptr, &texels, &pitch) != 0) return nullptr;
+    // A sprite is drawn in a few tints at most (a lane's colour, a fade).
+    constexpr std::size_t kTints = 4;
+    if (entry.premultiplied.size() == kTints) {
+        bytes_ -= std::min(bytes_, entry.premultiplied.back().texels.size() * 4);
+        entry.premultiplied.pop_back();
+    }
+    Entry::Tinted tinted{mod, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h))};
+    pixels::Premultiply(
+        pixels::Rows{static_cast<const std::uint32_t*>(texels), pitch, tinted.texels.data(), w * 4, w, h}, r, g, b, a,
+        format == SDL_PIXELFORMAT_ABGR8888 ? pixels::Order::Abgr : pixels::Order::Argb);
+    SDL_UnlockTexture(copy);
+    bytes_ += tinted.texels.size() * 4;
+    entry.premultiplied.insert(entry.premultiplied.begin(), std::move(tinted));
+    return entry.premultiplied.front().texels.data();
 }
 
 void SizedTextures::Forget(SDL_Texture* source) {
@@ -231,6 +282,7 @@ void SizedTextures::Forget(SDL_Texture* source) {
 void SizedTextures::Clear() {
     for (auto& [key, entry] : entries_) Drop(entry);
     entries_.clear();
+    byCopy_.clear();
     bytes_ = 0;
 }
 

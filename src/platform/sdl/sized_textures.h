@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -66,6 +68,15 @@ public:
     // Call once per frame, after drawing.
     void EndFrame();
 
+    // A copy's texels times colour (r, g, b) and alpha `a`, premultiplied
+    // (see pixels::Premultiply), rows of width * 4 bytes, for a copy drawn
+    // many times in that tint; kept with the copy (a few tints each) and gone
+    // with it. nullptr for a texture that is not a copy or lends no texels,
+    // and for a tint not yet asked for twice in one frame (a fade changes
+    // its alpha every frame: premultiplying it would cost more than it saves).
+    const std::uint32_t* Premultiplied(SDL_Texture* copy, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                                       std::uint8_t a);
+
     std::size_t copies() const;
     std::size_t made() const { return made_; }  // copies made so far
     std::size_t bytes() const { return bytes_; }
@@ -91,8 +102,18 @@ private:
     struct Entry {
         SDL_Texture* copy = nullptr;  // nullptr: asked for once so far
         std::uint64_t lastUsed = 0;
-        std::uint32_t streak = 0;  // frames in a row it was asked for
-        std::uint32_t asked = 0;   // times it was asked for this frame
+        std::uint32_t streak = 0;    // frames in a row it was asked for
+        std::uint32_t askedNow = 0;  // times it was asked for this frame
+        struct Tinted {
+            std::uint32_t mod;  // 0xAARRGGBB
+            std::vector<std::uint32_t> texels;
+        };
+        std::vector<Tinted> premultiplied;  // the latest first
+        struct Asked {
+            std::uint32_t mod = 0;
+            std::uint64_t frame = 0;
+        };
+        std::array<Asked, 4> asked{};  // tints asked for lately, not premultiplied yet
     };
     SDL_Texture* Make(SDL_Texture* source, int width, int height, bool opaque, std::uint32_t tint);
     SDL_Texture* MakeFromTexels(SDL_Texture* source, int sourceW, int sourceH, std::uint32_t copyFormat, int width,
@@ -104,6 +125,7 @@ private:
 
     SDL_Renderer* renderer_;
     std::unordered_map<Key, Entry, KeyHash> entries_;
+    std::unordered_map<SDL_Texture*, Entry*> byCopy_;  // entries keep their place in the map
     std::size_t bytes_ = 0;
     std::size_t made_ = 0;
     std::uint64_t frame_ = 1;
