@@ -402,6 +402,7 @@ FrameRenderer::Copy FrameRenderer::CopySource(const std::string& image, SDL_Text
 // made for). Whether pixels written there are what it draws into is tried
 // once per surface: a point drawn by SDL must be found there.
 SDL_Surface* FrameRenderer::OwnBlitSurface() {
+    // Without the vector path (a target with no SSE2) SDL's own blitters are as quick.
     if (!software_ || !ownBlits_ || !pixels::HasVector() || SDL_GetRenderTarget(renderer_)) return nullptr;
     SDL_Surface* surface = targetSurface_;
     if (!surface) {
