@@ -8,6 +8,8 @@ namespace ac {
 
 int StoredSongIndex() { return store().GetInt("play"); }
 
+bool StoredTwoPlayers() { return store().GetInt("players") == 2; }
+
 int StoredDifficulty() {
     return store().GetInt("difficulty") == content::kDifficultyHard ? content::kDifficultyHard
                                                                     : content::kDifficultyNormal;

@@ -12,4 +12,8 @@ int StoredSongIndex();
 // too) the normal ones.
 int StoredDifficulty();
 
+// Whether the next match is played by two players (free play's "2 PLAYERS"):
+// the stored integer "players" is 2. Story mode and a fresh store play alone.
+bool StoredTwoPlayers();
+
 }  // namespace ac

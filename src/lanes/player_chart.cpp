@@ -35,6 +35,7 @@ constexpr Direction kPollOrder[4] = {Direction::Right, Direction::Left, Directio
 // The letter schemes' keys by lane (Up, Down, Left, Right).
 constexpr Key kWasdKeys[4] = {Key::W, Key::S, Key::A, Key::D};
 constexpr Key kDfjkKeys[4] = {Key::J, Key::F, Key::D, Key::K};
+constexpr Key kArrowKeys[4] = {Key::UpArrow, Key::DownArrow, Key::LeftArrow, Key::RightArrow};
 
 enum class KeyQuery { WentDown, Held, WentUp };
 
@@ -137,10 +138,9 @@ template <class Side>
 void PlayerChartT<Side>::OnStart() {
     DownScroll = store().GetInt("scrll") != 1;
 
-    // A second player who took a key set plays this side by hand.
+    // The second player's key sets serve this side when a second player plays it.
     const ControlList& second = SharedSettings::Player2ControlType;
-    const bool secondPlayer = ID == 1 && second && !second->empty();
-    if (secondPlayer) Control = second;
+    if (ID == 1 && second && !second->empty()) Control = second;
 
     self().ColourParticles();
 
@@ -149,7 +149,9 @@ void PlayerChartT<Side>::OnStart() {
         if (receptor) ArrowScales[row.scale] = receptor->transform().localScale();
     }
 
-    Bot = Side::kIsLeft && !secondPlayer;
+    // The opponent plays itself whatever the key sets, unless a second player
+    // was chosen for the match.
+    Bot = Side::kIsLeft && !SecondPlayer;
 
     if (DownScroll) {
         Transform& frame = this->transform();
@@ -183,6 +185,13 @@ void PlayerChartT<Side>::OnUpdate() {
                 pressAt_ = kNoMoment;
             }
         }
+    }
+    for (Direction lane : kPollOrder) {
+        double at = kNoEventTime;
+        if (Bot || !OwnControl(lane, Query::WentDown, &at)) continue;
+        pressAt_ = EventMoment(at);
+        (this->*LaneOf(lane).press)();
+        pressAt_ = kNoMoment;
     }
 
     if (Spawner && Spawner->Vox) {
@@ -353,6 +362,64 @@ void PlayerChartT<Side>::HoldCheck() {
             }
         }
     }
+    for (Direction lane : kPollOrder) {
+        const LaneRow& row = LaneOf(lane);
+        double at = kNoEventTime;
+        if (OwnControl(lane, Query::Held, nullptr)) {
+            (this->*row.hold)();
+        } else if (OwnControl(lane, Query::WentUp, &at)) {
+            pressAt_ = EventMoment(at);
+            (this->*row.release)();
+            pressAt_ = kNoMoment;
+        }
+    }
+}
+
+template <class Side>
+bool PlayerChartT<Side>::OwnControl(Direction lane, Query query, double* at) const {
+    if (!UseOwnControls || !IsLane(lane)) return false;
+    const Input& in = input();
+    const std::size_t slot = LaneIndex(lane);
+    bool went = false;
+    double time = kNoEventTime;
+    const auto take = [&](bool yes, double when) {
+        if (!yes) return;
+        went = true;
+        if (!std::isnan(when) && (std::isnan(time) || (query == Query::WentDown ? when < time : when > time))) {
+            time = when;
+        }
+    };
+    // A custom key that one of the side's schemes reads for this lane already counts once.
+    const Key key = OwnControls.keys[slot];
+    bool schemeKey = false;
+    if (Control) {
+        for (ControlType entry : *Control) {
+            const Key* keys = entry == ControlType::WASD ? kWasdKeys : entry == ControlType::DFJK ? kDfjkKeys : nullptr;
+            schemeKey =
+                schemeKey || (keys && keys[slot] == key) || (entry == ControlType::Keys && key == kArrowKeys[slot]);
+        }
+    }
+    if (key != Key::None && !schemeKey) {
+        switch (query) {
+            case Query::WentDown: take(in.GetKeyDown(key), in.KeyDownTime(key)); break;
+            case Query::Held: take(in.GetKey(key), kNoEventTime); break;
+            case Query::WentUp: take(in.GetKeyUp(key), in.KeyUpTime(key)); break;
+        }
+    }
+    for (const auto* map : {&OwnControls.pad, &OwnControls.joy}) {
+        for (int control : (*map)[slot]) {
+            if (control == PlayerControls::kNone) continue;
+            switch (query) {
+                case Query::WentDown:
+                    take(in.DeviceDown(OwnDevice, control), in.DeviceDownTime(OwnDevice, control));
+                    break;
+                case Query::Held: take(in.DeviceHeld(OwnDevice, control), kNoEventTime); break;
+                case Query::WentUp: take(in.DeviceUp(OwnDevice, control), in.DeviceUpTime(OwnDevice, control)); break;
+            }
+        }
+    }
+    if (at) *at = time;
+    return went;
 }
 
 template <class Side>

@@ -11,6 +11,7 @@
 
 #include "core/chart.h"
 #include "core/control_type.h"
+#include "core/player_controls.h"
 #include "core/side.h"
 #include "platform/behaviour.h"
 #include "platform/math.h"
@@ -106,6 +107,18 @@ public:
     float BarGainPerHit = 0.05f;
     float BarLossPerMiss = 0.1f;
     float VoxVolume = 1.0f;  // target of the vocal fade
+    // The player's own controls, read besides Control's schemes when
+    // UseOwnControls: the custom keys and the lanes on controllers and
+    // joysticks, on every device (OwnDevice -1) or on device OwnDevice only.
+    bool UseOwnControls = false;
+    PlayerControls OwnControls;
+    int OwnDevice = -1;
+    // The left side is played by a second player (2 PLAYERS) instead of
+    // playing itself; the right side ignores it.
+    bool SecondPlayer = false;
+    // Draws the arrows' travel this many times faster (the note speed); when
+    // they are due and how they are judged stay as they are.
+    float ScrollSpeed = 1.0f;
 
     // Called by the side's spawner when a note is due. A Trail note makes two
     // arrows: the hold note and its head (a plain arrow). A lane or type
@@ -166,6 +179,10 @@ private:
     void SweepDestroyed(std::vector<Ref<Arrow>>& list);
     void BotPlay();
     void HoldButton(Direction dir);
+    enum class Query { WentDown, Held, WentUp };
+    // The player's own controls for the lane (see UseOwnControls); `at` gets
+    // the device time of a press or release.
+    bool OwnControl(Direction lane, Query query, double* at) const;
     void RecordArrival(const Arrow& arrow);
     void RecordHit(const Arrow& arrow);
     // Where the instrumental track is (or was) at game time `at`, from its

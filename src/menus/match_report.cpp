@@ -18,10 +18,16 @@ nlohmann::json MatchSection(const ChartSpawner* spawner, const PauseUI* pause) {
     nlohmann::json match = nlohmann::json::object();
     const bool over = spawner && spawner->isOver;
     match["isOver"] = over;
+    // With two players the right side is player 1 and the left side player 2.
+    const bool two = StoredTwoPlayers();
+    match["players"] = two ? 2 : 1;
     match["winner"] = nullptr;
+    match["winner_name"] = nullptr;
     match["score"] = nullptr;
     if (over) {
         match["winner"] = spawner->playerWon() ? "player" : "opponent";
+        match["winner_name"] =
+            two ? (spawner->playerWon() ? "PLAYER 1" : "PLAYER 2") : (spawner->playerWon() ? "YOU" : "OPPONENT");
         match["score"] = spawner->finalScore();
     }
     const int song = StoredSongIndex();

@@ -24,7 +24,7 @@ bool PauseUI::MatchOver() const { return chartSpawneer && chartSpawneer->isOver;
 void PauseUI::OnUpdate() {
     const Input& keys = input();
     if (MatchOver()) {
-        if (keys.GetKeyDown(Key::Escape)) {
+        if (keys.MenuKeyDown(Key::Escape)) {
             Ref<GameObject> panel = chartSpawneer->NewVersionPanel;
             if (panel && panel->activeSelf()) {
                 panel->SetActive(false);
@@ -43,18 +43,19 @@ void PauseUI::OnUpdate() {
         return;
     }
     if (!MenuShown()) {
-        if (keys.GetKeyDown(Key::Escape)) PauseOrUnpause();
+        // A pad's start button pauses; its B plays a lane.
+        if (keys.GetKeyDown(Key::Escape) || keys.GetKeyDown(Key::PadStart)) PauseOrUnpause();
         return;
     }
-    if (keys.GetKeyDown(Key::DownArrow)) {
+    if (keys.MenuKeyDown(Key::DownArrow)) {
         Index += 1;
         Play(Select);
-    } else if (keys.GetKeyDown(Key::UpArrow)) {
+    } else if (keys.MenuKeyDown(Key::UpArrow)) {
         Index -= 1;
         Play(Select);
     }
-    if (keys.GetKeyDown(Key::Escape)) PauseOrUnpause();
-    if (keys.GetKeyDown(Key::Return)) RunEntry(Index);
+    if (keys.MenuKeyDown(Key::Escape) || keys.GetKeyDown(Key::PadStart)) PauseOrUnpause();
+    if (keys.MenuKeyDown(Key::Return)) RunEntry(Index);
     const int count = static_cast<int>(Elements.size());
     if (Index > count - 1) {
         Index = 0;

@@ -287,11 +287,11 @@ void ChartSpawner::gameover() {
     // Holds every routine still waiting, the remaining beats among them.
     time().SetTimeScale(0.0f);
     finalScore_ = PlayerScore ? PlayerScore->Score : 0.0f;
-    saveScore();
+    if (StoresResults) saveScore();
     // At or below one half the bar leans the player's way.
     playerWon_ = !(Bar->BarPosition > 0.5f);
     if (playerWon_) {
-        unlockNext();
+        if (StoresResults) unlockNext();
         Show(PlayerWinner, true);
     } else {
         Show(EnemyWinner, true);

@@ -152,6 +152,8 @@ public:
     Ref<Text> ScoreWinner;
     Ref<Text> ScoreLoser;
     std::vector<Ref<AudioSource>> MusicAndVoxSources;
+    // Off for a match of two players: it stores no best score and unlocks nothing.
+    bool StoresResults = true;
 
     // Runs the match end; called by the end check.
     void gameover();

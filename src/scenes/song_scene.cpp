@@ -78,6 +78,7 @@ Ref<ChartSpawner> BuildSpawners(Scene& scene, const AudioParts& audio, const Lan
     left->ScoreWinner = hud.scoreWinner;
     left->ScoreLoser = hud.scoreLoser;
     left->MusicAndVoxSources = {audio.music, audio.voxLeft, audio.voxRight};
+    left->StoresResults = !StoredTwoPlayers();
     hud.rateButton->onClick.Subscribe(*left, [left] {
         if (left) left->rate();
     });

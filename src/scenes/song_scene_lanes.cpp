@@ -2,6 +2,10 @@
 // markers, hit sparks, rank texts and arrow templates.
 
 #include "core/lane_speed.h"
+#include "core/player_controls.h"
+#include "core/song_index.h"
+#include "platform/engine.h"
+#include "platform/store.h"
 #include "lanes/falling_arrow.h"
 #include "lanes/player_chart.h"
 #include "lanes/receptor_flash.h"
@@ -260,6 +264,21 @@ LaneParts BuildLanes(Scene& scene, const StageParts& stage) {
     right.DownArrowColor = Lane(Direction::Down);
     right.RightArrowColor = Lane(Direction::Right);
     right.Characters = {stage.playerCharacter};
+
+    // Each player's own keys and devices. Alone the player plays on every
+    // device; with two, player 1 on device 0 and player 2 on device 1, and
+    // player 2 with the letters W A S D unless the settings gave them a set.
+    const bool two = StoredTwoPlayers();
+    right.UseOwnControls = true;
+    right.OwnControls = PlayerControls::Load(store(), 1);
+    right.OwnDevice = two ? 0 : -1;
+    if (two) {
+        left.SecondPlayer = true;
+        left.Control = MakeControlList({ControlType::WASD});
+        left.UseOwnControls = true;
+        left.OwnControls = PlayerControls::Load(store(), 2);
+        left.OwnDevice = 1;
+    }
     return parts;
 }
 

@@ -6,6 +6,7 @@
 #include "core/content_paths.h"
 #include "core/game_config.h"
 #include "menus/difficulty_choice.h"
+#include "menus/players_choice.h"
 #include "menus/songs_list_manager.h"
 #include "menus/to_pass_value.h"
 #include "platform/scene.h"
@@ -130,6 +131,20 @@ void BuildSongsListScene(Scene& scene) {
             if (difficulty) difficulty->setHard();
         },
         {105.0f, 60.0f}, 18);
+    // Against the opponent, or a second player on the left side.
+    auto players = header.AddBehaviour<PlayersChoice>();
+    players->OnePlayerButton = MenuButton(
+        scene, header, "setOnePlayer", "1 PLAYER", {487.0f, 0.0f},
+        [players] {
+            if (players) players->setOnePlayer();
+        },
+        {95.0f, 60.0f}, 15);
+    players->TwoPlayersButton = MenuButton(
+        scene, header, "setTwoPlayers", "2 PLAYERS", {587.0f, 0.0f},
+        [players] {
+            if (players) players->setTwoPlayers();
+        },
+        {95.0f, 60.0f}, 15);
 
     GameObject& footer = UIObject(scene, "Footer", &screen, {0.0f, -360.0f + 50.0f}, {1280.0f, 100.0f});
     AddImage(footer, kPanelDarkArt, Color{1.0f, 1.0f, 1.0f, 1.0f}, true);

@@ -1,0 +1,30 @@
+#pragma once
+// Free play's choice of one or two players. Its handlers store "players" (1
+// or 2) and save at once, so the song scene loaded next is played against the
+// opponent or by a second player on the left side; the chosen one's button is
+// the one that cannot be pressed again. Story mode plays alone.
+
+#include "platform/behaviour.h"
+#include "platform/ref.h"
+
+namespace ac {
+
+class Button;
+
+class PlayersChoice final : public BehaviourOf<PlayersChoice> {
+public:
+    Ref<Button> OnePlayerButton;
+    Ref<Button> TwoPlayersButton;
+
+    // Button handlers.
+    void setOnePlayer();
+    void setTwoPlayers();
+
+    void UpdateDisplay();
+    void OnStart() override;
+
+private:
+    void Choose(int players);
+};
+
+}  // namespace ac
