@@ -28,6 +28,9 @@ namespace {
 
 constexpr float kBotPressPoint = 0.98f;  // progress at which the bot presses
 constexpr float kHoldTickSeconds = 0.1f;
+// Progress below which an arrow is not yet due (a creation step may start an
+// arrow a hair below 0, one fixed step at most).
+constexpr float kNotYetSpawned = -0.01f;
 
 // The order in which the lanes poll their named buttons, and the bot holds.
 constexpr Direction kPollOrder[4] = {Direction::Right, Direction::Left, Direction::Down, Direction::Up};
@@ -87,6 +90,12 @@ double EventMoment(double deviceTime) { return std::isnan(deviceTime) ? kNoMomen
 template <class Side>
 static bool Live(const Ref<typename Side::Arrow>& arrow) {
     return arrow && !arrow->removed();
+}
+
+template <class Side>
+double PlayerChartT<Side>::SpawnLead() const {
+    if (!(ScrollSpeed > 0.0f) || ScrollSpeed >= 1.0f || !(NotesSpeed > 0.0f)) return 0.0;
+    return (1.0 / static_cast<double>(ScrollSpeed) - 1.0) / static_cast<double>(NotesSpeed);
 }
 
 template <class Side>
@@ -264,6 +273,7 @@ Ref<typename Side::Arrow> PlayerChartT<Side>::SpawnArrow(Direction dir, NoteType
     arrow->CurrentChart = Ref<Self>(&self());
     arrow->LocalStartPosition = start;
     arrow->ChartSpeed = NotesSpeed;
+    arrow->ScrollSpeed = ScrollSpeed;
     arrow->LocalEndPosition = end;
     arrow->NormalizedPosition = startProgress;
     clone->transform().SetEulerAngles(this->transform().eulerAngles() + Vec3(0.0f, 0.0f, LaneOf(dir).angle));
@@ -288,7 +298,12 @@ void PlayerChartT<Side>::PressCheck(Direction dir, bool /*isBot: has no effect*/
     // Past the hit nothing more is judged: a lane full of arrows behind it costs nothing.
     for (std::size_t i = 0; i < Arrows.size() && !Done; ++i) {
         const Ref<Arrow> arrow = Arrows[i];
-        if (arrow->direction == dir) CheckAccuracy(ProgressAt(*arrow, judgedAt_), arrow, dir);
+        if (arrow->direction != dir) continue;
+        const float at = ProgressAt(*arrow, judgedAt_);
+        // An arrow that a slow note speed put on the lane early is not yet
+        // where the chart's own pace would have it: judged as if not there.
+        if (at < kNotYetSpawned) continue;
+        CheckAccuracy(at, arrow, dir);
     }
     judgedAt_ = kNoMoment;
 }
@@ -573,6 +588,7 @@ void PlayerChartT<Side>::RecordArrival(const Arrow& arrow) {
     if (std::isnan(arrow.noteTime) || !(arrow.ChartSpeed > 0.0f)) return;
     const double arrival = time().fixedTime() +
                            static_cast<double>(1.0f - arrow.NormalizedPosition) / static_cast<double>(arrow.ChartSpeed);
+    if (!std::isnan(arrow.enteredAt)) stats_.travelMs.push_back((arrival - arrow.enteredAt) * 1000.0);
     const double musicAt = MusicPositionAt(arrival);
     if (std::isnan(musicAt)) return;
     stats_.syncMs.push_back(std::fabs(musicAt - static_cast<double>(arrow.noteTime)) * 1000.0);

@@ -38,6 +38,8 @@ struct LaneStats {
     // The player's hits: instrumental position at the press - note time, ms
     // (negative: early). The bot's hits are not counted.
     std::vector<double> hitMs;
+    // Arrivals at the receptor: ms since the arrow was drawn at the spawn marker.
+    std::vector<double> travelMs;
 
     // Mean of hitMs; NaN before the first hit.
     double meanHitMs() const;
@@ -117,8 +119,12 @@ public:
     // playing itself; the right side ignores it.
     bool SecondPlayer = false;
     // Draws the arrows' travel this many times faster (the note speed); when
-    // they are due and how they are judged stay as they are.
+    // they are due and how they are judged stay as they are. A speed below 1
+    // has the spawner hand over notes early (SpawnLead).
     float ScrollSpeed = 1.0f;
+    // Seconds before a note's time that its arrow must be made to be drawn
+    // from the spawn marker: 0 at a note speed of 1 or more.
+    double SpawnLead() const;
 
     // Called by the side's spawner when a note is due. A Trail note makes two
     // arrows: the hold note and its head (a plain arrow). A lane or type

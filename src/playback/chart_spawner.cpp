@@ -161,14 +161,15 @@ void ChartSpawnerT<Side>::QueueNotes(const Chart& chart) {
     // is due at once (its arrow still starts with the progress of its lateness).
     // Equal times keep chart order. Charts are mostly in time order already.
     const double start = time().time();
-    const auto due = [start](const QueuedNote& q) {
-        return start + std::max(static_cast<double>(q.note.SpawnTime), 0.0);
+    const double lead = Player ? Player->SpawnLead() : 0.0;
+    const auto due = [start, lead](const QueuedNote& q) {
+        return start + std::max(static_cast<double>(q.note.SpawnTime) - lead, 0.0);
     };
     const auto earlier = [&due](const QueuedNote& a, const QueuedNote& b) { return due(a) < due(b); };
     if (!std::is_sorted(queue.begin(), queue.end(), earlier)) std::stable_sort(queue.begin(), queue.end(), earlier);
     queuedNotes_ = queue.size();
     const std::uint64_t firstPlace = engine().routines().ReserveOrder(queue.size());
-    NotesQueue.push_back(this->StartRoutine(SpawnNotesInTime(std::move(queue), start, firstPlace)));
+    NotesQueue.push_back(this->StartRoutine(SpawnNotesInTime(std::move(queue), start, lead, firstPlace)));
 }
 
 template <class Side>
@@ -210,14 +211,17 @@ void ChartSpawnerT<Side>::ScheduleBeats(float spacing) {
 }
 
 template <class Side>
-Routine ChartSpawnerT<Side>::SpawnNotesInTime(std::vector<QueuedNote> notes, double start, std::uint64_t firstPlace) {
+Routine ChartSpawnerT<Side>::SpawnNotesInTime(std::vector<QueuedNote> notes, double start, double lead,
+                                              std::uint64_t firstPlace) {
     for (const QueuedNote& queued : notes) {
         const Note& note = queued.note;
         // Resumes in the first frame after the note's due time; the arrow is
         // started from that due time, not from the frame, so it reaches its
         // receptor when the music reaches the note whatever the frame rate.
         const double due = start + static_cast<double>(note.SpawnTime);
-        co_await WaitAt(start + std::max(static_cast<double>(note.SpawnTime), 0.0), firstPlace + queued.place);
+        // A slow note speed draws arrows from further off: they are made
+        // `lead` earlier, still started from their due time.
+        co_await WaitAt(start + std::max(static_cast<double>(note.SpawnTime) - lead, 0.0), firstPlace + queued.place);
         if (!Player) continue;
         Lanes& lanes = *Player;
         const std::int64_t before = lanes.stats().arrows;

@@ -200,6 +200,7 @@ Ref<Lanes> BuildSide(Scene& scene, GameObject& camera, GameObject& templates, co
     // The charts are spaced for this speed and window (core/lane_speed.h).
     l.NotesSpeed = kNotesSpeed;
     l.InputLeaniency = kInputLeaniency;
+    l.ScrollSpeed = StoredNoteSpeed();
     l.Control = MakeControlList({ControlType::Keys});
 
     for (Direction d : kColumns) {

@@ -30,6 +30,7 @@ SongRun::SongRun(SongRunOptions options) : harness_(MakeHarnessOptions(options))
     if (options.difficulty) store.SetInt("difficulty", *options.difficulty);
     for (const auto& [key, value] : options.ints) store.SetInt(key, value);
     for (const auto& [key, value] : options.strings) store.SetString(key, value);
+    for (const auto& [key, value] : options.floats) store.SetFloat(key, value);
     harness_.Load(std::string(kSongSceneName));
 }
 

@@ -41,6 +41,7 @@ struct SongRunOptions {
     // More stored settings before the load: integers and strings by key.
     std::map<std::string, int> ints;
     std::map<std::string, std::string> strings;
+    std::map<std::string, float> floats;
 };
 
 // Options for one song index (absent: the key "play" is not stored).
