@@ -101,6 +101,7 @@ void FallingArrowT<Side>::Advance() {
         if (NormalizedPosition > 1.1f) owner.VoxVolume = 0.0f;
         if (NormalizedPosition > 1.5f && !removed_) {
             Side::Score::AddScore(owner.ID, owner, 0, 0.0f, 1, 0.0f);
+            owner.ArrowMissed();
             Remove();
         }
     }

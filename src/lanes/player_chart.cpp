@@ -335,6 +335,7 @@ float PlayerChartT<Side>::CheckAccuracy(float value, const Ref<Arrow>& arrow, Di
         const float accuracy = HitAccuracy(value);
         if (arrow->NormalizedPosition < 1.0f) RecordArrival(*arrow);  // hit before it arrived
         if (!Bot) RecordHit(*arrow);
+        PlayFeedback(HitSound);
         VoxVolume = 1.0f;
         Side::Score::AddScore(ID, self(), 1, ScorePerNote, 0, accuracy);
         ReactCharacters(dir, true);
@@ -343,6 +344,7 @@ float PlayerChartT<Side>::CheckAccuracy(float value, const Ref<Arrow>& arrow, Di
         return accuracy;
     }
     if (Bot) return 1.0f;  // the bot's misses cost nothing
+    PlayFeedback(MissSound);
     VoxVolume = 0.0f;
     Side::Score::AddScore(ID, self(), 0, 0.0f, 1, 0.0f);
     if (bar) bar->SetBar(-BarLossPerMiss, ID);
@@ -458,8 +460,20 @@ void PlayerChartT<Side>::Release(const Ref<Arrow>& arrow) {
     if (!Live<Side>(arrow)) return;
     if (IsEarlyRelease(ProgressAt(*arrow, PressMoment()), arrow->TrailLenght, ReleaseCountsAsMissThreshold)) {
         Side::Score::AddScore(ID, self(), 0, 0.0f, 1, 0.0f);
+        PlayFeedback(MissSound);
     }
     arrow->Remove();
+}
+
+template <class Side>
+void PlayerChartT<Side>::ArrowMissed() {
+    PlayFeedback(MissSound);
+}
+
+template <class Side>
+void PlayerChartT<Side>::PlayFeedback(const std::shared_ptr<AudioClip>& clip) {
+    if (Bot || !clip || !FeedbackSource) return;
+    FeedbackSource->PlayOneShot(clip, FeedbackVolume);
 }
 
 template <class Side>

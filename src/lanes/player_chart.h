@@ -21,10 +21,13 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace ac {
 
+class AudioClip;
+class AudioSource;
 class ParticleSystem;
 class HitPoseTarget;
 
@@ -122,6 +125,17 @@ public:
     // they are due and how they are judged stay as they are. A speed below 1
     // has the spawner hand over notes early (SpawnLead).
     float ScrollSpeed = 1.0f;
+    // What a player (never the bot) hears of their own play, through
+    // FeedbackSource: MissSound on every miss (a press that misses, an arrow
+    // given up, an early release), HitSound on every hit; an absent clip is
+    // silence.
+    Ref<AudioSource> FeedbackSource;
+    std::shared_ptr<AudioClip> MissSound;
+    std::shared_ptr<AudioClip> HitSound;
+    float FeedbackVolume = 0.5f;
+    // An arrow of this side was given up (called from the arrow's own step).
+    void ArrowMissed();
+
     // Seconds before a note's time that its arrow must be made to be drawn
     // from the spawn marker: 0 at a note speed of 1 or more.
     double SpawnLead() const;
@@ -185,6 +199,7 @@ private:
     void SweepDestroyed(std::vector<Ref<Arrow>>& list);
     void BotPlay();
     void HoldButton(Direction dir);
+    void PlayFeedback(const std::shared_ptr<AudioClip>& clip);
     enum class Query { WentDown, Held, WentUp };
     // The player's own controls for the lane (see UseOwnControls); `at` gets
     // the device time of a press or release.

@@ -118,8 +118,9 @@ constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
     "PadY",
     "PadStart",
     "PadBack",
+    "Plus",
 };
-static_assert(kKeyNames.back() == "PadBack", "key names follow the Key enum");
+static_assert(kKeyNames.back() == "Plus", "key names follow the Key enum");
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

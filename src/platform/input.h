@@ -140,6 +140,7 @@ enum class Key : std::uint8_t {
     PadY,
     PadStart,
     PadBack,
+    Plus,  // a + key of its own (on the main keyboard)
     Count
 };
 

@@ -15,6 +15,7 @@
 #include "platform/object.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
+#include "platform/store.h"
 #include "platform/ui/button.h"
 #include "playback/chart_spawner.h"
 #include "scenes/song_report.h"
@@ -160,6 +161,25 @@ void BuildCameraMover(Scene& scene, const StageParts& stage) {
     mover->ChartFile = content::CameraChartPath(0);
 }
 
+// The players' miss and hit sounds: the miss sound unless "MissSound" is
+// stored as 0, hit sounds only when "HitSounds" is stored as 1. The bot side
+// plays none.
+void WireFeedback(const AudioParts& audio, const LaneParts& lanes) {
+    Resources& res = resources();
+    const Store& s = store();
+    const auto miss = s.HasKey("MissSound") && s.GetInt("MissSound") == 0
+                          ? nullptr
+                          : res.LoadClip(content::kMissSound, ClipKind::Sound);
+    const auto hit = s.GetInt("HitSounds") == 1 ? res.LoadClip(content::kHitSound, ClipKind::Sound) : nullptr;
+    const auto wire = [&](auto& side) {
+        side.FeedbackSource = audio.feedback;
+        side.MissSound = miss;
+        side.HitSound = hit;
+    };
+    wire(*lanes.left);
+    wire(*lanes.right);
+}
+
 }  // namespace
 
 void BuildSongScene(Scene& scene) {
@@ -169,6 +189,7 @@ void BuildSongScene(Scene& scene) {
     // bar counts them (start order is creation order).
     const LaneParts lanes = BuildLanes(scene, stage);
     const HudParts hud = BuildHud(scene, lanes);
+    WireFeedback(audio, lanes);
     // The music and voice controllers put the song's clips into the sources
     // before the spawners start and preload what the sources hold.
     BuildControllers(scene, audio, hud);

@@ -52,6 +52,7 @@ struct AudioParts {
     Ref<AudioSource> voxLeft;
     Ref<AudioSource> voxRight;
     Ref<AudioSource> announcer;  // count-in sounds
+    Ref<AudioSource> feedback;   // miss and hit sounds
 };
 AudioParts BuildAudio(Scene& scene);
 

@@ -63,6 +63,7 @@ void BuildPauseMenu(Scene& scene, const AudioParts& audio, const LaneParts& lane
     GameObject& object = scene.CreateObject("PauseUI", &layer);
     auto pause = object.AddBehaviour<PauseUI>();
     auto sounds = object.AddBehaviour<AudioSource>();
+    sounds->group = AudioGroup::Effects;
     // The count-in words too: a word must not run on under the pause menu.
     pause->MusicAndVoxSources = {audio.music, audio.voxLeft, audio.voxRight, audio.announcer};
     pause->Players = lanes.left;

@@ -1,0 +1,102 @@
+// What a player hears of a miss. The song's set-up mutes the player's vocal
+// source, so without a sound of its own a match with no input would sound
+// exactly like a perfect one. The miss sound (on by default) makes the
+// difference, and only there: the two mixes differ in the moments after the
+// misses and nowhere else; switched off, they are the same to the sample.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "hud/player_score.h"
+#include "lanes/player_chart.h"
+#include "platform/engine.h"
+#include "platform/mixer.h"
+#include "playback/chart_spawner.h"
+#include "support/lane_script.h"
+#include "support/song_run.h"
+
+namespace ac {
+namespace {
+
+using test::SongRun;
+using test::SongRunOptions;
+
+struct Mix {
+    std::vector<float> samples;     // interleaved, as mixed
+    std::vector<double> missTimes;  // the frames in which the player's combo broke
+};
+
+Mix PlaySong(bool perfect, std::optional<int> missSound) {
+    SongRunOptions o = test::ForSong(3);
+    o.fps = 60;
+    o.captureAudio = true;
+    if (missSound) o.ints["MissSound"] = *missSound;
+    SongRun run(o);
+    Mix mix;
+    EXPECT_TRUE(run.StepToMatchStart());
+    if (perfect) {
+        const Ref<ChartSpawnerRight> spawner = run.spawnerRight();
+        const float speed = run.right()->NotesSpeed;
+        const double musicStart = run.engine().time().time() + static_cast<double>(spawner->Offset / speed);
+        run.harness().backend().SetScript(test::ScriptOnTheMusic(*spawner->chart, musicStart, speed));
+    }
+    int breaks = 0;
+    for (int frame = 0; frame < 60 * 300 && !run.spawner()->isOver; ++frame) {
+        run.Step();
+        const int now = static_cast<int>(run.rightScore()->ComboBreaks);
+        if (now > breaks) mix.missTimes.push_back(run.engine().time().realtimeSinceStartup());
+        breaks = now;
+    }
+    EXPECT_TRUE(run.spawner()->isOver);
+    mix.samples = run.harness().backend().capturedAudio();
+    return mix;
+}
+
+TEST(MissSound, ANoInputMatchDiffersFromAPerfectOneOnlyAfterItsMisses) {
+    const Mix perfect = PlaySong(true, std::nullopt);
+    const Mix silent = PlaySong(false, std::nullopt);
+    ASSERT_TRUE(perfect.missTimes.empty());
+    ASSERT_GT(silent.missTimes.size(), 10u);
+    const std::size_t n = std::min(perfect.samples.size(), silent.samples.size());
+    ASSERT_GT(n, 0u);
+
+    // A miss sound lasts 0.22 s; the mix may carry it a frame late, and the
+    // master limiter may take 0.08 s more to let go.
+    constexpr double kBefore = 1.0 / 60.0, kAfter = 0.22 + 0.08 + 2.0 / 60.0;
+    const double rate = Mixer::kDefaultSampleRate;
+    std::vector<bool> near(n / Mixer::kOutputChannels, false);
+    for (double t : silent.missTimes) {
+        const auto from = static_cast<std::size_t>(std::max(0.0, (t - kBefore) * rate));
+        const auto to = std::min(near.size(), static_cast<std::size_t>((t + kAfter) * rate));
+        for (std::size_t f = from; f < to; ++f) near[f] = true;
+    }
+    std::size_t differentOutside = 0;
+    std::vector<bool> heard(silent.missTimes.size(), false);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (perfect.samples[i] == silent.samples[i]) continue;
+        const std::size_t frame = i / Mixer::kOutputChannels;
+        if (!near[frame]) {
+            ++differentOutside;
+            continue;
+        }
+        for (std::size_t m = 0; m < silent.missTimes.size(); ++m) {
+            const double t = static_cast<double>(frame) / rate;
+            if (t >= silent.missTimes[m] - kBefore && t < silent.missTimes[m] + kAfter) heard[m] = true;
+        }
+    }
+    EXPECT_EQ(differentOutside, 0u);
+    EXPECT_TRUE(std::all_of(heard.begin(), heard.end(), [](bool h) { return h; }));  // every miss is heard
+}
+
+TEST(MissSound, SwitchedOffANoInputMatchSoundsLikeAPerfectOne) {
+    const Mix perfect = PlaySong(true, 0);
+    const Mix silent = PlaySong(false, 0);
+    ASSERT_GT(silent.missTimes.size(), 10u);
+    EXPECT_EQ(perfect.samples, silent.samples);
+}
+
+}  // namespace
+}  // namespace ac
