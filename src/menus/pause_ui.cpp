@@ -17,7 +17,9 @@ constexpr int kResume = 0, kRestart = 1, kSongList = 2, kQuit = 3;
 
 }  // namespace
 
-bool PauseUI::MenuShown() const { return PauseMenu && PauseMenu->activeSelf(); }
+bool PauseUI::PanelShown() const { return PauseMenu && PauseMenu->activeSelf(); }
+
+bool PauseUI::MenuShown() const { return PanelShown() || counting_; }
 
 bool PauseUI::MatchOver() const { return chartSpawneer && chartSpawneer->isOver; }
 
@@ -35,7 +37,15 @@ void PauseUI::OnUpdate() {
         return;
     }
     // A player who switches away expects to come back to a paused match.
-    if (keys.focusLost() && !MenuShown()) PauseOrUnpause();
+    if (keys.focusLost() && (!MenuShown() || counting_)) PauseOrUnpause();
+    if (counting_) {
+        if (keys.GetKeyDown(Key::Escape) || keys.GetKeyDown(Key::PadStart)) {
+            PauseOrUnpause();
+        } else {
+            TickCountdown();
+        }
+        return;
+    }
     if (t <= 1.0f) {
         // Real time: a pause in the first second (focus loss) must not hold
         // the keys locked for good.
@@ -81,7 +91,70 @@ void PauseUI::RunEntry(int entry) {
 }
 
 void PauseUI::PauseOrUnpause() {
-    const bool resume = MenuShown();
+    if (counting_) {  // back to the menu, still paused
+        StopCountdown();
+        if (PauseMenu) PauseMenu->SetActive(true);
+        Play(Select);
+        return;
+    }
+    const bool resume = PanelShown();
+    if (resume && ResumeCountdown) {
+        StartCountdown();
+        return;
+    }
+    Freeze(!resume);
+    if (resume) {
+        Play(Back);
+    } else {
+        ++pauses_;
+        Play(Select);
+    }
+}
+
+// A beat of the song: the left chart's beat spacing, kept to a count a
+// player can follow.
+void PauseUI::StartCountdown() {
+    double beat = 0.5;
+    if (chartSpawneer && chartSpawneer->chart) {
+        const double spacing = static_cast<double>(chartSpawneer->chart->BPS * chartSpawneer->BeatsModifier);
+        if (std::isfinite(spacing) && spacing > 0.0) beat = spacing;
+    }
+    while (beat < 0.3) beat *= 2.0;
+    while (beat > 1.2) beat *= 0.5;
+    beatSeconds_ = beat;
+    countLeft_ = 3.0 * beat;
+    shownCount_ = 0;
+    counting_ = true;
+    if (PauseMenu) PauseMenu->SetActive(false);
+    TickCountdown();
+}
+
+void PauseUI::StopCountdown() {
+    counting_ = false;
+    if (CountdownText) CountdownText->gameObject().SetActive(false);
+}
+
+void PauseUI::TickCountdown() {
+    if (shownCount_ != 0) countLeft_ -= static_cast<double>(time().unscaledDeltaTime());
+    if (countLeft_ <= 1e-9) {
+        StopCountdown();
+        Freeze(false);
+        Play(Back);
+        return;
+    }
+    const int count = static_cast<int>(std::ceil(countLeft_ / beatSeconds_ - 1e-9));
+    if (count != shownCount_) {
+        shownCount_ = count;
+        Play(Select);  // a tick on each beat of the count
+        if (CountdownText) {
+            CountdownText->text = std::to_string(count);
+            CountdownText->gameObject().SetActive(true);
+        }
+    }
+}
+
+void PauseUI::Freeze(bool frozen) {
+    const bool resume = !frozen;
     if (Players) Players->SetEnabled(resume);
     if (Playerss) Playerss->SetEnabled(resume);
     if (PauseMenu) PauseMenu->SetActive(!resume);
@@ -93,12 +166,6 @@ void PauseUI::PauseOrUnpause() {
         } else {
             source->Pause();
         }
-    }
-    if (resume) {
-        Play(Back);
-    } else {
-        ++pauses_;
-        Play(Select);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "lanes/player_chart.h"
 #include "menus/match_report.h"
 #include "menus/pause_ui.h"
+#include "menus/quick_restart.h"
 #include "platform/audio_clip.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
@@ -20,6 +21,7 @@
 #include "playback/chart_spawner.h"
 #include "scenes/song_report.h"
 #include "scenes/song_scene_parts.h"
+#include "scenes/song_scene_ui.h"
 #include "scenes/volume_display.h"
 #include "stage/chart_based_camera_mover.h"
 #include "stage/game_manager.h"
@@ -30,6 +32,7 @@
 #include "stage/voice_right_controller.h"
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -180,6 +183,31 @@ void WireFeedback(const AudioParts& audio, const LaneParts& lanes) {
     wire(*lanes.right);
 }
 
+// Holding R or a pad's select button restarts the song; a key or pad button
+// that a player gave to a lane keeps to its lane.
+void BuildQuickRestart(Scene& scene, const HudParts& hud, const LaneParts& lanes) {
+    GameObject& hint = UIObject(scene, "QuickRestartHint", hud.canvas.get(), {640.0f, 300.0f}, {520.0f, 50.0f});
+    auto text = AddText(hint, 30, TextAnchor::MiddleCenter, FontStyle::Bold);
+    text->text = "HOLD TO RESTART";
+    hint.SetActive(false);
+    auto restart = hud.canvas->AddBehaviour<QuickRestart>();
+    restart->HintText = text;
+    constexpr int kSelectButton = 4;  // SDL's "back"
+    std::vector<const PlayerControls*> players{&lanes.right->OwnControls};
+    if (lanes.left->UseOwnControls) players.push_back(&lanes.left->OwnControls);
+    const auto usedByLanes = [&](Key key) {
+        for (const PlayerControls* own : players) {
+            if (std::find(own->keys.begin(), own->keys.end(), key) != own->keys.end()) return true;
+            if (key != Key::PadBack) continue;
+            for (const auto& lane : own->pad) {
+                if (std::find(lane.begin(), lane.end(), kSelectButton) != lane.end()) return true;
+            }
+        }
+        return false;
+    };
+    std::erase_if(restart->Keys, usedByLanes);
+}
+
 }  // namespace
 
 void BuildSongScene(Scene& scene) {
@@ -200,6 +228,7 @@ void BuildSongScene(Scene& scene) {
     const std::array<Vec2, 4> touchPoints = BuildTouchButtons(scene, lanes);
     BuildFrameTiming(scene);
     AddVolumeControl(scene);
+    BuildQuickRestart(scene, hud, lanes);
 
     GameObject& report = scene.CreateObject("Report");
     auto figures = report.AddBehaviour<SongReport>();

@@ -10,6 +10,7 @@
 #include "platform/resources.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
+#include "platform/store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
@@ -75,6 +76,13 @@ void BuildPauseMenu(Scene& scene, const AudioParts& audio, const LaneParts& lane
     pause->Source = sounds;
     pause->Select = resources().LoadClip(content::kMenuSelect);
     pause->Back = resources().LoadClip(content::kMenuBack);
+    // The resume count, on unless "ResumeCountdown" is stored as 0: one big
+    // number over the frozen match.
+    const Store& stored = store();
+    pause->ResumeCountdown = !stored.HasKey("ResumeCountdown") || stored.GetInt("ResumeCountdown") != 0;
+    GameObject& count = UIObject(scene, "ResumeCount", &layer, {640.0f, 380.0f}, {300.0f, 220.0f});
+    pause->CountdownText = AddText(count, 150, TextAnchor::MiddleCenter, FontStyle::Bold);
+    count.SetActive(false);
 
     float y = 65.0f;
     for (const Entry& entry : kEntries) {
