@@ -9,7 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lanes/falling_arrow.h"
+#include "lanes/long_click.h"
 #include "lanes/player_chart.h"
+#include "platform/object.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 #include "platform/engine.h"
 #include "platform/run_report.h"
 #include "platform/store.h"
@@ -119,6 +124,46 @@ TEST(TwoPlayers, AScriptPlaysBothSidesAndTheReportNamesTheWinner) {
         EXPECT_FALSE(run.engine().store().HasKey("score3"));
         EXPECT_FALSE(run.engine().store().HasKey("unlocked_item5"));
     }
+}
+
+// The left side's labels read PLAYER 2, the right's PLAYER 1, and the second
+// player has touch lane buttons of their own on the left half, which play
+// the left lanes.
+TEST(TwoPlayers, LabelsAndTouchButtonsOfTheSecondPlayer) {
+    SongRunOptions o = test::ForSong(3);
+    o.ints["players"] = 2;
+    SongRun run(o);
+    run.Step();
+    // The names on the side plates, shown or not.
+    int secondNames = 0, firstNames = 0;
+    for (const Ref<Text>& text : FindBehaviours<Text>(true)) {
+        const GameObject* plate = text->gameObject().parent();
+        if (!plate || text->gameObject().name() != "Name") continue;
+        if (plate->name().rfind("OpponentPlate", 0) == 0) secondNames += text->text == "PLAYER 2" ? 1 : -100;
+        if (plate->name() == "PlayerPlate") firstNames += text->text == "PLAYER 1" ? 1 : -100;
+    }
+    EXPECT_EQ(secondNames, 7);
+    EXPECT_EQ(firstNames, 1);
+    ASSERT_TRUE(LongClickLeftP2::instance);
+    EXPECT_EQ(LongClickLeftP2::instance->pChart.get(), run.left().get());
+    for (GameObject* o : {&LongClickLeftP2::instance->gameObject(), &LongClickRightP2::instance->gameObject()}) {
+        const UIRectArea a = o->GetBehaviour<UIRect>()->worldRect();
+        EXPECT_LE(a.x + a.width, 614.0f) << o->name();  // clear of the pause button
+    }
+    // A touch on the second player's Left button presses the left side's Left lane.
+    ASSERT_TRUE(run.StepToMatchStart());
+    Ref<FallingArrow> arrow;
+    ASSERT_TRUE(run.harness().StepUntil(
+        [&] {
+            for (const auto& a : run.left()->Arrows) {
+                if (a && a->direction == Direction::Left && a->NormalizedPosition >= 0.97f) arrow = a;
+            }
+            return static_cast<bool>(arrow);
+        },
+        60 * 60));
+    const std::int64_t hits = run.left()->stats().hits;
+    run.harness().Click(LongClickLeftP2::instance->gameObject().GetBehaviour<UIRect>()->worldRect().center(), 3);
+    EXPECT_EQ(run.left()->stats().hits, hits + 1);
 }
 
 }  // namespace
