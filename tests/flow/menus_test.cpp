@@ -65,6 +65,20 @@ TEST(BackKey, InTheMainMenuClosesAPanelFirstThenGoesHome) {
     EXPECT_EQ(rig.store().GetString("nextscene"), "HomeScene");
 }
 
+// A pad in the menus: its d-pad moves the focus like the arrow keys and B is
+// the back key.
+TEST(PadInMenus, TheDPadMovesTheFocusAndBGoesBack) {
+    FlowRig rig(FlowOptions("off"));
+    rig.store().SetInt("updateok", 1);
+    rig.harness().Load("MainMenu");
+    rig.Script("0.1 pad_down 0 dpdown\n0.12 pad_up 0 dpdown\n");
+    rig.harness().StepSeconds(0.2);
+    EXPECT_TRUE(rig.harness().engine().ui().focusedObject()) << "the d-pad gave a button the focus";
+    rig.Script("0.05 pad_down 0 b\n0.07 pad_up 0 b\n");
+    ASSERT_TRUE(rig.StepUntilScene("TransitionScene", 2.0));
+    EXPECT_EQ(rig.store().GetString("nextscene"), "HomeScene");
+}
+
 TEST(BackKey, HeldInTheSongListLeavesOnceASecondAfterItWentDown) {
     FlowRig rig(FlowOptions("off"));
     rig.harness().Load("SongsList");

@@ -125,5 +125,32 @@ TEST(QuickRestart, APadsSelectButtonRestartsEvenWhilePaused) {
     EXPECT_EQ(m.harness().time().timeScale(), 1.0f);
 }
 
+// A pad works the pause menu: start opens it, the d-pad moves the selection,
+// B leaves it (and A would choose); B alone in a running match plays a lane.
+TEST(PauseMenu, APadOpensMovesAndClosesIt) {
+    ShortMatch m;
+    ASSERT_TRUE(m.StepToMusic());
+    Input& in = m.harness().input();
+    const auto press = [&](const char* button) {
+        const int control = *PadButtonFromName(button);
+        in.QueueDeviceControl(0, DeviceKind::Controller, control, true);
+        m.harness().Step();
+        in.QueueDeviceControl(0, DeviceKind::Controller, control, false);
+        m.harness().Step();
+    };
+    press("b");
+    EXPECT_FALSE(m.pause().MenuShown());
+    press("start");
+    ASSERT_TRUE(m.pause().MenuShown());
+    press("dpdown");
+    press("dpdown");
+    EXPECT_EQ(m.pause().index(), 2);
+    press("dpup");
+    EXPECT_EQ(m.pause().index(), 1);
+    press("b");
+    EXPECT_FALSE(m.pause().MenuShown());
+    EXPECT_EQ(m.harness().time().timeScale(), 1.0f);
+}
+
 }  // namespace
 }  // namespace ac
