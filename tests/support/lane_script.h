@@ -5,6 +5,7 @@
 //
 //   run.harness().backend().SetScript(ScriptOnTheMusic(chart, musicStart, speed, PadLanes(0)));
 
+#include <array>
 #include <functional>
 #include <utility>
 
