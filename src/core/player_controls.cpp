@@ -1,6 +1,6 @@
 #include "core/player_controls.h"
 
-#include "platform/store.h"
+#include "platform/storage/store.h"
 
 #include <algorithm>
 

@@ -12,7 +12,7 @@
 // a joystick.
 
 #include "core/chart.h"
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 #include <array>
 #include <string>

@@ -1,8 +1,8 @@
 #include "menus/players_choice.h"
 
 #include "core/song_index.h"
-#include "platform/engine.h"
-#include "platform/store.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/store.h"
 #include "platform/ui/button.h"
 
 namespace ac {

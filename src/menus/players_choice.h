@@ -4,8 +4,8 @@
 // opponent or by a second player on the left side; the chosen one's button is
 // the one that cannot be pressed again. Story mode plays alone.
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 namespace ac {
 

@@ -1,9 +1,9 @@
 #include "menus/quick_restart.h"
 
 #include "menus/scene_changer.h"
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/scene.h"
+#include "platform/engine/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
 #include "platform/ui/text.h"
 
 #include <algorithm>

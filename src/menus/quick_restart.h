@@ -4,9 +4,9 @@
 // real time from a press made in this scene, so a key still held from the
 // last start does not restart again. While it is held HintText says so.
 
-#include "platform/behaviour.h"
-#include "platform/input.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/input/input.h"
+#include "platform/core/ref.h"
 
 #include <vector>
 

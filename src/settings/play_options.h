@@ -15,9 +15,9 @@
 // the players' controls (core/player_controls.h).
 
 #include "core/player_controls.h"
-#include "platform/audio_source.h"
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 #include <array>
 #include <string>

@@ -3,11 +3,11 @@
 // starts, stepped by the plus / 9 and minus / 8 keys, shown for two seconds
 // after each change.
 
-#include "platform/audio_source.h"
-#include "platform/behaviour.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 #include <array>
-#include "platform/ref.h"
 
 namespace ac {
 

@@ -9,8 +9,8 @@
 #include "lanes/player_chart.h"
 #include "match_fixture.h"
 #include "menus/quick_restart.h"
-#include "platform/input.h"
-#include "platform/scene.h"
+#include "platform/input/input.h"
+#include "platform/core/scene.h"
 #include "stage/game_manager.h"
 
 namespace ac {

@@ -7,12 +7,12 @@
 #include <chrono>
 #include <string>
 
-#include "platform/audio_source.h"
-#include "platform/engine.h"
-#include "platform/mixer.h"
-#include "platform/object.h"
-#include "platform/scene.h"
-#include "platform/store.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/engine.h"
+#include "platform/audio/mixer.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/storage/store.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"

@@ -12,8 +12,8 @@
 
 #include "hud/player_score.h"
 #include "lanes/player_chart.h"
-#include "platform/engine.h"
-#include "platform/mixer.h"
+#include "platform/engine/engine.h"
+#include "platform/audio/mixer.h"
 #include "playback/chart_spawner.h"
 #include "support/lane_script.h"
 #include "support/song_run.h"

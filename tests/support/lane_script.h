@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "core/chart.h"
-#include "platform/input_script.h"
+#include "platform/input/input_script.h"
 
 namespace ac::test {
 
