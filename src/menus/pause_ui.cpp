@@ -8,6 +8,7 @@
 #include "platform/ui/text.h"
 #include "playback/chart_spawner.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ac {
@@ -112,7 +113,10 @@ void PauseUI::PauseOrUnpause() {
 }
 
 // A beat of the song: the left chart's beat spacing, kept to a count a
-// player can follow.
+// player can follow. The three ticks fall on the song's own beat grid, so
+// that its next beat after the resume comes one beat (or, when the "1" would
+// hardly show, two) after the last tick: the music's pulse runs on from the
+// count. The grid starts with the instrumental track.
 void PauseUI::StartCountdown() {
     double beat = 0.5;
     if (chartSpawneer && chartSpawneer->chart) {
@@ -122,7 +126,14 @@ void PauseUI::StartCountdown() {
     while (beat < 0.3) beat *= 2.0;
     while (beat > 1.2) beat *= 0.5;
     beatSeconds_ = beat;
-    countLeft_ = 3.0 * beat;
+    double phase = 0.0;  // how far the music stands past its last beat
+    if (chartSpawneer && chartSpawneer->Instruments) {
+        const double at = static_cast<double>(chartSpawneer->Instruments->time());
+        if (std::isfinite(at) && at > 0.0) phase = std::fmod(at, beat);
+    }
+    if (phase < 0.25 * beat) phase += beat;
+    countLeft_ = 2.0 * beat + phase;
+    countTotal_ = countLeft_;
     shownCount_ = 0;
     counting_ = true;
     if (PauseMenu) PauseMenu->SetActive(false);
@@ -142,7 +153,9 @@ void PauseUI::TickCountdown() {
         Play(Back);
         return;
     }
-    const int count = static_cast<int>(std::ceil(countLeft_ / beatSeconds_ - 1e-9));
+    // A tick at the start and one a beat later each: 3, 2, then 1 until the resume.
+    const double elapsed = countTotal_ - countLeft_;
+    const int count = std::max(1, 3 - static_cast<int>(std::floor(elapsed / beatSeconds_ + 1e-9)));
     if (count != shownCount_) {
         shownCount_ = count;
         Play(Select);  // a tick on each beat of the count

@@ -82,6 +82,7 @@ private:
     bool counting_ = false;
     double beatSeconds_ = 0.5;
     double countLeft_ = 0.0;  // real seconds
+    double countTotal_ = 0.0;
     int shownCount_ = 0;
 };
 

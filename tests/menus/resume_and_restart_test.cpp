@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "lanes/player_chart.h"
@@ -61,14 +62,22 @@ TEST(ResumeCount, CountsThreeBeatsWithTheMatchFrozenThenGoesOn) {
     const double beat = m.spawner().chart->BPS * m.spawner().BeatsModifier;
     ASSERT_GT(beat, 0.29);
     ASSERT_LT(beat, 1.21);
+    const double start = m.harness().time().realtimeSinceStartup();
     m.harness().StepSeconds(beat);
     EXPECT_EQ(Count(m), "2");
     m.harness().StepSeconds(beat);
     EXPECT_EQ(Count(m), "1");
     EXPECT_FLOAT_EQ(m.music().time(), at);
     EXPECT_FALSE(m.spawner().isOver);  // the count is no end of the music
-    m.harness().StepSeconds(beat + 0.05);
-    EXPECT_FALSE(m.pause().countingIn());
+    ASSERT_TRUE(m.harness().StepUntil([&] { return !m.pause().countingIn(); }, 3 * 60 * 2));
+    // On the song's beat: from the "1" (two beats in) to the music's next
+    // beat after the resume is a whole one or two beats.
+    const double resumedAfter = m.harness().time().realtimeSinceStartup() - start;
+    const double toNextBeat = (resumedAfter - 2.0 * beat) + (beat - std::fmod(static_cast<double>(at), beat));
+    const double beats = toNextBeat / beat;
+    EXPECT_NEAR(beats, std::round(beats), 2.0 / (60.0 * beat)) << resumedAfter;
+    EXPECT_GE(std::round(beats), 1.0);
+    EXPECT_LE(std::round(beats), 2.0);
     EXPECT_EQ(Count(m), "");
     EXPECT_EQ(m.harness().time().timeScale(), 1.0f);
     EXPECT_TRUE(m.run().right()->enabled());
