@@ -8,15 +8,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "core/chart.h"
 #include "hud/player_score.h"
 #include "lanes/player_chart.h"
 #include "platform/engine/engine.h"
 #include "platform/audio/mixer.h"
 #include "playback/chart_spawner.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/input/input_script.h"
+#include "support/game_process.h"
 #include "support/lane_script.h"
 #include "support/song_run.h"
+#include "support/temp_folder.h"
 
 namespace ac {
 namespace {
@@ -96,6 +103,70 @@ TEST(MissSound, SwitchedOffANoInputMatchSoundsLikeAPerfectOne) {
     const Mix silent = PlaySong(false, 0);
     ASSERT_GT(silent.missTimes.size(), 10u);
     EXPECT_EQ(perfect.samples, silent.samples);
+}
+
+// The same through the command line's --audio-out: a run without input and a
+// run whose script presses every note on the music write WAV files that
+// differ only where the first has its misses.
+TEST(MissSound, TheAudioOutFilesOfANoInputAndAPerfectRunDifferOnlyAfterTheMisses) {
+    // The perfect script, timed on the same deterministic run in-process.
+    std::string script;
+    std::vector<double> missTimes;
+    {
+        SongRunOptions o = test::ForSong(3);
+        o.fps = 120;
+        SongRun run(o);
+        ASSERT_TRUE(run.StepToMatchStart());
+        const Ref<ChartSpawnerRight> spawner = run.spawnerRight();
+        const float speed = run.right()->NotesSpeed;
+        const double musicStart = run.engine().time().time() + static_cast<double>(spawner->Offset / speed);
+        for (const ScriptedEvent& e : test::ScriptOnTheMusic(*spawner->chart, musicStart, speed).events) {
+            char line[96];
+            std::snprintf(line, sizeof line, "%.6f %s %s\n", e.time,
+                          e.kind == ScriptedEvent::Kind::KeyDown ? "down" : "up", std::string(KeyName(e.key)).c_str());
+            script += line;
+        }
+        // Without input a plain arrow is given up half a lane's travel after its arrival.
+        for (const Note& note : spawner->chart->Notes) {
+            missTimes.push_back(musicStart + note.SpawnTime + 0.5 / static_cast<double>(speed));
+        }
+    }
+    test::TempFolder folder;
+    const auto scriptFile = folder.path() / "perfect.txt";
+    std::FILE* f = std::fopen(scriptFile.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(script.c_str(), f);
+    std::fclose(f);
+    const auto run = [&](const std::string& name, bool perfect) {
+        const auto wav = folder.path() / (name + ".wav");
+        const test::GameProcess p = test::RunGameProcess(
+            "--headless --fps 120 --scene SongScene --song 3 --seconds 120 --report --audio-out '" + wav.string() +
+                "'" + (perfect ? " --input '" + scriptFile.string() + "'" : std::string()),
+            folder.path() / name);
+        EXPECT_EQ(p.exitCode, 0) << p.out;
+        EXPECT_EQ(p.report["match"]["isOver"], true);
+        EXPECT_EQ(p.report["right"]["ComboBreaks"], perfect ? 0.0 : static_cast<double>(missTimes.size()));
+        return AudioClip::FromFile(wav, name);
+    };
+    const auto perfect = run("perfect", true);
+    const auto silent = run("silent", false);
+    ASSERT_TRUE(perfect && silent);
+    const auto a = perfect->data();
+    const auto b = silent->data();
+    const std::size_t n = std::min(a.size(), b.size());
+    ASSERT_GT(n, 0u);
+    const double rate = perfect->frequency();
+    constexpr double kBefore = 2.0 / 120.0, kAfter = 0.22 + 0.08 + 2.0 / 120.0;
+    std::size_t outside = 0, inside = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] == b[i]) continue;
+        const double t = static_cast<double>(i / 2) / rate;
+        const bool near = std::any_of(missTimes.begin(), missTimes.end(),
+                                      [t](double m) { return t >= m - kBefore && t < m + kAfter; });
+        ++(near ? inside : outside);
+    }
+    EXPECT_EQ(outside, 0u);
+    EXPECT_GT(inside, 0u);
 }
 
 }  // namespace
