@@ -136,8 +136,12 @@ void PlayOptions::FinishBinding(bool keep) {
 }
 
 void PlayOptions::OnUpdate() {
-    if (!binding()) return;
     const Input& in = input();
+    if (!binding()) {
+        // The back key (or a pad's B) closes the open panel.
+        if (Panel && Panel->activeSelf() && in.MenuKeyDown(Key::Escape)) close();
+        return;
+    }
     if (in.RawKeyDown(Key::Escape)) {
         FinishBinding(false);
         return;

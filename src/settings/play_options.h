@@ -7,7 +7,8 @@
 // Down, Up, Right), mapPad(player) for a control of a game controller or a
 // joystick; Escape cancels and leaves what was stored. A key (or control)
 // already serving another lane of the player changes places with this lane's
-// old one, so none serves two. The result is stored at once.
+// old one, so none serves two. The result is stored at once. Otherwise
+// Escape (or a pad's B) closes the panel.
 //
 // Stored: "NoteSpeed" (float, 0.5 to 3), "MusicVolume", "VocalsVolume",
 // "EffectsVolume" (floats 0 to 1), "MissSound" (1 on, absent on),

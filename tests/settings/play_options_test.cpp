@@ -117,6 +117,9 @@ TEST_F(PlayOptionsPanel, KeysAreBoundLaneByLaneStoredAndShown) {
     Keys({Key::K, Key::J, Key::I, Key::I});  // I again for Right: swapped with Up
     EXPECT_EQ(store().GetString("Keys1"), "K J L I");
     EXPECT_FALSE(store().HasKey("Keys2"));
+    EXPECT_TRUE(FindObject("PlayOptions"));
+    Keys({Key::Escape});  // no binding now: the panel closes
+    EXPECT_FALSE(FindObject("PlayOptions"));
 }
 
 TEST_F(PlayOptionsPanel, PadLanesAreMappedFromAnyDevice) {
