@@ -364,15 +364,22 @@ void PlayerChartT<Side>::HoldCheck() {
         for (Direction lane : kPollOrder) Holding(HeldNote(lane), lane);
         return;
     }
+    // A lane held by a scheme's key and by the player's own control at once
+    // holds once a frame, and is not let go while either still holds it.
+    std::array<bool, 4> ownHeld{};
+    std::array<bool, 4> schemeHeld{};
+    for (Direction lane : kPollOrder) ownHeld[LaneIndex(lane)] = OwnControl(lane, Query::Held, nullptr);
+    static const std::vector<ControlType> kNoSchemes;
     const ControlList control = Control;
-    if (!control) return;
+    const std::vector<ControlType>& schemes = control ? *control : kNoSchemes;
     const Input& keys = input();
-    for (ControlType entry : *control) {
+    for (ControlType entry : schemes) {
         for (Direction lane : kPollOrder) {
             const LaneRow& row = LaneOf(lane);
             if (SchemeKey(keys, entry, row.button, lane, KeyQuery::Held)) {
                 (this->*row.hold)();
-            } else if (SchemeKey(keys, entry, row.button, lane, KeyQuery::WentUp)) {
+                schemeHeld[LaneIndex(lane)] = true;
+            } else if (!ownHeld[LaneIndex(lane)] && SchemeKey(keys, entry, row.button, lane, KeyQuery::WentUp)) {
                 pressAt_ = EventMoment(SchemeKeyTime(keys, entry, row.button, lane, KeyQuery::WentUp));
                 (this->*row.release)();
                 pressAt_ = kNoMoment;
@@ -382,7 +389,8 @@ void PlayerChartT<Side>::HoldCheck() {
     for (Direction lane : kPollOrder) {
         const LaneRow& row = LaneOf(lane);
         double at = kNoEventTime;
-        if (OwnControl(lane, Query::Held, nullptr)) {
+        if (schemeHeld[LaneIndex(lane)]) continue;
+        if (ownHeld[LaneIndex(lane)]) {
             (this->*row.hold)();
         } else if (OwnControl(lane, Query::WentUp, &at)) {
             pressAt_ = EventMoment(at);
