@@ -41,11 +41,15 @@ struct LaneStats {
     // The player's hits: instrumental position at the press - note time, ms
     // (negative: early). The bot's hits are not counted.
     std::vector<double> hitMs;
+    // The song time (s) of each of those hits' notes, in the same order.
+    std::vector<float> hitNoteS;
     // Arrivals at the receptor: ms since the arrow was drawn at the spawn marker.
     std::vector<double> travelMs;
 
     // Mean of hitMs; NaN before the first hit.
     double meanHitMs() const;
+    // Standard deviation of hitMs; NaN before the first hit.
+    double hitSpreadMs() const;
 };
 
 template <class Side>

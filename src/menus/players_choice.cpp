@@ -1,6 +1,7 @@
 #include "menus/players_choice.h"
 
 #include "core/song_index.h"
+#include "platform/core/object.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/store.h"
 #include "platform/ui/button.h"
@@ -23,6 +24,8 @@ void PlayersChoice::UpdateDisplay() {
     const bool two = StoredTwoPlayers();
     if (OnePlayerButton) OnePlayerButton->interactable = two;
     if (TwoPlayersButton) TwoPlayersButton->interactable = !two;
+    if (OnePlayerChosen) OnePlayerChosen->SetActive(!two);
+    if (TwoPlayersChosen) TwoPlayersChosen->SetActive(two);
 }
 
 }  // namespace ac

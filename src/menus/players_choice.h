@@ -10,11 +10,15 @@
 namespace ac {
 
 class Button;
+class GameObject;
 
 class PlayersChoice final : public BehaviourOf<PlayersChoice> {
 public:
     Ref<Button> OnePlayerButton;
     Ref<Button> TwoPlayersButton;
+    // Shown on the chosen one's button; may be absent.
+    Ref<GameObject> OnePlayerChosen;
+    Ref<GameObject> TwoPlayersChosen;
 
     // Button handlers.
     void setOnePlayer();

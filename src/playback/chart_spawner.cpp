@@ -1,6 +1,7 @@
 #include "playback/chart_spawner.h"
 
 #include "core/ad_requests.h"
+#include "core/grade.h"
 #include "core/song_index.h"
 #include "core/song_table.h"
 #include "hud/player_score.h"
@@ -291,7 +292,7 @@ void ChartSpawner::gameover() {
     // Holds every routine still waiting, the remaining beats among them.
     time().SetTimeScale(0.0f);
     finalScore_ = PlayerScore ? PlayerScore->Score : 0.0f;
-    if (StoresResults) saveScore();
+    saveScore();
     // At or below one half the bar leans the player's way.
     playerWon_ = !(Bar->BarPosition > 0.5f);
     if (playerWon_) {
@@ -311,14 +312,14 @@ void ChartSpawner::gameover() {
 }
 
 void ChartSpawner::saveScore() {
-    const int song = StoredSongIndex();
-    // A song index outside the table has no best-score key.
-    if (!IsCatalogueSong(song) || !PlayerScore) return;
-    const std::string key = "score" + std::to_string(song);
-    if (PlayerScore->Score > store().GetFloat(key)) {
-        store().SetFloat(key, PlayerScore->Score);
-        store().Save();
-    }
+    // RecordResult stores nothing for a song index outside the table.
+    if (!PlayerScore) return;
+    const PlayerScoreRight& keeper = *PlayerScore;
+    const int hits = keeper.hits();
+    grade_ = GradeOf(keeper.ShownAccuracy(), hits, static_cast<int>(keeper.ComboBreaks));
+    if (!StoresResults) return;  // a match of two players: graded, not recorded
+    best_ = RecordResult(StoredSongIndex(), StoredDifficulty(),
+                         MatchResult{keeper.Score, keeper.ShownAccuracy(), hits, grade_});
 }
 
 void ChartSpawner::unlockNext() {

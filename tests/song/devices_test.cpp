@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/song_bests.h"
 #include "lanes/falling_arrow.h"
 #include "lanes/long_click.h"
 #include "lanes/player_chart.h"
@@ -121,8 +122,12 @@ TEST(TwoPlayers, AScriptPlaysBothSidesAndTheReportNamesTheWinner) {
             EXPECT_EQ(report["match"]["winner"], "player");
         }
         EXPECT_TRUE(report["match"]["winner_name"] == "PLAYER 1" || report["match"]["winner_name"] == "PLAYER 2");
-        EXPECT_FALSE(run.engine().store().HasKey("score3"));
-        EXPECT_FALSE(run.engine().store().HasKey("unlocked_item5"));
+        // No best score (of any kind) and no unlock stored.
+        const Store& store = run.engine().store();
+        for (const std::string& key : {std::string("score3"), BestScoreKey(3, 0), BestAccuracyKey(3, 0),
+                                       BestGradeKey(3, 0), std::string("unlocked_item5")}) {
+            EXPECT_FALSE(store.HasKey(key)) << key;
+        }
     }
 }
 
