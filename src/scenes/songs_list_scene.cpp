@@ -220,13 +220,13 @@ void BuildSongsListScene(Scene& scene) {
         [players] {
             if (players) players->setOnePlayer();
         },
-        kPlayersButton, 15);
+        kPlayersButton, 13);
     players->TwoPlayersButton = MenuButton(
         scene, header, "setTwoPlayers", "2 PLAYERS", {587.0f, 0.0f},
         [players] {
             if (players) players->setTwoPlayers();
         },
-        kPlayersButton, 15);
+        kPlayersButton, 13);
     for (const Ref<Button>& button : {players->OnePlayerButton, players->TwoPlayersButton}) {
         button->colors.disabledColor = Color::white();
     }
