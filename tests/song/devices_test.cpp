@@ -119,6 +119,10 @@ TEST(TwoPlayers, AScriptPlaysBothSidesAndTheReportNamesTheWinner) {
             EXPECT_EQ(leftHits.get<std::size_t>(), PlainArrows(*run.spawner()->chart));
         } else {
             EXPECT_EQ(report["match"]["winner_name"], "PLAYER 1");
+            // The results panel names the winner too.
+            const Ref<GameObject> panel = FindObject("PlayerWinner");
+            ASSERT_TRUE(panel);
+            EXPECT_EQ(panel->FindChild("Board/Title")->GetBehaviour<Text>()->text, "PLAYER 1 WINS!");
             EXPECT_EQ(report["match"]["winner"], "player");
         }
         EXPECT_TRUE(report["match"]["winner_name"] == "PLAYER 1" || report["match"]["winner_name"] == "PLAYER 2");
