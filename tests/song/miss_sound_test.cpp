@@ -36,11 +36,12 @@ struct Mix {
     std::vector<double> missTimes;  // the frames in which the player's combo broke
 };
 
-Mix PlaySong(bool perfect, std::optional<int> missSound) {
+Mix PlaySong(bool perfect, std::optional<int> missSound, std::optional<int> hitSounds = std::nullopt) {
     SongRunOptions o = test::ForSong(3);
     o.fps = 60;
     o.captureAudio = true;
     if (missSound) o.ints["MissSound"] = *missSound;
+    if (hitSounds) o.ints["HitSounds"] = *hitSounds;
     SongRun run(o);
     Mix mix;
     EXPECT_TRUE(run.StepToMatchStart());
@@ -103,6 +104,16 @@ TEST(MissSound, SwitchedOffANoInputMatchSoundsLikeAPerfectOne) {
     const Mix silent = PlaySong(false, 0);
     ASSERT_GT(silent.missTimes.size(), 10u);
     EXPECT_EQ(perfect.samples, silent.samples);
+}
+
+// Hit sounds are off unless switched on; on, a perfect run ticks at its hits.
+TEST(HitSounds, AreHeardOnlyWhenSwitchedOn) {
+    const Mix plain = PlaySong(true, std::nullopt);
+    const Mix off = PlaySong(true, std::nullopt, 0);
+    const Mix on = PlaySong(true, std::nullopt, 1);
+    EXPECT_EQ(plain.samples, off.samples);
+    ASSERT_EQ(plain.samples.size(), on.samples.size());
+    EXPECT_NE(plain.samples, on.samples);
 }
 
 // The same through the command line's --audio-out: a run without input and a
