@@ -31,6 +31,10 @@ class AudioSource;
 class ParticleSystem;
 class HitPoseTarget;
 
+// How far a hit of full accuracy moves the versus bar, and a miss.
+inline constexpr float kBarGainPerHit = 0.05f;
+inline constexpr float kBarLossPerMiss = 0.1f;
+
 // What the side has done so far, for the run report.
 struct LaneStats {
     std::int64_t arrows = 0;     // arrows created (hold notes and their heads count apart)
@@ -113,8 +117,8 @@ public:
     float ScorePerNote = 10.0f;
     float HoldingScore = 3.5f;
     float ReleaseCountsAsMissThreshold = 0.5f;
-    float BarGainPerHit = 0.05f;
-    float BarLossPerMiss = 0.1f;
+    float BarGainPerHit = kBarGainPerHit;
+    float BarLossPerMiss = kBarLossPerMiss;
     float VoxVolume = 1.0f;  // target of the vocal fade
     // The player's own controls, read besides Control's schemes when
     // UseOwnControls: the custom keys and the lanes on controllers and
