@@ -8,6 +8,7 @@
 #include "platform/storage/run_report.h"
 #include "platform/storage/store.h"
 #include "playback/chart_spawner.h"
+#include "playback/test_play.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,7 +21,7 @@ nlohmann::json MatchSection(const ChartSpawner* spawner, const PauseUI* pause) {
     const bool over = spawner && spawner->isOver;
     match["isOver"] = over;
     // With two players the right side is player 1 and the left side player 2.
-    const bool two = StoredTwoPlayers();
+    const bool two = StoredTwoPlayers() && !TestPlay::current();
     match["players"] = two ? 2 : 1;
     match["winner"] = nullptr;
     match["winner_name"] = nullptr;

@@ -87,7 +87,7 @@ Ref<ChartSpawner> BuildSpawners(Scene& scene, const AudioParts& audio, const Lan
     for (const Ref<ResultDetails>& details : hud.resultDetails) details->Spawner = left;
     if (hud.progress) hud.progress->Music = audio.music;
     left->MusicAndVoxSources = {audio.music, audio.voxLeft, audio.voxRight};
-    left->StoresResults = !StoredTwoPlayers();
+    left->StoresResults = !TwoPlayerMatch();
     hud.rateButton->onClick.Subscribe(*left, [left] {
         if (left) left->rate();
     });

@@ -271,14 +271,14 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
         AddImage(plate, "", kOpponentColors[i].WithAlpha(0.85f));
         GameObject& label = UIObject(scene, "Name", &plate, {65.0f, 0.0f}, {130.0f, 36.0f});
         AddText(label, 18, TextAnchor::MiddleCenter, FontStyle::Bold)->text =
-            StoredTwoPlayers() ? "PLAYER 2" : kOpponentNames[i];
+            TwoPlayerMatch() ? "PLAYER 2" : kOpponentNames[i];
         plate.SetActive(i == 0);
         parts.leftPlates.emplace_back(&plate);
     }
     GameObject& playerPlate = UIObject(scene, "PlayerPlate", &canvas, {1266.0f, 360.0f}, {130.0f, 36.0f}, {1.0f, 0.5f});
     AddImage(playerPlate, "", kPlayerColor.WithAlpha(0.85f));
     GameObject& playerLabel = UIObject(scene, "Name", &playerPlate, {-65.0f, 0.0f}, {130.0f, 36.0f});
-    AddText(playerLabel, 18, TextAnchor::MiddleCenter, FontStyle::Bold)->text = StoredTwoPlayers() ? "PLAYER 1" : "YOU";
+    AddText(playerLabel, 18, TextAnchor::MiddleCenter, FontStyle::Bold)->text = TwoPlayerMatch() ? "PLAYER 1" : "YOU";
     playerPlate.SetActive(false);
     parts.rightPlate = Ref<GameObject>(&playerPlate);
 
@@ -326,7 +326,7 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     GameObject& panels = scene.CreateObject("Results", &canvas);
     panels.AddBehaviour<Canvas>()->sortingOrder = 10;
     // Two players: the panels name the winner (no next song: nothing was unlocked).
-    const bool two = StoredTwoPlayers();
+    const bool two = TwoPlayerMatch();
     parts.enemyWinner = ResultPanel(scene, panels, "EnemyWinner", two ? "PLAYER 2 WINS!" : "YOU LOSE",
                                     Color{1.0f, 0.4f, 0.4f, 1.0f}, false, parts.scoreLoser, parts, lanes.right);
     parts.playerWinner = ResultPanel(scene, panels, "PlayerWinner", two ? "PLAYER 1 WINS!" : "YOU WIN!",

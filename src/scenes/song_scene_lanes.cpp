@@ -9,6 +9,7 @@
 #include "lanes/falling_arrow.h"
 #include "lanes/player_chart.h"
 #include "lanes/receptor_flash.h"
+#include "playback/test_play.h"
 #include "platform/core/object.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
@@ -240,6 +241,8 @@ Ref<Lanes> BuildSide(Scene& scene, GameObject& camera, GameObject& templates, co
 
 }  // namespace
 
+bool TwoPlayerMatch() { return StoredTwoPlayers() && !TestPlay::current(); }
+
 LaneParts BuildLanes(Scene& scene, const StageParts& stage) {
     // Templates live under an inactive holder: they never run, their clones do.
     GameObject& templates = scene.CreateObject("NoteTemplates");
@@ -272,7 +275,7 @@ LaneParts BuildLanes(Scene& scene, const StageParts& stage) {
     // Each player's own keys and devices. Alone the player plays on every
     // device; with two, player 1 on device 0 and player 2 on device 1, and
     // player 2 with the letters W A S D unless the settings gave them a set.
-    const bool two = StoredTwoPlayers();
+    const bool two = TwoPlayerMatch();
     right.UseOwnControls = true;
     right.OwnControls = PlayerControls::Load(store(), 1);
     right.OwnDevice = two ? 0 : -1;
