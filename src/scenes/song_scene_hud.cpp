@@ -269,14 +269,15 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
                                      {130.0f, 36.0f}, {0.0f, 0.5f});
         AddImage(plate, "", kOpponentColors[i].WithAlpha(0.85f));
         GameObject& label = UIObject(scene, "Name", &plate, {65.0f, 0.0f}, {130.0f, 36.0f});
-        AddText(label, kOpponentNames[i], 18, TextAnchor::MiddleCenter, kInk, FontStyle::Bold);
+        AddText(label, TwoPlayerMatch() ? "PLAYER 2" : kOpponentNames[i], 18, TextAnchor::MiddleCenter, kInk,
+                FontStyle::Bold);
         plate.SetActive(i == 0);
         parts.leftPlates.emplace_back(&plate);
     }
     GameObject& playerPlate = UIObject(scene, "PlayerPlate", &canvas, {1266.0f, 360.0f}, {130.0f, 36.0f}, {1.0f, 0.5f});
     AddImage(playerPlate, "", kPlayerColor.WithAlpha(0.85f));
     GameObject& playerLabel = UIObject(scene, "Name", &playerPlate, {-65.0f, 0.0f}, {130.0f, 36.0f});
-    AddText(playerLabel, "YOU", 18, TextAnchor::MiddleCenter, kInk, FontStyle::Bold);
+    AddText(playerLabel, TwoPlayerMatch() ? "PLAYER 1" : "YOU", 18, TextAnchor::MiddleCenter, kInk, FontStyle::Bold);
     playerPlate.SetActive(false);
     parts.rightPlate = Ref<GameObject>(&playerPlate);
 
@@ -323,10 +324,12 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     // --- result panels and the rate panel, shown by the match end ---
     GameObject& panels = scene.CreateObject("Results", &canvas);
     panels.AddBehaviour<Canvas>()->sortingOrder = 10;
-    parts.enemyWinner = ResultPanel(scene, panels, "EnemyWinner", "YOU LOSE", Color{1.0f, 0.4f, 0.4f, 1.0f}, false,
-                                    parts.scoreLoser, parts, lanes.right);
-    parts.playerWinner = ResultPanel(scene, panels, "PlayerWinner", "YOU WIN!", Color{0.45f, 1.0f, 0.55f, 1.0f}, true,
-                                     parts.scoreWinner, parts, lanes.right);
+    // Two players: the panels name the winner (no next song: nothing was unlocked).
+    const bool two = TwoPlayerMatch();
+    parts.enemyWinner = ResultPanel(scene, panels, "EnemyWinner", two ? "PLAYER 2 WINS!" : "YOU LOSE",
+                                    Color{1.0f, 0.4f, 0.4f, 1.0f}, false, parts.scoreLoser, parts, lanes.right);
+    parts.playerWinner = ResultPanel(scene, panels, "PlayerWinner", two ? "PLAYER 1 WINS!" : "YOU WIN!",
+                                     Color{0.45f, 1.0f, 0.55f, 1.0f}, !two, parts.scoreWinner, parts, lanes.right);
     // The rate panel; its buttons go to the left spawner, wired with it.
     GameObject& rate = Panel(scene, panels, "RatePanel", {640.0f, 360.0f}, {640.0f, 300.0f}, kPanelDarkArt);
     GameObject& rateText = UIObject(scene, "Text", &rate, {0.0f, 50.0f}, {580.0f, 120.0f});

@@ -223,9 +223,9 @@ void UISystem::NavigateFocus(const Input& input) {
         return;
     }
 
-    const bool enter = input.RawKeyDown(Key::Return) || input.RawKeyDown(Key::KeypadEnter);
+    const bool enter = input.RawMenuKeyDown(Key::Return) || input.RawKeyDown(Key::KeypadEnter);
     bool arrow = false;
-    for (const Arrow& a : kArrows) arrow = arrow || input.RawKeyDown(a.key);
+    for (const Arrow& a : kArrows) arrow = arrow || input.RawMenuKeyDown(a.key);
     if (!enter && !arrow) {
         // Between presses only the focused button is looked at.
         if (focus_ && !IsCandidate(focus_->GetBehaviour<Button>(), *top)) focus_.Reset();
@@ -245,7 +245,7 @@ void UISystem::NavigateFocus(const Input& input) {
             current = FirstOf(candidates);
         } else {
             for (const Arrow& a : kArrows) {
-                if (!input.RawKeyDown(a.key)) continue;
+                if (!input.RawMenuKeyDown(a.key)) continue;
                 const Vec2 from = CentreOf(*current);
                 GameObject* best = nullptr;
                 float bestDistance = std::numeric_limits<float>::infinity();
