@@ -127,6 +127,7 @@ int RunApp(int argc, char** argv, const AppScenes& scenes) {
             engine.store().Save();
         }
         engine.scenes().LoadNow(first);
+        if (scenes.startRun) scenes.startRun(engine.scenes().current());
 
         // Headless: a whole number of frames, the first at or past S seconds.
         // "--seconds inf" sets no limit: the run goes on until it is quit.

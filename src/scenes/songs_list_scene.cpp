@@ -8,6 +8,7 @@
 #include "menus/difficulty_choice.h"
 #include "menus/songs_list_manager.h"
 #include "menus/to_pass_value.h"
+#include "menus/unlock_notice.h"
 #include "platform/scene.h"
 #include "platform/ui/scroll_view.h"
 #include "scenes/menu_scenes.h"
@@ -145,6 +146,16 @@ void BuildSongsListScene(Scene& scene) {
                    if (list) list->rate();
                },
                {180.0f, 70.0f});
+
+    // Over the bottom of the list, above the footer: why an unlock brought
+    // no advertisement. It takes no pointers, so the list stays usable.
+    GameObject& notice = UIObject(scene, "unlockNotice", &screen, {0.0f, -360.0f + 160.0f}, {1000.0f, 96.0f});
+    AddImage(notice, kPanelDarkArt);
+    auto words = AddText(notice, "", 24, TextAnchor::MiddleCenter, kInk);
+    notice.SetActive(false);
+    auto unlockNotice = screen.AddBehaviour<UnlockNotice>();
+    unlockNotice->Notice = Ref<GameObject>(&notice);
+    unlockNotice->NoticeText = words;
     AddVolumeControl(scene);
 }
 
