@@ -58,9 +58,11 @@ std::unique_ptr<ac::Backend> MakeBackend(const ac::CommandLine& cl, std::string&
         if (cl.audioOut) backend->SetAudioOut(*cl.audioOut);
         return backend;
     }
-    auto backend = ac::MakeSdlBackend();
+    std::string why;
+    auto backend = ac::MakeSdlBackend({}, &why);
     if (!backend) {
-        error = "the window could not be opened (see the log); --headless runs without one";
+        error = "no display to open the window on (" + why +
+                "); run it on a desktop, or add --headless to run it without a window";
         return nullptr;
     }
     if (script) static_cast<ac::sdl::SdlBackend&>(*backend).SetInputScript(*script);

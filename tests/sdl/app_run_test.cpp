@@ -9,11 +9,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -189,6 +191,39 @@ TEST_F(AppRun, TheStoredResolutionIsTheWindowsSizeAtTheNextStart) {
     EXPECT_EQ(frame->w, 1024);
     EXPECT_EQ(frame->h, 768);
     SDL_FreeSurface(frame);
+}
+
+// With no display and no --headless the game says so in one line and stops,
+// before it touches the data folder, instead of running on a driver that
+// shows nothing. A driver that shows nothing still runs when it is asked for.
+TEST(AppStart, WithNoDisplayItSaysHowToRunItAndStops) {
+    test::TempFolder tmp{"arrowclash-nodisplay"};
+    const auto runtime = tmp.path() / "runtime";
+    std::filesystem::create_directories(runtime);
+    struct Case {
+        const char* videoDriver;  // SDL_VIDEODRIVER; empty: not set
+        int status;
+    };
+    for (const Case c : {Case{"", 2}, Case{"x11", 2}, Case{"offscreen", 0}}) {
+        const auto data = tmp.path() / (std::string("data-") + c.videoDriver);
+        const auto err = tmp.path() / "stderr.txt";
+        std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR='" +
+                              runtime.string() + "' SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software ";
+        if (*c.videoDriver) command += std::string("SDL_VIDEODRIVER=") + c.videoDriver;
+        command += " '" + std::string(ARROWCLASH_BINARY_DIR) + "/arrowclash' --seconds 0.3 --data '" + data.string() +
+                   "' >/dev/null 2>'" + err.string() + "'";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw)) << command;
+        EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.videoDriver;
+        std::ifstream in(err);
+        const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (c.status == 0) continue;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(said.rfind("arrowclash: no display", 0), 0u) << said;
+        EXPECT_NE(said.find("--headless"), std::string::npos) << said;
+        EXPECT_NE(said.find("DISPLAY is not set"), std::string::npos) << said;
+        EXPECT_FALSE(std::filesystem::exists(data)) << c.videoDriver;
+    }
 }
 
 }  // namespace
