@@ -1,6 +1,6 @@
 #include "menus/unlock_notice.h"
 
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 
 namespace ac {
 

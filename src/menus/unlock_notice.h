@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "core/ad_requests.h"
-#include "platform/behaviour.h"
-#include "platform/object.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/object.h"
 #include "platform/ui/text.h"
 
 namespace ac {
