@@ -6,8 +6,8 @@
 //       [--fonts <folder with DejaVuSans.ttf>] [--manifest <file>]
 //
 // It ends with one checksum of the whole assets folder (every file in it,
-// not only those this run wrote); --manifest also writes one line per file,
-// so two trees that differ can be compared file by file.
+// not only those this run wrote); --manifest also writes it, then one line
+// per file, so two trees that differ can be compared file by file.
 
 #include "generator.h"
 #include "tree_checksum.h"
@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
         tree = ac::gen::SumTree(o.out);
         if (manifest) {
             std::ofstream f(*manifest, std::ios::binary | std::ios::trunc);
-            f << ac::gen::Manifest(tree);
+            f << "# tree checksum " << ac::gen::Hex(tree.sum) << " (" << tree.files.size() << " files)\n"
+              << ac::gen::Manifest(tree);
             if (!f.flush()) throw std::runtime_error("cannot write " + *manifest);
         }
     } catch (const std::exception& e) {
