@@ -819,7 +819,12 @@ std::unique_ptr<Backend> MakeSdlBackend(sdl::SdlBackendConfig config, std::strin
     // the backend's Attach (starting it twice costs tens of milliseconds); its
     // Detach quits SDL altogether.
     std::string problem;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+        // Nothing to connect to; trying anyway only adds the display
+        // libraries' own complaints to the message (a console's own display
+        // is still there with SDL_VIDEODRIVER=kmsdrm).
+        problem = "DISPLAY is not set";
+    } else if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         problem = NoDisplay(std::string("no video driver started: ") + SDL_GetError());
     } else if (const char* driver = SDL_GetCurrentVideoDriver(); ShowsNothing(driver) && !AskedFor(driver)) {
         problem = NoDisplay(std::string("SDL found only its \"") + driver + "\" video driver, which shows nothing");
