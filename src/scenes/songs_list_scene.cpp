@@ -230,7 +230,8 @@ void BuildSongsListScene(Scene& scene) {
 
     // Over the bottom of the list, above the footer: why an unlock brought
     // no advertisement. It takes no pointers, so the list stays usable.
-    GameObject& notice = UIObject(scene, "unlockNotice", &screen, {0.0f, -360.0f + 160.0f}, {1000.0f, 96.0f});
+    GameObject& notice = UIObject(scene, "unlockNotice", &screen, {kViewX - 640.0f, kViewBottom + 60.0f - 360.0f},
+                                  {kViewWidth - 20.0f, 96.0f});
     AddImage(notice, kPanelDarkArt);
     auto words = AddText(notice, "", 24, TextAnchor::MiddleCenter, kInk);
     notice.SetActive(false);
