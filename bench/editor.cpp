@@ -154,6 +154,7 @@ Figures Measure(FILE* out, ac::Engine& engine, int notes, int frames, int toggle
 
 void RunHeadless(const std::filesystem::path& data, int notes, int frames, int toggles) {
     ac::Engine engine(ac::bench::BenchEngineConfig(std::make_unique<ac::HeadlessBackend>(120), data));
+    std::printf("headless: simulated 120 fps, each frame advances game time 8.3 ms\n");
     Print(stdout, "headless", Measure(stdout, engine, notes, frames, toggles));
 }
 
@@ -213,6 +214,7 @@ bool RunWindow(FILE* out, const std::filesystem::path& data, int notes, int fram
     std::fprintf(out, "window: renderer %s%s%s, %dx%d\n", sdl->rendererName().c_str(),
                  gTriangles ? " (turned as triangles)" : "", gUnsized ? " (scaled on every draw)" : "",
                  sdl->viewport().windowWidth, sdl->viewport().windowHeight);
+    std::fprintf(out, "window: unpaced, frames as fast as they come\n");
     Print(out, "window", f);
     const ac::sdl::SizedTextures& sized = sdl->frameRenderer()->sizedTextures();
     std::fprintf(out, "window: %zu sized copies, %.1f MiB\n", sized.copies(),
