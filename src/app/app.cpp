@@ -51,9 +51,11 @@ std::unique_ptr<ac::Backend> MakeBackend(const ac::CommandLine& cl, std::string&
         if (cl.audioOut) backend->SetAudioOut(*cl.audioOut);
         return backend;
     }
-    auto backend = ac::MakeWindowBackend();
+    std::string why;
+    auto backend = ac::MakeWindowBackend(&why);
     if (!backend) {
-        error = "the window could not be opened (see the log); --headless runs without one";
+        error = "no display to open the window on (" + why +
+                "); run it on a desktop, or add --headless to run it without a window";
         return nullptr;
     }
     if (script) backend->SetInputScript(*script);
@@ -124,6 +126,7 @@ int RunApp(int argc, char** argv, const AppScenes& scenes) {
             engine.store().Save();
         }
         engine.scenes().LoadNow(first);
+        if (scenes.startRun) scenes.startRun(engine.scenes().current());
 
         // Headless: a whole number of frames, the first at or past S seconds.
         // "--seconds inf" sets no limit: the run goes on until it is quit.

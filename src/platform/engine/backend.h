@@ -111,7 +111,8 @@ public:
 
 // The window backend this program was built with (the desktop's window, or
 // the browser page's): the build links exactly one backend that defines it.
-// nullptr (and a log line) when it cannot start (no display).
-std::unique_ptr<Backend> MakeWindowBackend();
+// nullptr (and a log line) when it cannot start; `why` then says why (no
+// display).
+std::unique_ptr<Backend> MakeWindowBackend(std::string* why = nullptr);
 
 }  // namespace ac

@@ -6,6 +6,6 @@
 
 namespace ac {
 
-std::unique_ptr<Backend> MakeWindowBackend() { return MakeSdlBackend(); }
+std::unique_ptr<Backend> MakeWindowBackend(std::string* why) { return MakeSdlBackend({}, why); }
 
 }  // namespace ac
