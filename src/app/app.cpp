@@ -21,24 +21,17 @@
 #include "platform/core/scene.h"
 #include "platform/storage/store.h"
 
-#include "platform/sdl/sdl_backend.h"
-
 namespace {
 
 volatile std::sig_atomic_t gStopSignal = 0;
 
 void OnStopSignal(int) { gStopSignal = 1; }
 
-// The shipped assets: next to the binary when installed or built, else the
-// build's assets folder.
-std::filesystem::path FindAssets() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const auto beside = exe.parent_path() / "assets";
-        if (std::filesystem::is_directory(beside, ec)) return beside;
-    }
-    return ARROWCLASH_ASSETS_DIR;
+// The shipped assets: where the backend finds them (next to the binary when
+// installed or built), else the build's assets folder.
+std::filesystem::path FindAssets(const ac::Backend& backend) {
+    std::filesystem::path found = backend.AssetsFolder();
+    return found.empty() ? std::filesystem::path(ARROWCLASH_ASSETS_DIR) : found;
 }
 
 // Reads --input for either backend; the window replays it as real device events.
@@ -59,13 +52,13 @@ std::unique_ptr<ac::Backend> MakeBackend(const ac::CommandLine& cl, std::string&
         return backend;
     }
     std::string why;
-    auto backend = ac::MakeSdlBackend({}, &why);
+    auto backend = ac::MakeWindowBackend(&why);
     if (!backend) {
         error = "no display to open the window on (" + why +
                 "); run it on a desktop, or add --headless to run it without a window";
         return nullptr;
     }
-    if (script) static_cast<ac::sdl::SdlBackend&>(*backend).SetInputScript(*script);
+    if (script) backend->SetInputScript(*script);
     return backend;
 }
 
@@ -102,9 +95,9 @@ int RunApp(int argc, char** argv, const AppScenes& scenes) {
     int scriptErrors = 0;
     try {
         ac::EngineConfig config;
+        config.assetsFolder = cl.assetsFolder ? *cl.assetsFolder : FindAssets(*backend);
         config.backend = std::move(backend);
         if (cl.dataFolder) config.dataFolder = *cl.dataFolder;
-        config.assetsFolder = cl.assetsFolder ? *cl.assetsFolder : FindAssets();
         config.options = cl.options;
         config.seed = cl.seed;
         ac::Engine engine(std::move(config));
