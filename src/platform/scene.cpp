@@ -5,6 +5,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/work.h"
 
 namespace ac {
 
@@ -97,7 +98,7 @@ std::shared_ptr<const SceneLoad> SceneManager::LoadSceneAsync(std::string_view n
     }
     Pending p{entry, handle, nullptr};
     if (entry->prepare) {
-        p.work = std::make_shared<std::future<std::any>>(std::async(std::launch::async, entry->prepare));
+        p.work = std::make_shared<std::future<std::any>>(StartAsync(entry->prepare));
     } else {
         handle->progress_ = 0.9f;
     }

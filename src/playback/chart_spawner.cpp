@@ -14,6 +14,7 @@
 #include "platform/store.h"
 #include "platform/log.h"
 #include "platform/ui/text.h"
+#include "platform/work.h"
 #include "playback/pause_menu_view.h"
 
 #include <algorithm>
@@ -35,8 +36,8 @@ void ChartSpawnerT<Side>::OnStart() {
     checkChart();
     if (!FilePath.empty()) {
         prefetched_.path = FilePath;
-        prefetched_.chart = std::async(
-            std::launch::async, [&resources = ac::resources(), path = FilePath] { return LoadChart(resources, path); });
+        prefetched_.chart =
+            ac::StartAsync([&resources = ac::resources(), path = FilePath] { return LoadChart(resources, path); });
     }
     // Decoding starts now, well before the count-in ends and the tracks are
     // scheduled; a clip that fails to decode just plays silence.
