@@ -103,9 +103,12 @@ async function playModel(browser, base, model, want) {
   await scene(page, "SongsList");
   await until(page, () => window.arrowClash.songsLoaded.includes("warmup"), null, 60, "song 0's audio");
   await page.waitForTimeout(500);
-  await page.keyboard.press("Home");
-  await page.waitForTimeout(200);
-  await page.keyboard.press("Enter");
+  // The first arrow shows the focus (on the back button), the second moves
+  // it down onto the first song's play button.
+  for (const key of ["ArrowDown", "ArrowDown", "Enter"]) {
+    await page.keyboard.press(key);
+    await page.waitForTimeout(300);
+  }
   await scene(page, "SongScene");
   await until(page, () => window.arrowClash.locate("goSongsScene") !== null, null, 150, "the match's result");
   const report = await finish(page, logs);
@@ -121,13 +124,20 @@ async function playModel(browser, base, model, want) {
         "scenes " + names.join(" > "));
   check(report.store.play === 0, "song 0 was chosen by keys");
   check(report.match.isOver === true && report.match.winner === "player", "the match ended, won by the player");
-  check(report.right.Score === want.right.Score,
-        `score ${report.right.Score} as the native run's ${want.right.Score}`);
+  // Every hit is judged alike, but a hold scores by the frames it is held
+  // through: the page's frames (the display's, 60 a second with jitter) are
+  // not the headless run's 120, so the score may differ by a hold's sliver.
+  const off = Math.abs(report.right.Score - want.right.Score) / want.right.Score;
+  check(off < 0.002, `score ${report.right.Score} within 0.2% of the native run's ${want.right.Score}` +
+        ` (${(100 * off).toFixed(3)}%)`);
   check(report.right.hits === want.right.hits, `hits ${report.right.hits} as the native run's ${want.right.hits}`);
   check(report.right.sync_ms_max < 7, `sync_ms_max ${report.right.sync_ms_max?.toFixed(2)} ms under 7 ms`);
   check(report.store.score0 === report.match.score, "the best score was stored");
   check(report.audio && report.audio.buffer_frames === 2048,
         `audio ${report.audio?.driver} with ${report.audio?.buffer_frames} frames, ${report.audio?.underruns} underrun(s)`);
+  if (process.env.ARROWCLASH_WEB_REPORTS) {
+    fs.writeFileSync(path.join(process.env.ARROWCLASH_WEB_REPORTS, model + ".json"), JSON.stringify(report));
+  }
   console.log(`  (sync_ms_median ${report.right.sync_ms_median?.toFixed(2)} ms, frames ${report.frames},` +
               ` ${report.seconds.toFixed(1)} s)`);
 
