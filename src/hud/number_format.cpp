@@ -1,6 +1,6 @@
 #include "hud/number_format.h"
 
-#include "platform/chars.h"
+#include "platform/core/chars.h"
 
 #include <charconv>
 #include <climits>

@@ -9,9 +9,9 @@
 // and its own refresh event, so the two sides never touch each other.
 
 #include "core/side.h"
-#include "platform/behaviour.h"
-#include "platform/event.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/event.h"
+#include "platform/core/ref.h"
 
 #include <array>
 #include <string>

@@ -5,7 +5,7 @@
 // compare it; keep it that way, or a press right on a window edge may change
 // sides.
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace ac {
 

@@ -12,10 +12,10 @@
 #include "core/chart.h"
 #include "core/control_type.h"
 #include "core/side.h"
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
 
 #include <array>
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "core/content_paths.h"
 #include "core/song_index.h"
-#include "platform/engine.h"
-#include "platform/store.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 

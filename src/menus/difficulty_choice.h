@@ -6,8 +6,8 @@
 // pressed again. A scene builder binds the buttons' clicks to the handlers
 // and sets the display fields; each may be absent.
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 #include <string>
 

@@ -3,9 +3,9 @@
 #include "core/song_index.h"
 #include "core/song_table.h"
 #include "menus/pause_ui.h"
-#include "platform/engine.h"
-#include "platform/run_report.h"
-#include "platform/store.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/run_report.h"
+#include "platform/storage/store.h"
 #include "playback/chart_spawner.h"
 
 #include <nlohmann/json.hpp>

@@ -4,8 +4,8 @@
 // (null while it runs), the best score stored for the song (null when none),
 // and how often the pause menu was opened.
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -17,11 +17,11 @@
 #include "core/chart_ops.h"
 #include "core/game_config.h"
 #include "core/side.h"
-#include "platform/audio_source.h"
-#include "platform/behaviour.h"
-#include "platform/event.h"
-#include "platform/object.h"
-#include "platform/ref.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/event.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
 
 #include <future>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "scenes/settings_scene.h"
 
-#include "platform/engine.h"
-#include "platform/object.h"
+#include "platform/engine/engine.h"
+#include "platform/core/object.h"
 #include "platform/render/camera.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"

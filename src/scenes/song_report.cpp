@@ -5,8 +5,8 @@
 #include "hud/player_score.h"
 #include "hud/versus_bar.h"
 #include "lanes/player_chart.h"
-#include "platform/engine.h"
-#include "platform/run_report.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/run_report.h"
 #include "playback/chart_spawner.h"
 
 #include <algorithm>

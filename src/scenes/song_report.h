@@ -13,8 +13,8 @@
 // It reads objects of the whole match package, so it lives with the builder
 // that wires them; the app prints what it offers.
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 #include <string>
 

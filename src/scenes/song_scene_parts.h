@@ -5,8 +5,8 @@
 // later ones wire to. Scene values (positions, sizes, colours, speeds) live
 // in these builders.
 
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 #include <array>
 #include <vector>

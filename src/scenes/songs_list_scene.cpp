@@ -8,7 +8,7 @@
 #include "menus/difficulty_choice.h"
 #include "menus/songs_list_manager.h"
 #include "menus/to_pass_value.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "platform/ui/scroll_view.h"
 #include "scenes/menu_scenes.h"
 #include "scenes/menu_ui.h"

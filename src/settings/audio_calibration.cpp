@@ -5,12 +5,12 @@
 #include <cstdio>
 
 #include "core/audio_offset.h"
-#include "platform/audio_clip.h"
-#include "platform/audio_source.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/mixer.h"
-#include "platform/store.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/audio/mixer.h"
+#include "platform/storage/store.h"
 #include "platform/ui/text.h"
 
 namespace ac {

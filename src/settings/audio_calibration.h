@@ -5,8 +5,8 @@
 // set against the nearest counted beat as heard, and the screen shows the
 // mean and spread of the taps. UseOffset stores the mean as "AudioOffsetMs".
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 #include <memory>
 #include <string>

@@ -1,13 +1,13 @@
 #include "settings/main_ui_and_settings.h"
 
 #include "hud/number_format.h"
-#include "platform/backend.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/object.h"
-#include "platform/store.h"
-#include "platform/transform.h"
+#include "platform/engine/backend.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/files/log.h"
+#include "platform/core/object.h"
+#include "platform/storage/store.h"
+#include "platform/core/transform.h"
 #include "platform/ui/text.h"
 
 #include <algorithm>

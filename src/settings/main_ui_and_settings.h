@@ -6,9 +6,9 @@
 // pictures' slots into the shared control lists. Holding U and P together
 // erases everything stored, and a notice says so.
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
 #include "core/control_type.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #include "settings/stored_screen.h"
 
-#include "platform/engine.h"
-#include "platform/store.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/store.h"
 
 namespace ac {
 

@@ -2,7 +2,7 @@
 // value when absent, keeps what is written under it across a save and a
 // reopening, and reads as absent again after everything is deleted.
 
-#include "platform/store.h"
+#include "platform/storage/store.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

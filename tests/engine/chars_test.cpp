@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/chars.h"
+#include "platform/core/chars.h"
 
 namespace {
 

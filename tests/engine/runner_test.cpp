@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/store.h"
+#include "platform/storage/store.h"
 #include "support/temp_folder.h"
 
 namespace ac::test {

@@ -12,8 +12,8 @@
 #include "ads/pallas_ads.h"
 #include "core/game_config.h"
 #include "match_fixture.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "platform/files/log.h"
+#include "platform/core/scene.h"
 
 namespace ac {
 namespace {

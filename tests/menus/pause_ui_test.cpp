@@ -10,8 +10,8 @@
 
 #include "lanes/player_chart.h"
 #include "match_fixture.h"
-#include "platform/input.h"
-#include "platform/scene.h"
+#include "platform/input/input.h"
+#include "platform/core/scene.h"
 
 namespace ac {
 namespace {

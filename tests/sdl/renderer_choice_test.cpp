@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/sdl/sdl_backend.h"
 #include "support/temp_folder.h"
 #include "support/xvfb.h"

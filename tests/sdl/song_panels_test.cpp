@@ -16,9 +16,9 @@
 
 #include "hud/versus_bar.h"
 #include "menus/pause_ui.h"
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/scene.h"
+#include "platform/engine/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"

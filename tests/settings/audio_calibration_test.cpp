@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "core/audio_offset.h"
-#include "platform/input_script.h"
-#include "platform/store.h"
+#include "platform/input/input_script.h"
+#include "platform/storage/store.h"
 #include "platform/ui/text.h"
 #include "scenes/calibration_scene.h"
 #include "scenes/scenes.h"

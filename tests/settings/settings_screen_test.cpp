@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/scene.h"
-#include "platform/store.h"
-#include "platform/transform.h"
+#include "platform/engine/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/storage/store.h"
+#include "platform/core/transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 #include "scenes/settings_scene.h"

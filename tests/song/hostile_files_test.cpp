@@ -17,7 +17,7 @@
 #include "core/chart_file.h"
 #include "core/content_paths.h"
 #include "lanes/player_chart.h"
-#include "platform/log.h"
+#include "platform/files/log.h"
 #include "playback/chart_spawner.h"
 #include "support/hostile_files.h"
 #include "support/song_run.h"

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/log.h"
-#include "platform/store.h"
+#include "platform/files/log.h"
+#include "platform/storage/store.h"
 #include "support/temp_folder.h"
 
 namespace ac {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "platform/log.h"
+#include "platform/files/log.h"
 
 namespace ac::sdl {
 

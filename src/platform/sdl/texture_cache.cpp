@@ -12,7 +12,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/log.h"
+#include "platform/files/log.h"
 
 namespace ac::sdl {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
 
 namespace ac {
 

@@ -25,8 +25,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
 #include "platform/ui/pointer_events.h"
 
 namespace ac {

@@ -7,11 +7,11 @@
 #include <string>
 #include <utility>
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/engine/engine.h"
+#include "platform/files/log.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/scene.h"
-#include "platform/store.h"
+#include "platform/core/scene.h"
+#include "platform/storage/store.h"
 #include "platform/ui/ui_system.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/backend.h"
+#include "platform/engine/backend.h"
 
 namespace ac::sdl {
 class SdlBackend;
