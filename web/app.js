@@ -144,6 +144,19 @@
       return x < 0 || y < 0 ? null : { x, y };
     };
     page.quit = () => module.ccall("ac_web_quit", null, [], []);
+    queueSongs(list, FS);
+    // A match started from the address (?song=N&scene=SongScene) skips the
+    // transition that would wait for its audio: it is fetched before the start.
+    const asked = list.songs.find((s) => s.index === Number(query.get("song")));
+    if (asked && query.get("scene") === "SongScene") {
+      status.textContent = "Loading the song…";
+      fetchAssets(asked.folder);
+      await new Promise((resolve) => {
+        const poll = () => (fetchAssets(asked.folder) >= 1 ? resolve() : setTimeout(poll, 50));
+        poll();
+      });
+    }
+    module.fetchAssets = fetchAssets;
     page.storageIdle = () => !syncing && !again;
 
     show(1, "");
@@ -160,30 +173,58 @@
       cover.classList.add("hidden");
       $("canvas").focus();
       module.callMain(gameArguments());
-      loadSongs(list, FS);
+      runSongs();
     };
     start.addEventListener("click", go);
     window.addEventListener("keydown", go);
   }
 
-  // Each song's audio, in the song list's order, once the game runs.
-  async function loadSongs(list, FS) {
-    const total = list.songs.reduce((n, s) => n + s.files.reduce((m, f) => m + f.size, 0), 0);
-    let got = 0;
+  // Each song's audio, in the song list's order, once the game runs; a song
+  // the game asks for (fetchAssets, while its match waits) goes first.
+  const songs = { queue: [], state: new Map(), running: false };
+  function queueSongs(list, FS) {
+    songs.FS = FS;
     for (const song of list.songs) {
-      for (const f of song.files) {
+      const size = song.files.reduce((n, f) => n + f.size, 0);
+      songs.state.set(song.folder, { song, size, got: 0, done: false });
+      songs.queue.push(song.folder);
+    }
+    songs.total = [...songs.state.values()].reduce((n, s) => n + s.size, 0);
+    songs.got = 0;
+  }
+  async function runSongs() {
+    if (songs.running) return;
+    songs.running = true;
+    while (songs.queue.length) {
+      const s = songs.state.get(songs.queue.shift());
+      if (s.done) continue;
+      for (const f of s.song.files) {
         try {
-          writeFile(FS, "/assets/" + f.path, await fetchBytes("assets/" + f.path, (n) => {
-            got += n;
-            songBar.style.width = (100 * got / total).toFixed(1) + "%";
+          writeFile(songs.FS, "/assets/" + f.path, await fetchBytes("assets/" + f.path, (n) => {
+            s.got += n;
+            songs.got += n;
+            songBar.style.width = (100 * songs.got / songs.total).toFixed(1) + "%";
           }));
         } catch (e) {
           console.warn("song audio: " + e);
         }
       }
-      page.songsLoaded.push(song.folder);
+      s.got = s.size;
+      s.done = true;
+      page.songsLoaded.push(s.song.folder);
     }
+    songs.running = false;
     $("songs").style.display = "none";
+  }
+  // How much of a song folder is there (0 to 1); a folder the page does not
+  // fetch (not a song's) is there from the start.
+  function fetchAssets(folder) {
+    const s = songs.state.get(folder);
+    if (!s || s.done) return 1;
+    const at = songs.queue.indexOf(folder);
+    if (at > 0) { songs.queue.splice(at, 1); songs.queue.unshift(folder); }
+    runSongs();
+    return s.size ? Math.min(0.999, s.got / s.size) : 0;
   }
 
   main().catch((e) => {

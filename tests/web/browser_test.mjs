@@ -30,6 +30,7 @@ function which(name) {
 }
 
 let passed = 0, failed = 0;
+let lastLogs = [];
 function check(ok, what) {
   if (ok) { passed++; console.log("  ok   " + what); } else { failed++; console.log("  FAIL " + what); }
 }
@@ -45,6 +46,7 @@ function nativeMatch() {
 }
 
 async function until(page, fn, arg, seconds, what) {
+  if (process.env.ARROWCLASH_WEB_VERBOSE) console.log("  ... " + what);
   try {
     await page.waitForFunction(fn, arg, { timeout: seconds * 1000, polling: 100 });
   } catch (e) {
@@ -75,6 +77,7 @@ async function open(browser, base, model, query) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true });
   const page = await context.newPage();
   const logs = [];
+  lastLogs = logs;
   page.on("console", (m) => logs.push(m.text()));
   page.on("pageerror", (e) => logs.push("pageerror: " + e));
   await page.goto(base + "/?" + query);
@@ -83,7 +86,7 @@ async function open(browser, base, model, query) {
 }
 
 async function finish(page, logs) {
-  await page.evaluate(() => window.arrowClash.quit());
+  await until(page, () => { window.arrowClash.quit(); return true; }, null, 10, "the quit");
   await until(page, () => window.arrowClash.exitCode !== null && window.arrowClash.storageIdle(), null, 30,
               "the game to end");
   await page.waitForTimeout(300);
@@ -101,7 +104,6 @@ async function playModel(browser, base, model, want) {
   await scene(page, "MainMenu");
   await tapObject(page, "pressFreePlay");
   await scene(page, "SongsList");
-  await until(page, () => window.arrowClash.songsLoaded.includes("warmup"), null, 60, "song 0's audio");
   await page.waitForTimeout(500);
   // The first arrow shows the focus (on the back button), the second moves
   // it down onto the first song's play button.
@@ -204,8 +206,16 @@ const browser = await chromium.launch({ executablePath: browserPath, headless: t
                                                "--enable-unsafe-swiftshader"] });
 try {
   // The threaded build where the host isolates the page; the other where it does not.
-  if (!only || only === "mt") await playModel(browser, base(isolated), "mt", want);
-  if (!only || only === "st") await playModel(browser, base(plain), "st", want);
+  for (const [model, server] of [["mt", isolated], ["st", plain]]) {
+    if (only && only !== model) continue;
+    try {
+      await playModel(browser, base(server), model, want);
+    } catch (e) {
+      failed++;
+      console.log("  FAIL " + e.message);
+      console.log(lastLogs.slice(-25).map((l) => "    | " + l).join("\n"));
+    }
+  }
   if (shots) await screenshots(browser, base(isolated), shots);
 } catch (e) {
   failed++;

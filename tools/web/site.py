@@ -82,7 +82,7 @@ def main():
         digest.update(rel.encode())
         digest.update(str(entry["size"]).encode())
     rank = {name: i for i, name in enumerate(order)}
-    song_list = [{"folder": k, "files": v} for k, v in sorted(songs.items(), key=lambda kv: rank.get(kv[0], 1 << 20))]
+    song_list = [{"folder": k, "index": rank.get(k), "files": v} for k, v in sorted(songs.items(), key=lambda kv: rank.get(kv[0], 1 << 20))]
     build_id = digest.hexdigest()[:16]
     (out / "assets.json").write_text(json.dumps({"build": build_id, "wasm": wasm, "shared": shared,
                                                  "songs": song_list}, indent=1))

@@ -32,6 +32,12 @@ EM_JS(void, ac_web_request_full_screen, (int on), {
     if (Module["setFullScreen"]) Module["setFullScreen"](!!on);
 });
 
+EM_JS(float, ac_web_fetch_assets, (const char* folder),
+      { return Module["fetchAssets"] ? Module["fetchAssets"](UTF8ToString(folder)) : 1.0; });
+
+// A new tab that cannot reach back into the game's page.
+EM_JS(void, ac_web_open_tab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
+
 EM_JS(void, ac_web_exit, (int code), {
     if (Module["onGameExit"]) Module["onGameExit"](code);
 });
@@ -125,8 +131,16 @@ DisplayInfo WebBackend::Display() const {
     return info;
 }
 
-// SDL opens a link in a new tab of the browser.
-void WebBackend::OpenURL(const std::string& url) { window_->OpenURL(url); }
+// Web links only, as on the desktop, each in a new tab.
+void WebBackend::OpenURL(const std::string& url) {
+    if (!sdl::IsWebLink(url)) {
+        LogLine("web: refused to open a link that is not a web address: " + url);
+        return;
+    }
+    ac_web_open_tab(url.c_str());
+}
+
+float WebBackend::FetchAssets(std::string_view folder) { return ac_web_fetch_assets(std::string(folder).c_str()); }
 
 namespace {
 

@@ -40,6 +40,9 @@ public:
     ScreenState ApplyScreen(const ScreenState& wanted) override;
     DisplayInfo Display() const override;
     void OpenURL(const std::string& url) override;
+    // The page fetches each song's audio after the start; this puts the
+    // folder first and answers the page's progress on it.
+    float FetchAssets(std::string_view folder) override;
 
     sdl::SdlBackend& window() { return *window_; }
     Engine* engine() const { return engine_; }
