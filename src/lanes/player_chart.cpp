@@ -519,6 +519,7 @@ void PlayerChartT<Side>::RecordHit(const Arrow& arrow) {
     const double musicAt = MusicPositionAt(std::isnan(judgedAt_) ? time().fixedTime() : judgedAt_);
     if (std::isnan(musicAt)) return;
     stats_.hitMs.push_back((musicAt - static_cast<double>(arrow.noteTime)) * 1000.0);
+    stats_.hitNoteS.push_back(arrow.noteTime);
 }
 
 template <class Side>
@@ -540,6 +541,14 @@ double LaneStats::meanHitMs() const {
     double sum = 0.0;
     for (double ms : hitMs) sum += ms;
     return sum / static_cast<double>(hitMs.size());
+}
+
+double LaneStats::hitSpreadMs() const {
+    const double mean = meanHitMs();
+    if (std::isnan(mean)) return mean;
+    double squares = 0.0;
+    for (double ms : hitMs) squares += (ms - mean) * (ms - mean);
+    return std::sqrt(squares / static_cast<double>(hitMs.size()));
 }
 
 // --- the two sides --------------------------------------------------------------

@@ -37,9 +37,13 @@ struct LaneStats {
     // The player's hits: instrumental position at the press - note time, ms
     // (negative: early). The bot's hits are not counted.
     std::vector<double> hitMs;
+    // The song time (s) of each of those hits' notes, in the same order.
+    std::vector<float> hitNoteS;
 
     // Mean of hitMs; NaN before the first hit.
     double meanHitMs() const;
+    // Standard deviation of hitMs; NaN before the first hit.
+    double hitSpreadMs() const;
 };
 
 template <class Side>

@@ -14,6 +14,7 @@
 namespace ac {
 
 class Button;
+class GameObject;
 class Text;
 
 class DifficultyChoice final : public BehaviourOf<DifficultyChoice> {
@@ -21,6 +22,9 @@ public:
     Ref<Text> DifficultyText;
     Ref<Button> NormalButton;
     Ref<Button> HardButton;
+    // Marks shown on the chosen difficulty's button.
+    Ref<GameObject> NormalChosen;
+    Ref<GameObject> HardChosen;
     std::string NormalLabel = "Normal";
     std::string HardLabel = "Hard";
 

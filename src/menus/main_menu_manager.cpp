@@ -85,7 +85,8 @@ void MainMenuManager::rate() {
 void MainMenuManager::OpenControlSettings() { SceneChanger::LoadScene(std::string(scene_names::kSettings)); }
 
 void MainMenuManager::checkScroll() {
-    const bool up = store().GetInt("scrll") != 0;
+    // The direction in force: the lanes play up scroll only for 1.
+    const bool up = store().GetInt("scrll") == 1;
     if (DownButton) DownButton->interactable = up;
     if (UpButton) UpButton->interactable = !up;
     Show(downscroll, !up);

@@ -1,6 +1,7 @@
 #include "playback/chart_spawner.h"
 
 #include "core/ad_requests.h"
+#include "core/grade.h"
 #include "core/song_index.h"
 #include "core/song_table.h"
 #include "hud/player_score.h"
@@ -308,14 +309,13 @@ void ChartSpawner::gameover() {
 }
 
 void ChartSpawner::saveScore() {
-    const int song = StoredSongIndex();
-    // A song index outside the table has no best-score key.
-    if (!IsCatalogueSong(song) || !PlayerScore) return;
-    const std::string key = "score" + std::to_string(song);
-    if (PlayerScore->Score > store().GetFloat(key)) {
-        store().SetFloat(key, PlayerScore->Score);
-        store().Save();
-    }
+    // RecordResult stores nothing for a song index outside the table.
+    if (!PlayerScore) return;
+    const PlayerScoreRight& keeper = *PlayerScore;
+    const int hits = keeper.hits();
+    grade_ = GradeOf(keeper.ShownAccuracy(), hits, static_cast<int>(keeper.ComboBreaks));
+    best_ = RecordResult(StoredSongIndex(), StoredDifficulty(),
+                         MatchResult{keeper.Score, keeper.ShownAccuracy(), hits, grade_});
 }
 
 void ChartSpawner::unlockNext() {

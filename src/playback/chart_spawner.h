@@ -17,6 +17,7 @@
 #include "core/chart_ops.h"
 #include "core/game_config.h"
 #include "core/side.h"
+#include "core/song_bests.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/event.h"
@@ -166,6 +167,11 @@ public:
     // The result, once the match is over.
     bool playerWon() const { return playerWon_; }
     float finalScore() const { return finalScore_; }
+    // The player's grade (core/grade.h), whether the score beat the stored
+    // best of the song on this difficulty, and that best before the match.
+    const std::string& grade() const { return grade_; }
+    bool newBest() const { return best_.newBest; }
+    float oldBest() const { return best_.oldBest; }
 
     void OnUpdate() override;
 
@@ -178,6 +184,8 @@ private:
     std::string linkGame{config::kStoreLink};
     bool playerWon_ = false;
     float finalScore_ = 0.0f;
+    std::string grade_;
+    BestChange best_;
 };
 
 // The player's spawner: feeds PlayerChartRight. Its class-level events and

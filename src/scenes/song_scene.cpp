@@ -4,6 +4,8 @@
 #include "core/song_index.h"
 #include "core/song_table.h"
 #include "hud/player_score.h"
+#include "hud/result_details.h"
+#include "hud/song_progress.h"
 #include "hud/versus_bar.h"
 #include "lanes/auto_player.h"
 #include "lanes/player_chart.h"
@@ -77,6 +79,8 @@ Ref<ChartSpawner> BuildSpawners(Scene& scene, const AudioParts& audio, const Lan
     left->NewVersionPanel = hud.ratePanel;
     left->ScoreWinner = hud.scoreWinner;
     left->ScoreLoser = hud.scoreLoser;
+    for (const Ref<ResultDetails>& details : hud.resultDetails) details->Spawner = left;
+    if (hud.progress) hud.progress->Music = audio.music;
     left->MusicAndVoxSources = {audio.music, audio.voxLeft, audio.voxRight};
     hud.rateButton->onClick.Subscribe(*left, [left] {
         if (left) left->rate();

@@ -92,6 +92,8 @@ void BuildPauseMenu(Scene& scene, const AudioParts& audio, const LaneParts& lane
         if (Ref<Button> button = hud.pauseButton->GetBehaviour<Button>()) {
             BindToPause(*button, pause, &PauseUI::PauseOrUnpause);
         }
+        // Over the menu's shade, so that a second tap on it resumes.
+        hud.pauseButton->AddBehaviour<Canvas>()->sortingOrder = 21;
     }
     spawner->PauseScript = pause;
 }

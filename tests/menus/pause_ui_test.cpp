@@ -160,6 +160,16 @@ INSTANTIATE_TEST_SUITE_P(Entries, MenuTouch,
                                            TouchCase{"QuitGame", "SongScene", true, false}),
                          [](const auto& info) { return std::string(info.param.entry); });
 
+TEST(PauseMenu, ThePauseButtonResumesWhileTheMenuIsShown) {
+    ShortMatch m;
+    m.harness().Step();
+    m.Tap("PauseButton");
+    ASSERT_TRUE(m.pause().MenuShown());
+    m.Tap("PauseButton");  // not covered by the menu's shade
+    EXPECT_FALSE(m.pause().MenuShown());
+    EXPECT_EQ(m.harness().time().timeScale(), 1.0f);
+}
+
 TEST(PauseMenu, LosingTheFocusPausesARunningMatchOnly) {
     ShortMatch m;
     m.harness().Step();

@@ -495,6 +495,7 @@ void EmitUIObject(DrawList& list, const LayoutViewport& vp, const UISystem& ui, 
         d.bold = text->fontStyle == FontStyle::Bold;
         d.wrap = text->wrap;
         d.color = text->color;
+        d.outline = text->outline;
         Align(text->alignment, d);
         if (d.pixelSize >= 1.0f) list.AddText(std::move(d), "ui");
     }

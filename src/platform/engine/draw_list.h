@@ -39,6 +39,7 @@ struct DrawText {
     Color color;
     int caret = -1;         // code point index of a text caret to draw, or -1
     float rotation = 0.0f;  // degrees, clockwise on screen, about the box centre
+    bool outline = false;   // drawn first in near black around the glyphs
 };
 
 struct DrawCommand {
