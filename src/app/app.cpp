@@ -66,9 +66,11 @@ std::unique_ptr<ac::Backend> MakeBackend(const ac::CommandLine& cl, std::string&
     if (script) web->window().SetInputScript(*script);
     return web;
 #else
-    auto backend = ac::MakeSdlBackend();
+    std::string why;
+    auto backend = ac::MakeSdlBackend({}, &why);
     if (!backend) {
-        error = "the window could not be opened (see the log); --headless runs without one";
+        error = "no display to open the window on (" + why +
+                "); run it on a desktop, or add --headless to run it without a window";
         return nullptr;
     }
     if (script) static_cast<ac::sdl::SdlBackend&>(*backend).SetInputScript(*script);
@@ -202,7 +204,12 @@ int RunApp(int argc, char** argv, const AppScenes& scenes) {
             engine.store().SetInt("play", engine.options().GetInt("song"));
             engine.store().Save();
         }
+        if (engine.options().Has("players")) {
+            engine.store().SetInt("players", engine.options().GetInt("players"));
+            engine.store().Save();
+        }
         engine.scenes().LoadNow(first);
+        if (scenes.startRun) scenes.startRun(engine.scenes().current());
     } catch (const std::exception& e) {
         ac::LogLine(std::string("arrowclash: fatal: ") + e.what());
         return 1;

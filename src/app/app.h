@@ -8,11 +8,15 @@
 
 namespace ac {
 
+class Scene;
 class SceneManager;
 
 struct AppScenes {
     void (*registerAll)(SceneManager& scenes);
     std::string_view first;  // started unless --scene names another
+    // Once the run's first scene is built, whichever it is: adds what the run
+    // holds from its start (services the first scene of the menus sets up).
+    void (*startRun)(Scene& first) = nullptr;
 };
 
 // The process's exit status: 0, 2 for a bad command line or scene name, 1 for

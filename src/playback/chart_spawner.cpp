@@ -181,14 +181,15 @@ void ChartSpawnerT<Side>::QueueNotes(const Chart& chart) {
     // is due at once (its arrow still starts with the progress of its lateness).
     // Equal times keep chart order. Charts are mostly in time order already.
     const double start = time().time();
-    const auto due = [start, from = songFrom_](const QueuedNote& q) {
-        return start + std::max(static_cast<double>(q.note.SpawnTime) - from, 0.0);
+    const double lead = Player ? Player->SpawnLead() : 0.0;
+    const auto due = [start, from = songFrom_, lead](const QueuedNote& q) {
+        return start + std::max(static_cast<double>(q.note.SpawnTime) - from - lead, 0.0);
     };
     const auto earlier = [&due](const QueuedNote& a, const QueuedNote& b) { return due(a) < due(b); };
     if (!std::is_sorted(queue.begin(), queue.end(), earlier)) std::stable_sort(queue.begin(), queue.end(), earlier);
     queuedNotes_ = queue.size();
     const std::uint64_t firstPlace = engine().routines().ReserveOrder(queue.size());
-    NotesQueue.push_back(this->StartRoutine(SpawnNotesInTime(std::move(queue), start, firstPlace)));
+    NotesQueue.push_back(this->StartRoutine(SpawnNotesInTime(std::move(queue), start, lead, firstPlace)));
 }
 
 template <class Side>
@@ -230,7 +231,8 @@ void ChartSpawnerT<Side>::ScheduleBeats(float spacing) {
 }
 
 template <class Side>
-Routine ChartSpawnerT<Side>::SpawnNotesInTime(std::vector<QueuedNote> notes, double start, std::uint64_t firstPlace) {
+Routine ChartSpawnerT<Side>::SpawnNotesInTime(std::vector<QueuedNote> notes, double start, double lead,
+                                              std::uint64_t firstPlace) {
     for (const QueuedNote& queued : notes) {
         const Note& note = queued.note;
         // Resumes in the first frame after the note's due time; the arrow is
@@ -238,7 +240,9 @@ Routine ChartSpawnerT<Side>::SpawnNotesInTime(std::vector<QueuedNote> notes, dou
         // receptor when the music reaches the note whatever the frame rate.
         const double songTime = static_cast<double>(note.SpawnTime) - songFrom_;
         const double due = start + songTime;
-        co_await WaitAt(start + std::max(songTime, 0.0), firstPlace + queued.place);
+        // A slow note speed draws arrows from further off: they are made
+        // `lead` earlier, still started from their due time.
+        co_await WaitAt(start + std::max(songTime - lead, 0.0), firstPlace + queued.place);
         if (!Player) continue;
         Lanes& lanes = *Player;
         const std::int64_t before = lanes.stats().arrows;
@@ -316,7 +320,7 @@ void ChartSpawner::gameover() {
     // At or below one half the bar leans the player's way.
     playerWon_ = !(Bar->BarPosition > 0.5f);
     if (playerWon_) {
-        if (!test) unlockNext();
+        if (!test && StoresResults) unlockNext();
         Show(PlayerWinner, true);
     } else {
         Show(EnemyWinner, true);
@@ -337,6 +341,7 @@ void ChartSpawner::saveScore() {
     const PlayerScoreRight& keeper = *PlayerScore;
     const int hits = keeper.hits();
     grade_ = GradeOf(keeper.ShownAccuracy(), hits, static_cast<int>(keeper.ComboBreaks));
+    if (!StoresResults) return;  // a match of two players: graded, not recorded
     best_ = RecordResult(StoredSongIndex(), StoredDifficulty(),
                          MatchResult{keeper.Score, keeper.ShownAccuracy(), hits, grade_});
 }
