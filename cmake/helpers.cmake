@@ -28,7 +28,8 @@ endfunction()
 # table (cmake/layers.txt) whose paths lie under src/, of the .cpp files
 # those paths name, linked to the rows the row uses. A row that names files
 # takes them from the row that names their whole folder. A program's
-# main.cpp is left out: its executable compiles it.
+# main.cpp is left out: its executable compiles it. Rows named in
+# AC_LAYERS_SKIP (a backend for another target) are neither built nor linked.
 function(ac_layers table)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
   file(STRINGS ${table} lines)
@@ -47,6 +48,9 @@ function(ac_layers table)
     list(GET cells 1 paths)
     list(GET cells 2 uses)
     string(STRIP "${name}" name)
+    if(name IN_LIST AC_LAYERS_SKIP)
+      continue()
+    endif()
     separate_arguments(paths UNIX_COMMAND "${paths}")
     separate_arguments(uses UNIX_COMMAND "${uses}")
     set(in_src TRUE)
@@ -84,6 +88,9 @@ function(ac_layers table)
     list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
     ac_static_library(ac_${name} ${sources})
     foreach(use IN LISTS uses_${name})
+      if(use IN_LIST AC_LAYERS_SKIP)
+        continue()
+      endif()
       target_link_libraries(ac_${name} PUBLIC ac_${use})
     endforeach()
   endforeach()

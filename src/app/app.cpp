@@ -21,6 +21,10 @@
 #include "platform/core/scene.h"
 #include "platform/storage/store.h"
 
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/web_backend.h"
+#endif
+
 namespace {
 
 volatile std::sig_atomic_t gStopSignal = 0;
@@ -51,6 +55,11 @@ std::unique_ptr<ac::Backend> MakeBackend(const ac::CommandLine& cl, std::string&
         if (cl.audioOut) backend->SetAudioOut(*cl.audioOut);
         return backend;
     }
+#if defined(__EMSCRIPTEN__)
+    auto web = std::make_unique<ac::web::WebBackend>();
+    if (script) web->SetInputScript(*script);
+    return web;
+#else
     std::string why;
     auto backend = ac::MakeWindowBackend(&why);
     if (!backend) {
@@ -60,7 +69,74 @@ std::unique_ptr<ac::Backend> MakeBackend(const ac::CommandLine& cl, std::string&
     }
     if (script) backend->SetInputScript(*script);
     return backend;
+#endif
 }
+
+// One run of the game: the engine and the loop's counts. On the heap, so
+// that a browser page, which calls the frames after main returned, finds it.
+struct Run {
+    ac::CommandLine cl;
+    std::unique_ptr<ac::Engine> engine;
+    std::int64_t frames = 0;
+    bool failed = false;
+
+    // One frame; false once the run is over.
+    bool Frame() {
+        ac::Engine& e = *engine;
+        if (e.quitRequested()) return false;
+        // Headless: a whole number of frames, the first at or past S seconds.
+        // "--seconds inf" sets no limit: the run goes on until it is quit.
+        const bool timed = cl.seconds && std::isfinite(*cl.seconds);
+        if (timed && cl.headless && frames >= static_cast<std::int64_t>(std::ceil(*cl.seconds * cl.fps - 1e-9))) {
+            return false;
+        }
+        if (timed && !cl.headless && e.time().realtimeSinceStartup() >= *cl.seconds) return false;
+        try {
+            e.Step();
+        } catch (const std::exception& ex) {
+            ac::LogLine(std::string("arrowclash: fatal: ") + ex.what());
+            failed = true;
+            return false;
+        }
+        ++frames;
+        if (gStopSignal) e.RequestQuit();
+        return true;
+    }
+
+    // Saves, shuts the engine down, prints the report; the exit code.
+    int Finish() {
+        nlohmann::json report;
+        int scriptErrors = 0;
+        try {
+            if (failed) {
+                engine.reset();
+                return 1;
+            }
+            ac::Engine& e = *engine;
+            e.store().Save();
+            if (cl.report) {
+                report = e.report().Gather();
+                report["scene"] = e.scenes().currentSceneName();
+                report["frames"] = frames;
+                report["seconds"] = e.time().realtimeSinceStartup();
+            }
+            scriptErrors = e.scriptErrors();
+            engine.reset();
+        } catch (const std::exception& ex) {
+            ac::LogLine(std::string("arrowclash: fatal: ") + ex.what());
+            return 1;
+        }
+        // Printed after the engine shut down, so it is the last line of stdout.
+        if (cl.report) std::cout << report.dump() << std::endl;
+        // A script that tapped something not on screen did not do what it says.
+        if (scriptErrors > 0) {
+            std::fprintf(stderr, "arrowclash: %d input script line(s) could not be carried out (see the log)\n",
+                         scriptErrors);
+            return 3;
+        }
+        return 0;
+    }
+};
 
 }  // namespace
 
@@ -91,22 +167,23 @@ int RunApp(int argc, char** argv, const AppScenes& scenes) {
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
-    nlohmann::json report;
-    int scriptErrors = 0;
+    auto run = std::make_unique<Run>();
+    run->cl = std::move(cl);
     try {
         ac::EngineConfig config;
-        config.assetsFolder = cl.assetsFolder ? *cl.assetsFolder : FindAssets(*backend);
+        config.assetsFolder = run->cl.assetsFolder ? *run->cl.assetsFolder : FindAssets(*backend);
         config.backend = std::move(backend);
-        if (cl.dataFolder) config.dataFolder = *cl.dataFolder;
-        config.options = cl.options;
-        config.seed = cl.seed;
-        ac::Engine engine(std::move(config));
+        if (run->cl.dataFolder) config.dataFolder = *run->cl.dataFolder;
+        config.options = run->cl.options;
+        config.seed = run->cl.seed;
+        run->engine = std::make_unique<ac::Engine>(std::move(config));
+        ac::Engine& engine = *run->engine;
         // Arrows move on 1/120 s fixed steps; frames at the same rate show every step.
         engine.time().SetTargetFrameRate(120);
 
         scenes.registerAll(engine.scenes());
         OfferFlowSections(engine);
-        const std::string first = cl.scene ? *cl.scene : std::string(scenes.first);
+        const std::string first = run->cl.scene ? *run->cl.scene : std::string(scenes.first);
         // An unknown scene stops the run before anything is stored.
         if (!engine.scenes().IsRegistered(first)) {
             std::string known;
@@ -127,44 +204,24 @@ int RunApp(int argc, char** argv, const AppScenes& scenes) {
         }
         engine.scenes().LoadNow(first);
         if (scenes.startRun) scenes.startRun(engine.scenes().current());
-
-        // Headless: a whole number of frames, the first at or past S seconds.
-        // "--seconds inf" sets no limit: the run goes on until it is quit.
-        const bool timed = cl.seconds && std::isfinite(*cl.seconds);
-        std::optional<std::int64_t> maxFrames;
-        if (timed && cl.headless) {
-            maxFrames = static_cast<std::int64_t>(std::ceil(*cl.seconds * cl.fps - 1e-9));
-        }
-        std::int64_t frames = 0;
-        while (!engine.quitRequested()) {
-            if (maxFrames && frames >= *maxFrames) break;
-            if (timed && !cl.headless && engine.time().realtimeSinceStartup() >= *cl.seconds) break;
-            engine.Step();
-            ++frames;
-            if (gStopSignal) engine.RequestQuit();
-        }
-        engine.store().Save();
-
-        if (cl.report) {
-            report = engine.report().Gather();
-            report["scene"] = engine.scenes().currentSceneName();
-            report["frames"] = frames;
-            report["seconds"] = engine.time().realtimeSinceStartup();
-        }
-        scriptErrors = engine.scriptErrors();
     } catch (const std::exception& e) {
         ac::LogLine(std::string("arrowclash: fatal: ") + e.what());
         return 1;
     }
-    // Printed after the engine shut down, so it is the last line of stdout.
-    if (cl.report) std::cout << report.dump() << std::endl;
-    // A script that tapped something not on screen did not do what it says.
-    if (scriptErrors > 0) {
-        std::fprintf(stderr, "arrowclash: %d input script line(s) could not be carried out (see the log)\n",
-                     scriptErrors);
-        return 3;
-    }
+#if defined(__EMSCRIPTEN__)
+    // The page's animation frames call the frames; the run ends in one of them.
+    Run* live = run.release();
+    web::RunEachAnimationFrame([live] { return live->Frame(); },
+                               [live] {
+                                   const int code = live->Finish();
+                                   delete live;
+                                   web::NotifyExit(code);
+                               });
     return 0;
+#else
+    while (run->Frame()) {}
+    return run->Finish();
+#endif
 }
 
 }  // namespace ac

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "platform/core/chars.h"
 #include "scenes/chart_editor_scene.h"
 
 #include <algorithm>
@@ -87,14 +88,14 @@ const OptionSpec* FindOption(std::string_view name) {
 template <class T>
 bool ParseNumber(std::string_view s, T& out) {
     if (s.empty()) return false;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto [end, ec] = ac::FromChars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && end == s.data() + s.size();
 }
 
 std::string NumberText(double value) {
     if (value == std::floor(value) && std::fabs(value) < 1e15) return std::to_string(static_cast<long long>(value));
     char text[32];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    const auto [end, ec] = ac::ToChars(text, text + sizeof text, value);
     return ec == std::errc() ? std::string(text, end) : std::to_string(value);
 }
 

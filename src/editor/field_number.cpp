@@ -1,6 +1,7 @@
 #include "editor/field_number.h"
 
 #include "hud/number_format.h"
+#include "platform/core/chars.h"
 
 #include <charconv>
 #include <cmath>
@@ -46,7 +47,7 @@ std::optional<float> ParseFieldNumber(std::string_view text, const std::locale& 
         if (!allowed) return std::nullopt;
     }
     float value = 0.0f;
-    const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    const auto [end, ec] = ac::FromChars(plain.data(), plain.data() + plain.size(), value);
     if (ec != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value)) return std::nullopt;
     return value;
 }

@@ -114,7 +114,11 @@ void OnsetMarks::OnUpdate() {
 void OnsetMarks::OnLateUpdate() {
     std::size_t used = 0;
     if (shown_ && Editor && MarkTemplate) {
-        const auto [from, to] = Editor->VisibleSeconds();
+        // Plain copies: the lambda below may not capture structured bindings
+        // on every compiler the game is built with.
+        const auto [visibleFrom, visibleTo] = Editor->VisibleSeconds();
+        const auto from = visibleFrom;
+        const auto to = visibleTo;
         const Vec3 at = MarkTemplate->transform().localPosition();
         const auto place = [&](const std::vector<double>& times, const Color& color) {
             for (auto it = std::lower_bound(times.begin(), times.end(), from);

@@ -1,6 +1,7 @@
 #include "editor/onsets.h"
 
 #include "platform/audio/audio_clip.h"
+#include "platform/core/chars.h"
 
 #include <algorithm>
 #include <charconv>
@@ -63,7 +64,7 @@ std::vector<double> SungSyllableTimes(std::string_view sheet, char side) {
         std::string_view line = sheet.substr(0, end);
         sheet = end == std::string_view::npos ? std::string_view() : sheet.substr(end + 1);
         double t = 0.0;
-        const auto [p, ec] = std::from_chars(line.data(), line.data() + line.size(), t);
+        const auto [p, ec] = ac::FromChars(line.data(), line.data() + line.size(), t);
         if (ec != std::errc() || !std::isfinite(t)) continue;
         line.remove_prefix(static_cast<std::size_t>(p - line.data()));
         if (line.size() < 2 || line[0] != ' ' || line[1] != side) continue;

@@ -1,5 +1,7 @@
 #include "hud/number_format.h"
 
+#include "platform/core/chars.h"
+
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -60,7 +62,7 @@ Culture CultureOf(const std::locale& loc) {
 // The decimal digits of a whole, non-negative double.
 std::string WholeDigits(double whole) {
     char buf[400];
-    auto res = std::to_chars(buf, buf + sizeof buf, whole, std::chars_format::fixed, 0);
+    auto res = ac::ToCharsFixed(buf, buf + sizeof buf, whole, 0);
     return std::string(buf, res.ptr);
 }
 
@@ -135,7 +137,7 @@ std::string FormatGeneral(float value, const std::locale& culture) {
         return value < 0.0f ? "-" + digits : digits;
     }
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    auto res = ac::ToChars(buf, buf + sizeof buf, value);
     std::string plain(buf, res.ptr);
     std::string out;
     Culture c = CultureOf(culture);

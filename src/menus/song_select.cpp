@@ -12,6 +12,7 @@
 #include "hud/song_progress.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/chars.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/core/object.h"
@@ -65,7 +66,7 @@ float SongSelect::PreviewStart(int song) const {
     if (const auto bytes = resources().LoadBytes(content::PreviewPath(song))) {
         float seconds = 0.0f;
         const char* begin = reinterpret_cast<const char*>(bytes->data());
-        const auto [end, error] = std::from_chars(begin, begin + bytes->size(), seconds);
+        const auto [end, error] = ac::FromChars(begin, begin + bytes->size(), seconds);
         if (error == std::errc() && end != begin && std::isfinite(seconds) && seconds >= 0.0f) return seconds;
     }
     return 0.0f;

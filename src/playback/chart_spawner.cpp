@@ -15,6 +15,7 @@
 #include "platform/storage/store.h"
 #include "platform/files/log.h"
 #include "platform/ui/text.h"
+#include "platform/core/work.h"
 #include "playback/pause_menu_view.h"
 #include "playback/test_play.h"
 
@@ -37,8 +38,8 @@ void ChartSpawnerT<Side>::OnStart() {
     checkChart();
     if (!FilePath.empty()) {
         prefetched_.path = FilePath;
-        prefetched_.chart = std::async(
-            std::launch::async, [&resources = ac::resources(), path = FilePath] { return LoadChart(resources, path); });
+        prefetched_.chart =
+            ac::StartAsync([&resources = ac::resources(), path = FilePath] { return LoadChart(resources, path); });
     }
     // Decoding starts now, well before the count-in ends and the tracks are
     // scheduled; a clip that fails to decode just plays silence.

@@ -349,3 +349,42 @@ TEST(KeyboardFocus, ArrowsMoveBetweenThePanelsButtonsAndEnterPresses) {
 
 }  // namespace
 }  // namespace ac::test
+
+namespace ac::test {
+namespace {
+
+// A device that fetches the songs' audio on demand (the browser page): the
+// transition into a match waits until the chosen song's folder is there, and
+// goes on as before for every other scene or once the audio is in.
+TEST(Transition, AMatchWaitsForItsSongsAudioWhereTheDeviceFetchesIt) {
+    struct Case {
+        std::string next;
+        int song;
+        double audioAt;  // when the folder is complete
+        double expectLoad;
+    };
+    for (const Case& c :
+         {Case{"SongScene", 3, 6.5, 6.5}, Case{"SongScene", 3, 1.0, 4.0}, Case{"SongsList", 3, 9.0, 4.0}}) {
+        FlowRig rig(FlowOptions("off"));
+        std::vector<std::string> asked;
+        rig.harness().backend().SetAssetFetch([&](std::string_view folder) {
+            asked.emplace_back(folder);
+            return rig.now() >= c.audioAt ? 1.0f : 0.25f;
+        });
+        rig.store().SetInt("play", c.song);
+        rig.store().SetString("nextscene", c.next);
+        rig.harness().Load("TransitionScene");
+        const double start = rig.now();
+        ASSERT_TRUE(rig.StepUntilScene(c.next, 12.0)) << c.next << " " << c.audioAt;
+        EXPECT_NEAR(rig.loadTime() - start, c.expectLoad, 0.11) << c.next << " " << c.audioAt;
+        if (c.next == "SongScene") {
+            ASSERT_FALSE(asked.empty());
+            EXPECT_EQ(asked.front(), content::SongFolder(c.song));
+        } else {
+            EXPECT_TRUE(asked.empty()) << "only a match asks for audio";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ac::test

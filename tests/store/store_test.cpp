@@ -151,6 +151,29 @@ TEST(Store, OnlySavedChangesReachTheDisk) {
     EXPECT_FALSE(reopened.HasKey("Volume"));
 }
 
+// The web build copies the data folder to the browser's storage from this
+// hook: it must follow every Save that wrote, and only those.
+TEST(Store, TheWrittenHookFollowsEverySaveThatWroteAndOnlyThose) {
+    TempFolder folder;
+    int calls = 0;
+    Store store = Store::Open(folder.path());
+    store.SetOnWritten([&] { ++calls; });
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(calls, 0) << "nothing was pending";
+    store.SetInt("play", 3);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(calls, 1);
+    Store moved = std::move(store);
+    moved.DeleteKey("play");
+    ASSERT_TRUE(moved.Save());
+    EXPECT_EQ(calls, 2) << "the hook moves with the store";
+    Store memory = Store::InMemory();
+    memory.SetOnWritten([&] { ++calls; });
+    memory.SetInt("play", 1);
+    EXPECT_FALSE(memory.Save());
+    EXPECT_EQ(calls, 2);
+}
+
 TEST(Store, AKeyOfAnotherTypeReadsAsThatGettersDefault) {
     TempFolder folder;
     {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
+#include <system_error>
 
 #include "platform/files/log.h"
 
@@ -128,7 +130,13 @@ bool AudioStream::Decode(Block& b) {
     return got == want;
 }
 
-AudioStreamer::AudioStreamer() : worker_([this] { Run(); }) {}
+AudioStreamer::AudioStreamer() {
+    try {
+        worker_ = std::thread([this] { Run(); });
+    } catch (const std::system_error& e) {
+        LogLine(std::string("Audio streams: no worker thread, decoding a round each frame (") + e.what() + ")");
+    }
+}
 
 AudioStreamer::~AudioStreamer() {
     {
@@ -137,7 +145,17 @@ AudioStreamer::~AudioStreamer() {
         for (auto& s : streams_) s->Cancel();
     }
     wake_.notify_all();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
+}
+
+void AudioStreamer::Pump() {
+    if (worker_.joinable()) return;
+    std::vector<std::shared_ptr<AudioStream>> round;
+    {
+        std::lock_guard lock(mutex_);
+        round = streams_;
+    }
+    for (const auto& s : round) s->Fill();
 }
 
 void AudioStreamer::Add(std::shared_ptr<AudioStream> stream) {

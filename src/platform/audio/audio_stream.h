@@ -108,6 +108,9 @@ public:
     void Remove(const std::shared_ptr<AudioStream>& stream);
     // A request was made: decode without waiting for the next round.
     void Wake();
+    // Where no worker thread could be started: one round of decoding on the
+    // calling thread (the mixer's per-frame update). Nothing otherwise.
+    void Pump();
 
 private:
     void Run();

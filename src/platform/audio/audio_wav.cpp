@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
 #include "platform/audio/audio_decode.h"
+#include "platform/core/chars.h"
 #include "platform/files/file_access.h"
 
 namespace ac {
@@ -32,10 +32,10 @@ float SampleAt(const unsigned char* p, int tag, int bits) {
     if (tag == kFormatFloat) {
         float value;
         if (bits == 32) {
-            value = std::bit_cast<float>(U32(p));
+            value = ac::BitCast<float>(U32(p));
         } else {
             std::uint64_t v = U32(p) | std::uint64_t(U32(p + 4)) << 32;
-            value = static_cast<float>(std::bit_cast<double>(v));
+            value = static_cast<float>(ac::BitCast<double>(v));
         }
         return std::isfinite(value) ? value : 0.0f;
     }

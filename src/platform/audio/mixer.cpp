@@ -283,9 +283,12 @@ bool Mixer::GetFloat(std::string_view name, float& value) const {
 }
 
 void Mixer::Update() {
-    std::lock_guard lock(control_);
-    FlushBacklog();
-    Reclaim();
+    {
+        std::lock_guard lock(control_);
+        FlushBacklog();
+        Reclaim();
+    }
+    if (streamer_) streamer_->Pump();
 }
 
 bool Mixer::StreamsPrimed() const {

@@ -34,6 +34,34 @@ Routine::~Routine() {
     if (h_) h_.destroy();
 }
 
+#if AC_ROUTINE_HANDS_BACK
+bool Routine::await_suspend(Handle caller) noexcept {
+    promise_type& p = h_.promise();
+    p.slot = caller.promise().slot;
+    p.continuation = caller;
+    if (p.slot) p.slot->current = h_;
+    h_.resume();
+    if (!h_.done()) return true;  // it waits: the scheduler resumes it, and it hands back at its end
+    // It ran to its end at once: the caller goes on without suspending.
+    if (p.slot) {
+        p.slot->current = caller;
+        p.slot->handedBack = false;
+    }
+    return false;
+}
+
+void Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+    promise_type& p = h.promise();
+    if (p.continuation) {
+        if (p.slot) {
+            p.slot->current = p.continuation;
+            p.slot->handedBack = true;
+        }
+        return;
+    }
+    if (p.slot) p.slot->finished = true;
+}
+#else
 std::coroutine_handle<> Routine::await_suspend(Handle caller) noexcept {
     promise_type& p = h_.promise();
     p.slot = caller.promise().slot;
@@ -51,6 +79,7 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept 
     if (p.slot) p.slot->finished = true;
     return std::noop_coroutine();
 }
+#endif
 
 void WaitSeconds::await_suspend(Routine::Handle h) const {
     detail::RoutineSlot* slot = h.promise().slot;
@@ -108,7 +137,11 @@ RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine) {
 void RoutineScheduler::Resume(detail::RoutineSlot& slot) {
     slot.running = true;
     try {
-        slot.current.resume();
+        // A routine awaited after a wait hands back to its caller at its end.
+        do {
+            slot.handedBack = false;
+            slot.current.resume();
+        } while (slot.handedBack && !slot.finished && !slot.stopRequested);
     } catch (...) {
         slot.running = false;
         Free(slot);

@@ -27,12 +27,38 @@
 // destroyed at its suspension point (its locals' destructors run). A routine
 // stopping itself runs on until its next co_await.
 
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// An older standard library (the web build's) has the coroutine support under
+// std::experimental; the compiler finds it there too.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::coroutine_traits;
+using std::experimental::noop_coroutine;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace std
+#endif
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <exception>
 #include <vector>
+
+// A routine awaiting another hands control over by symmetric transfer, which
+// needs tail calls; where the target has none (WebAssembly as built here)
+// the awaited routine is resumed directly instead and, once it ends after a
+// wait, hands back to its caller through the scheduler's loop, so a chain of
+// routines never grows the stack.
+#ifndef AC_ROUTINE_HANDS_BACK
+#if defined(__wasm__)
+#define AC_ROUTINE_HANDS_BACK 1
+#else
+#define AC_ROUTINE_HANDS_BACK 0
+#endif
+#endif
 
 namespace ac {
 
@@ -58,7 +84,11 @@ public:
 
     struct FinalAwaiter {
         bool await_ready() const noexcept { return false; }
+#if AC_ROUTINE_HANDS_BACK
+        void await_suspend(Handle h) noexcept;
+#else
         std::coroutine_handle<> await_suspend(Handle h) noexcept;
+#endif
         void await_resume() const noexcept {}
     };
 
@@ -84,7 +114,11 @@ public:
 
     // `co_await other` inside a routine runs `other` to its end first.
     bool await_ready() const noexcept { return !h_ || h_.done(); }
+#if AC_ROUTINE_HANDS_BACK
+    bool await_suspend(Handle caller) noexcept;
+#else
     std::coroutine_handle<> await_suspend(Handle caller) noexcept;
+#endif
     void await_resume() const noexcept {}
 
 private:
@@ -132,6 +166,7 @@ struct RoutineSlot {
     bool running = false;
     bool finished = false;
     bool stopRequested = false;
+    bool handedBack = false;  // an awaited routine ended and `current` is its caller
 };
 
 // A member-function pointer kept as bytes, so delayed calls need no

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/core/time.h"
+#include "platform/core/work.h"
 #include "platform/core/world.h"
 #include "platform/files/log.h"
 
@@ -98,7 +99,7 @@ std::shared_ptr<const SceneLoad> SceneManager::LoadSceneAsync(std::string_view n
     }
     Pending p{entry, handle, nullptr};
     if (entry->prepare) {
-        p.work = std::make_shared<std::future<std::any>>(std::async(std::launch::async, entry->prepare));
+        p.work = std::make_shared<std::future<std::any>>(StartAsync(entry->prepare));
     } else {
         handle->progress_ = 0.9f;
     }

@@ -107,6 +107,13 @@ public:
     // --- open a link ---
     // Opens a link in the system's browser (headless: only recorded).
     virtual void OpenURL(const std::string& url) = 0;
+    // Makes a folder of the shipped assets (a song's audio) available where
+    // the device fetches them on demand, and answers how much of it is there
+    // (0 to 1). Devices with every asset at hand answer 1 at once.
+    virtual float FetchAssets(std::string_view folder) {
+        (void)folder;
+        return 1.0f;
+    }
 };
 
 // The window backend this program was built with (the desktop's window, or

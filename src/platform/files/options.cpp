@@ -1,5 +1,7 @@
 #include "platform/files/options.h"
 
+#include "platform/core/chars.h"
+
 #include <charconv>
 
 namespace ac {
@@ -14,7 +16,7 @@ int Options::GetInt(std::string_view key, int fallback) const {
     if (it == values_.end()) return fallback;
     const std::string& s = it->second;
     int value = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    auto [end, ec] = ac::FromChars(s.data(), s.data() + s.size(), value);
     return (ec == std::errc() && end == s.data() + s.size()) ? value : fallback;
 }
 
@@ -23,7 +25,7 @@ float Options::GetFloat(std::string_view key, float fallback) const {
     if (it == values_.end() || it->second.empty()) return fallback;
     const std::string& s = it->second;
     float value = 0.0f;  // from_chars: the C locale whatever the player's locale is
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    auto [end, ec] = ac::FromChars(s.data(), s.data() + s.size(), value);
     return (ec == std::errc() && end == s.data() + s.size()) ? value : fallback;
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +65,10 @@ public:
     void Render(Engine& engine) override;
     ScreenState ApplyScreen(const ScreenState& wanted) override;
     void OpenURL(const std::string& url) override;
+    // Every asset is at hand unless a test plays a device that fetches them
+    // on demand: then `fetch` answers how much of a folder is there.
+    float FetchAssets(std::string_view folder) override { return fetch_ ? fetch_(folder) : 1.0f; }
+    void SetAssetFetch(std::function<float(std::string_view)> fetch) { fetch_ = std::move(fetch); }
     DisplayInfo Display() const override { return display_; }
 
 private:
@@ -92,6 +97,7 @@ private:
     std::vector<std::string> urls_;
     std::vector<ScreenState> screens_;
     DisplayInfo display_{1920, 1080, false};
+    std::function<float(std::string_view)> fetch_;
 };
 
 }  // namespace ac

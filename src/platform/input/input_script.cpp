@@ -1,5 +1,7 @@
 #include "platform/input/input_script.h"
 
+#include "platform/core/chars.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -30,7 +32,7 @@ std::string_view NextWord(std::string_view& rest) {
 template <class T>
 bool ParseNumber(std::string_view word, T& out) {
     if (word.empty()) return false;
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+    auto [end, ec] = ac::FromChars(word.data(), word.data() + word.size(), out);
     if constexpr (std::is_floating_point_v<T>) {
         if (!std::isfinite(out)) return false;
     }

@@ -228,7 +228,7 @@ int SdlBackend::AudioBufferFrames(Engine& engine) const {
     int frames = config_.audioBufferFrames;
     if (frames <= 0 && engine.options().Has("audio-buffer")) frames = engine.options().GetInt("audio-buffer");
     if (frames <= 0 && engine.store().HasKey("AudioBufferFrames")) frames = engine.store().GetInt("AudioBufferFrames");
-    if (frames <= 0) frames = kDefaultAudioBufferFrames;
+    if (frames <= 0) frames = config_.defaultAudioBufferFrames;
     return std::clamp(frames, 64, 8192);
 }
 
@@ -271,7 +271,7 @@ double SdlBackend::Now() const {
 double SdlBackend::WaitForNextFrame(const Time& time) {
     int fps = time.targetFrameRate();
     const bool vsyncPaces = vsyncActive_ && (fps <= 0 || fps >= refreshRate_ - 1);
-    if (!vsyncPaces) {
+    if (!vsyncPaces && !config_.hostPaces) {
         if (fps <= 0) fps = refreshRate_ > 0 ? refreshRate_ : 60;
         const double period = 1.0 / static_cast<double>(fps);
         nextFrame_ += period;

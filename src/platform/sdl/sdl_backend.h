@@ -83,8 +83,10 @@ struct SdlBackendConfig {
     int height = 720;
     bool vsync = true;
     std::filesystem::path screenshot;  // empty: from the "screenshot" option, if any
-    int audioBufferFrames = 0;         // 0: from the option, the store, or kDefaultAudioBufferFrames
-    bool captureFrames = false;        // from the first frame (the loading indicator) on; see SetCaptureFrames
+    int audioBufferFrames = 0;         // 0: from the option, the store, or defaultAudioBufferFrames
+    int defaultAudioBufferFrames = kDefaultAudioBufferFrames;
+    bool hostPaces = false;      // the host calls each frame when it is due (a browser): never sleep
+    bool captureFrames = false;  // from the first frame (the loading indicator) on; see SetCaptureFrames
 };
 
 class SdlBackend final : public Backend {

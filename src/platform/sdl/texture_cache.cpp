@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -153,7 +154,12 @@ std::size_t TextureCache::Prefetch(const std::vector<std::string>& images, bool 
     if (batch->items.empty()) return 0;
     // One worker in the background: the frames go on meanwhile.
     const std::size_t workers = later ? 1 : WorkerCount(batch->items.size());
-    for (std::size_t i = 0; i < workers; ++i) batch->workers.emplace_back([raw = batch.get()] { raw->Work(); });
+    try {
+        for (std::size_t i = 0; i < workers; ++i) batch->workers.emplace_back([raw = batch.get()] { raw->Work(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the frame decodes what it needs itself, and
+        // images for later one a frame (UploadDecoded).
+    }
     batches_.push_back(batch);
     return batch->items.size();
 }
@@ -189,6 +195,9 @@ const TextureCache::Entry* TextureCache::TakePending(const std::string& image) {
 }
 
 bool TextureCache::UploadDecoded() {
+    for (const std::shared_ptr<Batch>& batch : batches_) {
+        if (batch->later && batch->workers.empty() && batch->WorkOne()) break;
+    }
     std::vector<std::string> ready;
     std::size_t later = 0;
     bool waiting = false;  // for an image the frame needs

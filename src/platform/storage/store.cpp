@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <ctime>
 #include <limits>
@@ -12,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/chars.h"
 #include "platform/files/file_access.h"
 #include "platform/files/log.h"
 #include "platform/files/paths.h"
@@ -122,7 +122,7 @@ bool ReadRow(sqlite3_stmt* row, Values& values) {
             const std::int64_t bits = sqlite3_column_int64(row, 2);
             if (valueType != SQLITE_INTEGER || bits < 0 || bits > std::numeric_limits<std::uint32_t>::max())
                 return false;
-            values.insert_or_assign(std::move(key), std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
+            values.insert_or_assign(std::move(key), ac::BitCast<float>(static_cast<std::uint32_t>(bits)));
             return true;
         }
         case kKindString: {
@@ -256,7 +256,7 @@ int WriteChanges(sqlite3* db, const Values& values, const Keys& dirty, bool clea
                 upsert.BindInt64(3, *i);
             } else if (const float* f = std::get_if<float>(&it->second)) {
                 upsert.BindInt64(2, kKindFloat);
-                upsert.BindInt64(3, std::bit_cast<std::uint32_t>(*f));
+                upsert.BindInt64(3, ac::BitCast<std::uint32_t>(*f));
             } else {
                 upsert.BindInt64(2, kKindString);
                 upsert.BindText(3, std::get<std::string>(it->second));
@@ -409,7 +409,8 @@ Store::Store(Store&& other) noexcept
       dirty_(std::move(other.dirty_)),
       cleared_(std::exchange(other.cleared_, false)),
       db_(std::exchange(other.db_, nullptr)),
-      file_(std::move(other.file_)) {
+      file_(std::move(other.file_)),
+      onWritten_(std::move(other.onWritten_)) {
     other.file_.clear();
 }
 
@@ -421,6 +422,7 @@ Store& Store::operator=(Store&& other) noexcept {
         cleared_ = std::exchange(other.cleared_, false);
         db_ = std::exchange(other.db_, nullptr);
         file_ = std::move(other.file_);
+        onWritten_ = std::move(other.onWritten_);
         other.file_.clear();
     }
     return *this;
@@ -486,7 +488,9 @@ void Store::DeleteAll() {
 bool Store::Save() {
     if (db_ == nullptr) return false;
     if (dirty_.empty() && !cleared_) return true;
-    return WritePending(true);
+    const bool written = WritePending(true);
+    if (written && onWritten_) onWritten_();
+    return written;
 }
 
 // Writes the pending changes in one transaction. On failure nothing is

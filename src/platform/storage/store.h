@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -66,6 +67,9 @@ public:
     // for the next Save. A store file found corrupt while saving is moved aside
     // and rewritten whole from memory.
     bool Save();
+    // Called after every Save that wrote changes to the file, for a device
+    // that keeps the data folder somewhere else too (a browser's storage).
+    void SetOnWritten(std::function<void()> hook) { onWritten_ = std::move(hook); }
 
     // True when Save writes to a file; false for a memory-only store.
     bool persistent() const { return db_ != nullptr; }
@@ -91,6 +95,7 @@ private:
     bool cleared_ = false;                      // DeleteAll since the last Save
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;
+    std::function<void()> onWritten_;
 };
 
 }  // namespace ac
