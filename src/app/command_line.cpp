@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 
-#include "platform/core/chars.h"
+#include "platform/files/chars.h"
 #include "scenes/chart_editor_scene.h"
 
 #include <algorithm>

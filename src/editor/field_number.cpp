@@ -1,7 +1,7 @@
 #include "editor/field_number.h"
 
 #include "hud/number_format.h"
-#include "platform/core/chars.h"
+#include "platform/files/chars.h"
 
 #include <charconv>
 #include <cmath>

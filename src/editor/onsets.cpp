@@ -1,7 +1,7 @@
 #include "editor/onsets.h"
 
 #include "platform/audio/audio_clip.h"
-#include "platform/core/chars.h"
+#include "platform/files/chars.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "hud/number_format.h"
 
-#include "platform/core/chars.h"
+#include "platform/files/chars.h"
 
 #include <charconv>
 #include <climits>

@@ -12,7 +12,7 @@
 #include "hud/song_progress.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
-#include "platform/core/chars.h"
+#include "platform/files/chars.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/core/object.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/chars.h"
+#include "platform/files/chars.h"
 
 namespace {
 

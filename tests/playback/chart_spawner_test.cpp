@@ -65,8 +65,15 @@ struct SpawnerMatch {
     Rig rig;
     double started = 0.0;  // game time of the start
 
-    explicit SpawnerMatch(const Chart& chart, float voxSeconds = 10.0f, std::function<void(Rig&)> tweak = {}) {
-        game.WriteChart("charts/test", chart);
+    // `writeFile`, when given, writes the chart file in place of `chart`'s own
+    // bytes, before the set-up starts reading it ahead.
+    explicit SpawnerMatch(const Chart& chart, float voxSeconds = 10.0f, std::function<void(Rig&)> tweak = {},
+                          std::function<void(HeadlessGame&)> writeFile = {}) {
+        if (writeFile) {
+            writeFile(game);
+        } else {
+            game.WriteChart("charts/test", chart);
+        }
         typename Rig::Options o;
         o.withSpawner = true;
         o.voxSeconds = voxSeconds;
@@ -229,7 +236,6 @@ TEST(Notes, NotesWithATimeThatIsNoFiniteNumberAreSkippedTheRestPlays) {
 
 TEST(Notes, EmptyEntriesOfTheFilesListAreSkippedTheOtherNotesPlay) {
     const Chart chart = MakeChart({At(0.2f), At(0.4f), At(0.6f)});
-    SpawnerMatch<RightSide> m(chart);
     // The file as another writer may leave it: the list's second entry is
     // empty (an ObjectNull record in place of the reference to note 6).
     std::vector<std::uint8_t> bytes = WriteChartFile(chart);
@@ -238,8 +244,13 @@ TEST(Notes, EmptyEntriesOfTheFilesListAreSkippedTheOtherNotesPlay) {
     ASSERT_NE(at, bytes.end());
     at = bytes.erase(at, at + 5);
     bytes.insert(at, std::uint8_t{10});
-    std::ofstream(m.game.dataFolder() / "Resources" / "charts" / "test.bytes", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    // Written before the set-up reads the chart ahead on a worker, so that
+    // the worker never meets a file half rewritten.
+    SpawnerMatch<RightSide> m(chart, 10.0f, {}, [&](HeadlessGame& game) {
+        game.WriteChart("charts/test", chart);
+        std::ofstream(game.dataFolder() / "Resources" / "charts" / "test.bytes", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    });
 
     m.Start();
     EXPECT_EQ(m.rig.spawner->queuedNotes(), 2u);

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/audio/audio_decode.h"
-#include "platform/core/chars.h"
+#include "platform/files/chars.h"
 #include "platform/files/file_access.h"
 
 namespace ac {

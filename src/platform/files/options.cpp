@@ -1,6 +1,6 @@
 #include "platform/files/options.h"
 
-#include "platform/core/chars.h"
+#include "platform/files/chars.h"
 
 #include <charconv>
 

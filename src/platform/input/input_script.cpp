@@ -1,6 +1,6 @@
 #include "platform/input/input_script.h"
 
-#include "platform/core/chars.h"
+#include "platform/files/chars.h"
 
 #include <algorithm>
 #include <charconv>

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/chars.h"
+#include "platform/files/chars.h"
 #include "platform/files/file_access.h"
 #include "platform/files/log.h"
 #include "platform/files/paths.h"

@@ -1,4 +1,4 @@
-#include "platform/core/chars.h"
+#include "platform/files/chars.h"
 
 #include <cerrno>
 #include <cstdio>
