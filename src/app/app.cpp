@@ -10,7 +10,13 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <thread>
 
 #include "app/command_line.h"
 #include "app/flow_report.h"
@@ -25,9 +31,133 @@
 
 namespace {
 
-volatile std::sig_atomic_t gStopSignal = 0;
+namespace fs = std::filesystem;
 
-void OnStopSignal(int) { gStopSignal = 1; }
+volatile std::sig_atomic_t gStopSignal = 0;
+int gStopWakeFd = -1;  // the write end of StopSignals' pipe
+
+void OnStopSignal(int signal) {
+    // A second signal: the player means it.
+    if (gStopSignal != 0) _exit(128 + signal);
+    gStopSignal = signal;
+    const char wake = 's';
+    if (gStopWakeFd >= 0) [[maybe_unused]]
+        const ssize_t n = ::write(gStopWakeFd, &wake, 1);
+}
+
+// SIGINT and SIGTERM end the run after the frame in progress, with a save.
+// Should that frame or the save not be done within kGraceMs (a frame that
+// hangs, a store waiting on another program's lock), the process ends there
+// all the same; a second signal ends it at once.
+class StopSignals {
+public:
+    static constexpr int kGraceMs = 5000;
+
+    StopSignals() {
+        if (::pipe2(pipe_, O_CLOEXEC) != 0) pipe_[0] = pipe_[1] = -1;
+        gStopWakeFd = pipe_[1];
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &oldInt_);
+        ::sigaction(SIGTERM, &action, &oldTerm_);
+        if (pipe_[0] >= 0) watchdog_ = std::thread([fd = pipe_[0]] { Watch(fd); });
+    }
+    ~StopSignals() {
+        ::sigaction(SIGINT, &oldInt_, nullptr);
+        ::sigaction(SIGTERM, &oldTerm_, nullptr);
+        gStopWakeFd = -1;
+        const char done = 'q';
+        if (pipe_[1] >= 0) [[maybe_unused]]
+            const ssize_t n = ::write(pipe_[1], &done, 1);
+        if (watchdog_.joinable()) watchdog_.join();
+        for (int fd : pipe_) {
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    bool requested() const { return gStopSignal != 0; }
+
+private:
+    static char Next(int fd, int timeoutMs) {
+        pollfd wait{fd, POLLIN, 0};
+        for (;;) {
+            const int ready = ::poll(&wait, 1, timeoutMs);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) return 0;
+            char byte = 0;
+            if (::read(fd, &byte, 1) == 1) return byte;
+            if (errno != EINTR) return 'q';
+        }
+    }
+    static void Watch(int fd) {
+        if (Next(fd, -1) != 's') return;
+        if (Next(fd, kGraceMs) == 'q') return;
+        static constexpr char kLine[] = "arrowclash: stopped by a signal before the game could finish saving\n";
+        [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+        _exit(128 + gStopSignal);
+    }
+
+    int pipe_[2] = {-1, -1};
+    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ {};
+    std::thread watchdog_;
+};
+
+// What a --data or default folder is when it is there but is no folder.
+std::string KindOf(const fs::file_status& status) {
+    switch (status.type()) {
+        case fs::file_type::regular: return "a file";
+        case fs::file_type::character:
+        case fs::file_type::block: return "a device";
+        case fs::file_type::fifo: return "a FIFO";
+        case fs::file_type::socket: return "a socket";
+        default: return "not a folder";
+    }
+}
+
+// The data folder given with --data, made when missing; what is wrong with
+// it, or "" when it can hold the game's files. A file, a device or a FIFO
+// there would run a game that saves nothing.
+std::string PrepareDataFolder(const fs::path& folder) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (fs::exists(status)) {
+        if (fs::is_directory(status)) return {};
+        return "--data: " + folder.string() + " is " + KindOf(status) + ", not a folder";
+    }
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        return "--data: cannot reach " + folder.string() + " (" + ec.message() + ")";
+    }
+    if (fs::is_symlink(fs::symlink_status(folder, ec))) {
+        return "--data: " + folder.string() + " is a symlink to nothing";
+    }
+    fs::create_directories(folder, ec);
+    if (std::error_code checkEc; !fs::is_directory(folder, checkEc)) {
+        return "--data: cannot create the folder " + folder.string() + (ec ? " (" + ec.message() + ")" : "");
+    }
+    return {};
+}
+
+// The assets folder given with --assets: without a song in it every match
+// would end at once.
+std::string CheckAssets(const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        return "--assets: " + folder.string() + (fs::exists(folder, ec) ? " is not a folder" : " does not exist");
+    }
+    if (fs::is_empty(folder, ec) || ec) return "--assets: the folder " + folder.string() + " is empty";
+    return {};
+}
+
+std::string CheckScene(const std::string& name, const ac::AppScenes& scenes) {
+    if (std::find(scenes.names.begin(), scenes.names.end(), name) != scenes.names.end()) return {};
+    std::string known;
+    for (std::string_view n : scenes.names) known += " " + std::string(n);
+    return "no scene named \"" + name + "\"; known:" + known;
+}
 
 // The shipped assets: next to the binary when installed or built, else the
 // build's assets folder.
@@ -70,8 +200,9 @@ std::unique_ptr<ac::Backend> MakeBackend(const ac::CommandLine& cl, std::string&
 }  // namespace
 
 namespace ac {
+namespace {
 
-int RunApp(int argc, char** argv, const AppScenes& scenes) {
+int RunGuarded(int argc, char** argv, const AppScenes& scenes) {
     std::string error;
     const std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = ac::ParseCommandLine(args, error);
@@ -87,15 +218,23 @@ int RunApp(int argc, char** argv, const AppScenes& scenes) {
         return 0;
     }
 
+    // Checked before anything is written: the scene name, then the folders.
+    const std::string first = cl.scene ? *cl.scene : std::string(scenes.first);
+    if (cl.scene) error = CheckScene(first, scenes);
+    if (error.empty() && cl.assetsFolder) error = CheckAssets(*cl.assetsFolder);
+    if (error.empty() && cl.dataFolder) error = PrepareDataFolder(*cl.dataFolder);
+    if (!error.empty()) {
+        std::fprintf(stderr, "arrowclash: %s\n", error.c_str());
+        return 2;
+    }
+
     auto backend = MakeBackend(cl, error);
     if (!backend) {
         std::fprintf(stderr, "arrowclash: %s\n", error.c_str());
         return 2;
     }
 
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
-
+    StopSignals stop;
     nlohmann::json report;
     int scriptErrors = 0;
     try {
@@ -111,13 +250,9 @@ int RunApp(int argc, char** argv, const AppScenes& scenes) {
 
         scenes.registerAll(engine.scenes());
         OfferFlowSections(engine);
-        const std::string first = cl.scene ? *cl.scene : std::string(scenes.first);
-        // An unknown scene stops the run before anything is stored.
         if (!engine.scenes().IsRegistered(first)) {
-            std::string known;
-            for (const auto& n : engine.scenes().registeredNames()) known += " " + n;
-            std::fprintf(stderr, "arrowclash: no scene named \"%s\"; known:%s\n", first.c_str(), known.c_str());
-            return 2;
+            std::fprintf(stderr, "arrowclash: the scene \"%s\" is listed but not registered\n", first.c_str());
+            return 1;
         }
         // --song N picks the song the way the song list does: by the stored
         // index, written once before the first scene, so a restart or the next
@@ -141,7 +276,7 @@ int RunApp(int argc, char** argv, const AppScenes& scenes) {
             if (timed && !cl.headless && engine.time().realtimeSinceStartup() >= *cl.seconds) break;
             engine.Step();
             ++frames;
-            if (gStopSignal) engine.RequestQuit();
+            if (stop.requested()) engine.RequestQuit();
         }
         engine.store().Save();
 
@@ -155,9 +290,16 @@ int RunApp(int argc, char** argv, const AppScenes& scenes) {
     } catch (const std::exception& e) {
         ac::LogLine(std::string("arrowclash: fatal: ") + e.what());
         return 1;
+    } catch (...) {
+        ac::LogLine("arrowclash: fatal: an unknown error");
+        return 1;
     }
     // Printed after the engine shut down, so it is the last line of stdout.
-    if (cl.report) std::cout << report.dump() << std::endl;
+    // Text from the store or a file may be anything: bytes that are not
+    // UTF-8 are written as replacement characters rather than refused.
+    if (cl.report) {
+        std::cout << report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+    }
     // A script that tapped something not on screen did not do what it says.
     if (scriptErrors > 0) {
         std::fprintf(stderr, "arrowclash: %d input script line(s) could not be carried out (see the log)\n",
@@ -165,6 +307,21 @@ int RunApp(int argc, char** argv, const AppScenes& scenes) {
         return 3;
     }
     return 0;
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv, const AppScenes& scenes) {
+    // Nothing may end the process unasked: whatever escapes is one line and
+    // exit code 1.
+    try {
+        return RunGuarded(argc, argv, scenes);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "arrowclash: fatal: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "arrowclash: fatal: an unknown error\n");
+    }
+    return 1;
 }
 
 }  // namespace ac

@@ -16,4 +16,4 @@ void StartGame(ac::SceneManager& scenes) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return ac::RunApp(argc, argv, {StartGame, ac::FirstScene()}); }
+int main(int argc, char** argv) { return ac::RunApp(argc, argv, {StartGame, ac::FirstScene(), ac::SceneNames()}); }

@@ -6,12 +6,14 @@
 #include <unordered_set>
 
 #include "platform/ad_service.h"
+#include "platform/folder_lock.h"
 #include "platform/log.h"
 #include "platform/mixer.h"
 #include "platform/paths.h"
 #include "platform/resources.h"
 #include "platform/run_report.h"
 #include "platform/store.h"
+#include "platform/ui/notice.h"
 #include "platform/ui/ui_system.h"
 
 namespace ac {
@@ -37,6 +39,7 @@ Engine::Engine(EngineConfig config)
     EnsureFolder(dataFolder_);
     logFileOpened_ = config.openLogFile && OpenLogFile(dataFolder_);
     report_ = std::make_unique<RunReport>();
+    folderLock_ = std::make_unique<FolderLock>(FolderLock::Take(dataFolder_));
     store_ = std::make_unique<Store>(Store::Open(dataFolder_));
     resources_ = std::make_unique<Resources>(dataFolder_, assetsFolder_);
     mixer_ = std::make_unique<Mixer>(config.sampleRate);
@@ -50,7 +53,23 @@ Engine::Engine(EngineConfig config)
     // The backend has said whether anything will hear the mix.
     resources_->SetClipMixRate(mixer_->listening() ? mixer_->sampleRate() : 0);
     screen_ = backend_->ApplyScreen(screen_);
+    if (folderLock_->heldElsewhere()) {
+        Notify(
+            "Another game is running on this data folder: best scores and unlocks are kept, "
+            "other settings are those of the last save");
+    }
 }
+
+void Engine::Notify(const std::string& text) {
+    LogLine(text);
+    if (notices_.empty()) {
+        report_->Offer(this, "notices", [this] { return nlohmann::json(notices_); });
+    }
+    notices_.push_back(text);
+    ShowNotice(*this, text);
+}
+
+bool Engine::dataFolderShared() const { return folderLock_->heldElsewhere(); }
 
 Engine::~Engine() {
     scenes_->UnloadAll();
@@ -58,6 +77,7 @@ Engine::~Engine() {
     for (const QueuedDestroy& q : destroyQueue_) detail::Release(q.life);
     destroyQueue_.clear();
     store_->Save();
+    report_->Withdraw(this);
     backend_->Detach();
     if (logFileOpened_) CloseLogFile();
     gCurrent = nullptr;

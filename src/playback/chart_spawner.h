@@ -166,6 +166,10 @@ public:
     // The result, once the match is over.
     bool playerWon() const { return playerWon_; }
     float finalScore() const { return finalScore_; }
+    // False once the chart started without an instrumental that can play (no
+    // clip, or one of no samples): the match then runs on the game clock for
+    // the charts' length, and its result stores nothing.
+    bool musicPlays() const { return !silentEnd_; }
 
     void OnUpdate() override;
 
@@ -174,10 +178,16 @@ private:
     void BeforeRegister();    // hides both winner panels
     void BeforeCheckChart();  // hides the rate panel
     bool PauseMenuShown() const;
+    // At the first frame of the chart: whether the instrumental can mark the
+    // end, and if not when the game clock does.
+    void CheckMusic();
+    double ChartsEnd() const;
 
     std::string linkGame{config::kStoreLink};
     bool playerWon_ = false;
     float finalScore_ = 0.0f;
+    bool musicChecked_ = false;
+    std::optional<double> silentEnd_;  // game time of the end when no instrumental plays
 };
 
 // The player's spawner: feeds PlayerChartRight. Its class-level events and
