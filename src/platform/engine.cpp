@@ -318,6 +318,7 @@ void Engine::UnloadScene(Scene& scene) {
     scene.roots_.clear();
     scene.objects_.clear();
     scene.destroyedObjects_ = 0;
+    scene.keptDestroyed_ = 0;
 }
 
 // A match spawns and destroys an object per arrow; kept to the scene's end,
@@ -325,10 +326,18 @@ void Engine::UnloadScene(Scene& scene) {
 // destroyed subtree is freed once no Ref names any of its objects or
 // behaviours (only their own hold is left on each lifeline), since then only
 // Refs could reach it. One pass over the scene's objects, taken once the
-// destroyed ones are both many and an eighth of them, keeps this linear.
+// objects destroyed since the last pass are both many and an eighth of them,
+// keeps this linear. Destroyed objects that something still names are not
+// counted again at every frame they stay (a lane's list lets go of its
+// arrows a frame later): they are looked at again after 1, 2, 4 ... up to
+// 1024 frames while nothing of them can go.
 void Engine::FreeUnreferenced(Scene& scene) {
     constexpr std::size_t kFewDestroyed = 256;
-    if (scene.destroyedObjects_ < std::max(kFewDestroyed, scene.objects_.size() / 8)) return;
+    constexpr std::size_t kLongestRetryGap = 1024;
+    const std::size_t fresh = scene.destroyedObjects_ - std::min(scene.keptDestroyed_, scene.destroyedObjects_);
+    if (fresh < std::max(kFewDestroyed, scene.objects_.size() / 8)) {
+        if (scene.keptDestroyed_ < kFewDestroyed || --scene.retryCountdown_ > 0) return;
+    }
     std::vector<GameObject*> subtree;
     const auto unreferenced = [](const GameObject& o) {
         if (!o.destroyed_ || o.detachPending_ || o.lifeline_->refs != 1) return false;
@@ -348,7 +357,11 @@ void Engine::FreeUnreferenced(Scene& scene) {
     }
     const std::size_t before = scene.objects_.size();
     std::erase_if(scene.objects_, [](const std::unique_ptr<GameObject>& o) { return o->freeing_; });
-    scene.destroyedObjects_ -= before - scene.objects_.size();
+    const std::size_t freed = before - scene.objects_.size();
+    scene.destroyedObjects_ -= freed;
+    scene.keptDestroyed_ = scene.destroyedObjects_;
+    scene.retryGap_ = freed > 0 ? 1 : std::min(scene.retryGap_ * 2, kLongestRetryGap);
+    scene.retryCountdown_ = scene.retryGap_;
 }
 
 void Engine::ForgetDestroyed() {

@@ -205,8 +205,9 @@ std::string StrayName(const std::filesystem::path& file, const std::filesystem::
     const auto check = [&](const std::filesystem::path& path) -> std::string {
         const std::filesystem::file_status status = std::filesystem::status(path, ec);
         if (!std::filesystem::exists(status)) {
+            const bool loop = ec == std::errc::too_many_symbolic_link_levels;
             if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) {
-                return path.filename().string() + " is a dangling symlink";
+                return path.filename().string() + (loop ? " is a symlink loop" : " is a dangling symlink");
             }
             return {};
         }

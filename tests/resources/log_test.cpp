@@ -84,6 +84,21 @@ TEST(Log, ABigLogIsSetAsideAtOpen) {
     EXPECT_EQ(ReadFile(folder.path() / "log.txt").find('o'), std::string::npos);
 }
 
+// A run that logs without end (a script of a million taps on nothing) keeps
+// at most two files' worth: the log is set aside while running too.
+TEST(Log, ALogThatGrowsWhileRunningIsSetAsideAndStartedAfresh) {
+    TempFolder folder;
+    LogFileGuard guard;
+    ASSERT_TRUE(OpenLogFile(folder.path()));
+    const std::string line(1000, 'x');
+    for (std::uintmax_t written = 0; written < 3 * kLogRotateBytes; written += line.size() + 1) LogLine(line);
+    LogLine("the last line");
+    const std::uintmax_t size = std::filesystem::file_size(folder.path() / "log.txt");
+    EXPECT_LE(size, kLogRotateBytes + line.size() + 1);
+    EXPECT_LE(std::filesystem::file_size(folder.path() / "log.old.txt"), kLogRotateBytes + line.size() + 1);
+    EXPECT_NE(ReadFile(folder.path() / "log.txt").find("the last line\n"), std::string::npos);
+}
+
 TEST(Log, LinesFromManyThreadsStayWhole) {
     TempFolder folder;
     LogFileGuard guard;

@@ -247,6 +247,7 @@ std::string ValidStoreBytes(const std::filesystem::path& scratch) {
 struct CorruptCase {
     const char* name;
     void (*make)(const std::filesystem::path& file, const std::filesystem::path& scratch);
+    const char* logged = "is damaged";
 };
 
 const CorruptCase kCorruptCases[] = {
@@ -284,7 +285,8 @@ const CorruptCase kCorruptCases[] = {
          ASSERT_NE(at, std::string::npos);
          bytes.replace(at, from.size(), to);
          WriteFile(file, bytes);
-     }},
+     },
+     "is not a store of this game (its table \"entries\" has other columns"},
 };
 
 TEST(Store, ACorruptFileIsMovedAsideLoggedAndReplacedByAnEmptyStore) {
@@ -298,7 +300,7 @@ TEST(Store, ACorruptFileIsMovedAsideLoggedAndReplacedByAnEmptyStore) {
 
         LogCapture log;
         Store store = Store::Open(folder.path());
-        EXPECT_TRUE(log.Contains("is damaged")) << (log.size() ? log.lines()[0] : "nothing logged");
+        EXPECT_TRUE(log.Contains(c.logged)) << (log.size() ? log.lines()[0] : "nothing logged");
         EXPECT_TRUE(log.Contains("moved it to"));
         EXPECT_TRUE(store.persistent());
         EXPECT_EQ(store.size(), 0u);
@@ -321,6 +323,41 @@ TEST(Store, ACorruptFileIsMovedAsideLoggedAndReplacedByAnEmptyStore) {
         ASSERT_TRUE(store.Save());
         Store reopened = Store::Open(folder.path());
         EXPECT_EQ(reopened.GetInt("play"), 2);
+        EXPECT_EQ(reopened.size(), 1u);
+    }
+}
+
+// A store file with our table and more: what the file's schema holds must
+// never run (a trigger could do anything, or take forever, at every save).
+// It is not a store the game wrote, and is kept aside like a damaged one.
+TEST(Store, AFileWithTriggersViewsOrOtherTablesIsMovedAsideAndNothingOfItRuns) {
+    const char* const kPlanted[] = {
+        "CREATE TRIGGER planted AFTER INSERT ON entries BEGIN "
+        "INSERT OR REPLACE INTO entries(key, kind, value) VALUES('planted', 0, 1); END",
+        "CREATE VIEW planted AS SELECT key FROM entries",
+        "CREATE TABLE planted(a)",
+    };
+    for (const char* planted : kPlanted) {
+        SCOPED_TRACE(planted);
+        TempFolder folder;
+        {
+            Store store = Store::Open(folder.path());
+            store.SetInt("play", 4);
+            ASSERT_TRUE(store.Save());
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((folder.path() / Store::kFileName).c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, planted, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        LogCapture log;
+        Store store = Store::Open(folder.path());
+        EXPECT_TRUE(log.Contains("is not a store of this game (it holds the")) << (log.size() ? log.lines()[0] : "");
+        EXPECT_EQ(CorruptCopies(folder.path()).size(), 1u);
+        store.SetInt("x", 1);
+        ASSERT_TRUE(store.Save());
+        Store reopened = Store::Open(folder.path());
+        EXPECT_FALSE(reopened.HasKey("planted"));
         EXPECT_EQ(reopened.size(), 1u);
     }
 }

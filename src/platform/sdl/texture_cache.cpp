@@ -11,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/image_bounds.h"
 #include "platform/log.h"
 
 namespace ac::sdl {
@@ -56,6 +57,11 @@ std::size_t WorkerCount(std::size_t images) {
 // reads the converted pixels. Safe on any thread once IMG_Init ran.
 TextureCache::Decoded TextureCache::Decode(const std::filesystem::path& file) {
     Decoded out;
+    // Before the decoder allocates what the header claims.
+    if (const std::string refused = RefuseImageFile(file); !refused.empty()) {
+        out.error = "image " + file.string() + " refused: " + refused;
+        return out;
+    }
     SDL_Surface* loaded = IMG_Load(file.string().c_str());
     if (!loaded) {
         out.error = "cannot load " + file.string() + ": " + IMG_GetError();
@@ -153,7 +159,14 @@ std::size_t TextureCache::Prefetch(const std::vector<std::string>& images, bool 
     if (batch->items.empty()) return 0;
     // One worker in the background: the frames go on meanwhile.
     const std::size_t workers = later ? 1 : WorkerCount(batch->items.size());
-    for (std::size_t i = 0; i < workers; ++i) batch->workers.emplace_back([raw = batch.get()] { raw->Work(); });
+    // SDL keeps an error message per thread (a failed decode sets one) and
+    // frees it only for threads of its own: a worker of ours frees it itself.
+    for (std::size_t i = 0; i < workers; ++i) {
+        batch->workers.emplace_back([raw = batch.get()] {
+            raw->Work();
+            SDL_TLSCleanup();
+        });
+    }
     batches_.push_back(batch);
     return batch->items.size();
 }
