@@ -282,7 +282,6 @@ double ChartSpawner::ChartsEnd() const {
 }
 
 void ChartSpawner::CheckMusic() {
-    musicChecked_ = true;
     if (!Instruments) return;
     const std::shared_ptr<AudioClip>& clip = Instruments->clip;
     if (clip && clip->samples() > 0) return;
@@ -295,7 +294,8 @@ void ChartSpawner::CheckMusic() {
 
 void ChartSpawner::OnUpdate() {
     if (!Playing) return;
-    if (!musicChecked_) CheckMusic();
+    // Every frame: a clip whose decoding fails for want of memory drops to no samples later.
+    if (!silentEnd_) CheckMusic();
     if (silentEnd_) {
         // No music to mark the end: the game clock does.
         if (time().time() < *silentEnd_) return;

@@ -178,15 +178,14 @@ private:
     void BeforeRegister();    // hides both winner panels
     void BeforeCheckChart();  // hides the rate panel
     bool PauseMenuShown() const;
-    // At the first frame of the chart: whether the instrumental can mark the
-    // end, and if not when the game clock does.
+    // While the chart plays: whether the instrumental can mark the end, and
+    // if not when the game clock does.
     void CheckMusic();
     double ChartsEnd() const;
 
     std::string linkGame{config::kStoreLink};
     bool playerWon_ = false;
     float finalScore_ = 0.0f;
-    bool musicChecked_ = false;
     std::optional<double> silentEnd_;  // game time of the end when no instrumental plays
 };
 

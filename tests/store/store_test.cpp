@@ -362,6 +362,40 @@ TEST(Store, AFileWithTriggersViewsOrOtherTablesIsMovedAsideAndNothingOfItRuns) {
     }
 }
 
+// Two games on one folder, each with the store it read at its start: a
+// raised value is compared again with the file when it is saved, so the
+// file and both games end with the greater one.
+TEST(Store, ARaisedValueIsComparedWithTheFileWhenSaved) {
+    TempFolder folder;
+    Store first = Store::Open(folder.path());
+    Store second = Store::Open(folder.path());
+    first.SetString("score3", "not a number");  // another type reads as 0
+    ASSERT_TRUE(first.Save());
+
+    first.RaiseFloat("score3", 500.0f);
+    first.RaiseInt("unlocked_item5", 1);
+    ASSERT_TRUE(first.Save());
+    second.RaiseFloat("score3", 300.0f);  // above what it read, below the file
+    second.RaiseInt("unlocked_item5", 1);
+    second.SetInt("play", 7);  // plain writes still go through
+    ASSERT_TRUE(second.Save());
+    EXPECT_FLOAT_EQ(second.GetFloat("score3"), 500.0f);
+    EXPECT_FLOAT_EQ(Store::Open(folder.path()).GetFloat("score3"), 500.0f);
+    EXPECT_EQ(Store::Open(folder.path()).GetInt("unlocked_item5"), 1);
+    EXPECT_EQ(Store::Open(folder.path()).GetInt("play"), 7);
+
+    second.RaiseFloat("score3", 900.0f);
+    ASSERT_TRUE(second.Save());
+    EXPECT_FLOAT_EQ(Store::Open(folder.path()).GetFloat("score3"), 900.0f);
+    // Not above what it holds: nothing changes, in memory or on disk.
+    first.RaiseFloat("score3", 400.0f);
+    first.RaiseFloat("score9", 0.0f);
+    EXPECT_FALSE(first.HasKey("score9"));
+    ASSERT_TRUE(first.Save());
+    EXPECT_FLOAT_EQ(Store::Open(folder.path()).GetFloat("score3"), 900.0f);
+    EXPECT_FLOAT_EQ(first.GetFloat("score3"), 500.0f) << "it saved nothing of score3, so learnt nothing";
+}
+
 TEST(Store, AGoodFileOpensWithoutALogLineAndIsNotMoved) {
     TempFolder folder;
     {

@@ -125,7 +125,14 @@ struct TextureCache::Batch {
             if (items[i].claimed) return false;
             items[i].claimed = true;
         }
-        Decoded decoded = Decode(items[i].file);
+        // Nothing may escape a thread of ours: an image that could not be
+        // decoded (not even its error text) stays undrawn.
+        Decoded decoded;
+        try {
+            decoded = Decode(items[i].file);
+        } catch (...) {
+            decoded = Decoded{};
+        }
         std::lock_guard lock(mutex);
         items[i].decoded = decoded;
         items[i].done = true;
