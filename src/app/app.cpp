@@ -141,14 +141,14 @@ std::string PrepareDataFolder(const fs::path& folder) {
     return {};
 }
 
-// The assets folder given with --assets: without a song in it every match
-// would end at once.
-std::string CheckAssets(const fs::path& folder) {
+// The assets folder, given with --assets or found beside the binary: a game
+// without its songs is no game.
+std::string CheckAssets(const fs::path& folder, const std::string& what) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-        return "--assets: " + folder.string() + (fs::exists(folder, ec) ? " is not a folder" : " does not exist");
+        return what + folder.string() + (fs::exists(folder, ec) ? " is not a folder" : " does not exist");
     }
-    if (fs::is_empty(folder, ec) || ec) return "--assets: the folder " + folder.string() + " is empty";
+    if (fs::is_empty(folder, ec) || ec) return what + "the folder " + folder.string() + " is empty";
     return {};
 }
 
@@ -221,7 +221,8 @@ int RunGuarded(int argc, char** argv, const AppScenes& scenes) {
     // Checked before anything is written: the scene name, then the folders.
     const std::string first = cl.scene ? *cl.scene : std::string(scenes.first);
     if (cl.scene) error = CheckScene(first, scenes);
-    if (error.empty() && cl.assetsFolder) error = CheckAssets(*cl.assetsFolder);
+    const fs::path assets = cl.assetsFolder ? *cl.assetsFolder : FindAssets();
+    if (error.empty()) error = CheckAssets(assets, cl.assetsFolder ? "--assets: " : "the shipped assets: ");
     if (error.empty() && cl.dataFolder) error = PrepareDataFolder(*cl.dataFolder);
     if (!error.empty()) {
         std::fprintf(stderr, "arrowclash: %s\n", error.c_str());
@@ -241,7 +242,7 @@ int RunGuarded(int argc, char** argv, const AppScenes& scenes) {
         ac::EngineConfig config;
         config.backend = std::move(backend);
         if (cl.dataFolder) config.dataFolder = *cl.dataFolder;
-        config.assetsFolder = cl.assetsFolder ? *cl.assetsFolder : FindAssets();
+        config.assetsFolder = assets;
         config.options = cl.options;
         config.seed = cl.seed;
         ac::Engine engine(std::move(config));

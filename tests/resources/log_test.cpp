@@ -158,5 +158,17 @@ TEST(Log, AnUnopenableFileLeavesStderrLogging) {
     }
 }
 
+// A data folder that cannot be made is what the line says, not a file that
+// "leads outside" it.
+TEST(Log, AFolderThatCannotBeMadeIsNamedAsTheCause) {
+    TempFolder folder;
+    LogFileGuard guard;
+    WriteFile(folder.path() / "plain-file", "x");
+    LogCapture capture;
+    EXPECT_FALSE(OpenLogFile(folder.path() / "plain-file" / "data"));
+    EXPECT_TRUE(capture.Contains("the data folder cannot be made")) << (capture.size() ? capture.lines().back() : "");
+    EXPECT_FALSE(capture.Contains("leads outside"));
+}
+
 }  // namespace
 }  // namespace ac

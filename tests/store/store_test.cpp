@@ -445,6 +445,17 @@ TEST(Store, WithoutAUsableFolderTheStoreLivesInMemory) {
     EXPECT_EQ(ReadFile(notAFolder), "x");
 }
 
+// What stands under the store's name is named as it is.
+TEST(Store, ASymlinkLoopUnderTheStoresNameIsCalledALoop) {
+    TempFolder folder;
+    std::filesystem::create_symlink(folder.path() / "b", folder.path() / Store::kFileName);
+    std::filesystem::create_symlink(folder.path() / Store::kFileName, folder.path() / "b");
+    LogCapture log;
+    Store store = Store::Open(folder.path());
+    EXPECT_FALSE(store.persistent());
+    EXPECT_TRUE(log.Contains("store.db is a symlink loop")) << (log.size() ? log.lines()[0] : "");
+}
+
 TEST(Store, AStoreLockedByAnotherProgramIsLeftAloneAndSavedOnceFree) {
     TempFolder folder;
     {
