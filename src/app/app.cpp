@@ -1,7 +1,6 @@
 #include "app/app.h"
 
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -10,16 +9,13 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
-#include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <thread>
 
 #include "app/command_line.h"
 #include "app/flow_report.h"
+#include "app/stop_signals.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
@@ -32,79 +28,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-volatile std::sig_atomic_t gStopSignal = 0;
-int gStopWakeFd = -1;  // the write end of StopSignals' pipe
-
-void OnStopSignal(int signal) {
-    // A second signal: the player means it.
-    if (gStopSignal != 0) _exit(128 + signal);
-    gStopSignal = signal;
-    const char wake = 's';
-    if (gStopWakeFd >= 0) [[maybe_unused]]
-        const ssize_t n = ::write(gStopWakeFd, &wake, 1);
-}
-
-// SIGINT and SIGTERM end the run after the frame in progress, with a save.
-// Should that frame or the save not be done within kGraceMs (a frame that
-// hangs, a store waiting on another program's lock), the process ends there
-// all the same; a second signal ends it at once.
-class StopSignals {
-public:
-    static constexpr int kGraceMs = 5000;
-
-    StopSignals() {
-        if (::pipe2(pipe_, O_CLOEXEC) != 0) pipe_[0] = pipe_[1] = -1;
-        gStopWakeFd = pipe_[1];
-        struct sigaction action {};
-        action.sa_handler = OnStopSignal;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGINT, &action, &oldInt_);
-        ::sigaction(SIGTERM, &action, &oldTerm_);
-        if (pipe_[0] >= 0) watchdog_ = std::thread([fd = pipe_[0]] { Watch(fd); });
-    }
-    ~StopSignals() {
-        ::sigaction(SIGINT, &oldInt_, nullptr);
-        ::sigaction(SIGTERM, &oldTerm_, nullptr);
-        gStopWakeFd = -1;
-        const char done = 'q';
-        if (pipe_[1] >= 0) [[maybe_unused]]
-            const ssize_t n = ::write(pipe_[1], &done, 1);
-        if (watchdog_.joinable()) watchdog_.join();
-        for (int fd : pipe_) {
-            if (fd >= 0) ::close(fd);
-        }
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-
-    bool requested() const { return gStopSignal != 0; }
-
-private:
-    static char Next(int fd, int timeoutMs) {
-        pollfd wait{fd, POLLIN, 0};
-        for (;;) {
-            const int ready = ::poll(&wait, 1, timeoutMs);
-            if (ready < 0 && errno == EINTR) continue;
-            if (ready <= 0) return 0;
-            char byte = 0;
-            if (::read(fd, &byte, 1) == 1) return byte;
-            if (errno != EINTR) return 'q';
-        }
-    }
-    static void Watch(int fd) {
-        if (Next(fd, -1) != 's') return;
-        if (Next(fd, kGraceMs) == 'q') return;
-        static constexpr char kLine[] = "arrowclash: stopped by a signal before the game could finish saving\n";
-        [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
-        _exit(128 + gStopSignal);
-    }
-
-    int pipe_[2] = {-1, -1};
-    struct sigaction oldInt_ {};
-    struct sigaction oldTerm_ {};
-    std::thread watchdog_;
-};
 
 // What a --data or default folder is when it is there but is no folder.
 std::string KindOf(const fs::file_status& status) {
