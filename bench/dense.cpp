@@ -41,8 +41,8 @@
 #include "core/chart_file.h"
 #include "core/content_paths.h"
 #include "lanes/player_chart.h"
-#include "platform/audio_source.h"
-#include "platform/engine.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "playback/chart_spawner.h"
 

@@ -26,10 +26,10 @@
 #include "window_engine.h"
 
 #include "editor/chart_editor.h"
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/object.h"
-#include "platform/scene.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
 #include "platform/sdl/frame_renderer.h"
 #include "platform/sdl/sdl_backend.h"
 #include "scenes/chart_editor_scene.h"

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/frame_call.h"
+#include "platform/engine/engine.h"
+#include "platform/core/frame_call.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/object.h"
-#include "platform/scene.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
 #include "settings/time_settings.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 
 namespace ac::bench {
 

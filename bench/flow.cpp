@@ -23,12 +23,12 @@
 #include "engine_config.h"
 #include "timing.h"
 
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/draw_list.h"
-#include "platform/scene.h"
+#include "platform/engine/draw_list.h"
+#include "platform/core/scene.h"
 #include "menus/scene_changer.h"
-#include "platform/store.h"
+#include "platform/storage/store.h"
 #include "scenes/scenes.h"
 
 namespace {

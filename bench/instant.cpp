@@ -29,9 +29,9 @@
 #include "core/chart_file.h"
 #include "core/content_paths.h"
 #include "lanes/player_chart.h"
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "playback/chart_spawner.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/audio_clip.h"
-#include "platform/mixer.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/mixer.h"
 
 namespace {
 

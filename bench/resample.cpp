@@ -17,7 +17,7 @@
 
 #include "timing.h"
 
-#include "platform/audio_resample.h"
+#include "platform/audio/audio_resample.h"
 
 namespace {
 

@@ -41,8 +41,8 @@
 #include "support/xvfb.h"
 
 #include "examples/showcase.h"
-#include "platform/engine.h"
-#include "platform/resources.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/resources.h"
 #include "platform/sdl/frame_renderer.h"
 #include "platform/sdl/sdl_backend.h"
 

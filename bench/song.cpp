@@ -31,14 +31,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/audio_source.h"
-#include "platform/engine.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/engine.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/object.h"
-#include "platform/run_report.h"
+#include "platform/core/object.h"
+#include "platform/storage/run_report.h"
 #include "platform/sdl/frame_renderer.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/store.h"
+#include "platform/storage/store.h"
 #include "playback/chart_spawner.h"
 #include "scenes/scenes.h"
 #include "scenes/song_scene.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine_config.h"
-#include "platform/engine.h"
-#include "platform/store.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/store.h"
 #include "scenes/scenes.h"
 #include "scenes/song_scene.h"
 

@@ -20,8 +20,8 @@
 #include <string>
 
 #include "args.h"
-#include "platform/log.h"
-#include "platform/store.h"
+#include "platform/files/log.h"
+#include "platform/storage/store.h"
 #include "support/store_generations.h"
 
 int main(int argc, char** argv) {

@@ -22,11 +22,11 @@
 #include "timing.h"
 
 #include "lanes/player_chart.h"
-#include "platform/audio_clip.h"
-#include "platform/audio_source.h"
-#include "platform/engine.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/engine.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/input_script.h"
+#include "platform/input/input_script.h"
 #include "playback/chart_spawner.h"
 
 namespace {

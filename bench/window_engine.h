@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "engine_config.h"
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace ac::bench {

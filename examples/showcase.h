@@ -16,7 +16,7 @@
 
 #include <string_view>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 #include "platform/ui/ui_rect.h"
 
 namespace ac {

@@ -1,7 +1,7 @@
 #include "ads/ad_manager.h"
 
 #include "ads/pallas_ads.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace ac {
 

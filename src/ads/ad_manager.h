@@ -1,7 +1,7 @@
 #pragma once
 // Asks the ad service wrapper to initialise; one lives for the run.
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace ac {
 

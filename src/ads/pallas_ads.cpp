@@ -1,9 +1,9 @@
 #include "ads/pallas_ads.h"
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/object.h"
-#include "platform/store.h"
+#include "platform/engine/engine.h"
+#include "platform/files/log.h"
+#include "platform/core/object.h"
+#include "platform/storage/store.h"
 
 namespace ac {
 

@@ -8,8 +8,8 @@
 
 #include "core/ad_requests.h"
 #include "core/game_config.h"
-#include "platform/ad_service.h"
-#include "platform/behaviour.h"
+#include "platform/services/ad_service.h"
+#include "platform/core/behaviour.h"
 
 namespace ac {
 

@@ -2,7 +2,7 @@
 // An empty behaviour that scenes may carry beside the ad wrapper; it has no
 // fields and does nothing.
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace ac {
 

@@ -16,12 +16,12 @@
 #include "app/command_line.h"
 #include "app/flow_report.h"
 #include "app/stop_signals.h"
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/log.h"
-#include "platform/run_report.h"
-#include "platform/scene.h"
-#include "platform/store.h"
+#include "platform/files/log.h"
+#include "platform/storage/run_report.h"
+#include "platform/core/scene.h"
+#include "platform/storage/store.h"
 
 #include "platform/sdl/sdl_backend.h"
 

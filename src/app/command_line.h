@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/options.h"
+#include "platform/files/options.h"
 
 namespace ac {
 

@@ -4,10 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/ad_service.h"
-#include "platform/engine.h"
-#include "platform/run_report.h"
-#include "platform/store.h"
+#include "platform/services/ad_service.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/run_report.h"
+#include "platform/storage/store.h"
 
 namespace ac {
 

@@ -1,7 +1,7 @@
 // arrowclash: the game.
 
 #include "app/app.h"
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "scenes/scenes.h"
 #include "settings/stored_screen.h"
 

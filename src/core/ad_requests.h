@@ -5,7 +5,7 @@
 // here and answers through this interface. With no wrapper the requests do
 // nothing.
 
-#include "platform/event.h"
+#include "platform/core/event.h"
 
 namespace ac {
 

@@ -2,10 +2,10 @@
 
 #include "core/atomic_file.h"
 #include "core/chart_file.h"
-#include "platform/engine.h"
-#include "platform/file_access.h"
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/engine/engine.h"
+#include "platform/files/file_access.h"
+#include "platform/files/log.h"
+#include "platform/storage/resources.h"
 
 #include <system_error>
 

@@ -28,6 +28,10 @@ inline std::string InstrumentalPath(int song) { return SongFolder(song) + "/" + 
 // "<folder>/<folder>-Voices"; only songs with HasVocalClip ship this file.
 inline std::string VoicesPath(int song) { return SongFolder(song) + "/" + SongFolder(song) + "-Voices"; }
 
+// "<folder>/<folder>-Preview": where the song list's preview starts, the first
+// chorus, as seconds in decimal text (a .bytes resource).
+inline std::string PreviewPath(int song) { return SongFolder(song) + "/" + SongFolder(song) + "-Preview"; }
+
 // The chart difficulties, as the stored integer "difficulty" names them.
 inline constexpr int kDifficultyNormal = 0, kDifficultyHard = 1;
 

@@ -1,8 +1,8 @@
 #include "core/song_index.h"
 
 #include "core/content_paths.h"
-#include "platform/engine.h"
-#include "platform/store.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/store.h"
 
 namespace ac {
 

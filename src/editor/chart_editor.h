@@ -11,9 +11,9 @@
 // typing a file name or a number never places notes or moves the cursor.
 
 #include "core/chart.h"
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 #include <memory>
 #include <optional>

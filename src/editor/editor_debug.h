@@ -1,8 +1,8 @@
 #pragma once
 // The editor's debug text: view, beat grid and every note, rewritten each frame.
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 #include <string>
 

@@ -3,9 +3,9 @@
 #include "editor/chart_editor.h"
 #include "editor/field_number.h"
 #include "editor/save_load_chart_button.h"
-#include "platform/audio_source.h"
-#include "platform/log.h"
-#include "platform/object.h"
+#include "platform/audio/audio_source.h"
+#include "platform/files/log.h"
+#include "platform/core/object.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 

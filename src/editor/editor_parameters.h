@@ -3,8 +3,8 @@
 // scroll speed) shown from and applied to the editor and its chart.
 // Applying re-enables the editor and shows the waveform again.
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 namespace ac {
 

@@ -1,8 +1,8 @@
 #include "editor/music_selector.h"
 
 #include "editor/chart_editor.h"
-#include "platform/audio_clip.h"
-#include "platform/audio_source.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/ui/dropdown.h"
 
 #include <memory>

@@ -2,8 +2,8 @@
 // The track chooser: one dropdown of the editor's vocal clips (the waveform's
 // clip and the master clock) and one of its instrumental clips.
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 namespace ac {
 

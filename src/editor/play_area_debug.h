@@ -1,8 +1,8 @@
 #pragma once
 // The fixed label of the play area.
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 namespace ac {
 

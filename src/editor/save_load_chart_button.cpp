@@ -3,7 +3,7 @@
 #include "core/chart_ops.h"
 #include "editor/chart_editor.h"
 #include "editor/editor_parameters.h"
-#include "platform/log.h"
+#include "platform/files/log.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 #include "playback/chart_spawner.h"

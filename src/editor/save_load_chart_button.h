@@ -2,8 +2,8 @@
 // The save and load panel: a file-name field with save, load and new
 // buttons, and the warning text where every action reports.
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 namespace ac {
 

@@ -1,8 +1,8 @@
 #include "hud/audio_offset_nudge.h"
 
 #include "core/audio_offset.h"
-#include "platform/engine.h"
-#include "platform/input.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
 #include "platform/ui/text.h"
 
 namespace ac {

@@ -3,9 +3,9 @@
 // 1 ms larger (stored at once; the match follows within a few frames), and
 // the new value shows for 2 seconds.
 
-#include "platform/behaviour.h"
-#include "platform/object.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
 
 #include <string>
 

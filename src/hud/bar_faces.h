@@ -4,8 +4,8 @@
 // stands far enough in the other's, and the middle face in between. The bar
 // itself only moves the icons; this puts its icon images on them.
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 namespace ac {
 

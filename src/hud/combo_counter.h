@@ -3,9 +3,9 @@
 // combo break, read off the player's keeper as it reports. The keeper's own
 // CurrentCombo only shrinks on a break, so the count is kept here.
 
-#include "platform/behaviour.h"
-#include "platform/event.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/event.h"
+#include "platform/core/ref.h"
 
 namespace ac {
 

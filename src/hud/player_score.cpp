@@ -7,6 +7,8 @@
 #include "platform/render/particle_system.h"
 #include "platform/ui/text.h"
 
+#include <algorithm>
+
 namespace ac {
 
 template <class Side>
@@ -21,6 +23,12 @@ void PlayerScoreT<Side>::AddScore(int id, Lanes& chart, int noteAmmount, float s
         k.CurrentCombo = k.CurrentCombo / 1.5f;
         k.RealCurrentCombo = 0.0f;
     }
+    if (comboBreak >= 1) k.Streak = 0;
+    if (noteAmmount >= 1) {
+        k.Streak += noteAmmount;
+        k.MaxCombo = std::max(k.MaxCombo, k.Streak);
+        ++k.Judgements[static_cast<std::size_t>(k.JudgementOf(accuracy))];
+    }
     k.CurrentCombo += static_cast<float>(noteAmmount);
     k.TotalNotes += static_cast<float>(noteAmmount);
     k.Score += (k.CurrentCombo + 1.0f) * score;
@@ -28,6 +36,14 @@ void PlayerScoreT<Side>::AddScore(int id, Lanes& chart, int noteAmmount, float s
     k.AccuracyPercent += accuracy;
     k.FX(chart, k.AccuracyPercent, accuracy);
     SetTextScore.Fire();
+}
+
+template <class Side>
+auto PlayerScoreT<Side>::JudgementOf(float accuracy) const -> Judgement {
+    if (accuracy > SickThreshold) return Sick;
+    if (accuracy > GoodThreshold) return Good;
+    if (accuracy > BadThreshold) return Bad;
+    return Shizzle;
 }
 
 template <class Side>

@@ -9,9 +9,9 @@
 // and its own refresh event, so the two sides never touch each other.
 
 #include "core/side.h"
-#include "platform/behaviour.h"
-#include "platform/event.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/event.h"
+#include "platform/core/ref.h"
 
 #include <array>
 #include <string>
@@ -51,6 +51,15 @@ public:
     float BadThreshold = 0.85f;
     float ShizzleThreshold = 0.7f;
 
+    // The hits of the match by rank word, in the order of Judgement. A hit
+    // at or below ShizzleThreshold shows no word but counts as a Shizzle,
+    // the lowest one, so the counts add up to the hits.
+    enum Judgement { Sick = 0, Good = 1, Bad = 2, Shizzle = 3 };
+    std::array<int, 4> Judgements{};
+    // Notes hit in a row since the last combo break, and the longest run.
+    int Streak = 0;
+    int MaxCombo = 0;
+
     // Applies one report to the keeper registered under `id` and refreshes
     // every keeper of the class. An id outside 0..3, or one without a live
     // keeper, changes nothing.
@@ -62,6 +71,10 @@ public:
     // Emits one rank text on `chart` for a hit of accuracy currentHitAccuracy;
     // `score` (the new AccuracyPercent) is not used.
     void FX(Lanes& chart, float score, float currentHitAccuracy);
+
+    // The rank word a hit of that accuracy counts under (see Judgements).
+    Judgement JudgementOf(float accuracy) const;
+    int hits() const { return Judgements[0] + Judgements[1] + Judgements[2] + Judgements[3]; }
 
     // The shown accuracy in percent: AccuracyPercent / TotalNotes * 100.
     float ShownAccuracy() const { return AccuracyPercent / TotalNotes * 100.0f; }

@@ -1,9 +1,9 @@
 #pragma once
 // Colours the player's half of the versus bar.
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 #include <vector>
 

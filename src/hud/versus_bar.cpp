@@ -1,8 +1,8 @@
 #include "hud/versus_bar.h"
 
 #include "lanes/player_chart.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_rect.h"
 

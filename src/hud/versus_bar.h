@@ -5,8 +5,8 @@
 // and the two icons ride on their inner ends.
 
 #include "core/side.h"
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 #include <string>
 #include <vector>

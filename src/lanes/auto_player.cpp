@@ -2,7 +2,7 @@
 
 #include "lanes/falling_arrow.h"
 #include "lanes/judging.h"
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 
 #include <algorithm>
 #include <climits>

@@ -13,10 +13,10 @@
 // goes up and down again within one frame.
 
 #include "lanes/player_chart.h"
-#include "platform/behaviour.h"
-#include "platform/input.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/input/input.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 #include <array>
 #include <cstdint>

@@ -2,11 +2,11 @@
 
 #include "hud/player_score.h"
 #include "lanes/player_chart.h"
-#include "platform/engine.h"
-#include "platform/object.h"
+#include "platform/engine/engine.h"
+#include "platform/core/object.h"
 #include "platform/render/animator.h"
 #include "platform/render/line_renderer.h"
-#include "platform/transform.h"
+#include "platform/core/transform.h"
 
 namespace ac {
 

@@ -7,9 +7,9 @@
 
 #include "core/chart.h"
 #include "core/side.h"
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 #include <limits>
 

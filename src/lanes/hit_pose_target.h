@@ -6,7 +6,7 @@
 // each lane controller its characters.
 
 #include "core/chart.h"
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace ac {
 

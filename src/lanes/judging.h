@@ -5,7 +5,7 @@
 // compare it; keep it that way, or a press right on a window edge may change
 // sides.
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace ac {
 
@@ -29,6 +29,10 @@ constexpr float HitAccuracy(float progress) {
     const float folded = progress <= 1.0f ? progress : 1.0f - (progress - 1.0f);
     return Clamp01(Remap(folded, 0.8f, 1.0f, 0.0f, 1.0f) + 0.1f);
 }
+
+// How far from the receptor (progress) a hit still earns `accuracy`: the
+// inverse of HitAccuracy on its sloping part (accuracy 0.1 to 1).
+constexpr float DistanceForAccuracy(float accuracy) { return (1.1f - accuracy) * 0.2f; }
 
 // Letting go of a held hold note before its progress reaches this limit is
 // an early release (a combo break). `threshold` divides the trail: at 0.5

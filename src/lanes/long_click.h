@@ -10,8 +10,8 @@
 
 #include "core/chart.h"
 #include "lanes/player_chart.h"
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 #include "platform/ui/pointer_events.h"
 
 namespace ac {

@@ -7,16 +7,16 @@
 #include "lanes/hit_pose_target.h"
 #include "lanes/judging.h"
 #include "lanes/receptor_flash.h"
-#include "platform/audio_source.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/mixer.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/files/log.h"
+#include "platform/audio/mixer.h"
 #include "platform/render/gradient.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/store.h"
+#include "platform/storage/store.h"
 #include "playback/chart_spawner.h"
 
 #include <algorithm>
@@ -522,6 +522,7 @@ void PlayerChartT<Side>::RecordHit(const Arrow& arrow) {
     const double musicAt = MusicPositionAt(std::isnan(judgedAt_) ? time().fixedTime() : judgedAt_);
     if (std::isnan(musicAt)) return;
     stats_.hitMs.push_back((musicAt - static_cast<double>(arrow.noteTime)) * 1000.0);
+    stats_.hitNoteS.push_back(arrow.noteTime);
 }
 
 template <class Side>
@@ -543,6 +544,14 @@ double LaneStats::meanHitMs() const {
     double sum = 0.0;
     for (double ms : hitMs) sum += ms;
     return sum / static_cast<double>(hitMs.size());
+}
+
+double LaneStats::hitSpreadMs() const {
+    const double mean = meanHitMs();
+    if (std::isnan(mean)) return mean;
+    double squares = 0.0;
+    for (double ms : hitMs) squares += (ms - mean) * (ms - mean);
+    return std::sqrt(squares / static_cast<double>(hitMs.size()));
 }
 
 // --- the two sides --------------------------------------------------------------

@@ -12,10 +12,10 @@
 #include "core/chart.h"
 #include "core/control_type.h"
 #include "core/side.h"
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
 
 #include <array>
 #include <cstdint>
@@ -37,9 +37,13 @@ struct LaneStats {
     // The player's hits: instrumental position at the press - note time, ms
     // (negative: early). The bot's hits are not counted.
     std::vector<double> hitMs;
+    // The song time (s) of each of those hits' notes, in the same order.
+    std::vector<float> hitNoteS;
 
     // Mean of hitMs; NaN before the first hit.
     double meanHitMs() const;
+    // Standard deviation of hitMs; NaN before the first hit.
+    double hitSpreadMs() const;
 };
 
 template <class Side>

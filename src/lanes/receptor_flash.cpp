@@ -1,6 +1,6 @@
 #include "lanes/receptor_flash.h"
 
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/render/sprite_renderer.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 // A receptor's flash: its glow lights up in FlashColor when the lane hits and
 // fades out over FlashSeconds. The lane controller finds it on the receptor.
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 namespace ac {
 

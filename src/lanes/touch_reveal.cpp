@@ -1,7 +1,7 @@
 #include "lanes/touch_reveal.h"
 
-#include "platform/engine.h"
-#include "platform/input.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_events.h"
 

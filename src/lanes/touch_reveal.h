@@ -3,9 +3,9 @@
 // from the first touch on; until then they are invisible but still take
 // pointers (a desktop player with a touch screen can start at once).
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 #include <vector>
 

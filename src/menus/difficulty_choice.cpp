@@ -2,8 +2,9 @@
 
 #include "core/content_paths.h"
 #include "core/song_index.h"
-#include "platform/engine.h"
-#include "platform/store.h"
+#include "platform/core/object.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 
@@ -26,6 +27,8 @@ void DifficultyChoice::UpdateDisplay() {
     if (DifficultyText) DifficultyText->text = hard ? HardLabel : NormalLabel;
     if (NormalButton) NormalButton->interactable = hard;
     if (HardButton) HardButton->interactable = !hard;
+    if (NormalChosen) NormalChosen->SetActive(!hard);
+    if (HardChosen) HardChosen->SetActive(hard);
 }
 
 }  // namespace ac

@@ -6,14 +6,15 @@
 // pressed again. A scene builder binds the buttons' clicks to the handlers
 // and sets the display fields; each may be absent.
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 #include <string>
 
 namespace ac {
 
 class Button;
+class GameObject;
 class Text;
 
 class DifficultyChoice final : public BehaviourOf<DifficultyChoice> {
@@ -21,6 +22,9 @@ public:
     Ref<Text> DifficultyText;
     Ref<Button> NormalButton;
     Ref<Button> HardButton;
+    // Marks shown on the chosen difficulty's button.
+    Ref<GameObject> NormalChosen;
+    Ref<GameObject> HardChosen;
     std::string NormalLabel = "Normal";
     std::string HardLabel = "Hard";
 

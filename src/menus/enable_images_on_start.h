@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 #include "platform/ui/image.h"
 
 namespace ac {

@@ -1,9 +1,9 @@
 #include "menus/game_over_manager.h"
 
 #include "menus/scene_changer.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/store.h"
+#include "platform/engine/engine.h"
+#include "platform/core/scene.h"
+#include "platform/storage/store.h"
 
 namespace ac {
 

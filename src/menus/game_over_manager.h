@@ -4,7 +4,7 @@
 // every button that leaves the scene sets it back to 1 first.
 
 #include "core/game_config.h"
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 #include <string>
 

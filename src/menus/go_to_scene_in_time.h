@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace ac {
 

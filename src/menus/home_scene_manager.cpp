@@ -2,7 +2,7 @@
 
 #include "menus/scene_changer.h"
 #include "menus/scene_names.h"
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 
 namespace ac {
 

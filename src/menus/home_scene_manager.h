@@ -2,8 +2,8 @@
 // The home screen: the start button and the exit question. The back key
 // (Escape) only toggles the exit panel; the game quits through QuitGame.
 
-#include "platform/behaviour.h"
-#include "platform/object.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/object.h"
 
 namespace ac {
 

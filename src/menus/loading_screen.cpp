@@ -1,7 +1,7 @@
 #include "menus/loading_screen.h"
 
 #include "menus/scene_changer.h"
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 
 namespace ac {
 

@@ -2,7 +2,7 @@
 // The loading screen: loads SceneChanger::NextSceneName in the background
 // and lets the engine switch to it when it is ready.
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace ac {
 

@@ -2,8 +2,8 @@
 
 #include "menus/scene_changer.h"
 #include "menus/scene_names.h"
-#include "platform/engine.h"
-#include "platform/store.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/store.h"
 
 namespace ac {
 
@@ -85,7 +85,8 @@ void MainMenuManager::rate() {
 void MainMenuManager::OpenControlSettings() { SceneChanger::LoadScene(std::string(scene_names::kSettings)); }
 
 void MainMenuManager::checkScroll() {
-    const bool up = store().GetInt("scrll") != 0;
+    // The direction in force: the lanes play up scroll only for 1.
+    const bool up = store().GetInt("scrll") == 1;
     if (DownButton) DownButton->interactable = up;
     if (UpButton) UpButton->interactable = !up;
     Show(downscroll, !up);

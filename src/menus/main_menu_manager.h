@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/behaviour.h"
-#include "platform/object.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/object.h"
 #include "platform/ui/button.h"
 
 namespace ac {

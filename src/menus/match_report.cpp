@@ -2,10 +2,11 @@
 
 #include "core/song_index.h"
 #include "core/song_table.h"
+#include "hud/player_score.h"
 #include "menus/pause_ui.h"
-#include "platform/engine.h"
-#include "platform/run_report.h"
-#include "platform/store.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/run_report.h"
+#include "platform/storage/store.h"
 #include "playback/chart_spawner.h"
 
 #include <nlohmann/json.hpp>
@@ -20,9 +21,26 @@ nlohmann::json MatchSection(const ChartSpawner* spawner, const PauseUI* pause) {
     match["isOver"] = over;
     match["winner"] = nullptr;
     match["score"] = nullptr;
+    match["grade"] = nullptr;
+    match["newBest"] = false;
+    match["oldBest"] = nullptr;
     if (over) {
         match["winner"] = spawner->playerWon() ? "player" : "opponent";
         match["score"] = spawner->finalScore();
+        match["grade"] = spawner->grade();
+        match["newBest"] = spawner->newBest();
+        match["oldBest"] = spawner->oldBest();
+    }
+    // The player's judgements and longest combo so far (at the end: the match's).
+    if (const PlayerScoreRight* keeper = spawner ? spawner->PlayerScore.get() : nullptr) {
+        nlohmann::json judgements = nlohmann::json::object();
+        judgements["Sick"] = keeper->Judgements[PlayerScoreRight::Sick];
+        judgements["Good"] = keeper->Judgements[PlayerScoreRight::Good];
+        judgements["Bad"] = keeper->Judgements[PlayerScoreRight::Bad];
+        judgements["Shizzle"] = keeper->Judgements[PlayerScoreRight::Shizzle];
+        judgements["Miss"] = static_cast<int>(keeper->ComboBreaks);
+        match["judgements"] = judgements;
+        match["maxCombo"] = keeper->MaxCombo;
     }
     const int song = StoredSongIndex();
     const std::string key = "score" + std::to_string(song);

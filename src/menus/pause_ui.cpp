@@ -2,9 +2,9 @@
 
 #include "lanes/player_chart.h"
 #include "menus/scene_changer.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/store.h"
+#include "platform/engine/engine.h"
+#include "platform/core/scene.h"
+#include "platform/storage/store.h"
 #include "platform/ui/text.h"
 #include "playback/chart_spawner.h"
 

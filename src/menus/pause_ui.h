@@ -7,11 +7,11 @@
 // list (closing the rate panel first when it is up). Losing the window's
 // focus pauses a running match, as players expect.
 
-#include "platform/audio_source.h"
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/ref.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
 #include "playback/pause_menu_view.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "menus/scene_changer.h"
 
 #include "menus/scene_names.h"
-#include "platform/engine.h"
-#include "platform/store.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/store.h"
 
 namespace ac {
 

@@ -2,7 +2,7 @@
 
 #include "menus/scene_changer.h"
 #include "menus/scene_names.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace ac {
 

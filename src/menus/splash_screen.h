@@ -2,7 +2,7 @@
 // The first scene's behaviour: survives every load and goes to the home
 // screen 4 seconds after the start.
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace ac {
 

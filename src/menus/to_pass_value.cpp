@@ -3,8 +3,8 @@
 #include "core/ad_requests.h"
 #include "menus/scene_changer.h"
 #include "menus/scene_names.h"
-#include "platform/engine.h"
-#include "platform/store.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/store.h"
 
 namespace ac {
 

@@ -3,7 +3,7 @@
 // button of item N to playitem(N) (object "playitemN") or tryitem(N)
 // (object "tryitemN").
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace ac {
 

@@ -1,6 +1,7 @@
 #include "playback/chart_spawner.h"
 
 #include "core/ad_requests.h"
+#include "core/grade.h"
 #include "core/song_index.h"
 #include "core/song_table.h"
 #include "hud/player_score.h"
@@ -8,11 +9,11 @@
 #include "core/audio_offset.h"
 #include "lanes/falling_arrow.h"
 #include "lanes/player_chart.h"
-#include "platform/audio_clip.h"
-#include "platform/engine.h"
-#include "platform/mixer.h"
-#include "platform/store.h"
-#include "platform/log.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/engine/engine.h"
+#include "platform/audio/mixer.h"
+#include "platform/storage/store.h"
+#include "platform/files/log.h"
 #include "platform/ui/text.h"
 #include "playback/pause_menu_view.h"
 
@@ -345,16 +346,13 @@ void ChartSpawner::gameover() {
 }
 
 void ChartSpawner::saveScore() {
-    const int song = StoredSongIndex();
-    // A song index outside the table has no best-score key.
-    if (!IsCatalogueSong(song) || !PlayerScore) return;
-    // Raised, not set: the saving transaction compares it with what the file
-    // holds then, which another game on this data folder may have raised.
-    const std::string key = "score" + std::to_string(song);
-    if (PlayerScore->Score > store().GetFloat(key)) {
-        store().RaiseFloat(key, PlayerScore->Score);
-        store().Save();
-    }
+    // RecordResult stores nothing for a song index outside the table.
+    if (!PlayerScore) return;
+    const PlayerScoreRight& keeper = *PlayerScore;
+    const int hits = keeper.hits();
+    grade_ = GradeOf(keeper.ShownAccuracy(), hits, static_cast<int>(keeper.ComboBreaks));
+    best_ = RecordResult(StoredSongIndex(), StoredDifficulty(),
+                         MatchResult{keeper.Score, keeper.ShownAccuracy(), hits, grade_});
 }
 
 void ChartSpawner::unlockNext() {

@@ -17,11 +17,12 @@
 #include "core/chart_ops.h"
 #include "core/game_config.h"
 #include "core/side.h"
-#include "platform/audio_source.h"
-#include "platform/behaviour.h"
-#include "platform/event.h"
-#include "platform/object.h"
-#include "platform/ref.h"
+#include "core/song_bests.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/event.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
 
 #include <future>
 #include <optional>
@@ -170,6 +171,11 @@ public:
     // clip, or one of no samples): the match then runs on the game clock for
     // the charts' length, and its result stores nothing.
     bool musicPlays() const { return !silentEnd_; }
+    // The player's grade (core/grade.h), whether the score beat the stored
+    // best of the song on this difficulty, and that best before the match.
+    const std::string& grade() const { return grade_; }
+    bool newBest() const { return best_.newBest; }
+    float oldBest() const { return best_.oldBest; }
 
     void OnUpdate() override;
 
@@ -187,6 +193,8 @@ private:
     bool playerWon_ = false;
     float finalScore_ = 0.0f;
     std::optional<double> silentEnd_;  // game time of the end when no instrumental plays
+    std::string grade_;
+    BestChange best_;
 };
 
 // The player's spawner: feeds PlayerChartRight. Its class-level events and

@@ -2,73 +2,67 @@
 
 #include <string>
 
-#include "platform/audio_source.h"
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/scene.h"
-#include "platform/ui/button.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/image.h"
-#include "platform/ui/text.h"
-#include "platform/ui/ui_rect.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/engine/engine.h"
+#include "scenes/menu_ui.h"
 #include "settings/audio_calibration.h"
 
 namespace ac {
 
+using namespace menu_ui;
+
 namespace {
 
-// A rectangle of the 1280 x 720 layout, centred at `centre`.
-GameObject& Box(Scene& scene, const std::string& name, GameObject& canvas, Vec2 centre, Vec2 size) {
-    GameObject& object = scene.CreateObject(name, &canvas);
-    object.transform().SetLocalPosition({centre.x, centre.y, 0.0f});
-    object.AddBehaviour<UIRect>()->size = size;
-    return object;
-}
-
-Ref<Text> Caption(GameObject& object, const std::string& words, int size) {
-    auto text = object.AddBehaviour<Text>();
-    text->text = words;
-    text->fontSize = size;
-    text->alignment = TextAnchor::MiddleCenter;
-    text->raycastTarget = false;
-    return text;
-}
+constexpr std::string_view kBackdrop = "art/stage/bg3";
+// Screen and panel share their middle, so the panel's children are placed
+// from the screen's middle (reference layout 1280 x 720, origin bottom-left).
+constexpr Vec2 kMiddle{640.0f, 360.0f};
+constexpr Vec2 From(Vec2 screen) { return {screen.x - kMiddle.x, screen.y - kMiddle.y}; }
 
 }  // namespace
 
 void BuildCalibrationScene(Scene& scene) {
-    GameObject& canvas = scene.CreateObject("CalibrationCanvas");
-    canvas.AddBehaviour<Canvas>();
-    Caption(Box(scene, "Title", canvas, {640.0f, 600.0f}, {900.0f, 60.0f}), "Audio offset", 40);
-    auto result = Caption(Box(scene, "Result", canvas, {640.0f, 420.0f}, {1000.0f, 50.0f}), "", 22);
+    GameObject& screen = Screen(scene, "CalibrationCanvas", kBackdrop);
+    GameObject& panel = Panel(scene, screen, "CalibrationPanel", {0.0f, 0.0f}, {1000.0f, 600.0f});
+    Label(scene, panel, "Title", "AUDIO OFFSET", From({640.0f, 592.0f}), {900.0f, 60.0f}, 42, FontStyle::Bold);
+    Label(scene, panel, "Hint", "Tap on every click: Space, or touch the pad below", From({640.0f, 540.0f}),
+          {900.0f, 34.0f}, 22);
 
-    auto calibration = canvas.AddBehaviour<AudioCalibration>();
+    // The pad: touches and clicks count here, and nowhere else.
+    GameObject& pad = UIObject(scene, "TapArea", &panel, From({640.0f, 432.0f}), {640.0f, 160.0f});
+    AddImage(pad, kPanelDarkArt, Color::white(), true);
+    AddText(pad, "TAP", 40, TextAnchor::MiddleCenter, kInk, FontStyle::Bold);
+
+    GameObject& result = Label(scene, panel, "Result", "", From({640.0f, 320.0f}), {940.0f, 44.0f}, 22);
+
+    auto calibration = screen.AddBehaviour<AudioCalibration>();
     calibration->Clicks = scene.CreateObject("Clicks").AddBehaviour<AudioSource>();
-    calibration->ResultText = result;
+    calibration->ResultText = result.GetBehaviour<Text>();
+    calibration->TapArea = pad.GetBehaviour<UIRect>();
 
     struct Action {
         const char* name;
         const char* words;
-        float x;
+        float x, width;
         void (*run)(AudioCalibration&);
     };
     static constexpr Action kActions[] = {
-        {"UseOffset", "Use the mean", 440.0f, [](AudioCalibration& c) { c.UseOffset(); }},
-        {"Restart", "Again", 640.0f, [](AudioCalibration& c) { c.Restart(); }},
-        {"Back", "Back", 840.0f, [](AudioCalibration&) { scenes().LoadScene(kCalibrationReturnScene); }},
+        {"UseOffset", "USE THE MEAN", 400.0f, 250.0f, [](AudioCalibration& c) { c.UseOffset(); }},
+        {"Restart", "AGAIN", 640.0f, 180.0f, [](AudioCalibration& c) { c.Restart(); }},
+        {"Back", "BACK", 840.0f, 180.0f, [](AudioCalibration&) { scenes().LoadScene(kCalibrationReturnScene); }},
     };
     for (const Action& action : kActions) {
-        GameObject& object = Box(scene, action.name, canvas, {action.x, 250.0f}, {180.0f, 50.0f});
-        object.AddBehaviour<Image>()->color = Color{0.85f, 0.85f, 0.9f, 1.0f};
-        auto button = object.AddBehaviour<Button>();
         const Ref<AudioCalibration> target = calibration;
         const auto run = action.run;
-        button->onClick.Subscribe(object, [target, run] {
-            if (target) run(*target);
-        });
-        GameObject& label = scene.CreateObject("Text", &object);
-        label.AddBehaviour<UIRect>()->size = {180.0f, 50.0f};
-        Caption(label, action.words, 20)->color = Color{0.05f, 0.05f, 0.1f, 1.0f};
+        auto button = MenuButton(
+            scene, panel, action.name, action.words, From({action.x, 250.0f}),
+            [target, run] {
+                if (target) run(*target);
+            },
+            {action.width, 60.0f}, 22);
+        button->gameObject().GetBehaviour<Image>()->color = kDeepButtonTint;
     }
 }
 

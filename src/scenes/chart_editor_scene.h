@@ -3,7 +3,7 @@
 // columns and note markers on the stage, and the editor's panels on the
 // left. No menu loads it; `--editor` (or `--scene ChartEditor`) opens it.
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 #include "platform/ui/ui_rect.h"
 
 #include <array>

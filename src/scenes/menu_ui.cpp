@@ -60,4 +60,19 @@ Ref<Button> MenuButton(Scene& scene, GameObject& parent, const std::string& hand
     return button;
 }
 
+GameObject& ChosenMark(Scene& scene, GameObject& button, Vec2 size) {
+    GameObject& mark = UIObject(scene, button.name() + "Chosen", &button, {0.0f, 0.0f}, size);
+    constexpr float kEdge = 4.0f;
+    const float w = size.x * 0.5f + kEdge, h = size.y * 0.5f + kEdge;
+    const struct {
+        Vec2 at, size;
+    } edges[] = {{{0.0f, h}, {2.0f * w + kEdge, kEdge}},
+                 {{0.0f, -h}, {2.0f * w + kEdge, kEdge}},
+                 {{-w, 0.0f}, {kEdge, 2.0f * h}},
+                 {{w, 0.0f}, {kEdge, 2.0f * h}}};
+    for (const auto& edge : edges) AddImage(UIObject(scene, "Edge", &mark, edge.at, edge.size), "", kChosenGold);
+    mark.SetActive(false);
+    return mark;
+}
+
 }  // namespace ac::menu_ui

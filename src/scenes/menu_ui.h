@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/object.h"
-#include "platform/scene.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/focus_panel.h"
@@ -41,5 +41,12 @@ GameObject& Panel(Scene& scene, GameObject& parent, const std::string& name, Vec
 // A button named `handler` with its label, calling `onClick`.
 Ref<Button> MenuButton(Scene& scene, GameObject& parent, const std::string& handler, std::string_view label, Vec2 at,
                        std::function<void()> onClick, Vec2 size = {300.0f, 80.0f}, int fontSize = 30);
+
+// The game's button art darkened, for screens whose white labels must stand
+// out at 4.5:1 and more against it; and the mark that says a button of a
+// choice is the one chosen (a gold frame around it, hidden until shown).
+inline constexpr Color kDeepButtonTint{0.55f, 0.55f, 0.62f, 1.0f};
+inline constexpr Color kChosenGold{1.0f, 0.84f, 0.25f, 1.0f};
+GameObject& ChosenMark(Scene& scene, GameObject& button, Vec2 size);
 
 }  // namespace ac::menu_ui

@@ -1,7 +1,7 @@
 #include "scenes/scenes.h"
 
 #include "menus/scene_names.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "scenes/calibration_scene.h"
 #include "scenes/chart_editor_scene.h"
 #include "scenes/menu_scenes.h"

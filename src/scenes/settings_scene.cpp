@@ -1,15 +1,17 @@
 #include "scenes/settings_scene.h"
 
-#include "platform/engine.h"
-#include "platform/object.h"
+#include "platform/engine/engine.h"
+#include "platform/core/object.h"
 #include "platform/render/camera.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 #include "scenes/calibration_scene.h"
+#include "scenes/menu_ui.h"
+#include "platform/ui/focus_panel.h"
 #include "scenes/volume_display.h"
 #include "settings/fade_out_and_load.h"
 #include "settings/key_set_drag.h"
@@ -33,10 +35,13 @@ constexpr float kArrowButtonOffset = 166.0f;
 constexpr Vec2 kSmallButton{56.0f, 56.0f};
 constexpr Vec2 kWideButton{220.0f, 56.0f};
 
+// Drawn like the menus: the stage picture darkened behind the game's panel,
+// its buttons (darkened, so their white labels read at 4.5:1 and more) and
+// darker slots on it.
 constexpr Color kBackground{0.07f, 0.05f, 0.13f, 1.0f};
-constexpr Color kTextColor{0.96f, 0.96f, 1.0f, 1.0f};
-constexpr Color kButtonColor{0.25f, 0.22f, 0.42f, 1.0f};
-constexpr Color kSlotColor{0.14f, 0.11f, 0.24f, 1.0f};
+constexpr std::string_view kBackdrop = "art/stage/bg3";
+constexpr Color kTextColor = menu_ui::kInk;
+constexpr Color kSlotColor{0.09f, 0.07f, 0.17f, 0.9f};
 
 GameObject& UIObject(Scene& scene, const std::string& name, GameObject* parent, Vec2 at, Vec2 size) {
     GameObject& object = scene.CreateObject(name, parent);
@@ -60,9 +65,11 @@ Ref<Text> Label(Scene& scene, GameObject& parent, const std::string& name, Vec2 
 GameObject& ButtonObject(Scene& scene, GameObject& parent, const std::string& name, Vec2 at, Vec2 size,
                          const std::string& words, std::function<void()> onClick) {
     GameObject& object = UIObject(scene, name, &parent, at, size);
-    object.AddBehaviour<Image>()->color = kButtonColor;
+    auto look = object.AddBehaviour<Image>();
+    look->sprite = std::string(menu_ui::kButtonArt);
+    look->color = menu_ui::kDeepButtonTint;
     object.AddBehaviour<Button>()->onClick.Subscribe(std::move(onClick));
-    Label(scene, object, "Text", {0.0f, 0.0f}, size, 22, words);
+    Label(scene, object, "Text", {0.0f, 0.0f}, size, 22, words)->fontStyle = FontStyle::Bold;
     return object;
 }
 
@@ -71,7 +78,7 @@ GameObject& ButtonObject(Scene& scene, GameObject& parent, const std::string& na
 Ref<GameObject> Picture(Scene& scene, GameObject& canvas, const Ref<MainUIAndSettings>& screen, ControlType set,
                         const std::string& name, const std::string& words, float y) {
     GameObject& picture = UIObject(scene, name, &canvas, {kCentreX, y}, kPictureSize);
-    picture.AddBehaviour<Image>()->color = Color{0.93f, 0.36f, 0.62f, 1.0f};
+    picture.AddBehaviour<Image>()->color = Color{0.78f, 0.20f, 0.45f, 1.0f};  // white reads at 5:1 on it
     auto drag = picture.AddBehaviour<KeySetDrag>();
     drag->Screen = screen;
     drag->Set = set;
@@ -93,10 +100,14 @@ void BuildSettingsScene(Scene& scene) {
 
     GameObject& canvas = scene.CreateObject("Settings");
     canvas.AddBehaviour<Canvas>();
+    canvas.AddBehaviour<FocusPanel>();
+    menu_ui::AddImage(UIObject(scene, "Backdrop", &canvas, {kCentreX, 360.0f}, {1280.0f, 720.0f}), kBackdrop,
+                      Color{0.45f, 0.42f, 0.55f, 1.0f});
+    menu_ui::AddImage(UIObject(scene, "Board", &canvas, {kCentreX, 368.0f}, {1240.0f, 700.0f}), menu_ui::kPanelArt);
     GameObject& screenObject = scene.CreateObject("MainUIAndSettings", &canvas);
     auto screen = screenObject.AddBehaviour<MainUIAndSettings>();
 
-    Label(scene, canvas, "Title", {kCentreX, 672.0f}, {600.0f, 60.0f}, 40, "SETTINGS");
+    Label(scene, canvas, "Title", {kCentreX, 672.0f}, {600.0f, 60.0f}, 40, "SETTINGS")->fontStyle = FontStyle::Bold;
 
     // --- key sets: the slots and their marks, then the pictures ---
     struct Slot {
@@ -124,12 +135,17 @@ void BuildSettingsScene(Scene& scene) {
 
     // --- scroll direction ---
     screen->DownScrollText = Label(scene, canvas, "DownScrollText", {kCentreX, 240.0f}, {260.0f, 50.0f}, 26, "");
-    ButtonObject(scene, canvas, "UpScroll", {kCentreX - 270.0f, 240.0f}, kWideButton, "UP SCROLL", [screen] {
-        if (screen) screen->SetDownScroll(0);
-    });
-    ButtonObject(scene, canvas, "DownScroll", {kCentreX + 270.0f, 240.0f}, kWideButton, "DOWN SCROLL", [screen] {
-        if (screen) screen->SetDownScroll(1);
-    });
+    GameObject& upScroll =
+        ButtonObject(scene, canvas, "UpScroll", {kCentreX - 270.0f, 240.0f}, kWideButton, "UP SCROLL", [screen] {
+            if (screen) screen->SetDownScroll(0);
+        });
+    GameObject& downScroll =
+        ButtonObject(scene, canvas, "DownScroll", {kCentreX + 270.0f, 240.0f}, kWideButton, "DOWN SCROLL", [screen] {
+            if (screen) screen->SetDownScroll(1);
+        });
+    // The direction in force carries the mark (the screen shows it on start).
+    screen->UpScrollChosen = Ref<GameObject>(&menu_ui::ChosenMark(scene, upScroll, kWideButton));
+    screen->DownScrollChosen = Ref<GameObject>(&menu_ui::ChosenMark(scene, downScroll, kWideButton));
 
     // --- resolution and full screen ---
     const DisplayInfo display = engine().display();

@@ -5,8 +5,8 @@
 #include "hud/player_score.h"
 #include "hud/versus_bar.h"
 #include "lanes/player_chart.h"
-#include "platform/engine.h"
-#include "platform/run_report.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/run_report.h"
 #include "playback/chart_spawner.h"
 
 #include <algorithm>
@@ -48,6 +48,7 @@ nlohmann::json SideFigures(const Ref<typename Side::Lanes>& lanesRef, const Ref<
             side["hit_ms_mean"] = stats.meanHitMs();
             side["hit_ms_median"] = Median(absolute);
             side["hit_ms_max"] = *std::max_element(absolute.begin(), absolute.end());
+            side["hit_ms_spread"] = stats.hitSpreadMs();
         }
     }
     if (const auto* keeper = scoreRef.get()) {
@@ -62,18 +63,6 @@ nlohmann::json SideFigures(const Ref<typename Side::Lanes>& lanesRef, const Ref<
 }  // namespace
 
 std::string MeanHitText(const PlayerChartRight& lanes) { return HitOffsetText(lanes.stats().meanHitMs()); }
-
-std::string HitOffsetText(double mean) {
-    if (std::isnan(mean)) return {};
-    char text[48];
-    const double rounded = std::round(mean * 10.0) / 10.0;
-    if (rounded == 0.0) {
-        std::snprintf(text, sizeof text, "On time (0.0 ms)");
-    } else {
-        std::snprintf(text, sizeof text, "%.1f ms %s", std::fabs(rounded), rounded < 0.0 ? "early" : "late");
-    }
-    return text;
-}
 
 void MeanHitLine::OnEnable() {
     if (!Lanes || !Target) return;

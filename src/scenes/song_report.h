@@ -5,16 +5,17 @@
 // counters), "Score", "ComboBreaks", "accuracy" (the shown percentage) and
 // "TotalNotes" (the score keeper's), and for the player's side "sync_ms_max"
 // and "sync_ms_median" (arrivals at the receptors against the music) and
-// "hit_ms_mean" (signed, negative early), "hit_ms_median" and "hit_ms_max"
-// (absolute) of the player's hits against their notes' music times. At the
+// "hit_ms_mean" (signed, negative early), "hit_ms_spread" (its standard
+// deviation), "hit_ms_median" and "hit_ms_max" (absolute) of the player's hits against their notes' music times. At the
 // top, "BarPosition" and, while the music leads game time, "music_gap_ms"
 // (music less game time at the last frame, before its correction).
 //
 // It reads objects of the whole match package, so it lives with the builder
 // that wires them; the app prints what it offers.
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "hud/hit_error_graph.h"  // HitOffsetText
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 #include <string>
 
@@ -29,8 +30,6 @@ class VersusBar;
 // The player's mean timing for the results panel, e.g. "4.2 ms late",
 // "1.0 ms early" or "On time (0.0 ms)"; empty before the first hit.
 std::string MeanHitText(const PlayerChartRight& lanes);
-// The same for a mean in milliseconds (NaN: empty), to a tenth.
-std::string HitOffsetText(double meanMs);
 
 class Text;
 

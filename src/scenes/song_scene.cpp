@@ -4,17 +4,19 @@
 #include "core/song_index.h"
 #include "core/song_table.h"
 #include "hud/player_score.h"
+#include "hud/result_details.h"
+#include "hud/song_progress.h"
 #include "hud/versus_bar.h"
 #include "lanes/auto_player.h"
 #include "lanes/player_chart.h"
 #include "menus/match_report.h"
 #include "menus/pause_ui.h"
-#include "platform/audio_clip.h"
-#include "platform/audio_source.h"
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/engine.h"
+#include "platform/core/object.h"
+#include "platform/storage/resources.h"
+#include "platform/core/scene.h"
 #include "platform/ui/button.h"
 #include "playback/chart_spawner.h"
 #include "scenes/song_report.h"
@@ -77,6 +79,8 @@ Ref<ChartSpawner> BuildSpawners(Scene& scene, const AudioParts& audio, const Lan
     left->NewVersionPanel = hud.ratePanel;
     left->ScoreWinner = hud.scoreWinner;
     left->ScoreLoser = hud.scoreLoser;
+    for (const Ref<ResultDetails>& details : hud.resultDetails) details->Spawner = left;
+    if (hud.progress) hud.progress->Music = audio.music;
     left->MusicAndVoxSources = {audio.music, audio.voxLeft, audio.voxRight};
     hud.rateButton->onClick.Subscribe(*left, [left] {
         if (left) left->rate();

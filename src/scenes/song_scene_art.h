@@ -46,6 +46,7 @@ inline constexpr std::string_view kPauseIcon = "art/ui/pause";
 inline constexpr std::string_view kPanel = "art/ui/panel";
 inline constexpr std::string_view kPanelDark = "art/ui/panel_dark";
 inline constexpr std::string_view kButton = "art/ui/button";
+inline constexpr std::string_view kDot = "art/ui/dot";  // a white disc, for tinting
 // Count-in words: Ready, Set, Go; the alternate Class, Starts, Now.
 inline constexpr std::array<std::string_view, 6> kCountIn{"art/countin/ready", "art/countin/set",    "art/countin/go",
                                                           "art/countin/class", "art/countin/starts", "art/countin/now"};

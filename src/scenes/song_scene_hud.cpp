@@ -10,11 +10,12 @@
 #include "hud/left_bar_color.h"
 #include "hud/player_score.h"
 #include "hud/right_bar_color.h"
+#include "hud/song_progress.h"
 #include "hud/versus_bar.h"
 #include "lanes/player_chart.h"
 #include "menus/game_over_manager.h"
-#include "platform/object.h"
-#include "platform/scene.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -46,19 +47,25 @@ constexpr float kHalfScale = 0.1f;
 constexpr float kBarScale = kBarUnitsToPixels / kHalfScale;
 constexpr float kUnscale = 1.0f / kBarScale;
 constexpr float kIconSize = 64.0f;
-// How far an icon reaches past the point where the halves meet (pivots 0.9
-// and 0.1): the score plates keep clear of it even when a half is full.
-constexpr float kIconReach = kIconSize * 0.9f + 4.0f;
-// The plates fill the rest of each half of the screen. Their text size keeps
-// the lines readable in an 800 x 600 window (12 window pixels and more at
-// that window's scale of 0.625).
-constexpr float kPlateWidth = 640.0f - kBarWidth * 0.5f - kIconReach - 8.0f;
+// Everything of the HUD but the side plates keeps to the middle column
+// between the two sides' lanes (the opponent's end near x 450, the player's
+// begin near x 830): the bar on the edge away from the receptors, the score
+// plates stacked beside it towards the middle of the screen, the combo
+// further in, above the characters' heads.
+constexpr float kColumnWidth = 352.0f;
+// From the bar's middle to the near edge of the first plate: past the icons,
+// which stand kIconSize / 2 over and under the bar.
+constexpr float kPlateGap = kIconSize * 0.5f + 4.0f;
+// The text size keeps the lines readable in an 800 x 600 window (12 window
+// pixels and more at that window's scale of 0.625).
 constexpr int kScoreFontSize = 20;
-constexpr float kLineHeight = 26.0f;  // one line of the score text, with its spacing
-// The combo counter, over the middle of the player's lanes (which sit 5.45
-// stage units right of the centre, about 62 reference pixels per unit),
-// below where the rank pictures rise.
-constexpr Vec2 kComboAt{980.0f, 300.0f};
+constexpr float kLineHeight = 25.0f;  // one line of the score text, with its spacing
+constexpr float kPlayerPlateHeight = 3.0f * kLineHeight + 6.0f;
+constexpr float kOpponentPlateHeight = 2.0f * kLineHeight + 10.0f;
+// The combo counter, in the middle column below the plates (down scroll) or
+// near the top edge, where the receptors leave room (up scroll).
+constexpr Vec2 kComboDownScrollAt{640.0f, 455.0f};
+constexpr Vec2 kComboUpScrollAt{640.0f, 610.0f};
 constexpr int kComboFontSize = 34;
 
 // The opponent colour of each opponent group, and the player's.
@@ -82,41 +89,43 @@ void Bind(const Ref<Button>& button, const Ref<GameOverManager>& manager, void (
 }
 
 // A full-screen result panel: the screen dimmed, the game's panel with who
-// won, the player's score line and the results buttons (the next song only
-// after a win).
+// won, the player's results (song_scene_results.cpp) and the results buttons
+// (the next song only after a win).
 Ref<GameObject> ResultPanel(Scene& scene, GameObject& canvas, const std::string& name, const char* title,
-                            Color titleColor, bool won, Ref<Text>& scoreText, const Ref<PlayerChartRight>& lanes) {
+                            Color titleColor, bool won, Ref<Text>& scoreText, HudParts& parts,
+                            const Ref<PlayerChartRight>& lanes) {
     GameObject& panel = UIObject(scene, name, &canvas, {640.0f, 360.0f}, {1280.0f, 720.0f});
     AddImage(panel, "", Color{0.0f, 0.0f, 0.0f, 0.72f})->raycastTarget = true;
-    GameObject& board = UIObject(scene, "Board", &panel, {0.0f, 0.0f}, {760.0f, 470.0f});
+    GameObject& board = UIObject(scene, "Board", &panel, {0.0f, 0.0f}, {1180.0f, 670.0f});
     AddImage(board, art::kPanel);
-    GameObject& heading = UIObject(scene, "Title", &board, {0.0f, 160.0f}, {700.0f, 90.0f});
-    auto titleText = AddText(heading, 64, TextAnchor::MiddleCenter, FontStyle::Bold);
+    GameObject& heading = UIObject(scene, "Title", &board, {0.0f, 268.0f}, {700.0f, 70.0f});
+    auto titleText = AddText(heading, 52, TextAnchor::MiddleCenter, FontStyle::Bold);
     titleText->text = title;
     titleText->color = titleColor;
-    GameObject& score = UIObject(scene, "Score", &board, {0.0f, 55.0f}, {700.0f, 100.0f});
-    scoreText = AddText(score, 26, TextAnchor::MiddleCenter);
+    const ResultTexts texts = AddResultDetails(scene, board, parts.rightScore, lanes);
+    scoreText = texts.score;
+    parts.resultDetails.push_back(texts.details);
     // The player's mean early or late, as rhythm players read it.
-    GameObject& timing = UIObject(scene, "Timing", &board, {0.0f, -8.0f}, {700.0f, 34.0f});
-    auto timingLine = timing.AddBehaviour<MeanHitLine>();
+    auto timingLine = texts.timing->gameObject().AddBehaviour<MeanHitLine>();
     timingLine->Lanes = lanes;
-    timingLine->Target = AddText(timing, 22, TextAnchor::MiddleCenter);
+    timingLine->Target = texts.timing;
 
     auto manager = panel.AddBehaviour<GameOverManager>();
     constexpr Vec2 kButtonSize{210.0f, 72.0f};
+    constexpr float kButtonsY = -228.0f;
     const float left = won ? -230.0f : -115.0f;
     float x = left;
     if (won) {
-        Bind(LabelButton(scene, board, "playNextSong", "NEXT SONG", {x, -70.0f}, kButtonSize, 24), manager,
+        Bind(LabelButton(scene, board, "playNextSong", "NEXT SONG", {x, kButtonsY}, kButtonSize, 24), manager,
              &GameOverManager::playNextSong);
         x += 230.0f;
     }
-    Bind(LabelButton(scene, board, "restartSong", "RESTART", {x, -70.0f}, kButtonSize, 24), manager,
+    Bind(LabelButton(scene, board, "restartSong", "RESTART", {x, kButtonsY}, kButtonSize, 24), manager,
          &GameOverManager::restartSong);
     x += 230.0f;
-    Bind(LabelButton(scene, board, "goSongsScene", "SONG LIST", {x, -70.0f}, kButtonSize, 24), manager,
+    Bind(LabelButton(scene, board, "goSongsScene", "SONG LIST", {x, kButtonsY}, kButtonSize, 24), manager,
          &GameOverManager::goSongsScene);
-    Bind(LabelButton(scene, board, "rate", "RATE US", {0.0f, -172.0f}, {170.0f, 54.0f}, 20), manager,
+    Bind(LabelButton(scene, board, "rate", "RATE US", {0.0f, -298.0f}, {170.0f, 50.0f}, 20), manager,
          &GameOverManager::rate);
     panel.SetActive(false);
     return Ref<GameObject>(&panel);
@@ -199,41 +208,46 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     opponentFill->color = kOpponentColors[static_cast<std::size_t>(group)];
     playerFill->color = kPlayerColor;
 
-    // --- score lines, beside the bar so they follow it, on dark plates ---
-    GameObject& leftPlate =
-        UIObject(scene, "OpponentScorePlate", &barObject, {(-kBarWidth * 0.5f - kIconReach) * kUnscale, 0.0f},
-                 {kPlateWidth, 2.0f * kLineHeight + 8.0f}, {1.0f, 0.5f});
-    leftPlate.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
-    AddImage(leftPlate, "", kPlateColor);
-    // The opponent's one line is too long for its plate at this size: it
-    // wraps onto a second line.
-    GameObject& leftLine = UIObject(scene, "OpponentScore", &leftPlate, {-8.0f, 0.0f},
-                                    {kPlateWidth - 16.0f, 2.0f * kLineHeight}, {1.0f, 0.5f});
-    auto leftText = AddText(leftLine, kScoreFontSize, TextAnchor::MiddleRight);
-    leftText->wrap = true;
-    auto leftKeeper = leftLine.AddBehaviour<PlayerScore>();
-    leftKeeper->ScoreText = leftText;
-    leftKeeper->LinkedChart = lanes.left;
-    parts.leftScore = leftKeeper;
-
-    GameObject& rightPlate =
-        UIObject(scene, "PlayerScorePlate", &barObject, {(kBarWidth * 0.5f + kIconReach) * kUnscale, 0.0f},
-                 {kPlateWidth, 3.0f * kLineHeight + 6.0f}, {0.0f, 0.5f});
+    // --- score lines, on dark plates stacked off the bar so they follow it ---
+    // Towards the middle of the screen: down from the bar at the top in down
+    // scroll, up from it at the bottom otherwise.
+    const bool downScroll = StoredDownScroll();
+    const float inwards = downScroll ? -1.0f : 1.0f;
+    const float playerPlateY = inwards * (kPlateGap + kPlayerPlateHeight * 0.5f);
+    const float opponentPlateY = inwards * (kPlateGap + kPlayerPlateHeight + 4.0f + kOpponentPlateHeight * 0.5f);
+    GameObject& rightPlate = UIObject(scene, "PlayerScorePlate", &barObject, {0.0f, playerPlateY * kUnscale},
+                                      {kColumnWidth, kPlayerPlateHeight});
     rightPlate.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
     AddImage(rightPlate, "", kPlateColor);
-    GameObject& rightLine = UIObject(scene, "PlayerScore", &rightPlate, {8.0f, 0.0f},
-                                     {kPlateWidth - 16.0f, 3.0f * kLineHeight}, {0.0f, 0.5f});
-    auto rightText = AddText(rightLine, kScoreFontSize, TextAnchor::MiddleLeft, FontStyle::Bold);
+    GameObject& rightLine =
+        UIObject(scene, "PlayerScore", &rightPlate, {0.0f, 0.0f}, {kColumnWidth - 16.0f, 3.0f * kLineHeight});
+    auto rightText = AddText(rightLine, kScoreFontSize, TextAnchor::MiddleCenter, FontStyle::Bold);
     rightText->wrap = false;
     auto rightKeeper = rightLine.AddBehaviour<PlayerScoreRight>();
     rightKeeper->ScoreText = rightText;
     rightKeeper->LinkedChart = lanes.right;
     parts.rightScore = rightKeeper;
 
+    GameObject& leftPlate = UIObject(scene, "OpponentScorePlate", &barObject, {0.0f, opponentPlateY * kUnscale},
+                                     {kColumnWidth, kOpponentPlateHeight});
+    leftPlate.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
+    AddImage(leftPlate, "", kPlateColor);
+    // The opponent's one line is too long for the column: it wraps onto a second line.
+    GameObject& leftLine =
+        UIObject(scene, "OpponentScore", &leftPlate, {0.0f, 0.0f}, {kColumnWidth - 16.0f, kOpponentPlateHeight});
+    auto leftText = AddText(leftLine, kScoreFontSize, TextAnchor::MiddleCenter, FontStyle::Bold);
+    leftText->wrap = true;
+    auto leftKeeper = leftLine.AddBehaviour<PlayerScore>();
+    leftKeeper->ScoreText = leftText;
+    leftKeeper->LinkedChart = lanes.left;
+    parts.leftScore = leftKeeper;
+
     // --- the player's combo counter ---
-    GameObject& combo = UIObject(scene, "PlayerCombo", &canvas, kComboAt, {240.0f, 90.0f});
+    GameObject& combo =
+        UIObject(scene, "PlayerCombo", &canvas, downScroll ? kComboDownScrollAt : kComboUpScrollAt, {200.0f, 90.0f});
     auto comboText = AddText(combo, kComboFontSize, TextAnchor::MiddleCenter, FontStyle::Bold);
     comboText->wrap = false;
+    comboText->outline = true;
     auto counter = combo.AddBehaviour<ComboCounter>();
     counter->Keeper = rightKeeper;
     counter->ComboText = comboText;
@@ -285,13 +299,35 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     pause.AddBehaviour<Button>();
     parts.pauseButton = Ref<GameObject>(&pause);
 
+    // --- the song's progress, a thin bar along the edge the receptors face
+    // (the bar's edge is the other one), the times beside the pause button ---
+    {
+        constexpr float kProgressHeight = 5.0f;
+        const float edgeY = downScroll ? kProgressHeight * 0.5f : 720.0f - kProgressHeight * 0.5f;
+        GameObject& track = UIObject(scene, "SongProgress", &canvas, {640.0f, edgeY}, {1280.0f, kProgressHeight});
+        AddImage(track, "", Color{0.0f, 0.0f, 0.0f, 0.45f});
+        GameObject& fill =
+            UIObject(scene, "SongProgressFill", &track, {-640.0f, 0.0f}, {0.0f, kProgressHeight}, {0.0f, 0.5f});
+        AddImage(fill, "", kPlayerColor);
+        GameObject& times =
+            UIObject(scene, "SongTime", &canvas, {724.0f, downScroll ? 22.0f : 698.0f}, {110.0f, 26.0f}, {0.0f, 0.5f});
+        auto timeText = AddText(times, 16, TextAnchor::MiddleLeft, FontStyle::Bold);
+        timeText->wrap = false;
+        timeText->outline = true;
+        auto progress = track.AddBehaviour<SongProgress>();
+        progress->Fill = fill.GetBehaviour<UIRect>();
+        progress->TimeText = timeText;
+        progress->FullWidth = 1280.0f;
+        parts.progress = progress;
+    }
+
     // --- result panels and the rate panel, shown by the match end ---
     GameObject& panels = scene.CreateObject("Results", &canvas);
     panels.AddBehaviour<Canvas>()->sortingOrder = 10;
     parts.enemyWinner = ResultPanel(scene, panels, "EnemyWinner", "YOU LOSE", Color{1.0f, 0.4f, 0.4f, 1.0f}, false,
-                                    parts.scoreLoser, lanes.right);
+                                    parts.scoreLoser, parts, lanes.right);
     parts.playerWinner = ResultPanel(scene, panels, "PlayerWinner", "YOU WIN!", Color{0.45f, 1.0f, 0.55f, 1.0f}, true,
-                                     parts.scoreWinner, lanes.right);
+                                     parts.scoreWinner, parts, lanes.right);
     // The rate panel; its buttons go to the left spawner, wired with it.
     GameObject& rate = UIObject(scene, "RatePanel", &panels, {640.0f, 360.0f}, {640.0f, 300.0f});
     AddImage(rate, art::kPanelDark)->raycastTarget = true;

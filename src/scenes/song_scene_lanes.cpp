@@ -5,12 +5,12 @@
 #include "lanes/falling_arrow.h"
 #include "lanes/player_chart.h"
 #include "lanes/receptor_flash.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "scenes/song_scene_art.h"
 #include "scenes/song_scene_parts.h"
 #include "stage/character_sprite_data.h"
@@ -31,6 +31,8 @@ constexpr float kSpawnY = 7.3f;      // beyond the far edge
 constexpr float kSideX = 5.45f;      // lane controller from the centre
 constexpr float kLaneDepth = 10.0f;  // in front of the camera: the stage plane's scale
 constexpr float kArrowSize = 1.1f;
+constexpr float kRankX = 2.3f;  // from the centre, between the two sides' lanes
+constexpr float kRankY = 1.6f;
 constexpr float kTrailWidth = 0.34f;
 constexpr float kTrailAlpha = 0.85f;
 // A hit lights the receptor in its lane's colour for a moment.
@@ -218,9 +220,10 @@ Ref<Lanes> BuildSide(Scene& scene, GameObject& camera, GameObject& templates, co
     spawn.transform().SetLocalPosition(Vec3{0.0f, downScroll ? kSpawnY : -kSpawnY, 0.0f});
     l.SpawnPosition = Ref<GameObject>(&spawn);
 
-    // Rank texts rise from the middle of the side's lanes.
+    // Rank texts rise beside the middle of the screen, on the side's half:
+    // off the lanes, above the characters' heads.
     GameObject& ranks = scene.CreateObject("RankTexts", &camera);
-    ranks.transform().SetLocalPosition(Vec3{x, 0.9f, kLaneDepth - 0.5f});
+    ranks.transform().SetLocalPosition(Vec3{x > 0.0f ? kRankX : -kRankX, kRankY, kLaneDepth - 0.5f});
     l.RankTextSick = AddRankText(scene, ranks, kRanks[0], seed + 10);
     l.RankTextGood = AddRankText(scene, ranks, kRanks[1], seed + 11);
     l.RankTextBad = AddRankText(scene, ranks, kRanks[2], seed + 12);

@@ -5,8 +5,8 @@
 // later ones wire to. Scene values (positions, sizes, colours, speeds) live
 // in these builders.
 
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 #include <array>
 #include <vector>
@@ -25,6 +25,8 @@ class PlayerChart;
 class PlayerChartRight;
 class PlayerScore;
 class PlayerScoreRight;
+class ResultDetails;
+class SongProgress;
 class Scene;
 class Text;
 class VersusBar;
@@ -75,12 +77,24 @@ struct HudParts {
     Ref<GameObject> canvas;        // the HUD canvas
     Ref<Text> scoreWinner;
     Ref<Text> scoreLoser;
+    std::vector<Ref<ResultDetails>> resultDetails;  // both panels'
+    Ref<SongProgress> progress;                     // follows the music, wired with it
     // Count-in images: standard Ready, Set, Go; alternate Class, Starts, Now.
     Ref<GameObject> ready, set, go, cls, starts, now;
     std::vector<Ref<GameObject>> leftPlates;  // LeftHandler, one per opponent group
     Ref<GameObject> rightPlate;               // RightHandler
 };
 HudParts BuildHud(Scene& scene, const LaneParts& lanes);
+
+// The body of a result panel's board (its title and buttons aside); the
+// details need the left spawner, wired once it exists.
+struct ResultTexts {
+    Ref<Text> score;
+    Ref<Text> timing;
+    Ref<ResultDetails> details;
+};
+ResultTexts AddResultDetails(Scene& scene, GameObject& board, const Ref<PlayerScoreRight>& keeper,
+                             const Ref<PlayerChartRight>& lanes);
 
 // The pause menu over everything; binds the pause button and the spawner's
 // PauseScript.

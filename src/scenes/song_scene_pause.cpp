@@ -5,11 +5,11 @@
 
 #include "core/content_paths.h"
 #include "menus/pause_ui.h"
-#include "platform/audio_source.h"
-#include "platform/object.h"
-#include "platform/resources.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/object.h"
+#include "platform/storage/resources.h"
+#include "platform/engine/engine.h"
+#include "platform/core/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
@@ -92,6 +92,8 @@ void BuildPauseMenu(Scene& scene, const AudioParts& audio, const LaneParts& lane
         if (Ref<Button> button = hud.pauseButton->GetBehaviour<Button>()) {
             BindToPause(*button, pause, &PauseUI::PauseOrUnpause);
         }
+        // Over the menu's shade, so that a second tap on it resumes.
+        hud.pauseButton->AddBehaviour<Canvas>()->sortingOrder = 21;
     }
     spawner->PauseScript = pause;
 }

@@ -8,9 +8,9 @@
 
 #include "lanes/long_click.h"
 #include "lanes/touch_reveal.h"
-#include "platform/frame_call.h"
-#include "platform/object.h"
-#include "platform/scene.h"
+#include "platform/core/frame_call.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"

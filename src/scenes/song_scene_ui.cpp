@@ -1,7 +1,7 @@
 #include "scenes/song_scene_ui.h"
 
-#include "platform/object.h"
-#include "platform/scene.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
 #include "platform/ui/ui_rect.h"
 #include "scenes/song_scene_art.h"
 

@@ -3,8 +3,8 @@
 // 1280 x 720, origin bottom-left): placed rectangles, images, texts and the
 // game's labelled buttons.
 
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"

@@ -6,9 +6,12 @@
 #include "core/content_paths.h"
 #include "core/game_config.h"
 #include "menus/difficulty_choice.h"
+#include "menus/song_select.h"
+#include "platform/audio/audio_source.h"
+#include "scenes/song_scene_art.h"
 #include "menus/songs_list_manager.h"
 #include "menus/to_pass_value.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "platform/ui/scroll_view.h"
 #include "scenes/menu_scenes.h"
 #include "scenes/menu_ui.h"
@@ -21,8 +24,11 @@ using namespace menu_ui;
 namespace {
 
 constexpr float kViewTop = 620.0f, kViewBottom = 100.0f;
-constexpr float kItemWidth = 500.0f, kItemHeight = 104.0f, kRowStep = 118.0f;
-constexpr float kColumnX[2] = {-262.0f, 262.0f};  // from the view's centre
+// Two columns of items on the left, the focused song's details on the right.
+constexpr float kViewX = 408.0f, kViewWidth = 760.0f;
+constexpr float kItemWidth = 366.0f, kItemHeight = 104.0f, kRowStep = 118.0f;
+constexpr float kColumnX[2] = {-188.0f, 188.0f};  // from the view's centre
+constexpr float kDetailsX = 1030.0f, kDetailsWidth = 470.0f;
 
 std::string Title(int item) {
     if (item > kSongItems) return "COMING SOON";
@@ -43,9 +49,9 @@ void BuildItem(Scene& scene, GameObject& content, int n, const Ref<SongsListMana
 
     GameObject& locked = UIObject(scene, "Locked", &item, {0.0f, 0.0f}, size);
     AddImage(locked, kPanelDarkArt, Color::white(), true);
-    AddImage(UIObject(scene, "Lock", &locked, {-205.0f, 0.0f}, {64.0f, 64.0f}), kLockArt);
-    GameObject& lockedTitle = UIObject(scene, "Title", &locked, {-40.0f, 0.0f}, {240.0f, 60.0f});
-    AddText(lockedTitle, Title(n), 24, TextAnchor::MiddleLeft, kDim, FontStyle::Bold);
+    AddImage(UIObject(scene, "Lock", &locked, {-158.0f, 0.0f}, {44.0f, 44.0f}), kLockArt);
+    GameObject& lockedTitle = UIObject(scene, "Title", &locked, {-32.0f, 0.0f}, {200.0f, 60.0f});
+    AddText(lockedTitle, Title(n), 18, TextAnchor::MiddleLeft, kDim, FontStyle::Bold)->wrap = false;
     list->item[static_cast<std::size_t>(n - 1)].push_back(Ref<GameObject>(&locked));
 
     // Items past the twenty songs stay as they are built: locked, with no
@@ -53,31 +59,91 @@ void BuildItem(Scene& scene, GameObject& content, int n, const Ref<SongsListMana
     const int number = n;
     if (n <= kSongItems) {
         MenuButton(
-            scene, locked, "tryitem" + std::to_string(n), "UNLOCK", {170.0f, 0.0f},
+            scene, locked, "tryitem" + std::to_string(n), "UNLOCK", {124.0f, 0.0f},
             [pass, number] {
                 if (pass) pass->tryitem(number);
             },
-            {140.0f, 64.0f}, 22);
+            {100.0f, 56.0f}, 18);
 
         GameObject& unlocked = UIObject(scene, "Unlocked", &item, {0.0f, 0.0f}, size);
         AddImage(unlocked, kPanelArt, Color::white(), true);
-        GameObject& title = UIObject(scene, "Title", &unlocked, {-70.0f, 18.0f}, {320.0f, 50.0f});
-        AddText(title, Title(n), 26, TextAnchor::MiddleLeft, kInk, FontStyle::Bold);
+        GameObject& title = UIObject(scene, "Title", &unlocked, {-57.0f, 18.0f}, {236.0f, 50.0f});
+        AddText(title, Title(n), 20, TextAnchor::MiddleLeft, kInk, FontStyle::Bold)->wrap = false;
+        // The best score with its label; the list writes the number alone.
+        GameObject& label = UIObject(scene, "BestLabel", &unlocked, {-128.0f, -24.0f}, {94.0f, 40.0f});
+        AddText(label, "Best:", 18, TextAnchor::MiddleLeft, kDim);
         GameObject& score =
-            UIObject(scene, "myScore" + std::to_string(n), &unlocked, {-70.0f, -24.0f}, {320.0f, 40.0f});
-        list->myScore[static_cast<std::size_t>(n - 1)] =
-            AddText(score, "No best score yet", 22, TextAnchor::MiddleLeft, kDim);
+            UIObject(scene, "myScore" + std::to_string(n), &unlocked, {-31.0f, -24.0f}, {170.0f, 40.0f});
+        list->myScore[static_cast<std::size_t>(n - 1)] = AddText(score, "none yet", 18, TextAnchor::MiddleLeft, kDim);
         MenuButton(
-            scene, unlocked, "playitem" + std::to_string(n), "PLAY", {170.0f, 0.0f},
+            scene, unlocked, "playitem" + std::to_string(n), "PLAY", {124.0f, 0.0f},
             [pass, number] {
                 if (pass) pass->playitem(number);
             },
-            {140.0f, 64.0f}, 26);
+            {100.0f, 56.0f}, 22);
         list->item[static_cast<std::size_t>(n - 1)].push_back(Ref<GameObject>(&unlocked));
         unlocked.SetActive(false);
     } else {
         GameObject& score = UIObject(scene, "myScore" + std::to_string(n), &locked, {150.0f, 0.0f}, {160.0f, 40.0f});
         list->myScore[static_cast<std::size_t>(n - 1)] = AddText(score, "", 22, TextAnchor::MiddleLeft, kDim);
+    }
+}
+
+constexpr Color kBandColor{0.06f, 0.05f, 0.10f, 1.0f};
+
+Ref<Text> DetailLine(Scene& scene, GameObject& panel, const std::string& name, float y, int size, Color color = kInk,
+                     FontStyle style = FontStyle::Normal) {
+    GameObject& object =
+        UIObject(scene, name, &panel, {0.0f, y}, {kDetailsWidth - 30.0f, static_cast<float>(size) + 10.0f});
+    auto text = AddText(object, "", size, TextAnchor::MiddleCenter, color, style);
+    text->wrap = false;
+    return text;
+}
+
+// The focused song's panel beside the list, and its preview's two sources.
+void BuildDetails(Scene& scene, GameObject& screen, GameObject& content) {
+    GameObject& panel =
+        UIObject(scene, "SongDetails", &screen, {kDetailsX - 640.0f, (kViewTop + kViewBottom) * 0.5f - 360.0f},
+                 {kDetailsWidth, kViewTop - kViewBottom});
+    AddImage(panel, kPanelArt);
+    auto select = panel.AddBehaviour<SongSelect>();
+    for (int song = 0; song < kSongCount; ++song) {
+        select->Items.emplace_back(content.FindChild("item" + std::to_string(song + 1)));
+        const int group = OpponentGroup(song).value_or(0);
+        const GroupStage& stage = StageOfGroup(group);
+        const std::string_view opponent = song_scene::art::kOpponents[static_cast<std::size_t>(stage.enemy)];
+        select->OpponentArt.push_back(song_scene::art::Pose(opponent, "idle"));
+        select->StageArt.emplace_back(song_scene::art::kBackgrounds[static_cast<std::size_t>(stage.background)]);
+        std::string shown(opponent.substr(0, opponent.find('_')));
+        for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        select->OpponentNames.push_back(shown);
+    }
+    for (const std::string& art : select->OpponentArt) scene.WillShow(art);
+    for (const std::string& art : select->StageArt) scene.WillShow(art);
+
+    // The stage picture with the opponent in front, at the panel's top.
+    GameObject& stage = UIObject(scene, "StagePicture", &panel, {0.0f, 142.0f}, {420.0f, 200.0f});
+    select->StageImage = AddImage(stage, "");
+    GameObject& opponent = UIObject(scene, "OpponentPicture", &stage, {0.0f, -6.0f}, {180.0f, 180.0f});
+    select->OpponentImage = AddImage(opponent, "");
+    GameObject& locked = UIObject(scene, "LockedMark", &stage, {170.0f, 60.0f}, {56.0f, 56.0f});
+    AddImage(locked, kLockArt);
+    select->LockedMark = Ref<GameObject>(&locked);
+
+    select->NameText = DetailLine(scene, panel, "SongName", 10.0f, 30, kInk, FontStyle::Bold);
+    select->OpponentText = DetailLine(scene, panel, "Opponent", -24.0f, 20, kDim);
+    select->TempoText = DetailLine(scene, panel, "Tempo", -60.0f, 20);
+    select->NotesText = DetailLine(scene, panel, "Notes", -88.0f, 20);
+    select->RatingText = DetailLine(scene, panel, "Rating", -116.0f, 20);
+    select->BestText = DetailLine(scene, panel, "BestScore", -156.0f, 20, kInk, FontStyle::Bold);
+    select->AccuracyText = DetailLine(scene, panel, "BestAccuracy", -184.0f, 20);
+    select->GradeText = DetailLine(scene, panel, "BestGrade", -212.0f, 20);
+    GameObject& grade = UIObject(scene, "BestGradePicture", &panel, {170.0f, -190.0f}, {64.0f, 64.0f});
+    select->GradeImage = AddImage(grade, "");
+    for (const char* letter : {"s", "a", "b", "c", "d", "f"}) scene.WillShow(std::string("art/grades/") + letter);
+
+    for (std::size_t i = 0; i < select->Previews.size(); ++i) {
+        select->Previews[i] = scene.CreateObject("Preview" + std::to_string(i)).AddBehaviour<AudioSource>();
     }
 }
 
@@ -92,8 +158,8 @@ void BuildSongsListScene(Scene& scene) {
 
     // The view: between the footer and the header, the whole width of the items.
     const float viewHeight = kViewTop - kViewBottom;
-    GameObject& view =
-        UIObject(scene, "ListView", &screen, {0.0f, (kViewTop + kViewBottom) * 0.5f - 360.0f}, {1080.0f, viewHeight});
+    GameObject& view = UIObject(scene, "ListView", &screen, {kViewX - 640.0f, (kViewTop + kViewBottom) * 0.5f - 360.0f},
+                                {kViewWidth, viewHeight});
     AddImage(view, "", Color{0.0f, 0.0f, 0.0f, 0.25f}, true);
     GameObject& content = scene.CreateObject("Content", &view);
     content.transform().SetLocalPosition(Vec3{0.0f, viewHeight * 0.5f - 8.0f, 0.0f});
@@ -101,8 +167,14 @@ void BuildSongsListScene(Scene& scene) {
     scroller->content = Ref<GameObject>(&content);
     scroller->contentHeight = static_cast<float>((kListItems + 1) / 2) * kRowStep + 8.0f;
     for (int n = 1; n <= kListItems; ++n) BuildItem(scene, content, n, list, pass);
+    BuildDetails(scene, screen, content);
 
-    // Header and footer, drawn after the list so they cover what scrolls under them.
+    // Header and footer, drawn after the list so they cover what scrolls under
+    // them: each on an opaque band to the screen's edge, since the panel art
+    // has round corners and lets a little through.
+    for (const auto& [name, y] : {std::pair{"HeaderBand", 360.0f - 52.0f}, std::pair{"FooterBand", -360.0f + 52.0f}}) {
+        AddImage(UIObject(scene, name, &screen, {0.0f, y}, {1280.0f, 104.0f}), "", kBandColor, true);
+    }
     GameObject& header = UIObject(scene, "Header", &screen, {0.0f, 360.0f - 50.0f}, {1280.0f, 100.0f});
     AddImage(header, kPanelDarkArt, Color{1.0f, 1.0f, 1.0f, 1.0f}, true);
     Label(scene, header, "Title", "FREE PLAY", {0.0f, 0.0f}, {420.0f, 80.0f}, 46, FontStyle::Bold);
@@ -116,20 +188,29 @@ void BuildSongsListScene(Scene& scene) {
                    if (list) list->goHome();
                },
                {180.0f, 70.0f});
-    // The charts' difficulty for every song started from here; the chosen one is the button that can't be pressed.
+    // The charts' difficulty for every song started from here; the chosen one
+    // cannot be pressed again and wears the gold frame (not the greyed look).
     auto difficulty = header.AddBehaviour<DifficultyChoice>();
+    constexpr Vec2 kDifficultyButton{105.0f, 60.0f};
     difficulty->NormalButton = MenuButton(
         scene, header, "setNormal", "NORMAL", {265.0f, 0.0f},
         [difficulty] {
             if (difficulty) difficulty->setNormal();
         },
-        {105.0f, 60.0f}, 18);
+        kDifficultyButton, 18);
     difficulty->HardButton = MenuButton(
         scene, header, "setHard", "HARD", {380.0f, 0.0f},
         [difficulty] {
             if (difficulty) difficulty->setHard();
         },
-        {105.0f, 60.0f}, 18);
+        kDifficultyButton, 18);
+    for (const Ref<Button>& button : {difficulty->NormalButton, difficulty->HardButton}) {
+        button->colors.disabledColor = Color::white();
+    }
+    difficulty->NormalChosen =
+        Ref<GameObject>(&ChosenMark(scene, difficulty->NormalButton->gameObject(), kDifficultyButton));
+    difficulty->HardChosen =
+        Ref<GameObject>(&ChosenMark(scene, difficulty->HardButton->gameObject(), kDifficultyButton));
 
     GameObject& footer = UIObject(scene, "Footer", &screen, {0.0f, -360.0f + 50.0f}, {1280.0f, 100.0f});
     AddImage(footer, kPanelDarkArt, Color{1.0f, 1.0f, 1.0f, 1.0f}, true);

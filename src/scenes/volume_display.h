@@ -2,7 +2,7 @@
 // The master volume control and its display, in the top-right corner of the
 // reference layout (x > 1080, y > 640), which every scene keeps free for it.
 
-#include "platform/ref.h"
+#include "platform/core/ref.h"
 
 namespace ac {
 

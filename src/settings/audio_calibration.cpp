@@ -5,13 +5,14 @@
 #include <cstdio>
 
 #include "core/audio_offset.h"
-#include "platform/audio_clip.h"
-#include "platform/audio_source.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/mixer.h"
-#include "platform/store.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/audio/mixer.h"
+#include "platform/storage/store.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 
 namespace ac {
 
@@ -70,14 +71,18 @@ void AudioCalibration::Restart() {
         Clicks->clip = MakeClickTrack(BeatSeconds, LeadInBeats, CountedBeats, audio().sampleRate());
         Clicks->PlayScheduled(start);
     }
-    if (ResultText) ResultText->text = "Tap along with the clicks (Space, or touch)";
+    if (ResultText) ResultText->text = "Tap along with the clicks (Space, or the tap area)";
 }
 
 void AudioCalibration::OnUpdate() {
     const Input& keys = input();
     if (keys.GetKeyDown(Key::Space)) Tap(keys.KeyDownTime(Key::Space));
+    // Only touches of the tap area count: a click on a button is no tap.
     for (const PointerEvent& e : keys.pointerEvents()) {
-        if (e.type == PointerEvent::Type::Down) Tap(e.time);
+        if (e.type == PointerEvent::Type::Down && TapArea && TapArea->gameObject().activeInHierarchy() &&
+            TapArea->Contains(e.position)) {
+            Tap(e.time);
+        }
     }
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // The audio offset's calibration: a steady click track plays (4 clicks to
 // come in, then 16 counted beats); the player taps along (Space, or a touch
-// or click anywhere), each tap is taken at the moment the device saw it and
+// or click on the tap area; the screen's buttons are no taps), each tap is taken at the moment the device saw it and
 // set against the nearest counted beat as heard, and the screen shows the
 // mean and spread of the taps. UseOffset stores the mean as "AudioOffsetMs".
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 #include <memory>
 #include <string>
@@ -17,6 +17,7 @@ namespace ac {
 class AudioClip;
 class AudioSource;
 class Text;
+class UIRect;
 
 // Mean and spread (standard deviation) in milliseconds; count 0: none.
 struct TapFigures {
@@ -30,6 +31,7 @@ class AudioCalibration final : public BehaviourOf<AudioCalibration> {
 public:
     Ref<AudioSource> Clicks;  // plays the click track
     Ref<Text> ResultText;     // the figures, or what to do
+    Ref<UIRect> TapArea;      // where a touch or click is a tap; none: only Space
     float BeatSeconds = 0.5f;
     int LeadInBeats = 4;
     int CountedBeats = 16;

@@ -1,8 +1,8 @@
 #include "settings/fade_out_and_load.h"
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "platform/engine/engine.h"
+#include "platform/files/log.h"
+#include "platform/core/scene.h"
 #include "platform/ui/image.h"
 
 #include <algorithm>

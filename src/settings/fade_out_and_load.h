@@ -2,8 +2,8 @@
 // A full-screen cover that fades in when its object is shown and then loads
 // the next scene: what follows the settings screen's FadeOutObject.
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 #include <string>
 

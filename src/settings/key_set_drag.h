@@ -3,8 +3,8 @@
 // settings screen: a press on the picture that is let go at least
 // DragDistance reference pixels to the left or right of where it went down.
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 #include "platform/ui/pointer_events.h"
 #include "core/control_type.h"
 

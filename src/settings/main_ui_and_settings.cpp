@@ -1,13 +1,13 @@
 #include "settings/main_ui_and_settings.h"
 
 #include "hud/number_format.h"
-#include "platform/backend.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/object.h"
-#include "platform/store.h"
-#include "platform/transform.h"
+#include "platform/engine/backend.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/files/log.h"
+#include "platform/core/object.h"
+#include "platform/storage/store.h"
+#include "platform/core/transform.h"
 #include "platform/ui/text.h"
 
 #include <algorithm>
@@ -26,7 +26,9 @@ void MainUIAndSettings::OnStart() {
     Engine& e = engine();
     e.SetResolution(s.GetInt("ResolutionX"), s.GetInt("ResolutionY"), false);
     e.SetFullScreenMode(FullScreenMode::FullScreenWindow);
-    SetDownScroll(s.GetInt("ScrollDirection"));
+    // The screen shows the direction the lanes will play: the main menu's
+    // "scrll" (only 1 is up scroll), which this screen's choice writes too.
+    ShowScroll(s.GetInt("scrll") != 1);
 
     // Opening the screen keeps the stored resolution when the list has it;
     // only a size the list does not offer gives way to the first entry.
@@ -59,8 +61,17 @@ void MainUIAndSettings::OnUpdate() {
 }
 
 void MainUIAndSettings::SetDownScroll(int downScroll) {
-    UseDownScroll = downScroll == 1;
+    ShowScroll(downScroll == 1);
+    // The lanes read "scrll", as the main menu writes it: 1 up, 0 down.
+    store().SetInt("scrll", UseDownScroll ? 0 : 1);
+    store().Save();
+}
+
+void MainUIAndSettings::ShowScroll(bool down) {
+    UseDownScroll = down;
     if (DownScrollText) DownScrollText->text = UseDownScroll ? "DOWN SCROLL" : "UP SCROLL";
+    if (DownScrollChosen) DownScrollChosen->SetActive(UseDownScroll);
+    if (UpScrollChosen) UpScrollChosen->SetActive(!UseDownScroll);
 }
 
 void MainUIAndSettings::SetResolution(int MoveIndexBy) {

@@ -6,9 +6,9 @@
 // pictures' slots into the shared control lists. Holding U and P together
 // erases everything stored, and a notice says so.
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
 #include "core/control_type.h"
 
 #include <vector>
@@ -25,6 +25,9 @@ public:
     Ref<GameObject> DFJK;
     Ref<GameObject> FadeOutObject;
     Ref<Text> DownScrollText;
+    // Marks on the scroll buttons, the one of the direction in force shown.
+    Ref<GameObject> DownScrollChosen;
+    Ref<GameObject> UpScrollChosen;
     Ref<Text> ResolutionText;
     Ref<GameObject> RightPos;
     Ref<GameObject> LeftPos;
@@ -37,7 +40,8 @@ public:
     void MoveArrowKeys(int direction);
     void MoveWASDKeys(int direction);
     void MoveDFJKKeyus(int direction);
-    // 1: down scroll; anything else: up scroll.
+    // 1: down scroll; anything else: up scroll. Stores it under "scrll",
+    // which the lanes read, and saves.
     void SetDownScroll(int downScroll);
     // Moves through Resolutions by MoveIndexBy places, wrapping; 0 re-applies.
     void SetResolution(int MoveIndexBy);
@@ -56,6 +60,7 @@ public:
     void OnUpdate() override;
 
 private:
+    void ShowScroll(bool down);
     void PlacePictures();
     void Place(const Ref<GameObject>& picture, int slot, Vec3 centre);
     static void AddTo(ControlType set, int slot);

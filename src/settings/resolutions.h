@@ -1,7 +1,7 @@
 #pragma once
 // The window sizes the settings screen offers on a display of a given size.
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 #include <vector>
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/backend.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/store.h"
+#include "platform/engine/backend.h"
+#include "platform/engine/engine.h"
+#include "platform/files/log.h"
+#include "platform/storage/store.h"
 #include "settings/resolutions.h"
 
 namespace ac {

@@ -1,8 +1,8 @@
 #include "settings/time_settings.h"
 
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/object.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/core/object.h"
 
 namespace ac {
 

@@ -4,8 +4,8 @@
 // busy work (G switches it on, H off) to show that timing survives slow frames.
 // Nothing calls DebugLagMachine on its own; a scene binds it to every frame.
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
 #include "settings/volume_control.h"
 
 #include "hud/number_format.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/mixer.h"
-#include "platform/object.h"
-#include "platform/store.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/audio/mixer.h"
+#include "platform/core/object.h"
+#include "platform/storage/store.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 

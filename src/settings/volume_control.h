@@ -3,8 +3,8 @@
 // starts, stepped by the plus / 9 and minus / 8 keys, shown for two seconds
 // after each change.
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 namespace ac {
 

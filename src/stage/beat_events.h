@@ -2,7 +2,7 @@
 // Which of the left chart spawner's class-level beat events a BeatRate names.
 
 #include "core/chart.h"
-#include "platform/event.h"
+#include "platform/core/event.h"
 
 namespace ac {
 

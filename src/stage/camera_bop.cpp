@@ -1,6 +1,6 @@
 #include "stage/camera_bop.h"
 
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/render/camera.h"
 #include "stage/beat_events.h"
 

@@ -2,9 +2,9 @@
 // Widens a camera's field of view for a moment on every beat of a chosen rate.
 
 #include "core/chart.h"
-#include "platform/behaviour.h"
-#include "platform/event.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/event.h"
+#include "platform/core/ref.h"
 
 namespace ac {
 

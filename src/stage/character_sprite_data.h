@@ -5,9 +5,9 @@
 
 #include "core/chart.h"
 #include "lanes/hit_pose_target.h"
-#include "platform/behaviour.h"
-#include "platform/event.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/event.h"
+#include "platform/core/ref.h"
 
 namespace ac {
 

@@ -1,8 +1,8 @@
 #include "stage/chart_based_camera_mover.h"
 
 #include "core/song_index.h"
-#include "platform/engine.h"
-#include "platform/object.h"
+#include "platform/engine/engine.h"
+#include "platform/core/object.h"
 #include "playback/chart_spawner.h"
 
 #include <algorithm>

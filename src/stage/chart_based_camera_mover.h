@@ -5,9 +5,9 @@
 // eases to the target from the moment the music reaches the note's time.
 
 #include "core/chart.h"
-#include "platform/behaviour.h"
-#include "platform/event.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/event.h"
+#include "platform/core/ref.h"
 
 #include <string>
 #include <vector>

@@ -2,11 +2,11 @@
 
 #include "core/song_index.h"
 #include "core/song_table.h"
-#include "platform/audio_source.h"
-#include "platform/engine.h"
-#include "platform/object.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/engine.h"
+#include "platform/core/object.h"
 #include "platform/render/animator.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "playback/chart_spawner.h"
 
 namespace ac {

@@ -3,8 +3,8 @@
 // the count-in (four timed beats with images and sounds) and then starts
 // both chart spawners, and swaps the opponent 117 s into song 2.
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 #include <memory>
 #include <vector>

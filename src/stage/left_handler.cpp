@@ -2,7 +2,7 @@
 
 #include "core/song_index.h"
 #include "core/song_table.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace ac {
 

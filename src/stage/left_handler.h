@@ -1,8 +1,8 @@
 #pragma once
 // Per-song objects beside the opponent's lanes.
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 #include <vector>
 

@@ -2,9 +2,9 @@
 
 #include "core/content_paths.h"
 #include "core/song_index.h"
-#include "platform/audio_source.h"
-#include "platform/engine.h"
-#include "platform/resources.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/resources.h"
 
 #include <string>
 

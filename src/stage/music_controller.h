@@ -2,8 +2,8 @@
 // Puts the song's instrumental clip into the music source (never plays it:
 // the chart spawners do).
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 // clip (or mutes it), the right one is muted for every song. They only set
 // clips and mute flags; the chart spawners play the sources.
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
 
 #include <memory>
 

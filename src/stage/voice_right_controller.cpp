@@ -2,7 +2,7 @@
 
 #include "core/song_index.h"
 #include "core/song_table.h"
-#include "platform/audio_source.h"
+#include "platform/audio/audio_source.h"
 
 namespace ac {
 

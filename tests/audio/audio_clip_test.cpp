@@ -1,4 +1,4 @@
-#include "platform/audio_clip.h"
+#include "platform/audio/audio_clip.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 
 #include "audio_test_util.h"
 #include "support/temp_folder.h"
-#include "platform/log.h"
-#include "platform/mixer.h"
+#include "platform/files/log.h"
+#include "platform/audio/mixer.h"
 
 namespace ac {
 namespace {

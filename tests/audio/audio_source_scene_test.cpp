@@ -5,13 +5,13 @@
 
 #include "audio_test_util.h"
 #include "support/temp_folder.h"
-#include "platform/audio_clip.h"
-#include "platform/audio_source.h"
-#include "platform/backend.h"
-#include "platform/engine.h"
-#include "platform/mixer.h"
-#include "platform/object.h"
-#include "platform/scene.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/backend.h"
+#include "platform/engine/engine.h"
+#include "platform/audio/mixer.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
 
 namespace ac {
 namespace {

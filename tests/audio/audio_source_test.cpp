@@ -1,11 +1,11 @@
-#include "platform/audio_source.h"
+#include "platform/audio/audio_source.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 #include "audio_test_util.h"
-#include "platform/audio_clip.h"
+#include "platform/audio/audio_clip.h"
 
 namespace ac {
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_clip.h"
-#include "platform/mixer.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/mixer.h"
 
 namespace ac::testing {
 

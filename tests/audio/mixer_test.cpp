@@ -1,4 +1,4 @@
-#include "platform/mixer.h"
+#include "platform/audio/mixer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "audio_test_util.h"
-#include "platform/log.h"
+#include "platform/files/log.h"
 #include "support/temp_folder.h"
 
 namespace ac {

@@ -3,8 +3,8 @@
 
 #include "core/chart_file.h"
 #include "core/chart_ops.h"
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/files/log.h"
+#include "platform/storage/resources.h"
 #include "support/scene_harness.h"
 #include "streams/chart_streams.h"
 #include "support/temp_folder.h"

@@ -2,7 +2,7 @@
 // value when absent, keeps what is written under it across a save and a
 // reopening, and reads as absent again after everything is deleted.
 
-#include "platform/store.h"
+#include "platform/storage/store.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +28,14 @@ std::vector<StoredKey> GameKeys() {
         {"Volume", KeyType::Float},
     };
     for (int i = 0; i <= 19; ++i) keys.push_back({"score" + std::to_string(i), KeyType::Float});
+    // The bests per difficulty beside them.
+    for (int i = 0; i <= 19; ++i) {
+        for (const char* difficulty : {"_normal", "_hard"}) {
+            keys.push_back({"bestScore" + std::to_string(i) + difficulty, KeyType::Float});
+            keys.push_back({"bestAccuracy" + std::to_string(i) + difficulty, KeyType::Float});
+            keys.push_back({"bestGrade" + std::to_string(i) + difficulty, KeyType::String});
+        }
+    }
     // Unlock keys are built at run time from the item number.
     for (int item = 2; item <= 20; ++item) keys.push_back({"unlocked_item" + std::to_string(item), KeyType::Int});
     return keys;

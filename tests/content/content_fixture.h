@@ -7,7 +7,7 @@
 #include "core/chart.h"
 #include "core/chart_file.h"
 #include "core/content_paths.h"
-#include "platform/audio_clip.h"
+#include "platform/audio/audio_clip.h"
 
 #include <filesystem>
 #include <fstream>

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/store.h"
+#include "platform/storage/store.h"
 #include "support/scene_harness.h"
 
 namespace ac::test {

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/audio_clip.h"
-#include "platform/engine.h"
-#include "platform/input_script.h"
-#include "platform/mixer.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input_script.h"
+#include "platform/audio/mixer.h"
 #include "support/scene_harness.h"
 #include "support/temp_folder.h"
 #include "platform/headless/headless_backend.h"

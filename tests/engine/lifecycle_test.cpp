@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
-#include "platform/object.h"
+#include "platform/engine/engine.h"
+#include "platform/core/object.h"
 #include "recorder.h"
 #include "support/scene_harness.h"
 

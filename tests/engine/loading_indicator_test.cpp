@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/draw_list.h"
-#include "platform/loading_indicator.h"
+#include "platform/engine/draw_list.h"
+#include "platform/engine/loading_indicator.h"
 
 namespace ac {
 namespace {

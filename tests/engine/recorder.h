@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/engine.h"
+#include "platform/core/behaviour.h"
+#include "platform/engine/engine.h"
 
 namespace ac::test {
 

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
-#include "platform/event.h"
-#include "platform/object.h"
+#include "platform/engine/engine.h"
+#include "platform/core/event.h"
+#include "platform/core/object.h"
 #include "support/scene_harness.h"
 
 namespace ac::test {

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/object.h"
+#include "platform/engine/engine.h"
+#include "platform/files/log.h"
+#include "platform/core/object.h"
 #include "support/scene_harness.h"
 
 namespace ac::test {

@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/run_report.h"
+#include "platform/engine/engine.h"
+#include "platform/core/object.h"
+#include "platform/storage/run_report.h"
 #include "support/scene_harness.h"
 
 namespace ac::test {

@@ -21,8 +21,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/folder_lock.h"
-#include "platform/store.h"
+#include "platform/storage/folder_lock.h"
+#include "platform/storage/store.h"
 #include "support/temp_folder.h"
 
 namespace ac::test {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ad_service.h"
+#include "platform/services/ad_service.h"
 #include "support/scene_harness.h"
 
 namespace ac::test {

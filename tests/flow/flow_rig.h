@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/ad_service.h"
-#include "platform/input_script.h"
-#include "platform/store.h"
+#include "platform/services/ad_service.h"
+#include "platform/input/input_script.h"
+#include "platform/storage/store.h"
 #include "platform/ui/ui_system.h"
 #include "support/scene_harness.h"
 

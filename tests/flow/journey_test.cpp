@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "platform/store.h"
+#include "platform/storage/store.h"
 #include "support/game_process.h"
 #include "support/temp_folder.h"
 

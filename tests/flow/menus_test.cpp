@@ -202,7 +202,7 @@ TEST(SongList, ShowsTheStoredUnlocksAndBestScoresInTheLocale) {
     EXPECT_FALSE(unlocked(20));
     EXPECT_EQ(list->myScore[0]->text, FormatGroupedWhole(1234568.0f));
     EXPECT_EQ(list->myScore[4]->text, "98");
-    EXPECT_EQ(list->myScore[1]->text, "No best score yet");  // as the scene set it
+    EXPECT_EQ(list->myScore[1]->text, "none yet");  // as the scene set it, beside its label
     EXPECT_EQ(list->myScore[25]->text, "");
     // The extra items write song indices past the twenty songs.
     rig.harness().Find<ToPassValue>()->playitem(27);

@@ -6,7 +6,7 @@
 #include "hud/player_score.h"
 #include "hud/versus_bar.h"
 #include "lanes/player_chart.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_rect.h"
 #include "support/song_run.h"

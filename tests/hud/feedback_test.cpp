@@ -13,7 +13,7 @@
 #include "hud/player_score.h"
 #include "hud/versus_bar.h"
 #include "lanes/player_chart.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "support/culture_scope.h"

@@ -14,7 +14,7 @@
 #include "hud/number_format.h"
 #include "hud/player_score.h"
 #include "lanes/player_chart.h"
-#include "platform/draw_list.h"
+#include "platform/engine/draw_list.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/text.h"
 #include "support/culture_scope.h"

@@ -3,7 +3,7 @@
 
 #include "lanes/auto_player.h"
 #include "lanes/lane_rig.h"
-#include "platform/run_report.h"
+#include "platform/storage/run_report.h"
 #include "support/song_run.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "lanes/falling_arrow.h"
 #include "lanes/player_chart.h"
 #include "lanes/receptor_flash.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 #include "platform/render/sprite_renderer.h"
 #include "support/song_run.h"
 

@@ -6,7 +6,7 @@
 #include "lanes/falling_arrow.h"
 #include "lanes/judging.h"
 #include "lanes/player_chart.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 #include "platform/render/particle_system.h"
 #include "support/song_run.h"
 

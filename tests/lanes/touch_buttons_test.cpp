@@ -13,7 +13,7 @@
 
 #include "lanes/long_click.h"
 #include "lanes/touch_reveal.h"
-#include "platform/input_script.h"
+#include "platform/input/input_script.h"
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/ui_rect.h"

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "menus/difficulty_choice.h"
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/scene.h"
-#include "platform/store.h"
+#include "platform/engine/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/storage/store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"

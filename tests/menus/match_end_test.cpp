@@ -12,8 +12,8 @@
 #include "ads/pallas_ads.h"
 #include "core/game_config.h"
 #include "match_fixture.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "platform/files/log.h"
+#include "platform/core/scene.h"
 
 namespace ac {
 namespace {
@@ -86,8 +86,12 @@ class MatchEndStore : public ::testing::TestWithParam<EqualCase> {};
 
 TEST_P(MatchEndStore, OnlyAHigherScoreIsWrittenAndSaved) {
     ShortMatch m(ForSong(6));
-    // Left unsaved on purpose: only a save by the match end commits it.
+    // Left unsaved on purpose: only a save by the match end commits it. The
+    // difficulty's own bests stand as high, so nothing else asks for a save.
     m.store().SetFloat("score6", 640.0f);
+    m.store().SetFloat("bestScore6_normal", 640.0f);
+    m.store().SetFloat("bestAccuracy6_normal", 100.0f);
+    m.store().SetString("bestGrade6_normal", "S");
     ASSERT_TRUE(m.EndWith(0.8f, GetParam().score));  // a loss: no unlock save either
     const Store onDisk = Store::Open(m.harness().dataFolder());
     EXPECT_EQ(onDisk.HasKey("score6"), GetParam().saved);

@@ -10,8 +10,8 @@
 
 #include "lanes/player_chart.h"
 #include "match_fixture.h"
-#include "platform/input.h"
-#include "platform/scene.h"
+#include "platform/input/input.h"
+#include "platform/core/scene.h"
 
 namespace ac {
 namespace {
@@ -159,6 +159,16 @@ INSTANTIATE_TEST_SUITE_P(Entries, MenuTouch,
                                            TouchCase{"BackToMenu", "TransitionScene", false, false},
                                            TouchCase{"QuitGame", "SongScene", true, false}),
                          [](const auto& info) { return std::string(info.param.entry); });
+
+TEST(PauseMenu, ThePauseButtonResumesWhileTheMenuIsShown) {
+    ShortMatch m;
+    m.harness().Step();
+    m.Tap("PauseButton");
+    ASSERT_TRUE(m.pause().MenuShown());
+    m.Tap("PauseButton");  // not covered by the menu's shade
+    EXPECT_FALSE(m.pause().MenuShown());
+    EXPECT_EQ(m.harness().time().timeScale(), 1.0f);
+}
 
 TEST(PauseMenu, LosingTheFocusPausesARunningMatchOnly) {
     ShortMatch m;

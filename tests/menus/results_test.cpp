@@ -8,7 +8,7 @@
 
 #include "match_fixture.h"
 #include "menus/game_over_manager.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "platform/ui/text.h"
 #include "lanes/player_chart.h"
 #include "scenes/song_report.h"

@@ -2,7 +2,7 @@
 // start, note creation times, beat events, and restarts.
 
 #include "lanes/lane_rig.h"
-#include "platform/log.h"
+#include "platform/files/log.h"
 
 #include <gtest/gtest.h>
 

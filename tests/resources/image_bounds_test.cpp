@@ -1,4 +1,4 @@
-#include "platform/image_bounds.h"
+#include "platform/files/image_bounds.h"
 
 #include <gtest/gtest.h>
 

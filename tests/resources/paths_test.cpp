@@ -1,4 +1,4 @@
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/log.h"
+#include "platform/files/log.h"
 #include "support/temp_folder.h"
 
 namespace ac {

@@ -1,4 +1,4 @@
-#include "platform/resources.h"
+#include "platform/storage/resources.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_clip.h"
-#include "platform/log.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/files/log.h"
 #include "support/temp_folder.h"
 
 namespace ac {

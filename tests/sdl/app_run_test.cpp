@@ -22,7 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "examples/showcase.h"
-#include "platform/store.h"
+#include "platform/storage/store.h"
 #include "support/temp_folder.h"
 #include "support/xvfb.h"
 

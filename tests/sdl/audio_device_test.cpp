@@ -17,12 +17,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio_clip.h"
-#include "platform/audio_source.h"
-#include "platform/engine.h"
-#include "platform/mixer.h"
-#include "platform/object.h"
-#include "platform/scene.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/engine.h"
+#include "platform/audio/mixer.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/sdl_backend.h"
 #include "support/temp_folder.h"

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 #include "scenes/chart_editor_scene.h"
 #include "support/temp_folder.h"
 #include "support/xvfb.h"

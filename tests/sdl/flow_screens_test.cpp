@@ -12,7 +12,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/store.h"
+#include "platform/storage/store.h"
 #include "support/game_process.h"
 #include "support/temp_folder.h"
 #include "support/xvfb.h"

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/draw_list.h"
-#include "platform/log.h"
+#include "platform/engine/draw_list.h"
+#include "platform/files/log.h"
 #include "platform/sdl/texture_cache.h"
 #include "support/temp_folder.h"
 #include "surface_frame.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/draw_list.h"
-#include "platform/engine.h"
-#include "platform/loading_indicator.h"
+#include "platform/engine/draw_list.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/loading_indicator.h"
 #include "platform/sdl/sdl_backend.h"
 #include "scenes/scenes.h"
 #include "support/temp_folder.h"

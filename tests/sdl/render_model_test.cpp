@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/draw_list.h"
+#include "platform/engine/draw_list.h"
 #include "platform/render/animation_curve.h"
 #include "platform/render/animator.h"
 #include "platform/render/camera.h"

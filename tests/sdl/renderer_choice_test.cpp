@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/sdl/sdl_backend.h"
 #include "support/temp_folder.h"
 #include "support/xvfb.h"

@@ -16,11 +16,11 @@
 #include <nlohmann/json.hpp>
 
 #include "examples/showcase.h"
-#include "platform/engine.h"
-#include "platform/mixer.h"
+#include "platform/engine/engine.h"
+#include "platform/audio/mixer.h"
 #include "platform/render/animator.h"
 #include "platform/render/camera.h"
-#include "platform/run_report.h"
+#include "platform/storage/run_report.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/ui/ui_rect.h"
 #include "support/temp_folder.h"

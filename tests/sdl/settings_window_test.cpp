@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/scene.h"
+#include "platform/engine/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/store.h"
+#include "platform/storage/store.h"
 #include "platform/ui/ui_rect.h"
 #include "scenes/scenes.h"
 #include "scenes/settings_scene.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/draw_list.h"
+#include "platform/engine/draw_list.h"
 #include "platform/sdl/frame_renderer.h"
 #include "platform/sdl/scaled_parts.h"
 #include "platform/sdl/sized_textures.h"

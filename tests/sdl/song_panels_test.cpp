@@ -14,12 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "hud/player_score.h"
 #include "hud/versus_bar.h"
+#include "lanes/player_chart.h"
 #include "menus/pause_ui.h"
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/scene.h"
+#include "platform/engine/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/storage/store.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 #include "playback/chart_spawner.h"
@@ -155,6 +158,54 @@ INSTANTIATE_TEST_SUITE_P(
             "PlayerWinner", 0.5f, kWinColor, kLoseColor, {"playNextSong", "restartSong", "goSongsScene", "rate"}},
         ResultCase{"EnemyWinner", 0.9f, kLoseColor, kWinColor, {"restartSong", "goSongsScene", "rate"}}),
     [](const auto& info) { return std::string(info.param.panel); });
+
+// What the result panels add to the score line, on a won match that beats
+// the stored best and a lost one that does not.
+struct DetailCase {
+    const char* name;
+    const char* panel;
+    float bar;
+    float storedBest;  // the difficulty's best before the match
+    bool newBest;
+};
+
+class ResultDetailPanels : public SongPanels, public ::testing::WithParamInterface<DetailCase> {};
+
+TEST_P(ResultDetailPanels, ShowTheCountsGradeGraphAndTheNewBest) {
+    const DetailCase& c = GetParam();
+    engine_->store().SetFloat("bestScore0_normal", c.storedBest);
+    Ref<PlayerScoreRight> keeper = FindBehaviour<PlayerScoreRight>(true);
+    Ref<PlayerChartRight> lanes = FindBehaviour<PlayerChartRight>(true);
+    ASSERT_TRUE(keeper && lanes);
+    // A few judged hits and a miss, as the judge reports them.
+    for (float accuracy : {1.0f, 1.0f, 0.92f, 0.87f, 0.75f})
+        PlayerScoreRight::AddScore(0, *lanes, 1, 10.0f, 0, accuracy);
+    PlayerScoreRight::AddScore(0, *lanes, 0, 0.0f, 1, 0.0f);
+    EndWithBar(c.bar);
+    Keep(std::string("results_") + c.name);
+    GameObject& board = Child(c.panel, "Board");
+    for (const char* line :
+         {"JudgementCount0", "JudgementCount1", "JudgementCount4", "MaxCombo", "Grade", "SongBest"}) {
+        ExpectText(*board.FindChild(line), line == std::string("SongBest") ? Color{0.8f, 0.8f, 0.9f} : kWhiteText, 40);
+    }
+    EXPECT_EQ(board.FindChild("JudgementCount0")->GetBehaviour<Text>()->text, "2");
+    EXPECT_EQ(board.FindChild("JudgementCount4")->GetBehaviour<Text>()->text, "1");
+    // The rank pictures beside the counts and the grade's picture.
+    EXPECT_GT(CountIn(*board.FindChild("Judgement0"), Color{1.0f, 0.95f, 0.48f}, 60), 100);
+    EXPECT_GT(CountIn(*board.FindChild("GradePicture"), Color{0.1f, 0.1f, 0.13f}, 40), 200);  // its ink rim
+    // The graph's bands: the widest one's tint fills most of it.
+    GameObject& graph = *board.FindChild("HitErrorGraph");
+    EXPECT_TRUE(graph.activeInHierarchy());
+    const Color gold{1.0f, 0.86f, 0.30f};
+    EXPECT_EQ(board.FindChild("NewBest")->activeInHierarchy(), c.newBest);
+    if (c.newBest) ExpectText(*board.FindChild("NewBest/NewBestText"), gold, 200);
+    EXPECT_EQ(spawner().newBest(), c.newBest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, ResultDetailPanels,
+                         ::testing::Values(DetailCase{"win_new_best", "PlayerWinner", 0.2f, 0.0f, true},
+                                           DetailCase{"lose_below_best", "EnemyWinner", 0.9f, 99999.0f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SongPanels, RatePanelShowsItsQuestionAndButtonsOverTheResult) {
     EndWithBar(0.2f);

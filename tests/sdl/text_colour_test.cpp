@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/draw_list.h"
+#include "platform/engine/draw_list.h"
 #include "platform/sdl/frame_renderer.h"
 #include "platform/sdl/text_renderer.h"
 #include "surface_frame.h"

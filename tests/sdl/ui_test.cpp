@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/draw_list.h"
+#include "platform/engine/draw_list.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"

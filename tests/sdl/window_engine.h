@@ -11,7 +11,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/sdl/sdl_backend.h"
 #include "support/temp_folder.h"
 #include "support/xvfb.h"

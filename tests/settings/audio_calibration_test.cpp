@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "core/audio_offset.h"
-#include "platform/input_script.h"
-#include "platform/store.h"
+#include "platform/input/input_script.h"
+#include "platform/storage/store.h"
 #include "platform/ui/text.h"
 #include "scenes/calibration_scene.h"
 #include "scenes/scenes.h"
@@ -62,6 +62,34 @@ TEST(AudioCalibrationScene, TapsLateByTwentyFiveMillisecondsOfferAnOffsetOfTwent
     EXPECT_EQ(harness.engine().store().GetInt(kAudioOffsetKey), 25);
     EXPECT_EQ(AudioOffset::Ms(), 25);
     AudioOffset::Set(0);
+}
+
+// Taps by touch count on the tap area only: a click on one of the screen's
+// buttons in time with a beat is no tap.
+TEST(AudioCalibrationScene, OnlyTheTapAreaTakesTouches) {
+    test::HarnessOptions options;
+    options.fps = 60;
+    test::SceneHarness harness(options);
+    RegisterScenes(harness.scenes());
+    harness.Load(std::string(kCalibrationSceneName));
+    harness.Step();
+    const Ref<AudioCalibration> calibration = harness.Find<AudioCalibration>();
+    ASSERT_TRUE(calibration);
+    ASSERT_TRUE(calibration->TapArea);
+    InputScript script;
+    const int first = calibration->LeadInBeats;
+    for (int beat = first; beat < first + 8; ++beat) {
+        ScriptedEvent tap;
+        tap.time = calibration->firstBeat() + beat * calibration->BeatSeconds + 0.01;
+        // The first four on a button (one that does nothing before a tap counted), the others on the pad.
+        tap.kind = ScriptedEvent::Kind::TapOn;
+        tap.text = beat < first + 4 ? "UseOffset" : "TapArea";
+        script.events.push_back(tap);
+    }
+    harness.backend().SetScript(script);
+    harness.StepSeconds(calibration->BeatSeconds * (first + 9) + 0.5);
+    EXPECT_EQ(calibration->figures().count, 4);
+    EXPECT_NEAR(calibration->figures().meanMs, 10.0, 20.0);
 }
 
 }  // namespace

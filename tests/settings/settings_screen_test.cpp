@@ -9,18 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/scene.h"
-#include "platform/store.h"
-#include "platform/transform.h"
+#include "platform/engine/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/storage/store.h"
+#include "platform/core/transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
+#include "lanes/player_chart.h"
+#include "menus/main_menu_manager.h"
 #include "scenes/settings_scene.h"
 #include "settings/main_ui_and_settings.h"
 #include "settings/resolutions.h"
 #include "settings/stored_screen.h"
-#include "platform/log.h"
+#include "platform/files/log.h"
 #include "support/scene_harness.h"
 
 namespace ac {
@@ -66,8 +68,10 @@ TEST_F(SettingsScreen, AFreshStoreGetsTheDefaultsAndKeepsTheDefaultResolution) {
     EXPECT_EQ(s.GetInt("Fullscreen"), 0);
     EXPECT_EQ(s.GetInt("ResolutionX"), 1280);
     EXPECT_EQ(s.GetInt("ResolutionY"), 720);
-    EXPECT_FALSE(MainUIAndSettings::UseDownScroll);
-    EXPECT_EQ(TextOf("DownScrollText"), "UP SCROLL");
+    // A fresh store plays down scroll, and the screen says so.
+    EXPECT_TRUE(MainUIAndSettings::UseDownScroll);
+    EXPECT_EQ(TextOf("DownScrollText"), "DOWN SCROLL");
+    EXPECT_FALSE(s.HasKey("scrll"));
     EXPECT_EQ(TextOf("ResolutionText"), "1280 x 720");
     // The start asked for full screen in between; only its last word reached the device.
     EXPECT_EQ(h.engine().screen(), (ScreenState{1280, 720, FullScreenMode::Windowed}));
@@ -77,7 +81,7 @@ TEST_F(SettingsScreen, AFreshStoreGetsTheDefaultsAndKeepsTheDefaultResolution) {
 }
 
 struct StoredStart {
-    int x, y, fullscreen, scroll;
+    int x, y, fullscreen, scrll;
     const char* shownResolution;
     ScreenState screen;
     const char* shownScroll;
@@ -88,7 +92,9 @@ class StoredStarts : public SettingsScreen, public ::testing::WithParamInterface
 TEST_P(StoredStarts, TheScreenAppliesWhatIsStored) {
     const StoredStart c = GetParam();
     Open([&](Store& s) {
-        s.SetInt("ScrollDirection", c.scroll);
+        // The lanes' key decides what the screen shows; its own key says the opposite here.
+        s.SetInt("ScrollDirection", c.scrll == 1 ? 1 : 0);
+        s.SetInt("scrll", c.scrll);
         s.SetInt("Fullscreen", c.fullscreen);
         s.SetInt("ResolutionX", c.x);
         s.SetInt("ResolutionY", c.y);
@@ -103,10 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StoredStarts,
     ::testing::Values(
         // A size the list offers stays.
-        StoredStart{1600, 900, 1, 1, "1600 x 900", {1600, 900, FullScreenMode::FullScreenWindow}, "DOWN SCROLL"},
+        StoredStart{1600, 900, 1, 1, "1600 x 900", {1600, 900, FullScreenMode::FullScreenWindow}, "UP SCROLL"},
         // One it does not offer gives way to the first entry.
-        StoredStart{1000, 500, 0, 0, "800 x 600", {800, 600, FullScreenMode::Windowed}, "UP SCROLL"},
-        StoredStart{1280, 720, 0, 7, "1280 x 720", {1280, 720, FullScreenMode::Windowed}, "UP SCROLL"}));
+        StoredStart{1000, 500, 0, 0, "800 x 600", {800, 600, FullScreenMode::Windowed}, "DOWN SCROLL"},
+        // Only 1 is up scroll for the lanes.
+        StoredStart{1280, 720, 0, 7, "1280 x 720", {1280, 720, FullScreenMode::Windowed}, "DOWN SCROLL"}));
 
 struct SlotCase {
     std::vector<int> wasdMoves;
@@ -235,14 +242,50 @@ TEST_F(SettingsScreen, FullScreenIsStoredAndKeptThroughResolutionChanges) {
     EXPECT_FALSE(MainUIAndSettings::FullScreen);  // the class-level flag is never changed
 }
 
-TEST_F(SettingsScreen, ScrollChoiceIsStoredOnlyWhenLeaving) {
+// The choice goes at once (saved) to the key the lanes read, and the
+// screen's own key follows when leaving; the chosen button carries the mark.
+TEST_F(SettingsScreen, ScrollChoiceReachesTheLanesKey) {
     Open();
-    Click("DownScroll");
-    EXPECT_TRUE(MainUIAndSettings::UseDownScroll);
-    EXPECT_EQ(TextOf("DownScrollText"), "DOWN SCROLL");
+    auto chosen = [&](const char* mark) { return FindObject(mark) && FindObject(mark)->activeInHierarchy(); };
+    EXPECT_TRUE(chosen("DownScrollChosen"));
+    EXPECT_FALSE(chosen("UpScrollChosen"));
+    Click("UpScroll");
+    EXPECT_FALSE(MainUIAndSettings::UseDownScroll);
+    EXPECT_EQ(TextOf("DownScrollText"), "UP SCROLL");
+    EXPECT_EQ(Store::Open(h.dataFolder()).GetInt("scrll"), 1);
+    EXPECT_TRUE(chosen("UpScrollChosen"));
+    EXPECT_FALSE(chosen("DownScrollChosen"));
+    screen->GoToNextSceneAndSetSettings();
     EXPECT_EQ(h.engine().store().GetInt("ScrollDirection"), 0);
+
+    Open();  // again: the screen shows what the lanes will play
+    EXPECT_EQ(TextOf("DownScrollText"), "UP SCROLL");
+    Click("DownScroll");
+    EXPECT_EQ(Store::Open(h.dataFolder()).GetInt("scrll"), 0);
     screen->GoToNextSceneAndSetSettings();
     EXPECT_EQ(h.engine().store().GetInt("ScrollDirection"), 1);
+}
+
+// The fault this mends: UP SCROLL picked here used to leave the lanes in
+// down scroll. Now the match plays what the screen chose, and the main menu
+// shows it as the direction in force.
+TEST_F(SettingsScreen, TheChosenDirectionIsWhatTheLanesAndTheMainMenuShow) {
+    for (const auto& [button, down] : {std::pair{"UpScroll", false}, std::pair{"DownScroll", true}}) {
+        Open();
+        Click(button);
+        h.Load("SongScene");
+        h.Step(2);
+        Ref<PlayerChartRight> lanes = h.Find<PlayerChartRight>(true);
+        ASSERT_TRUE(lanes);
+        EXPECT_EQ(lanes->DownScroll, down) << button;
+        h.engine().store().SetInt("updateok", 1);  // no rate panel over the menu
+        h.Load("MainMenu");
+        h.Step(2);
+        Ref<MainMenuManager> menu = h.Find<MainMenuManager>(true);
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->downscroll->activeSelf(), down) << button;
+        EXPECT_EQ(menu->upscroll->activeSelf(), !down) << button;
+    }
 }
 
 TEST_F(SettingsScreen, LeavingFadesOutAndReturnsToTheMainMenu) {

@@ -7,11 +7,11 @@
 #include <chrono>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/mixer.h"
-#include "platform/object.h"
-#include "platform/scene.h"
-#include "platform/store.h"
+#include "platform/engine/engine.h"
+#include "platform/audio/mixer.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/storage/store.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 #include "scenes/volume_display.h"

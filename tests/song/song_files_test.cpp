@@ -10,9 +10,9 @@
 
 #include "core/content_paths.h"
 #include "core/song_table.h"
-#include "platform/audio_clip.h"
-#include "platform/audio_source.h"
-#include "platform/log.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/files/log.h"
 #include "stage/music_controller.h"
 #include "stage/voice_left_controller.h"
 #include "support/song_run.h"

@@ -7,7 +7,7 @@
 
 #include "core/chart.h"
 #include "core/chart_ops.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 #include "platform/render/animator.h"
 #include "platform/render/camera.h"
 #include "playback/chart_spawner.h"

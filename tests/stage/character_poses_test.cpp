@@ -8,7 +8,7 @@
 
 #include "core/chart.h"
 #include "lanes/player_chart.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 #include "platform/render/animator.h"
 #include "stage/character_sprite_data.h"
 #include "support/song_run.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_clip.h"
-#include "platform/mixer.h"
-#include "platform/object.h"
-#include "platform/store.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/mixer.h"
+#include "platform/core/object.h"
+#include "platform/storage/store.h"
 #include "playback/chart_spawner.h"
 #include "stage/game_manager.h"
 #include "support/song_run.h"

@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/log.h"
-#include "platform/store.h"
+#include "platform/files/log.h"
+#include "platform/storage/store.h"
 #include "support/store_generations.h"
 #include "support/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "platform/store.h"
+#include "platform/storage/store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/log.h"
+#include "platform/files/log.h"
 #include "support/temp_folder.h"
 
 namespace ac {

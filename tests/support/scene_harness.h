@@ -21,10 +21,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/object.h"
-#include "platform/scene.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
 #include "temp_folder.h"
 
 namespace ac::test {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/store.h"
+#include "platform/storage/store.h"
 
 namespace ac::test {
 namespace {

@@ -176,6 +176,21 @@ void WriteUiArt(const std::filesystem::path& assets, const std::filesystem::path
         Text(c, bold, r.text, 92, 210, 66, Paint::Vertical(Hex(r.top), Hex(r.bottom), 30, 104), kInk, 7, 7);
         Save(c, assets, r.path);
     }
+    // Grade letters of the results, in the rank texts' style: gold for S down
+    // to grey for F.
+    struct Grade {
+        const char* path;
+        const char* letter;
+        std::uint32_t top, bottom;
+    };
+    const Grade grades[] = {{"grades/s", "S", 0xFFF27A, 0xFF9A3D}, {"grades/a", "A", 0xFF9AE8, 0xC93BF0},
+                            {"grades/b", "B", 0x9CFF8A, 0x2BC46B}, {"grades/c", "C", 0x8FD8FF, 0x2A7FE0},
+                            {"grades/d", "D", 0xFFC07A, 0xE2563B}, {"grades/f", "F", 0xC9C9D6, 0x6F6F86}};
+    for (const Grade& g : grades) {
+        Canvas c(200, 200);
+        Text(c, bold, g.letter, 150, 100, 100, Paint::Vertical(Hex(g.top), Hex(g.bottom), 30, 170), kInk, 9, 9);
+        Save(c, assets, g.path);
+    }
     // Count-in images: the standard set and the classroom set (chalk on a board).
     const std::pair<const char*, const char*> standard[] = {
         {"countin/ready", "READY?"}, {"countin/set", "SET"}, {"countin/go", "GO!"}};
@@ -210,6 +225,12 @@ void WriteUiArt(const std::filesystem::path& assets, const std::filesystem::path
         Canvas bl(256, 88);
         Panel(bl, Hex(0x8A8AA0), Hex(0x5C5C70), kInk);
         Save(bl, assets, "ui/button_locked");
+    }
+    // A white disc: the dots of the results' timing graph.
+    {
+        Canvas dot(16, 16);
+        dot.Fill(Path::Circle({8, 8}, 7.5), Hex(0xFFFFFF));
+        Save(dot, assets, "ui/dot");
     }
     // The versus bar: a white rounded bar the bar colours tint, and its frame.
     {

@@ -102,6 +102,19 @@ void WriteSong(const std::filesystem::path& assets, int song, const std::optiona
         const std::string sheet = LyricSheet(score);
         WriteFile(assets / (LyricSheetPath(song) + ".txt"), std::vector<std::uint8_t>(sheet.begin(), sheet.end()));
     }
+    // The song list previews the song from its first chorus (else from a third in).
+    double preview = score.length / 3.0;
+    for (const Section& s : score.sections) {
+        if (s.kind == SectionKind::Chorus) {
+            preview = s.start;
+            break;
+        }
+    }
+    char previewText[32];
+    std::snprintf(previewText, sizeof previewText, "%.3f\n", preview);
+    const std::string previewLine(previewText);
+    WriteFile(assets / (content::PreviewPath(song) + ".bytes"),
+              std::vector<std::uint8_t>(previewLine.begin(), previewLine.end()));
     if (wavDir) {
         WriteFile(*wavDir / (plan.folder + "-Inst.wav"), EncodeWav({inst.l, inst.r}, sr));
         if (plan.vocalClip) WriteFile(*wavDir / (plan.folder + "-Voices.wav"), EncodeWav({vox}, sr));

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/mixer.h"
+#include "platform/engine/engine.h"
+#include "platform/files/log.h"
+#include "platform/audio/mixer.h"
 #include "platform/ui/ui_system.h"
 
 namespace ac {

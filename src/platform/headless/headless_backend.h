@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/engine/backend.h"
 #include "platform/headless/wav_writer.h"
-#include "platform/input_script.h"
+#include "platform/input/input_script.h"
 
 namespace ac {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace ac {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
 #include "platform/render/animation_curve.h"
 #include "platform/render/gradient.h"
 #include "platform/render/material.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/object.h"
+#include "platform/engine/engine.h"
+#include "platform/core/object.h"
 
 namespace ac {
 

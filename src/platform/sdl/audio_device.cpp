@@ -8,7 +8,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/log.h"
+#include "platform/files/log.h"
 
 namespace ac::sdl {
 

@@ -418,7 +418,7 @@ void FrameRenderer::DrawTextBox(const DrawText& t) {
                                                       : TextHAlign::Left;
     // The software renderer's tinted blend is its slowest: there the text is
     // rendered in its colour and only its alpha is applied per draw.
-    const std::uint8_t red = ColorByte(t.color.r), green = ColorByte(t.color.g), blue = ColorByte(t.color.b);
+    std::uint8_t red = ColorByte(t.color.r), green = ColorByte(t.color.g), blue = ColorByte(t.color.b);
     if (software_) style.color = (std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue;
     const TextRenderer::Rendered r = text_.Render(VisibleLines(t, pixelSize), style);
     const float w = static_cast<float>(r.width),
@@ -447,15 +447,35 @@ void FrameRenderer::DrawTextBox(const DrawText& t) {
         return out;
     };
     static const int quad[6] = {0, 1, 2, 0, 2, 3};
-    if (r.texture) {
-        const bool tint = r.color == 0xFFFFFF;  // else the texture has the colour
-        const DrawVertex v[4] = {place(x, y, 0, 0, tint), place(x + w, y, 1, 0, tint), place(x + w, y + h, 1, 1, tint),
-                                 place(x, y + h, 0, 1, tint)};
-        SDL_RenderGeometryRaw(renderer_, r.texture, &v->x, sizeof(DrawVertex),
-                              reinterpret_cast<const SDL_Color*>(&v->r), sizeof(DrawVertex), &v->u, sizeof(DrawVertex),
-                              4, quad, 6, 4);
+    auto drawGlyphs = [&](SDL_Texture* texture, bool tint, float dx, float dy) {
+        const DrawVertex v[4] = {place(x + dx, y + dy, 0, 0, tint), place(x + w + dx, y + dy, 1, 0, tint),
+                                 place(x + w + dx, y + h + dy, 1, 1, tint), place(x + dx, y + h + dy, 0, 1, tint)};
+        SDL_RenderGeometryRaw(renderer_, texture, &v->x, sizeof(DrawVertex), reinterpret_cast<const SDL_Color*>(&v->r),
+                              sizeof(DrawVertex), &v->u, sizeof(DrawVertex), 4, quad, 6, 4);
         ++drawCalls_;
+    };
+    if (r.texture && t.outline) {
+        // The rim: the glyphs in near black, shifted round the text by about
+        // a twelfth of its size (one window pixel at least).
+        const std::uint8_t keep[3] = {red, green, blue};
+        red = green = blue = 12;
+        TextStyle dark = style;
+        if (software_) dark.color = 0x0C0C0C;
+        const TextRenderer::Rendered rim = text_.Render(VisibleLines(t, pixelSize), dark);
+        if (rim.texture) {
+            const float d = std::max(1.0f, std::round(t.pixelSize / 12.0f));
+            const bool tint = rim.color == 0xFFFFFF;
+            for (const auto& [dx, dy] :
+                 {std::pair{-d, 0.0f}, std::pair{d, 0.0f}, std::pair{0.0f, -d}, std::pair{0.0f, d}, std::pair{-d, -d},
+                  std::pair{d, -d}, std::pair{-d, d}, std::pair{d, d}}) {
+                drawGlyphs(rim.texture, tint, dx, dy);
+            }
+        }
+        red = keep[0];
+        green = keep[1];
+        blue = keep[2];
     }
+    if (r.texture) drawGlyphs(r.texture, r.color == 0xFFFFFF, 0.0f, 0.0f);  // else the texture has the colour
     if (t.caret >= 0) {
         const std::size_t end = CodePointOffset(t.text, t.caret);
         const float cxPos =

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/draw_list.h"
+#include "platform/engine/draw_list.h"
 #include "platform/sdl/scaled_parts.h"
 #include "platform/sdl/sized_textures.h"
 #include "platform/sdl/text_renderer.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 namespace ac::sdl {
 

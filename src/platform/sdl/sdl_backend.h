@@ -41,9 +41,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/draw_list.h"
-#include "platform/input.h"
+#include "platform/engine/backend.h"
+#include "platform/engine/draw_list.h"
+#include "platform/input/input.h"
 #include "platform/sdl/audio_device.h"
 
 struct SDL_Window;
@@ -103,7 +103,7 @@ public:
     void OpenURL(const std::string& url) override;
 
     // Replays a scripted input (times in seconds since start, see
-    // platform/input_script.h) as real SDL events: each is pushed into SDL's
+    // platform/input/input_script.h) as real SDL events: each is pushed into SDL's
     // queue in the first frame at or after its time and then goes the way a
     // device event goes (key map, window to layout coordinates, fingers).
     void SetInputScript(const InputScript& script);

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "platform/log.h"
-#include "platform/utf8.h"
+#include "platform/files/log.h"
+#include "platform/files/utf8.h"
 
 namespace ac::sdl {
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <utility>
 
-#include "platform/image_bounds.h"
-#include "platform/log.h"
+#include "platform/files/image_bounds.h"
+#include "platform/files/log.h"
 
 namespace ac::sdl {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/event.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/event.h"
 #include "platform/ui/color_block.h"
 
 namespace ac {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/engine.h"
-#include "platform/object.h"
+#include "platform/engine/engine.h"
+#include "platform/core/object.h"
 #include "platform/render/reference_layout.h"
 #include "platform/ui/ui_system.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/event.h"
-#include "platform/math.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/event.h"
+#include "platform/core/math.h"
 #include "platform/ui/color_block.h"
 #include "platform/ui/ui_rect.h"
 

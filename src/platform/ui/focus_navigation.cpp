@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/object.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/core/object.h"
 #include "platform/render/reference_layout.h"
 #include "platform/ui/button.h"
 #include "platform/ui/focus_panel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace ac {
 

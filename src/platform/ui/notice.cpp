@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/behaviour.h"
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/scene.h"
+#include "platform/core/behaviour.h"
+#include "platform/engine/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
 #include "platform/render/reference_layout.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 namespace ac {
 

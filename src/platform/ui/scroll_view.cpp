@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine.h"
-#include "platform/input.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"
 

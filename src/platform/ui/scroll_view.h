@@ -7,8 +7,8 @@
 // always in view. Nothing clips the content: the scene covers what lies
 // outside the view (opaque header and footer drawn over it).
 
-#include "platform/behaviour.h"
-#include "platform/object.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/object.h"
 
 namespace ac {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
 
 namespace ac {
 
@@ -33,6 +33,8 @@ public:
     FontStyle fontStyle = FontStyle::Normal;
     bool wrap = true;
     bool raycastTarget = true;
+    // A dark rim around the glyphs, so the text reads over any picture.
+    bool outline = false;
 };
 
 }  // namespace ac

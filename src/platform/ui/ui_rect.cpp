@@ -1,6 +1,6 @@
 #include "platform/ui/ui_rect.h"
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace ac {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
 
 namespace ac {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/object.h"
-#include "platform/scene.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"

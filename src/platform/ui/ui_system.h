@@ -27,8 +27,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
 #include "platform/ui/pointer_events.h"
 
 namespace ac {

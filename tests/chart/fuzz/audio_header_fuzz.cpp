@@ -4,7 +4,7 @@
 // clip promises, or a decode gives another number of samples than the header
 // said.
 
-#include "platform/audio_decode.h"
+#include "platform/audio/audio_decode.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
