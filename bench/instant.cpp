@@ -1,7 +1,7 @@
 // What crowds of one instant cost in the song scene, headless at 120 frames
 // per second: cost that grows faster than the crowd shows in the ratios.
 //
-// 1. Notes: 10,000 and 100,000 notes due at one instant on the player's side
+// 1. Notes: 10,000, 100,000 and 300,000 notes due at one instant on the player's side
 //    (nobody presses; every arrow passes its receptor and goes). Main-thread
 //    CPU of the frames from the chart start to 10 s past the instant, and the
 //    median frame of the last two seconds, when every arrow is gone: linear
@@ -142,15 +142,18 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const NotesFigures small = Notes(song, 10'000), large = Notes(song, 100'000);
+    const NotesFigures small = Notes(song, 10'000), large = Notes(song, 100'000), larger = Notes(song, 300'000);
     std::printf("notes at one instant on the player's side, song %d (CPU from the chart start to 10 s past it):\n",
                 song);
-    for (const auto& [n, f] : {std::pair{10'000, small}, std::pair{100'000, large}}) {
+    for (const auto& [n, f] : {std::pair{10'000, small}, std::pair{100'000, large}, std::pair{300'000, larger}}) {
         std::printf("  %7d notes: %lld arrows, %.0f ms in all, %.0f us a frame once they are gone\n", n,
                     static_cast<long long>(f.arrows), f.totalMs, f.lateFrameUs);
     }
     std::printf("  ratio 100,000 / 10,000: in all x%.2f (linear: about 10), late frames x%.2f (linear: about 1)\n",
                 large.totalMs / small.totalMs, large.lateFrameUs / small.lateFrameUs);
+    // Past the caches every arrow costs the same: the step from 100,000 up
+    // tells the work per arrow from the memory it lives in.
+    std::printf("  ratio 300,000 / 100,000: in all x%.2f (linear: about 3)\n", larger.totalMs / large.totalMs);
 
     const PointerFigures few = Pointers(song, 10'000), many = Pointers(song, 100'000);
     std::printf("pointers going down in one frame and up in the next (CPU of each frame):\n");
