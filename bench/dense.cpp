@@ -54,31 +54,12 @@ using ac::bench::Percentile;
 using ac::bench::ArgValue;
 using ac::bench::HasFlag;
 
-// `count` notes from `from` seconds on, `perSecond` of them a second.
-ac::Chart DenseChart(std::int64_t count, double perSecond, double from) {
-    ac::Chart chart;
-    chart.BPS = 0.5f;
-    for (std::int64_t i = 0; i < count; ++i) {
-        const bool hold = i % 8 == 7;
-        chart.Notes.Add(ac::Note{static_cast<float>(from + static_cast<double>(i) / perSecond),
-                                 static_cast<ac::Direction>(i % 4), hold ? ac::NoteType::Trail : ac::NoteType::Normal,
-                                 hold ? 0.2f : 0.0f});
-    }
-    return chart;
-}
-
 // A data folder whose Resources/ holds `chart` under both sides' chart names
 // of `song`, so the song scene plays it on both sides.
 std::filesystem::path DataWithCharts(int song, const ac::Chart& chart, const std::string& tag) {
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("arrowclash-bench-dense-" + tag + "-" + std::to_string(getpid()));
-    const std::vector<std::uint8_t> bytes = ac::WriteChartFile(chart);
-    for (const std::string& name : {ac::content::LeftChartPath(song), ac::content::RightChartPath(song)}) {
-        const std::filesystem::path file = data / "Resources" / (name + ".bytes");
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    ac::bench::WriteBothCharts(data, song, chart);
     return data;
 }
 
@@ -100,7 +81,7 @@ std::size_t OnScreen() {
 // after the set-up or, `afterCountIn`, half a second of real time later (the
 // count-in lasts longer), when what a build reads ahead has been read.
 nlohmann::json ChartStart(int song, std::int64_t notes, bool afterCountIn) {
-    const std::filesystem::path data = DataWithCharts(song, DenseChart(notes, 1000.0, 0.0), "start");
+    const std::filesystem::path data = DataWithCharts(song, ac::bench::DenseChart(notes, 1000.0, 0.0), "start");
     nlohmann::json out;
     {
         ac::Engine engine(ac::bench::AutoplayConfig(std::make_unique<ac::HeadlessBackend>(120), data));
@@ -129,7 +110,7 @@ nlohmann::json ChartStart(int song, std::int64_t notes, bool afterCountIn) {
 // Frame cost while `perSecond` notes a side fall for `seconds` seconds.
 nlohmann::json Frames(int song, double perSecond, double seconds) {
     const auto count = static_cast<std::int64_t>(perSecond * seconds);
-    const std::filesystem::path data = DataWithCharts(song, DenseChart(count, perSecond, 0.5), "frames");
+    const std::filesystem::path data = DataWithCharts(song, ac::bench::DenseChart(count, perSecond, 0.5), "frames");
     nlohmann::json out;
     std::vector<double> cpu;
     std::vector<double> screen;
@@ -241,7 +222,9 @@ int main(int argc, char** argv) {
                     Beside(figures, theirs, "ms", "%.2f ms").c_str(),
                     Beside(figures, theirs, "heap_mib", "%.2f MiB").c_str());
     }
-    std::printf("frames at 120 fps with the lanes full (median main-thread CPU per frame, arrows on screen):\n");
+    std::printf(
+        "frames paced at a simulated 120 fps (each advances game time 8.3 ms) with the lanes full (median main-thread "
+        "CPU per frame, arrows on screen):\n");
     for (std::size_t i = 0; i < mine["frames"].size(); ++i) {
         const nlohmann::json& figures = mine["frames"][i];
         const nlohmann::json* theirs = Find(other, "frames", i);

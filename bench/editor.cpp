@@ -7,8 +7,13 @@
 // (a GL driver rasterising on threads of its own) and the frames drawn per
 // second of wall time.
 //
+// The editor draws its beat grid (120 beats per minute, 16ths) and its
+// waveform over the notes. --base OTHER/bench_editor runs another build's
+// bench in the same run, window only, and prints the ratios of this build's
+// window figures to its.
+//
 //   bench_editor [--notes N] [--frames N] [--toggles N] [--zoom Z] [--headless-only | --window-only] [--triangles]
-//                [--no-sized-copies]
+//                [--no-sized-copies] [--base OTHER_BENCH_EDITOR]
 
 #include <time.h>
 #include <unistd.h>
@@ -25,7 +30,9 @@
 #include "timing.h"
 #include "window_engine.h"
 
+#include "editor/beat_grid_view.h"
 #include "editor/chart_editor.h"
+#include "platform/render/line_renderer.h"
 #include "platform/engine/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/core/object.h"
@@ -45,6 +52,13 @@ float gZoom = 1.0f;
 bool gTriangles = false;  // turned markers through the triangle rasteriser, as before they were copied
 bool gUnsized = false;    // scaled markers scaled by SDL on every draw, as before they were copied at their size
 
+const char* StringArg(int argc, char** argv, const char* name) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
+    }
+    return nullptr;
+}
+
 int Arg(int argc, char** argv, const char* name, int fallback) {
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], name) == 0) return std::atoi(argv[i + 1]);
@@ -61,7 +75,7 @@ bool Flag(int argc, char** argv, const char* name) {
 
 // Notes spread over the song, every lane, one in eight a trail note.
 ac::Chart Spread(int notes, float length) {
-    ac::Chart chart{2.0f, 4.0f, {}};
+    ac::Chart chart{0.5f, 4.0f, {}};
     for (int i = 0; i < notes; ++i) {
         const bool trail = i % 8 == 0;
         chart.Notes.Add(ac::Note{length * static_cast<float>(i) / static_cast<float>(notes),
@@ -79,15 +93,16 @@ struct Figures {
     double plainWall = 0.0;            // wall seconds of those frames
 };
 
-void Print(const char* backend, const Figures& f) {
+void Print(FILE* out, const char* backend, const Figures& f) {
     const auto ms = [](const std::vector<double>& v, double p) { return Percentile(v, p) * 1e3; };
-    std::printf("%s: load (all markers) median %.3f ms, p99 %.3f ms\n", backend, ms(f.load, 0.5), ms(f.load, 0.99));
-    std::printf("%s: frame with a note change (rebuild) median %.3f ms, p99 %.3f ms\n", backend, ms(f.toggle, 0.5),
-                ms(f.toggle, 0.99));
-    std::printf("%s: frame while playing median %.3f ms, p99 %.3f ms (%.0f frames/s of CPU)\n", backend,
-                ms(f.plain, 0.5), ms(f.plain, 0.99), 1.0 / std::max(Percentile(f.plain, 0.5), 1e-9));
-    std::printf("%s: while playing, process CPU per frame median %.3f ms; %.1f frames/s of wall time\n", backend,
-                ms(f.plainProcess, 0.5), static_cast<double>(f.plain.size()) / std::max(f.plainWall, 1e-9));
+    std::fprintf(out, "%s: load (all markers) median %.3f ms, p99 %.3f ms\n", backend, ms(f.load, 0.5),
+                 ms(f.load, 0.99));
+    std::fprintf(out, "%s: frame with a note change (rebuild) median %.3f ms, p99 %.3f ms\n", backend,
+                 ms(f.toggle, 0.5), ms(f.toggle, 0.99));
+    std::fprintf(out, "%s: frame while playing median %.3f ms, p99 %.3f ms (%.0f frames/s of CPU)\n", backend,
+                 ms(f.plain, 0.5), ms(f.plain, 0.99), 1.0 / std::max(Percentile(f.plain, 0.5), 1e-9));
+    std::fprintf(out, "%s: while playing, process CPU per frame median %.3f ms; %.1f frames/s of wall time\n", backend,
+                 ms(f.plainProcess, 0.5), static_cast<double>(f.plain.size()) / std::max(f.plainWall, 1e-9));
 }
 
 double Timed(ac::Engine& engine) {
@@ -96,7 +111,7 @@ double Timed(ac::Engine& engine) {
     return CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0;
 }
 
-Figures Measure(ac::Engine& engine, int notes, int frames, int toggles) {
+Figures Measure(FILE* out, ac::Engine& engine, int notes, int frames, int toggles) {
     Figures f;
     ac::RegisterScenes(engine.scenes());
     engine.scenes().LoadNow(std::string(ac::kChartEditorSceneName));
@@ -128,16 +143,62 @@ Figures Measure(ac::Engine& engine, int notes, int frames, int toggles) {
         f.plainProcess.push_back(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0);
     }
     f.plainWall = engine.time().realtimeSinceStartup() - wall0;
-    std::printf("%d notes, %zu markers\n", editor->CurrentChart->Notes.Count(), editor->ChartArrows.size());
+    std::fprintf(out, "%d notes, %zu markers\n", editor->CurrentChart->Notes.Count(), editor->ChartArrows.size());
+    if (ac::Ref<ac::BeatGridView> grid = ac::FindBehaviour<ac::BeatGridView>()) {
+        const auto [from, to] = editor->VisibleSeconds();
+        std::fprintf(out, "grid: %d lines, waveform %d points over %.1f..%.1f s in view\n", grid->shownLines(),
+                     editor->Waveform ? editor->Waveform->positionCount() : 0, from, to);
+    }
     return f;
 }
 
 void RunHeadless(const std::filesystem::path& data, int notes, int frames, int toggles) {
     ac::Engine engine(ac::bench::BenchEngineConfig(std::make_unique<ac::HeadlessBackend>(120), data));
-    Print("headless", Measure(engine, notes, frames, toggles));
+    std::printf("headless: simulated 120 fps, each frame advances game time 8.3 ms\n");
+    Print(stdout, "headless", Measure(stdout, engine, notes, frames, toggles));
 }
 
-bool RunWindow(const std::filesystem::path& data, int notes, int frames, int toggles) {
+// The figure after `label` in a line of `text` ("... median 1.234 ms"), or a
+// negative number when there is none.
+double FigureAfter(const std::string& text, const std::string& line, const std::string& label) {
+    std::size_t at = text.find(line);
+    if (at == std::string::npos) return -1.0;
+    at = text.find(label, at);
+    if (at == std::string::npos) return -1.0;
+    return std::atof(text.c_str() + at + label.size());
+}
+
+std::string Run(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+void PrintRatios(const std::string& ours, const std::string& base) {
+    struct Figure {
+        const char* line;
+        const char* label;
+        const char* what;
+    };
+    constexpr Figure kFigures[] = {
+        {"window: frame while playing", "median ", "frame while playing, CPU median"},
+        {"window: frame while playing", "p99 ", "frame while playing, CPU p99"},
+        {"window: while playing, process", "median ", "frame while playing, process CPU median"},
+        {"window: while playing, process", "ms; ", "frames/s of wall time"},
+        {"window: frame with a note change", "median ", "frame with a note change, median"},
+    };
+    for (const Figure& f : kFigures) {
+        const double a = FigureAfter(ours, f.line, f.label), b = FigureAfter(base, f.line, f.label);
+        if (a < 0.0 || b <= 0.0) continue;
+        std::printf("window: %s: %.3f here, %.3f base, ratio %.2f\n", f.what, a, b, a / b);
+    }
+}
+
+bool RunWindow(FILE* out, const std::filesystem::path& data, int notes, int frames, int toggles) {
     setenv("SDL_RENDER_DRIVER", "software", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     ac::bench::WindowEngine window = ac::bench::MakeWindowEngine(data);
@@ -149,13 +210,15 @@ bool RunWindow(const std::filesystem::path& data, int notes, int frames, int tog
     }
     sdl->frameRenderer()->setCopyTurnedQuads(!gTriangles);
     sdl->frameRenderer()->setSizedCopies(!gUnsized);
-    const Figures f = Measure(engine, notes, frames, toggles);
-    std::printf("window: renderer %s%s%s, %dx%d\n", sdl->rendererName().c_str(),
-                gTriangles ? " (turned as triangles)" : "", gUnsized ? " (scaled on every draw)" : "",
-                sdl->viewport().windowWidth, sdl->viewport().windowHeight);
-    Print("window", f);
+    const Figures f = Measure(out, engine, notes, frames, toggles);
+    std::fprintf(out, "window: renderer %s%s%s, %dx%d\n", sdl->rendererName().c_str(),
+                 gTriangles ? " (turned as triangles)" : "", gUnsized ? " (scaled on every draw)" : "",
+                 sdl->viewport().windowWidth, sdl->viewport().windowHeight);
+    std::fprintf(out, "window: unpaced, frames as fast as they come\n");
+    Print(out, "window", f);
     const ac::sdl::SizedTextures& sized = sdl->frameRenderer()->sizedTextures();
-    std::printf("window: %zu sized copies, %.1f MiB\n", sized.copies(), static_cast<double>(sized.bytes()) / (1 << 20));
+    std::fprintf(out, "window: %zu sized copies, %.1f MiB\n", sized.copies(),
+                 static_cast<double>(sized.bytes()) / (1 << 20));
     return true;
 }
 
@@ -179,7 +242,27 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench_editor: %s\n", xvfb->error().c_str());
             ok = false;
         } else {
-            ok = RunWindow(data, notes, frames, toggles);
+            std::string base;
+            if (const char* other = StringArg(argc, argv, "--base")) {
+                // The other build first, on the same display, then this one.
+                const std::string args = " --window-only --notes " + std::to_string(notes) + " --frames " +
+                                         std::to_string(frames) + " --toggles " + std::to_string(toggles) + " --zoom " +
+                                         std::to_string(static_cast<int>(gZoom));
+                base = Run("'" + std::string(other) + "'" + args);
+                std::printf("base (%s):\n%s", other, base.c_str());
+            }
+            // This build's window figures are kept to set beside the other's.
+            char* buffer = nullptr;
+            std::size_t size = 0;
+            FILE* capture = base.empty() ? nullptr : open_memstream(&buffer, &size);
+            ok = RunWindow(capture ? capture : stdout, data, notes, frames, toggles);
+            if (capture) {
+                std::fclose(capture);
+                const std::string ours(buffer, size);
+                std::free(buffer);
+                std::printf("this build:\n%s", ours.c_str());
+                PrintRatios(ours, base);
+            }
         }
     }
     std::error_code ec;

@@ -4,16 +4,24 @@
 // past its count-in (or, with --scene showcase, the showcase under load:
 // 200 sprites, 20 line strips, 100 particles by default).
 //
-// For each window size: the main thread's CPU time per frame (update, draw
-// list, software rasterising, present; median and 99th percentile) and the
-// whole process's, frames as fast as they come. At 1920 x 1080 also the
-// frames shown per second of wall time with the game's 120 fps target (paced
-// by sleeping), and the 99th percentile of the time between frames.
+// For each window size, in one window: frames paced at the game's 120 fps
+// target (by sleeping, so each frame advances game time by the frame period
+// as in a real run: the figure that matters), then frames as fast as they
+// come (unpaced: each advances game time by what the last took, so the
+// animation work is spread over many more frames and the figure is lower).
+// Both are printed, each under its label: the main thread's CPU time per
+// frame (update, draw list, software rasterising, present; median and 99th
+// percentile), the whole process's (median per frame, and over the run with
+// the helper threads' work between frames), the frames shown per second of
+// wall time and the 99th percentile of the time between frames.
 //
 //   bench_sdl [--scene song|showcase] [--song N] [--seconds S] [--paced-seconds S] [--rounds N]
-//             [--renderer software|opengl] [--reference BINARY] [--data DIR]
+//             [--renderer software|opengl] [--reference BINARY] [--data DIR] [--notes N]
 //             [--sprites N] [--lines N] [--particles N] [--only 720p|1080p] [--no-parts]
 //
+// --seconds and --paced-seconds: how long each kind runs (0 leaves it out).
+// --notes N replaces both sides' charts of the song with N notes over 20 s
+// (a crowded screen).
 // --reference BINARY: a bench_sdl built from another commit (this file and
 // window_engine.h copied into that tree), run with the same arguments before
 // each round; its figures are printed beside these with their ratio. The
@@ -81,16 +89,85 @@ struct Setup {
     bool quiet = false;  // only the figure lines, for a caller
     bool parts = true;   // images of changing sizes scaled where they show
     std::string only;    // one size's name, or all
+    int notes = 0;       // both charts replaced by this many notes over 20 s; 0: the song's own
 };
 
 struct Size {
     const char* name;
     int width, height;
-    bool paced;
 };
-constexpr Size kSizes[] = {{"720p", 1280, 720, false}, {"1080p", 1920, 1080, true}};
+constexpr Size kSizes[] = {{"720p", 1280, 720}, {"1080p", 1920, 1080}};
 
-// One window of `size`: the scene loaded and run to where it is measured.
+// Frames for `seconds` of wall time at the frame rate the engine is set to:
+// the main thread's and the process's CPU per frame, the frames shown per
+// second and the time between them, under `prefix`.
+Figures Frames(ac::Engine& engine, ac::sdl::FrameRenderer* frame, double seconds, const std::string& prefix) {
+    Figures out;
+    if (seconds <= 0.0) return out;
+    // What each frame made: texts rasterised and sized copies, told for the
+    // frames over the budget of a 120 fps frame.
+    auto texts = [&] { return frame ? frame->textRenderer().rasterised() : 0; };
+    auto copies = [&] { return frame ? frame->sizedTextures().made() : 0; };
+    auto parts = [&] { return frame ? frame->scaledParts().scaled() : 0; };
+    constexpr double kSlow = 1.0 / 120.0;
+    int slow = 0, slowWithText = 0, slowWithCopy = 0, framesWithText = 0, framesWithCopy = 0, framesWithPart = 0;
+    std::vector<double> thread, process, gaps;
+    const double start = engine.time().realtimeSinceStartup(), end = start + seconds;
+    const double process0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    double last = start;
+    while (engine.time().realtimeSinceStartup() < end) {
+        const std::size_t texts0 = texts(), copies0 = copies(), parts0 = parts();
+        const double t0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), p0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        engine.Step();
+        thread.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0);
+        process.push_back(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0);
+        const double now = engine.time().realtimeSinceStartup();
+        gaps.push_back(now - last);
+        last = now;
+        const bool text = texts() != texts0;
+        const bool copy = copies() != copies0;
+        framesWithText += text ? 1 : 0;
+        framesWithCopy += copy ? 1 : 0;
+        framesWithPart += parts() != parts0 ? 1 : 0;
+        if (thread.back() > kSlow) {
+            ++slow;
+            slowWithText += text ? 1 : 0;
+            slowWithCopy += copy ? 1 : 0;
+        }
+    }
+    out[prefix + ".cpu_ms"] = Percentile(thread, 0.5) * 1e3;
+    out[prefix + ".cpu_p99_ms"] = Percentile(thread, 0.99) * 1e3;
+    out[prefix + ".process_ms"] = Percentile(process, 0.5) * 1e3;
+    // Helper threads work between frames too: all of the process's time
+    // over the run, per frame.
+    out[prefix + ".process_run_ms"] = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0) * 1e3 /
+                                      std::max<double>(1.0, static_cast<double>(thread.size()));
+    out[prefix + ".frames"] = static_cast<double>(thread.size());
+    out[prefix + ".fps"] = static_cast<double>(gaps.size()) / std::max(last - start, 1e-9);
+    out[prefix + ".gap_p99_ms"] = Percentile(gaps, 0.99) * 1e3;
+    // A gap of one and a half periods or more is a frame missed.
+    out[prefix + ".late_gaps"] =
+        static_cast<double>(std::count_if(gaps.begin(), gaps.end(), [](double g) { return g >= 1.5 / 120.0; }));
+    out[prefix + ".slow_frames"] = slow;
+    out[prefix + ".slow_with_text"] = slowWithText;
+    out[prefix + ".slow_with_copy"] = slowWithCopy;
+    out[prefix + ".frames_with_text"] = framesWithText;
+    out[prefix + ".frames_with_copy"] = framesWithCopy;
+    out[prefix + ".frames_with_part"] = framesWithPart;
+    return out;
+}
+
+// A data folder whose Resources/ holds, under both sides' chart names of
+// `song`, a chart of `notes` notes over 20 s (four lanes in turn, every
+// eighth a hold note): a crowded screen.
+void WriteCrowdedCharts(const std::filesystem::path& data, int song, int notes) {
+    ac::bench::WriteBothCharts(data, song, ac::bench::DenseChart(notes, notes / 20.0, 0.5));
+}
+
+// One window of `size`: the scene loaded and run to where it is measured,
+// then frames paced at the game's 120 fps (game time advancing by the frame
+// period, as in a real run) and frames as fast as they come (each advancing
+// game time by what the last one took).
 Figures Measure(const Setup& setup, const Size& size) {
     Figures out;
     ac::Options options;
@@ -101,6 +178,7 @@ Figures Measure(const Setup& setup, const Size& size) {
         options.Set("lines", std::to_string(setup.lines));
         options.Set("particles", std::to_string(setup.particles));
     }
+    if (setup.notes > 0) WriteCrowdedCharts(setup.data, setup.songNumber, setup.notes);
     ac::bench::WindowEngine window =
         ac::bench::MakeWindowEngine(setup.data, std::move(options), size.width, size.height);
     ac::Engine& engine = *window.engine;
@@ -113,74 +191,22 @@ Figures Measure(const Setup& setup, const Size& size) {
         ac::bench::LoadSong(engine, setup.songNumber);
         // Past the count-in, so arrows are in flight.
         while (engine.time().time() < 6.0) engine.Step();
-        // The scene sets the game's frame rate; measured here as fast as frames come.
-        engine.time().SetTargetFrameRate(100000);
     } else {
         ac::RegisterShowcase(engine.scenes());
         engine.scenes().LoadNow(std::string(ac::kShowcaseScene));
         for (int i = 0; i < 60; ++i) engine.Step();
     }
-
-    // What each frame made: texts rasterised and sized copies, told for the
-    // frames over the budget of a 120 fps frame.
     ac::sdl::FrameRenderer* frame = sdl->frameRenderer();
     if (frame) frame->setScaledParts(setup.parts);
-    auto texts = [&] { return frame ? frame->textRenderer().rasterised() : 0; };
-    auto copies = [&] { return frame ? frame->sizedTextures().made() : 0; };
-    auto parts = [&] { return frame ? frame->scaledParts().scaled() : 0; };
-    constexpr double kSlow = 1.0 / 120.0;
-    int slow = 0, slowWithText = 0, slowWithCopy = 0, framesWithText = 0, framesWithCopy = 0, framesWithPart = 0;
-    std::vector<double> thread, process;
-    const double end = engine.time().realtimeSinceStartup() + setup.seconds;
-    while (engine.time().realtimeSinceStartup() < end) {
-        const std::size_t texts0 = texts(), copies0 = copies(), parts0 = parts();
-        const double t0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), p0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-        engine.Step();
-        thread.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0);
-        process.push_back(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0);
-        const bool text = texts() != texts0;
-        const bool copy = copies() != copies0;
-        framesWithText += text ? 1 : 0;
-        framesWithCopy += copy ? 1 : 0;
-        framesWithPart += parts() != parts0 ? 1 : 0;
-        if (thread.back() > kSlow) {
-            ++slow;
-            slowWithText += text ? 1 : 0;
-            slowWithCopy += copy ? 1 : 0;
-        }
-    }
     const std::string key = size.name;
-    out[key + ".cpu_ms"] = Percentile(thread, 0.5) * 1e3;
-    out[key + ".cpu_p99_ms"] = Percentile(thread, 0.99) * 1e3;
-    out[key + ".process_ms"] = Percentile(process, 0.5) * 1e3;
-    out[key + ".frames"] = static_cast<double>(thread.size());
-    out[key + ".slow_frames"] = slow;
-    out[key + ".slow_with_text"] = slowWithText;
-    out[key + ".slow_with_copy"] = slowWithCopy;
-    out[key + ".frames_with_text"] = framesWithText;
-    out[key + ".frames_with_copy"] = framesWithCopy;
-    out[key + ".frames_with_part"] = framesWithPart;
-
-    if (size.paced) {
-        engine.time().SetTargetFrameRate(120);
-        std::vector<double> gaps;
-        double last = engine.time().realtimeSinceStartup();
-        const double start = last, pacedEnd = last + setup.pacedSeconds;
-        while (engine.time().realtimeSinceStartup() < pacedEnd) {
-            engine.Step();
-            const double now = engine.time().realtimeSinceStartup();
-            gaps.push_back(now - last);
-            last = now;
-        }
-        out[key + ".fps"] = static_cast<double>(gaps.size()) / std::max(last - start, 1e-9);
-        out[key + ".gap_p99_ms"] = Percentile(gaps, 0.99) * 1e3;
-        // A gap of one and a half periods or more is a frame missed.
-        out[key + ".late_gaps"] =
-            static_cast<double>(std::count_if(gaps.begin(), gaps.end(), [](double g) { return g >= 1.5 / 120.0; }));
-    }
+    engine.time().SetTargetFrameRate(120);
+    for (const auto& [k, v] : Frames(engine, frame, setup.pacedSeconds, key + ".paced")) out[k] = v;
+    engine.time().SetTargetFrameRate(100000);
+    for (const auto& [k, v] : Frames(engine, frame, setup.seconds, key + ".unpaced")) out[k] = v;
     if (!setup.quiet) {
-        std::printf("%s: renderer %s, window %dx%d, %zu frames measured\n", size.name, sdl->rendererName().c_str(),
-                    sdl->viewport().windowWidth, sdl->viewport().windowHeight, thread.size());
+        std::printf("%s: renderer %s, window %dx%d, %.0f paced and %.0f unpaced frames measured\n", size.name,
+                    sdl->rendererName().c_str(), sdl->viewport().windowWidth, sdl->viewport().windowHeight,
+                    out[key + ".paced.frames"], out[key + ".unpaced.frames"]);
     }
     return out;
 }
@@ -259,6 +285,7 @@ int main(int argc, char** argv) {
     setup.quiet = Flag(argc, argv, "--figures");
     setup.parts = !Flag(argc, argv, "--no-parts");
     if (const char* only = Value(argc, argv, "--only")) setup.only = only;
+    setup.notes = static_cast<int>(Number(argc, argv, "--notes", 0));
     const char* dataArg = Value(argc, argv, "--data");
     setup.data = dataArg
                      ? std::filesystem::path(dataArg)
@@ -278,22 +305,31 @@ int main(int argc, char** argv) {
         std::printf("%s, %d round(s)%s:\n", setup.song ? "song scene, autoplay" : "showcase under load", rounds,
                     reference ? (std::string(", reference ") + reference).c_str() : "");
         for (const Size& size : kSizes) {
-            const std::string k = size.name;
+            if (!setup.only.empty() && setup.only != size.name) continue;
             std::printf("%s (%dx%d):\n", size.name, size.width, size.height);
-            Print("main thread CPU per frame, median", k + ".cpu_ms", "ms", own, theirs);
-            Print("main thread CPU per frame, p99", k + ".cpu_p99_ms", "ms", own, theirs);
-            Print("process CPU per frame, median", k + ".process_ms", "ms", own, theirs);
-            Print("frames measured", k + ".frames", "", own, theirs);
-            Print("frames that rasterised a text", k + ".frames_with_text", "", own, theirs);
-            Print("frames that made a sized copy", k + ".frames_with_copy", "", own, theirs);
-            Print("frames that scaled a part", k + ".frames_with_part", "", own, theirs);
-            Print("frames over 8.33 ms of CPU", k + ".slow_frames", "", own, theirs);
-            Print("  of them rasterising a text", k + ".slow_with_text", "", own, theirs);
-            Print("  of them making a sized copy", k + ".slow_with_copy", "", own, theirs);
-            if (size.paced) {
-                Print("frames/s shown, 120 fps target", k + ".fps", "fps", own, theirs);
+            const struct {
+                const char* suffix;
+                const char* title;
+            } kinds[] = {{".paced", "paced at 120 fps (each frame advances game time 8.3 ms, as in a real run)"},
+                         {".unpaced", "unpaced (frames as fast as they come; game time advances by what each took)"}};
+            for (const auto& kind : kinds) {
+                const std::string k = size.name + std::string(kind.suffix);
+                if (MedianOf(own, k + ".frames") <= 0) continue;
+                std::printf(" %s:\n", kind.title);
+                Print("main thread CPU per frame, median", k + ".cpu_ms", "ms", own, theirs);
+                Print("main thread CPU per frame, p99", k + ".cpu_p99_ms", "ms", own, theirs);
+                Print("process CPU per frame, median", k + ".process_ms", "ms", own, theirs);
+                Print("process CPU per frame, whole run", k + ".process_run_ms", "ms", own, theirs);
+                Print("frames measured", k + ".frames", "", own, theirs);
+                Print("frames/s shown", k + ".fps", "fps", own, theirs);
                 Print("time between frames, p99", k + ".gap_p99_ms", "ms", own, theirs);
                 Print("gaps of 12.5 ms or more", k + ".late_gaps", "", own, theirs);
+                Print("frames that rasterised a text", k + ".frames_with_text", "", own, theirs);
+                Print("frames that made a sized copy", k + ".frames_with_copy", "", own, theirs);
+                Print("frames that scaled a part", k + ".frames_with_part", "", own, theirs);
+                Print("frames over 8.33 ms of CPU", k + ".slow_frames", "", own, theirs);
+                Print("  of them rasterising a text", k + ".slow_with_text", "", own, theirs);
+                Print("  of them making a sized copy", k + ".slow_with_copy", "", own, theirs);
             }
         }
     }

@@ -96,7 +96,9 @@ int Headless(int song) {
 
     double loop = 0.0;
     for (double f : frameCpu) loop += f;
-    std::printf("headless, song %d, 120 fps, autoplay: %.1f s simulated\n", song, simulated);
+    std::printf(
+        "headless, song %d, simulated 120 fps (each frame advances game time 8.3 ms), autoplay: %.1f s simulated\n",
+        song, simulated);
     std::printf(
         "  whole run (scene load, clip decoding on the worker threads, every frame): %.3f s CPU = %.0fx real time\n",
         cpu, simulated / std::max(cpu, 1e-9));
@@ -147,7 +149,7 @@ int Windowed(int song, double seconds, const char* renderer, bool triangles) {
     }
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
-    std::printf("window 1280x720 (%s%s), song %d, %.0f s of the match:\n", rendererName.c_str(),
+    std::printf("window 1280x720 (%s%s), song %d, %.0f s of the match, paced at 120 fps:\n", rendererName.c_str(),
                 triangles ? ", turned sprites as triangles" : "", song, seconds);
     std::printf("  main thread CPU per frame: median %.3f ms, p99 %.3f ms (%zu frames)\n",
                 Percentile(thread, 0.5) * 1e3, Percentile(thread, 0.99) * 1e3, thread.size());

@@ -1,6 +1,8 @@
 #pragma once
-// The parameter panel: four fields (beat rate, subdivisions, trail step,
-// scroll speed) shown from and applied to the editor and its chart.
+// The parameter panel: four fields (tempo in beats per minute, steps per
+// beat, hold step, scroll speed) shown from and applied to the editor and
+// its chart. A tempo or step count that is not a positive number ends
+// applying at that field.
 // Applying re-enables the editor and shows the waveform again.
 
 #include "platform/core/behaviour.h"
@@ -31,10 +33,17 @@ public:
     void ResetChartPosition();
 
     void OnStart() override;
+    // The tempo and steps-per-beat fields follow a tempo or snap changed
+    // otherwise (Tab, undo; not while the author types in them), so applying
+    // the fields keeps it.
+    void OnUpdate() override;
+
+private:
+    float shownBps_ = 0.0f;
+    float shownSubdivisions_ = 0.0f;
 };
 
 inline constexpr const char* kGridChangedWarning =
-    "BPS / Subdivision changed, cursor has been reset. \nPlease only reset BPS before you start editing or else some "
-    "notes will be unacessible";
+    "Tempo / steps per beat changed:\nthe cursor keeps its time on the new grid.";
 
 }  // namespace ac

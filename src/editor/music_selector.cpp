@@ -5,6 +5,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/ui/dropdown.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,12 +30,23 @@ std::shared_ptr<AudioClip> Chosen(const Ref<Dropdown>& dropdown, const std::vect
     return clips[static_cast<std::size_t>(value)];
 }
 
+void ShowHeld(const Ref<Dropdown>& dropdown, const std::vector<std::shared_ptr<AudioClip>>& clips,
+              const Ref<AudioSource>& track) {
+    if (!dropdown || !track) return;
+    const auto held = std::find(clips.begin(), clips.end(), track->clip);
+    if (held != clips.end()) dropdown->SetValueWithoutNotify(static_cast<int>(held - clips.begin()));
+}
+
 }  // namespace
 
 void MusicSelector::OnStart() {
     if (!Editor) return;
     FillOptions(VoxDropDown, Editor->VoxClips);
     FillOptions(IntrumentalDropDown, Editor->InstrumentalClips);
+    // The chooser shows the clips the tracks hold (the first ones, unless the
+    // editor came back from a test with others).
+    ShowHeld(VoxDropDown, Editor->VoxClips, Editor->VoxTrack);
+    ShowHeld(IntrumentalDropDown, Editor->InstrumentalClips, Editor->InstrumentalTrack);
 }
 
 void MusicSelector::ChangeVoxClip() {

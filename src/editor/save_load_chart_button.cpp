@@ -2,6 +2,7 @@
 
 #include "core/chart_ops.h"
 #include "editor/chart_editor.h"
+#include "editor/editor_autosave.h"
 #include "editor/editor_parameters.h"
 #include "platform/files/log.h"
 #include "platform/ui/input_field.h"
@@ -24,8 +25,9 @@ void SaveLoadChartButton::Load() {
         if (WarningText) WarningText->text = kFileNotFoundMessage;
         return;
     }
-    Editor->DeleteChart();
+    // One step of the history: undo brings the chart shown before back.
     Editor->DeleteAndCreateNewChart(std::move(*chart));
+    Editor->MarkSaved();
     if (WarningText) WarningText->text = std::string(kLoadedMessage) + kResumeHint;
     if (Parameters) Parameters->SetVariables();
 }
@@ -47,10 +49,13 @@ void SaveLoadChartButton::Save() {
     try {
         ChartSpawner::Save(chart, name);
     } catch (const ChartSaveError& e) {
-        // The message stays as it was: nothing was saved.
+        // Nothing was saved: the author must see why, not an older success.
         LogLine(e.what());
+        if (WarningText) WarningText->text = std::string(kSaveFailedMessage) + e.what() + kResumeHint;
         return;
     }
+    Editor->MarkSaved();
+    if (Autosave) Autosave->Saved();
     if (WarningText) WarningText->text = kSavedMessage;
 }
 

@@ -8,6 +8,7 @@
 namespace ac {
 
 class ChartEditor;
+class EditorAutosave;
 class EditorParameters;
 class InputField;
 class Text;
@@ -18,6 +19,7 @@ public:
     Ref<ChartEditor> Editor;
     Ref<EditorParameters> Parameters;
     Ref<Text> WarningText;
+    Ref<EditorAutosave> Autosave;  // told of every save; optional
 
     void Load();
     void Save();
@@ -31,6 +33,7 @@ inline constexpr const char* kFileNotFoundMessage =
 inline constexpr const char* kNoChartMessage = "ERROR: No chart in editor, please create or load a new chart.";
 inline constexpr const char* kNoFileNameMessage = "ERROR: Please type a file name.";
 inline constexpr const char* kSavedMessage = "File saved!";
+inline constexpr const char* kSaveFailedMessage = "ERROR: The chart was not saved.\n";
 inline constexpr const char* kNewChartMessage = "New chart created!";
 
 }  // namespace ac

@@ -9,10 +9,7 @@
 namespace ac {
 
 void VersusBar::SetBar(float value, int ID) {
-    const float p = BarPosition;
-    // Reports count fully while the bar stands even or in the other side's
-    // favour, and fade out towards half a bar past the reporter's own end.
-    const float moved = ID != 0 ? p + (1.0f - Clamp01(p - 0.5f)) * value : p - Clamp01(p + 0.5f) * value;
+    const float moved = BarAfterReport(BarPosition, value, ID);
     BarPosition = moved;
     BarRSize = BarMaxSize * Clamp01(moved);
     BarLSize = BarMaxSize * (1.0f - Clamp01(moved));

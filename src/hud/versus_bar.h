@@ -16,6 +16,15 @@ namespace ac {
 class Image;
 class UIRect;
 
+// The bar position after a report of `value` by the lane controller with
+// `ID` (0 moves it down, any other up): reports count fully while the bar
+// stands even or in the other side's favour, and fade out towards half a bar
+// past the reporter's own end.
+constexpr float BarAfterReport(float position, float value, int ID) {
+    const auto clamp01 = [](float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; };
+    return ID != 0 ? position + (1.0f - clamp01(position - 0.5f)) * value : position - clamp01(position + 0.5f) * value;
+}
+
 class VersusBar final : public BehaviourOf<VersusBar> {
 public:
     // The bar the lane controllers report to; set before the bar's first frame.

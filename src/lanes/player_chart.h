@@ -24,6 +24,10 @@
 
 namespace ac {
 
+// How far a hit of full accuracy moves the versus bar, and a miss.
+inline constexpr float kBarGainPerHit = 0.05f;
+inline constexpr float kBarLossPerMiss = 0.1f;
+
 class ParticleSystem;
 class HitPoseTarget;
 
@@ -107,8 +111,8 @@ public:
     float ScorePerNote = 10.0f;
     float HoldingScore = 3.5f;
     float ReleaseCountsAsMissThreshold = 0.5f;
-    float BarGainPerHit = 0.05f;
-    float BarLossPerMiss = 0.1f;
+    float BarGainPerHit = kBarGainPerHit;
+    float BarLossPerMiss = kBarLossPerMiss;
     float VoxVolume = 1.0f;  // target of the vocal fade
 
     // Called by the side's spawner when a note is due. A Trail note makes two

@@ -7,6 +7,7 @@
 #include "platform/storage/store.h"
 #include "platform/ui/text.h"
 #include "playback/chart_spawner.h"
+#include "playback/test_play.h"
 
 #include <cmath>
 
@@ -23,6 +24,12 @@ bool PauseUI::MatchOver() const { return chartSpawneer && chartSpawneer->isOver;
 
 void PauseUI::OnUpdate() {
     const Input& keys = input();
+    // A test of the editor's chart goes back to the editor, paused, over or
+    // playing.
+    if (const TestPlayRequest* test = TestPlay::current(); test && keys.GetKeyDown(Key::Escape)) {
+        BackToEditor(*test);
+        return;
+    }
     if (MatchOver()) {
         if (keys.GetKeyDown(Key::Escape)) {
             Ref<GameObject> panel = chartSpawneer->NewVersionPanel;
@@ -110,6 +117,14 @@ void PauseUI::BackToMenu() {
     time().SetTimeScale(1.0f);
     store().SetString("nextscene", "SongsList");
     scenes().LoadScene("TransitionScene");
+}
+
+void PauseUI::BackToEditor(const TestPlayRequest& test) {
+    time().SetTimeScale(1.0f);
+    store().SetInt("play", test.storedSong);
+    const std::string editor = test.returnScene;
+    TestPlay::End();
+    scenes().LoadScene(editor);
 }
 
 void PauseUI::QuitGame() {

@@ -26,6 +26,7 @@ class ChartSpawner;
 class PlayerChart;
 class PlayerChartRight;
 class Text;
+struct TestPlayRequest;
 
 class PauseUI final : public BehaviourOf<PauseUI>, public PauseMenuView {
 public:
@@ -47,6 +48,8 @@ public:
     void restartGame();
     // Leaves for the song list through the transition scene.
     void BackToMenu();
+    // From a test of the editor's chart: the editor again, the stored song as it was.
+    void BackToEditor(const TestPlayRequest& test);
     // The quit entry.
     void QuitGame();
 

@@ -16,6 +16,7 @@
 #include "platform/files/log.h"
 #include "platform/ui/text.h"
 #include "playback/pause_menu_view.h"
+#include "playback/test_play.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,8 +63,8 @@ template <class Side>
 double ChartSpawnerT<Side>::MusicClock() const {
     if (!Playing || !Instruments || !Instruments->isPlaying()) return std::numeric_limits<double>::quiet_NaN();
     const double position = static_cast<double>(Instruments->time());
-    if (position <= 0.0) return std::numeric_limits<double>::quiet_NaN();
-    return musicStartsAt_ + Instruments->heardTime() - AudioOffset::Seconds();
+    if (position <= musicFrom_) return std::numeric_limits<double>::quiet_NaN();
+    return musicStartsAt_ + Instruments->heardTime() - musicFrom_ - AudioOffset::Seconds();
 }
 
 template <class Side>
@@ -90,17 +91,33 @@ void ChartSpawnerT<Side>::StartChart(const std::string& /*filepath*/) {
     NotesQueue.clear();
     queuedNotes_ = 0;
 
-    chart = TakeChart();
-
+    // A test from the editor: the player's side plays the editor's chart,
+    // and both the music and the notes start part-way into the song.
+    const TestPlayRequest* test = TestPlay::current();
+    if constexpr (std::is_same_v<Side, RightSide>) {
+        if (test) FilePath = TestPlay::kEditorChartPath;
+        chart = test ? std::optional<Chart>(test->chart) : TakeChart();
+    } else {
+        chart = TakeChart();
+    }
     const float notesSpeed = Player ? Player->NotesSpeed : 0.0f;
     const float leadIn = Offset / notesSpeed;
-    if (Vox) Vox->PlayScheduled(audio().dspTime() + static_cast<double>(leadIn));
-    if (Instruments) Instruments->PlayScheduled(audio().dspTime() + static_cast<double>(leadIn));
+    // The music is heard `delay` seconds from now, from song second
+    // musicFrom_; a note's arrow starts leadIn before the music reaches it.
+    const double delay = test ? TestPlay::MusicDelay() : static_cast<double>(leadIn);
+    musicFrom_ = TestPlay::MusicFrom();
+    notesFrom_ = TestPlay::NotesFrom();
+    songFrom_ = TestPlay::ChartFrom(static_cast<double>(leadIn));
+    for (const Ref<AudioSource>& track : {Vox, Instruments}) {
+        if (!track) continue;
+        track->PlayScheduled(audio().dspTime() + delay);
+        if (test) track->SetTime(static_cast<float>(musicFrom_));
+    }
 
     Playing = true;
     // From here on the music leads game time, so the routines and the arrows
     // stay on it through stalls and a sound device that falls behind.
-    musicStartsAt_ = time().time() + static_cast<double>(leadIn);
+    musicStartsAt_ = time().time() + delay;
     AudioOffset::Load();
     if (Instruments) time().SetMasterClock(this, [this] { return MusicClock(); });
 
@@ -146,6 +163,7 @@ void ChartSpawnerT<Side>::QueueNotes(const Chart& chart) {
             ++nonFinite;
             continue;
         }
+        if (TestPlay::current() && static_cast<double>(note.SpawnTime) < notesFrom_) continue;
         queue.push_back(QueuedNote{note, static_cast<std::uint32_t>(queue.size())});
     }
     if (unknown > 0) {
@@ -162,8 +180,8 @@ void ChartSpawnerT<Side>::QueueNotes(const Chart& chart) {
     // is due at once (its arrow still starts with the progress of its lateness).
     // Equal times keep chart order. Charts are mostly in time order already.
     const double start = time().time();
-    const auto due = [start](const QueuedNote& q) {
-        return start + std::max(static_cast<double>(q.note.SpawnTime), 0.0);
+    const auto due = [start, from = songFrom_](const QueuedNote& q) {
+        return start + std::max(static_cast<double>(q.note.SpawnTime) - from, 0.0);
     };
     const auto earlier = [&due](const QueuedNote& a, const QueuedNote& b) { return due(a) < due(b); };
     if (!std::is_sorted(queue.begin(), queue.end(), earlier)) std::stable_sort(queue.begin(), queue.end(), earlier);
@@ -217,8 +235,9 @@ Routine ChartSpawnerT<Side>::SpawnNotesInTime(std::vector<QueuedNote> notes, dou
         // Resumes in the first frame after the note's due time; the arrow is
         // started from that due time, not from the frame, so it reaches its
         // receptor when the music reaches the note whatever the frame rate.
-        const double due = start + static_cast<double>(note.SpawnTime);
-        co_await WaitAt(start + std::max(static_cast<double>(note.SpawnTime), 0.0), firstPlace + queued.place);
+        const double songTime = static_cast<double>(note.SpawnTime) - songFrom_;
+        const double due = start + songTime;
+        co_await WaitAt(start + std::max(songTime, 0.0), firstPlace + queued.place);
         if (!Player) continue;
         Lanes& lanes = *Player;
         const std::int64_t before = lanes.stats().arrows;
@@ -232,7 +251,9 @@ Routine ChartSpawnerT<Side>::SpawnNotesInTime(std::vector<QueuedNote> notes, dou
 template <class Side>
 Routine ChartSpawnerT<Side>::BeatAfter(float t, Event<>& event) {
     const float notesSpeed = Player ? Player->NotesSpeed : 0.0f;
-    const float wait = t + Offset / notesSpeed;
+    // Beats before a test's music start are not heard, so not fired.
+    if (static_cast<double>(t) < musicFrom_) co_return;
+    const float wait = static_cast<float>(static_cast<double>(t) - songFrom_) + Offset / notesSpeed;
     co_await Wait(wait);
     event.Fire();
 }
@@ -324,8 +345,10 @@ void ChartSpawner::gameover() {
     // Holds every routine still waiting, the remaining beats among them.
     time().SetTimeScale(0.0f);
     finalScore_ = PlayerScore ? PlayerScore->Score : 0.0f;
-    // A match whose music could not play was not the song: it counts for nothing.
-    const bool counts = !silentEnd_;
+    // A test of the editor's chart is no match of the player's, and a match
+    // whose music could not play was not the song: neither stores anything.
+    const bool test = TestPlay::current() != nullptr;
+    const bool counts = !test && !silentEnd_;
     if (counts) saveScore();
     // At or below one half the bar leans the player's way.
     playerWon_ = !(Bar->BarPosition > 0.5f);
@@ -339,7 +362,7 @@ void ChartSpawner::gameover() {
     if (draw == 2 && store().GetInt("updateok") == 0) Show(NewVersionPanel, true);
     Playing = false;
     // The ad wrapper lives across scenes, in a layer above: it answers through AdRequests.
-    if (AdRequests* ads = AdRequests::Find()) {
+    if (AdRequests* ads = test ? nullptr : AdRequests::Find()) {
         ads->ShowPallasAd();
         ads->SetPacingCounter(1);  // the next request (the transition scene's) is let go
     }

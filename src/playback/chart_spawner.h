@@ -97,6 +97,11 @@ protected:
 
     bool Playing = false;         // from the chart start until the match ends
     double musicStartsAt_ = 0.0;  // game time at which the music's first sample is heard
+    // A test from the editor starts part-way into the song (playback/test_play.h);
+    // all three are 0 in a match.
+    double musicFrom_ = 0.0;  // song seconds the music starts at
+    double notesFrom_ = 0.0;  // song seconds before which notes are left out
+    double songFrom_ = 0.0;   // song seconds of the chart start: note times are counted from it
     std::size_t queuedNotes_ = 0;
     // The chart of FilePath as it was read on a worker from the set-up on, so
     // that the two sides' charts load side by side during the count-in

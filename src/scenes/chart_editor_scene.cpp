@@ -11,13 +11,21 @@
 #include "scenes/volume_display.h"
 
 #include "core/content_paths.h"
+#include "core/lane_speed.h"
+#include "editor/beat_grid.h"
+#include "editor/beat_grid_view.h"
 #include "editor/chart_editor.h"
+#include "editor/editor_autosave.h"
 #include "editor/editor_debug.h"
+#include "editor/editor_key_sheet.h"
 #include "editor/editor_parameters.h"
 #include "editor/field_number.h"
 #include "editor/music_selector.h"
+#include "editor/onset_marks.h"
 #include "editor/play_area_debug.h"
 #include "editor/save_load_chart_button.h"
+#include "editor/versus_view.h"
+#include "menus/scene_names.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
@@ -38,8 +46,10 @@
 #include "platform/ui/ui_rect.h"
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ac {
 namespace {
@@ -64,6 +74,7 @@ struct EditorStage {
     Ref<GameObject> indicator;
     std::shared_ptr<Material> background;
     Ref<GameObject> markerTemplate;
+    Ref<GameObject> gridLine;
     std::array<Ref<GameObject>, 4> lanes;  // Left, Down, Up, Right
 };
 
@@ -113,6 +124,11 @@ EditorStage BuildStage(Scene& scene) {
     waveformEnd.transform().SetLocalPosition({kWaveformX, -1.0f, 0.0f});
     stage.waveformEnd = Ref<GameObject>(&waveformEnd);
 
+    // The beat grid's line template, over the waveform and the lanes.
+    GameObject& gridLine = Sprite(scene, "GridLineObj", {1.45f, 0.0f, -0.2f}, {1.4f, 0.003f}, Color::white(), 4);
+    gridLine.SetActive(false);
+    stage.gridLine = Ref<GameObject>(&gridLine);
+
     stage.indicator = Ref<GameObject>(
         &Sprite(scene, "PlaybackIndicator", {1.45f, 1.0f, -0.5f}, {1.4f, 0.008f}, Color{1.0f, 0.3f, 0.3f, 1.0f}, 5000));
 
@@ -143,20 +159,33 @@ void LoadClips(ChartEditor& editor) {
     }
 }
 
+// A short decaying tone: the editor's note tick and metronome clicks.
+std::shared_ptr<AudioClip> ClickClip(const std::string& name, float frequency, float level) {
+    constexpr int kRate = 44100;
+    constexpr float kSeconds = 0.03f;
+    std::vector<float> samples(static_cast<std::size_t>(kSeconds * kRate));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        samples[i] = level * std::exp(-t * 150.0f) * std::sin(2.0f * 3.14159265f * frequency * t);
+    }
+    return AudioClip::FromSamples(name, 1, kRate, std::move(samples));
+}
+
 Ref<ChartEditor> BuildEditor(Scene& scene, const EditorStage& stage) {
     GameObject& tracks = scene.CreateObject("Tracks");
     auto vox = scene.CreateObject("VoxTrack", &tracks).AddBehaviour<AudioSource>();
     auto instrumental = scene.CreateObject("InstrumentalTrack", &tracks).AddBehaviour<AudioSource>();
+    auto clicks = scene.CreateObject("ClickTrack", &tracks).AddBehaviour<AudioSource>();
 
     GameObject& object = scene.CreateObject("ChartEditor");
     auto editor = object.AddBehaviour<ChartEditor>();
-    editor->BPS = 2.0f;
+    editor->BPS = 0.5f;  // 120 beats per minute
     editor->Subdivisions = 4.0f;
     editor->CurrentChart = Chart{};
     editor->WaveformSamples = 256;
     editor->WaveformWidth = 1.2f;
     editor->WaveformSideOffset = kWaveformX;
-    editor->TrailCreationStep = 0.1f;
+    editor->TrailCreationStep = 1.0f;
     editor->ScrollStep = 0.01f;
     editor->InstrumentalTrack = instrumental;
     editor->VoxTrack = vox;
@@ -169,8 +198,19 @@ Ref<ChartEditor> BuildEditor(Scene& scene, const EditorStage& stage) {
     editor->DownArrorPos = stage.lanes[1];
     editor->UpArrowPos = stage.lanes[2];
     editor->RightArrowPos = stage.lanes[3];
-    editor->TrailLenghtAdjustment = 1.5f;
+    editor->TrailLenghtAdjustment = kNotesSpeed;  // holds drawn as long as they play
     LoadClips(*editor);
+    editor->ClickTrack = clicks;
+    editor->TickClip = ClickClip("EditorTick", 2200.0f, 0.5f);
+    editor->BeatClip = ClickClip("EditorBeat", 1000.0f, 0.45f);
+    editor->MeasureClip = ClickClip("EditorMeasure", 1500.0f, 0.7f);
+    editor->TestPlayScene = std::string(scene_names::kSong);
+    editor->OwnScene = std::string(kChartEditorSceneName);
+    // Back from a test: the chart, grid, cursor, view and tracks as they were.
+    editor->ResumeSession();
+    auto grid = object.AddBehaviour<BeatGridView>();
+    grid->Editor = editor;
+    grid->LineTemplate = stage.gridLine;
     // The first waveform is of the clip the vocal track holds now: the first
     // of the list, as the chooser shows.
     if (!editor->VoxClips.empty()) vox->clip = editor->VoxClips[0];
@@ -210,14 +250,15 @@ Ref<InputField> Field(Scene& scene, const std::string& name, GameObject& parent,
 }
 
 template <class Handler>
-void AddButton(Scene& scene, const std::string& name, GameObject& parent, UIRectArea area, const std::string& caption,
-               Handler handler) {
+GameObject& AddButton(Scene& scene, const std::string& name, GameObject& parent, UIRectArea area,
+                      const std::string& caption, Handler handler) {
     GameObject& object = UIObject(scene, name, parent, area);
     object.AddBehaviour<Image>()->color = kButtonColor;
     auto button = object.AddBehaviour<Button>();
     button->onClick.Subscribe(object, std::move(handler));
     auto text = Label(scene, "Text", object, {0, 0, area.width, area.height}, caption, 15, TextAnchor::MiddleCenter);
     text->color = Color{0.04f, 0.04f, 0.1f, 1.0f};
+    return object;
 }
 
 Ref<Dropdown> AddDropdown(Scene& scene, const std::string& name, GameObject& parent, UIRectArea area) {
@@ -234,6 +275,40 @@ UIRectArea Above(UIRectArea area, float height = 22.0f) {
     return {area.x, area.y + area.height + 2.0f, area.width, height};
 }
 
+// The versus view: the other side's lanes where the debug text stands, and
+// the bar's swing right of the player's lanes, both hidden until V.
+void BuildVersusView(Scene& scene, const Ref<ChartEditor>& editor, const Ref<SaveLoadChartButton>& saveLoad,
+                     const EditorStage& stage, std::vector<Ref<GameObject>> hide) {
+    GameObject& object = scene.CreateObject("VersusView");
+    auto view = object.AddBehaviour<VersusView>();
+    view->Editor = editor;
+    view->SaveLoad = saveLoad;
+    view->MarkerTemplate = stage.markerTemplate;
+    view->OpponentLaneX = kOpponentLaneX;
+    view->CurveX = kCurveX;
+    view->CurveHalfWidth = 0.3f;
+    view->HideWhileShown = std::move(hide);
+    for (std::size_t i = 0; i < kOpponentLaneX.size(); ++i) {
+        Color guide = kLaneColors[i];
+        guide.a = 0.18f;
+        GameObject& lane = Sprite(scene, "OpponentLane", {kOpponentLaneX[i], 0.0f, 0.5f}, {0.012f, 2.4f}, guide, 1);
+        lane.SetActive(false);
+        view->ShowWhileShown.push_back(Ref<GameObject>(&lane));
+    }
+    GameObject& even =
+        Sprite(scene, "EvenBar", {kCurveX, 0.0f, 0.5f}, {0.006f, 2.6f}, Color{1.0f, 1.0f, 1.0f, 0.3f}, 1);
+    even.SetActive(false);
+    view->ShowWhileShown.push_back(Ref<GameObject>(&even));
+    GameObject& curve = scene.CreateObject("BarSwing");
+    auto line = curve.AddBehaviour<LineRenderer>();
+    line->widthMultiplier = 0.012f;
+    line->sortingOrder = 6;
+    line->colorGradient = Gradient::TwoColors(Color{1.0f, 0.55f, 0.3f, 1.0f}, Color{0.4f, 0.8f, 1.0f, 1.0f});
+    curve.SetActive(false);
+    view->Curve = line;
+    view->ShowWhileShown.push_back(Ref<GameObject>(&curve));
+}
+
 void BuildPanels(Scene& scene, const Ref<ChartEditor>& editor, const EditorStage& stage) {
     GameObject& canvas = scene.CreateObject("EditorCanvas");
     canvas.AddBehaviour<Canvas>();
@@ -244,13 +319,13 @@ void BuildPanels(Scene& scene, const Ref<ChartEditor>& editor, const EditorStage
 
     // --- parameters ---
     Label(scene, "ParametersTitle", panel, {20.0f, 668.0f, 320.0f, 30.0f}, "Chart parameters", 18);
-    Label(scene, "BPSLabel", panel, LabelLeftOf(kBpsField), "Beats per second");
-    Label(scene, "SubdivisionsLabel", panel, LabelLeftOf(kSubdivisionsField), "Steps per beat");
-    Label(scene, "TrailStepLabel", panel, LabelLeftOf(kTrailStepField), "Trail step (O / L)");
+    Label(scene, "BPSLabel", panel, LabelLeftOf(kBpsField), "Tempo (BPM)");
+    Label(scene, "SubdivisionsLabel", panel, LabelLeftOf(kSubdivisionsField), "Steps per beat (Tab)");
+    Label(scene, "TrailStepLabel", panel, LabelLeftOf(kTrailStepField), "Hold steps (O / L)");
     Label(scene, "ScrollSpeedLabel", panel, LabelLeftOf(kScrollSpeedField), "Scroll speed (Z / S)");
     // The scene's fields start with the editor's own values, so that the
     // first SetVariables finds nothing changed.
-    auto bps = Field(scene, "BPStext", panel, kBpsField, FieldText(editor->BPS));
+    auto bps = Field(scene, "BPStext", panel, kBpsField, FieldText(BpmFromSecondsPerBeat(editor->BPS)));
     auto subdivisions = Field(scene, "SubdivisionsText", panel, kSubdivisionsField, FieldText(editor->Subdivisions));
     auto trailStep = Field(scene, "TrailStepText", panel, kTrailStepField, FieldText(editor->TrailCreationStep));
     auto scrollSpeed = Field(scene, "ScrollSpeed", panel, kScrollSpeedField, FieldText(editor->ScrollStep));
@@ -280,6 +355,16 @@ void BuildPanels(Scene& scene, const Ref<ChartEditor>& editor, const EditorStage
     });
     auto warning = Label(scene, "WarningText", panel, kWarningText, "", 14, TextAnchor::UpperLeft);
     warning->color = kWarningColor;
+    auto autosave = behaviours.AddBehaviour<EditorAutosave>();
+    autosave->RestoreButton =
+        Ref<GameObject>(&AddButton(scene, "RestoreAutosave", panel, kRestoreButton, "Restore autosave", [autosave] {
+            if (autosave) autosave->RestoreAutosave();
+        }));
+    autosave->Editor = editor;
+    autosave->SaveLoad = saveLoad;
+    autosave->LeaveScene = std::string(scene_names::kHome);
+    autosave->RestoreButton->SetActive(false);
+    saveLoad->Autosave = autosave;
 
     // --- tracks ---
     Label(scene, "VoxLabel", panel, Above(kVoxDropdown), "Vocal track (waveform, clock)");
@@ -292,6 +377,7 @@ void BuildPanels(Scene& scene, const Ref<ChartEditor>& editor, const EditorStage
     // --- debug text and play area label ---
     auto debugText = Label(scene, "DebugText", canvas, kDebugText, "", 12, TextAnchor::UpperLeft);
     auto playArea = Label(scene, "Display", canvas, kPlayAreaText, "", 14, TextAnchor::MiddleCenter);
+    editor->Readout = Label(scene, "Readout", canvas, kReadoutText, "", 14, TextAnchor::MiddleCenter);
 
     parameters->Editor = editor;
     parameters->SaveLoadMenu = saveLoad;
@@ -311,6 +397,38 @@ void BuildPanels(Scene& scene, const Ref<ChartEditor>& editor, const EditorStage
     debug->Editor = editor;
     debug->DebugText = debugText;
     behaviours.AddBehaviour<PlayAreaDebug>()->Display = playArea;
+
+    // --- the song's charts, and the key sheet over everything ---
+    auto chartList = Label(scene, "ChartList", canvas, kChartListText, "", 13, TextAnchor::UpperLeft);
+    GameObject& sheetCanvas = scene.CreateObject("KeySheetCanvas");
+    sheetCanvas.AddBehaviour<Canvas>()->sortingOrder = 10;
+    GameObject& sheet = UIObject(scene, "KeySheet", sheetCanvas, kKeySheet);
+    sheet.AddBehaviour<Image>()->color = Color{0.06f, 0.05f, 0.12f, 0.96f};
+    Label(scene, "KeySheetTitle", sheet, {24.0f, kKeySheet.height - 44.0f, kKeySheet.width - 48.0f, 30.0f},
+          "Keys of the chart editor", 18);
+    const float rows = kKeySheet.height - 64.0f;
+    Label(scene, "KeySheetKeys", sheet, {24.0f, 12.0f, 210.0f, rows}, KeySheetColumn(true), 15, TextAnchor::UpperLeft);
+    Label(scene, "KeySheetEffects", sheet, {240.0f, 12.0f, kKeySheet.width - 264.0f, rows}, KeySheetColumn(false), 15,
+          TextAnchor::UpperLeft);
+    sheet.SetActive(false);
+    auto keySheet = behaviours.AddBehaviour<EditorKeySheet>();
+    keySheet->Editor = editor;
+    keySheet->SaveLoad = saveLoad;
+    keySheet->Sheet = Ref<GameObject>(&sheet);
+    autosave->KeySheet = keySheet->Sheet;
+    keySheet->ChartList = chartList;
+
+    // Suggestions: marks just right of the waveform's middle.
+    GameObject& mark =
+        Sprite(scene, "OnsetMarkObj", {kWaveformX + 0.12f, 0.0f, -0.3f}, {0.16f, 0.006f}, Color::white(), 3);
+    mark.SetActive(false);
+    auto onsets = behaviours.AddBehaviour<OnsetMarks>();
+    onsets->Editor = editor;
+    onsets->SaveLoad = saveLoad;
+    onsets->MarkTemplate = Ref<GameObject>(&mark);
+
+    BuildVersusView(scene, editor, saveLoad, stage,
+                    {Ref<GameObject>(&debugText->gameObject()), Ref<GameObject>(&chartList->gameObject())});
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/core/scene.h"
 #include "platform/ui/button.h"
 #include "playback/chart_spawner.h"
+#include "playback/test_play.h"
 #include "scenes/song_report.h"
 #include "scenes/song_scene_parts.h"
 #include "scenes/volume_display.h"
@@ -198,7 +199,8 @@ void BuildSongScene(Scene& scene) {
     // with a finger per lane on the touch buttons.
     const Options& options = engine().options();
     const bool touch = options.GetBool("autoplay-touch");
-    if (options.GetBool("autoplay") || touch) {
+    const bool testAutoplay = TestPlay::current() && TestPlay::current()->autoplay;
+    if (options.GetBool("autoplay") || touch || testAutoplay) {
         auto player = report.AddBehaviour<AutoPlayer>();
         player->Lanes = lanes.right;
         player->UseTouch = touch;

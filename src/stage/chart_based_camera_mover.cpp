@@ -4,6 +4,7 @@
 #include "platform/engine/engine.h"
 #include "platform/core/object.h"
 #include "playback/chart_spawner.h"
+#include "playback/test_play.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +60,11 @@ void ChartBasedCameraMover::ChartStartedListener() {
 }
 
 Routine ChartBasedCameraMover::IndexQueue(int index, float time) {
-    const float wait = time + ChartSpawner::CurrentOffset / ChartSpawner::CurrentNotesSpeed;
+    const float leadIn = ChartSpawner::CurrentOffset / ChartSpawner::CurrentNotesSpeed;
+    // A test from the editor starts part-way in: the camera notes already
+    // passed take effect at once, in order.
+    const float from = static_cast<float>(TestPlay::ChartFrom(static_cast<double>(leadIn)));
+    const float wait = (TestPlay::current() ? std::max(0.0f, time - from) : time) + leadIn;
     // A zero lane speed puts every camera note at infinity: it never comes.
     if (!std::isfinite(wait)) co_return;
     const double due = ac::time().time() + static_cast<double>(wait);

@@ -8,6 +8,7 @@
 #include "platform/render/animator.h"
 #include "platform/core/scene.h"
 #include "playback/chart_spawner.h"
+#include "playback/test_play.h"
 
 namespace ac {
 namespace {
@@ -56,7 +57,14 @@ void GameManager::changeOrvin() {
     if (enemy.size() > 2) SetShown(enemy[2], true);
 }
 
-void GameManager::OnStart() { StartRoutine(ready()); }
+void GameManager::OnStart() {
+    // A test from the chart editor has its own lead-in in the music, and no count-in.
+    if (TestPlay::current()) {
+        StartRoutine(startNow());
+        return;
+    }
+    StartRoutine(ready());
+}
 
 void GameManager::OnUpdate() {
     if (!istimerworking) return;
@@ -114,6 +122,15 @@ Routine GameManager::go() {
     }
     co_await Wait(0.5);
     StartRoutine(playit());
+}
+
+// Once every behaviour of the scene has started (the spawners have their
+// charts), without the count-in's waits.
+Routine GameManager::startNow() {
+    co_await Wait(0.0);
+    if (ChartSpawnerRight::instance) ChartSpawnerRight::instance->playGame();
+    if (ChartSpawner::instance) ChartSpawner::instance->playGame();
+    istimerworking = true;
 }
 
 Routine GameManager::playit() {

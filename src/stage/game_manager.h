@@ -52,6 +52,7 @@ private:
     Routine set();
     Routine go();
     Routine playit();
+    Routine startNow();  // a test from the chart editor: no count-in
     bool Alternate() const;
     void PlayCount(const std::shared_ptr<AudioClip>& clip);
 

@@ -390,8 +390,14 @@ TEST(AudioClip, PreloadAsyncThenPlayPlaysTheDecodedData) {
 }
 
 // A streamed song sounds exactly as its full decode: from a scheduled start
-// in the middle of it, through a seek, a pause and its loop back to the start.
-TEST(AudioClip, StreamedOggSoundsLikeItsFullDecode) {
+// in the middle of it, through a seek, a pause and its loop back to the start;
+// decoded ahead on the streamer's thread (mixed once it is ahead, as a real
+// device's pace allows) or by the mixing thread itself (a mix written to a
+// file: mixed at once, nothing waited for).
+class StreamedOgg : public ::testing::TestWithParam<Mixer::StreamDecoding> {};
+
+TEST_P(StreamedOgg, SoundsLikeItsFullDecode) {
+    const bool ahead = GetParam() == Mixer::StreamDecoding::Ahead;
     TempFolder folder;
     const int rate = 48000, frames = 2 * rate + 77;
     WriteOgg(folder.path() / "song.ogg", 2, rate, Sines(2, rate, frames));
@@ -402,12 +408,12 @@ TEST(AudioClip, StreamedOggSoundsLikeItsFullDecode) {
     EXPECT_EQ(streamed->loadState(), AudioDataLoadState::Loaded) << "ready to play as it is";
 
     Mixer mixer(rate);
-    mixer.SetStreaming(true);
-    // Mixes `n` frames, each part once the decoder is ahead, as a real device's pace allows.
+    mixer.SetStreaming(true, GetParam());
+    // Mixes `n` frames, each part once the decoder is ahead when it decodes ahead.
     auto mix = [&](int n) {
         std::vector<float> out;
         for (int done = 0; done < n;) {
-            for (int i = 0; i < 5000 && !mixer.StreamsPrimed(); ++i)
+            for (int i = 0; ahead && i < 5000 && !mixer.StreamsPrimed(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             const int part = std::min(n - done, 4000);
             const std::vector<float> more = MixFrames(mixer, part, 480);
@@ -445,6 +451,12 @@ TEST(AudioClip, StreamedOggSoundsLikeItsFullDecode) {
     const std::span<const float> all = streamed->data();
     EXPECT_TRUE(std::equal(all.begin(), all.end(), want.begin(), want.end()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Decoding, StreamedOgg,
+                         ::testing::Values(Mixer::StreamDecoding::Ahead, Mixer::StreamDecoding::Inline),
+                         [](const auto& info) {
+                             return info.param == Mixer::StreamDecoding::Ahead ? "Ahead" : "Inline";
+                         });
 
 TEST(AudioClip, ClipMayGoWhileItsPreloadRuns) {
     TempFolder folder;

@@ -115,14 +115,14 @@ TEST(ContentCatalogue, EveryClipAndChartLoads) {
 }
 
 // The left chart's BPS spaces the beat events in seconds, so it must be the
-// length of one beat; the editor grid (1 / (BPS x Subdivisions)) is a sixteenth.
+// length of one beat; the editor grid (BPS / Subdivisions) is a sixteenth.
 TEST(ContentCharts, BeatSpacingIsTheSongsBeat) {
     for (int i = 0; i < kSongs; ++i) {
         const Score& s = Scores()[static_cast<std::size_t>(i)];
         auto left = LoadShippedChart(content::LeftChartPath(i));
         ASSERT_TRUE(left);
         EXPECT_NEAR(left->BPS, 60.0 / s.plan.bpm, 1e-6) << i;
-        EXPECT_NEAR(1.0 / (left->BPS * left->Subdivisions), left->BPS / 4.0, 1e-6) << i;
+        EXPECT_EQ(left->Subdivisions, 4.0f) << i;
         EXPECT_GE(s.plan.bpm, 90);
         EXPECT_LE(s.plan.bpm, 190);
     }

@@ -3,6 +3,8 @@
 // vocal track as the clock, and where markers land on the timeline.
 
 #include "editor_rig.h"
+
+#include "core/lane_speed.h"
 #include "settings/volume_control.h"
 
 #include "platform/render/line_renderer.h"
@@ -29,10 +31,10 @@ struct ToggleCase {
 
 class Toggle : public ::testing::TestWithParam<ToggleCase> {};
 
-TEST_P(Toggle, ANumberKeyRemovesTheFirstNoteOfItsLaneWithinATenthOfASecondOrAddsOne) {
+TEST_P(Toggle, ANumberKeyRemovesTheFirstNoteOfItsLaneWithinHalfAStepOrAddsOne) {
     const ToggleCase& c = GetParam();
     EditorRig rig;
-    rig.editor->DeleteAndCreateNewChart(Chart{2.0f, 4.0f, {}});
+    rig.editor->DeleteAndCreateNewChart(Chart{0.5f, 4.0f, {}});
     for (const Note& n : c.before) rig.editor->CurrentChart->Notes.Add(n);
     rig.parameters->ResetChartPosition();
     rig.CursorTo(c.cursorStep);
@@ -42,6 +44,8 @@ TEST_P(Toggle, ANumberKeyRemovesTheFirstNoteOfItsLaneWithinATenthOfASecondOrAdds
 }
 
 constexpr Note N(float t, Direction d) { return Note{t, d, NoteType::Normal, 0.0f}; }
+// A hold one grid step long, in the trail unit the game plays (lane speed x seconds).
+constexpr float kOneStepHold = static_cast<float>(static_cast<double>(EditorRig::kStep)) * kNotesSpeed;
 constexpr Note T(float t, Direction d, float len) { return Note{t, d, NoteType::Trail, len}; }
 using D = Direction;
 
@@ -50,18 +54,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ToggleCase{"empty lane", {}, 4, Key::Alpha1, {N(0.5f, D::Left)}},
         ToggleCase{"same time", {N(0.5f, D::Left)}, 4, Key::Alpha1, {}},
-        ToggleCase{"just inside", {N(0.41f, D::Left)}, 4, Key::Alpha1, {}},
+        ToggleCase{"just inside", {N(0.44f, D::Left)}, 4, Key::Alpha1, {}},
+        ToggleCase{"half a step away", {N(0.5625f, D::Left)}, 4, Key::Alpha1, {N(0.5625f, D::Left), N(0.5f, D::Left)}},
         ToggleCase{"a trail note too", {T(0.55f, D::Left, 0.3f)}, 4, Key::Alpha1, {}},
         ToggleCase{"outside", {N(0.65f, D::Left)}, 4, Key::Alpha1, {N(0.65f, D::Left), N(0.5f, D::Left)}},
         ToggleCase{"other lane", {N(0.5f, D::Up)}, 4, Key::Alpha1, {N(0.5f, D::Up), N(0.5f, D::Left)}},
         ToggleCase{
             "first in list order", {N(0.55f, D::Right), N(0.45f, D::Right)}, 4, Key::Alpha4, {N(0.45f, D::Right)}}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (ch == ' ') ch = '_';
-        return name;
-    });
+    [](const auto& info) { return CaseName(info.param.what); });
 
 struct HeldKeysCase {
     std::vector<Key> keys;
@@ -96,18 +96,18 @@ TEST(ChartEditor, SwitchingNumberKeysWithoutALetGoContinuesTheHold) {
     rig.Hold(Key::L);  // acts on the new lane
     rig.h.Release(Key::Alpha2);
     rig.h.Step();
-    EXPECT_EQ(rig.notes().notes(), (std::vector<Note>{N(0.0f, D::Left), T(0.0f, D::Down, 0.1f)}));
+    EXPECT_EQ(rig.notes().notes(), (std::vector<Note>{N(0.0f, D::Left), T(0.0f, D::Down, kOneStepHold)}));
 }
 
 struct TrailCase {
     std::string presses;  // 'O' and 'L' in order, while 3 is held
-    float length;
+    int steps;            // the hold's length in grid steps; 0 leaves a plain note
 };
 
 class Trails : public ::testing::TestWithParam<TrailCase> {};
 
-TEST_P(Trails, OAndLReplaceTheLanesNoteAtTheCursorByATrailNoteOfTheBuiltLength) {
-    EditorRig rig;  // trail step 0.1
+TEST_P(Trails, OAndLMakeTheLanesNoteAtTheCursorAHoldOfWholeGridStepsNeverBelowZero) {
+    EditorRig rig;  // one grid step per press
     rig.CursorTo(3);
     rig.h.Press(Key::Alpha3);
     rig.h.Step();
@@ -116,26 +116,27 @@ TEST_P(Trails, OAndLReplaceTheLanesNoteAtTheCursorByATrailNoteOfTheBuiltLength) 
     rig.h.Step();
     ASSERT_EQ(rig.notes().Count(), 1);
     const Note& note = rig.notes()[0];
-    EXPECT_EQ(note.Type, NoteType::Trail);
+    const int steps = GetParam().steps;
+    EXPECT_EQ(note.Type, steps > 0 ? NoteType::Trail : NoteType::Normal);
     EXPECT_EQ(note.Dir, D::Up);
     EXPECT_FLOAT_EQ(note.SpawnTime, 0.375f);
-    EXPECT_NEAR(note.TrailLenght, GetParam().length, 1e-6f);
-    // The hold is over: the next press of 3 toggles the trail note away.
+    EXPECT_NEAR(note.TrailLenght, static_cast<float>(steps) * kOneStepHold, 1e-6f);
+    // The hold is over: the next press of 3 toggles the note away.
     rig.Hold(Key::Alpha3);
     EXPECT_EQ(rig.notes().Count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Trails,
-                         ::testing::Values(TrailCase{"LL", 0.2f}, TrailCase{"OOOL", -0.2f}, TrailCase{"OL", 0.0f},
-                                           TrailCase{"O", -0.1f}));
+                         ::testing::Values(TrailCase{"LL", 2}, TrailCase{"OOOL", 1}, TrailCase{"LLO", 1},
+                                           TrailCase{"LO", 0}, TrailCase{"O", 0}));
 
-TEST(ChartEditor, TrailStepIsClampedToOneWhenUsed) {
+TEST(ChartEditor, TheHoldStepCountsGridSteps) {
     EditorRig rig;
-    rig.editor->TrailCreationStep = 4.0f;
+    rig.editor->TrailCreationStep = 3.0f;
     rig.h.Press(Key::Alpha2);
     rig.h.Step();
     rig.Hold(Key::L);
-    EXPECT_FLOAT_EQ(rig.notes()[0].TrailLenght, 1.0f);
+    EXPECT_FLOAT_EQ(rig.notes()[0].TrailLenght, 3.0f * kOneStepHold);
 }
 
 struct CursorCase {
@@ -168,14 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CursorCase{"then two steps each 0.05 s", 0, Key::DownArrow, 0.6, 5},
                       CursorCase{"back", 5, Key::UpArrow, 0.1, 4}, CursorCase{"stops at 0", 0, Key::UpArrow, 1.0, 0},
                       CursorCase{"stops at the last step in the clip", 14, Key::DownArrow, 2.0, 16}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (ch == ' ' || ch == '.') ch = '_';
-        return name;
-    });
+    [](const auto& info) { return CaseName(info.param.what); });
 
-TEST(ChartEditor, PlaybackStartsAtTheCursorAndANoteKeySeeksOnlyTheVocalTrack) {
+TEST(ChartEditor, ANoteKeyDuringPlaybackLandsOnThePlayheadAndBothTracksPlayOnTogether) {
     EditorRig rig;
     rig.CursorTo(2);
     rig.Hold(Key::Space);
@@ -187,20 +183,52 @@ TEST(ChartEditor, PlaybackStartsAtTheCursorAndANoteKeySeeksOnlyTheVocalTrack) {
 
     rig.h.Press(Key::Alpha4);
     rig.h.Step();
-    // The note lands at the cursor, the vocal track jumps back to it and the
-    // instrumental plays on.
-    EXPECT_EQ(rig.notes().notes(), (std::vector<Note>{N(0.25f, D::Right)}));
-    EXPECT_NEAR(rig.voxTrack().time(), 0.25f, 0.02f);
-    EXPECT_GT(rig.instrumentalTrack().time(), played);
+    // The note lands on the step under the playhead; neither track jumps,
+    // and they are never heard apart.
+    ASSERT_EQ(rig.notes().Count(), 1);
+    EXPECT_NEAR(rig.notes()[0].SpawnTime, played, EditorRig::kStep / 2 + 0.02f);
+    EXPECT_FLOAT_EQ(std::fmod(rig.notes()[0].SpawnTime, EditorRig::kStep), 0.0f);
+    EXPECT_GT(rig.voxTrack().time(), played);
+    EXPECT_NEAR(rig.voxTrack().time(), rig.instrumentalTrack().time(), 0.02f);
     rig.h.Release(Key::Alpha4);
     rig.h.Step(12);
+    EXPECT_NEAR(rig.voxTrack().time(), rig.instrumentalTrack().time(), 0.02f);
+}
 
-    // Pausing brings the instrumental to the vocal position; the cursor stays.
+TEST(ChartEditor, AHoldMadeWhilePlayingGrowsFromWhereItsKeyWentDown) {
+    EditorRig rig;
+    rig.Hold(Key::Space);
+    rig.h.StepSeconds(0.5);
+    rig.h.Press(Key::Alpha3);
+    rig.h.Step();
+    const float at = rig.notes()[0].SpawnTime;
+    rig.h.StepSeconds(0.4);  // the playhead is three steps on
+    rig.Hold(Key::L);
+    rig.Hold(Key::L);
+    rig.h.Release(Key::Alpha3);
+    rig.h.Step();
+    EXPECT_EQ(rig.notes().notes(), (std::vector<Note>{T(at, D::Up, 2.0f * kOneStepHold)}));
+}
+
+TEST(ChartEditor, APauseLeavesTheCursorWhereTheMusicStopped) {
+    EditorRig rig;
+    rig.CursorTo(2);
+    rig.Hold(Key::Space);
+    rig.h.StepSeconds(1.0);
     rig.Hold(Key::Space);
     EXPECT_FALSE(rig.voxTrack().isPlaying());
     EXPECT_FALSE(rig.instrumentalTrack().isPlaying());
+    // About 1.25 s played: the cursor is on the nearest step, and both
+    // tracks wait there.
+    const int stoppedAt = rig.editor->step();
+    EXPECT_NEAR(stoppedAt * EditorRig::kStep, 1.25f + 2.0f / 60.0f, EditorRig::kStep / 2 + 0.02f);
+    EXPECT_FLOAT_EQ(rig.voxTrack().time(), stoppedAt * EditorRig::kStep);
     EXPECT_FLOAT_EQ(rig.instrumentalTrack().time(), rig.voxTrack().time());
-    EXPECT_EQ(rig.editor->step(), 2);
+    // A note key places there, and nothing jumps back to where play began.
+    rig.Hold(Key::Alpha1);
+    EXPECT_EQ(rig.notes().notes(), (std::vector<Note>{N(stoppedAt * EditorRig::kStep, D::Left)}));
+    EXPECT_FLOAT_EQ(rig.voxTrack().time(), stoppedAt * EditorRig::kStep);
+    EXPECT_FLOAT_EQ(rig.instrumentalTrack().time(), stoppedAt * EditorRig::kStep);
 }
 
 TEST(ChartEditor, HoldingPPausesWhilePlaying) {
@@ -229,7 +257,8 @@ TEST(ChartEditor, MarkersSitAtTheirLaneAndTimeAndNotesPastTheClipAtTheBottom) {
     EXPECT_FLOAT_EQ(at(1).y, 0.0f);
     EXPECT_FLOAT_EQ(at(2).y, bottom);  // 5 s on a 2 s clip
     // Markers turn by lane; only trail notes show their line, which runs
-    // TrailLenght / 1.5 of the clip further, clamped to the timeline.
+    // TrailLenght / 0.7 seconds on (as long as the hold plays), clamped to
+    // the timeline.
     EXPECT_FLOAT_EQ(e.ChartArrows[1]->transform().localEulerAngles().z, 90.0f);
     EXPECT_FALSE(e.ChartArrows[0]->GetBehaviour<LineRenderer>()->enabled());
     auto trail = e.ChartArrows[3]->GetBehaviour<LineRenderer>();
@@ -238,6 +267,21 @@ TEST(ChartEditor, MarkersSitAtTheirLaneAndTimeAndNotesPastTheClipAtTheBottom) {
     EXPECT_FLOAT_EQ(trail->GetPosition(0).y, -0.5f);
     EXPECT_FLOAT_EQ(trail->GetPosition(1).y, bottom);
     EXPECT_EQ(e.ChartArrows[3]->GetBehaviour<SpriteRenderer>()->sortingOrder, 103);
+}
+
+TEST(ChartEditor, HoldsAreDrawnAsLongAsTheyPlayAndNeverBackwards) {
+    EditorRig rig;
+    // 0.35 trail units last 0.5 s at the lane speed; a negative length (an
+    // old file) draws no trail at all.
+    SetNotes(rig, {T(0.5f, D::Down, 0.35f), T(1.0f, D::Up, -0.5f)});
+    rig.h.Step();
+    const ChartEditor& e = *rig.editor;
+    ASSERT_EQ(e.ChartArrows.size(), 2u);
+    auto hold = e.ChartArrows[0]->GetBehaviour<LineRenderer>();
+    EXPECT_FLOAT_EQ(hold->GetPosition(0).y, e.HeightOf(0.5f));
+    EXPECT_NEAR(hold->GetPosition(1).y, e.HeightOf(1.0f), 1e-5f);
+    auto backwards = e.ChartArrows[1]->GetBehaviour<LineRenderer>();
+    EXPECT_FLOAT_EQ(backwards->GetPosition(1).y, backwards->GetPosition(0).y);
 }
 
 TEST(ChartEditor, MarkerAnglesByDirection) {

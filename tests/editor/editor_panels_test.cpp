@@ -8,6 +8,7 @@
 #include "core/chart_ops.h"
 #include "core/content_paths.h"
 #include "editor/editor_debug.h"
+#include "editor/editor_key_sheet.h"
 #include "editor/field_number.h"
 #include "hud/number_format.h"
 #include "platform/render/line_renderer.h"
@@ -56,7 +57,7 @@ TEST(EditorPanels, SaveWritesTheChartWithTheEditorsGridUnderTheTypedName) {
     EXPECT_EQ(rig.warning(), "File saved!");
     const std::optional<Chart> saved = ReadSaved(rig, "mine/first");
     ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->BPS, 2.0f);
+    EXPECT_EQ(saved->BPS, 0.5f);  // seconds per beat, as the game reads it: 120 BPM
     EXPECT_EQ(saved->Subdivisions, 4.0f);
     EXPECT_EQ(saved->Notes.notes(), (std::vector<Note>{Note{0.0f, Direction::Left, NoteType::Normal, 0.0f}}));
 }
@@ -79,7 +80,7 @@ TEST_P(Messages, EachActionReportsInTheWarningText) {
     if (c.removeChart) rig.editor->CurrentChart.reset();
     const std::optional<Chart> before = rig.editor->CurrentChart;
     rig.Click(c.button);
-    EXPECT_EQ(rig.warning(), c.message);
+    EXPECT_THAT(rig.warning(), ::testing::StartsWith(c.message));
     if (c.message != "New chart created!") {
         EXPECT_EQ(rig.editor->CurrentChart, before);
     }
@@ -92,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MessageCase{"SaveWithoutName", "", kSaveButton, false, "ERROR: Please type a file name." + kHint},
                       MessageCase{"SaveWithoutChart", "x", kSaveButton, true,
                                   "ERROR: No chart in editor, please create or load a new chart."},
-                      // A name that would leave Resources/ is refused; the message stays.
-                      MessageCase{"SaveOutsideResources", "../escape", kSaveButton, false, ""},
+                      // A name that would leave Resources/ is refused, and says so.
+                      MessageCase{"SaveOutsideResources", "../escape", kSaveButton, false, kSaveFailedMessage},
                       MessageCase{
                           "LoadMissing", "charts/none-such", kLoadButton, false,
                           "ERROR: File not found.\nPlease check the file name in the folder, it might've been named "
@@ -101,13 +102,38 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{"New", "", kNewButton, false, "New chart created!"}),
     [](const auto& info) { return std::string(info.param.what); });
 
+TEST(EditorPanels, ControlSSavesAsTheButtonDoes) {
+    EditorRig rig;
+    rig.Hold(Key::Alpha2);
+    Type(rig, kFileNameField, "mine/keyed");
+    rig.Chord(Key::LeftControl, Key::S);
+    EXPECT_EQ(rig.warning(), "File saved!");
+    EXPECT_TRUE(ReadSaved(rig, "mine/keyed"));
+    EXPECT_FALSE(rig.editor->HasUnsavedChanges());
+    EXPECT_EQ(rig.editor->Scroll, 0.0f);  // S with Control does not scroll
+}
+
+TEST(EditorPanels, AFailedSaveShowsItsErrorInsteadOfTheLastSuccess) {
+    EditorRig rig;
+    rig.Hold(Key::Alpha1);
+    Type(rig, kFileNameField, "mine/ok");
+    rig.Click(kSaveButton);
+    ASSERT_EQ(rig.warning(), "File saved!");
+    // A folder where the file should go: the write fails.
+    std::filesystem::create_directories(Saved(rig, "mine/taken"));
+    Type(rig, kFileNameField, "mine/taken");
+    rig.Click(kSaveButton);
+    EXPECT_THAT(rig.warning(), ::testing::StartsWith(kSaveFailedMessage));
+    EXPECT_THAT(rig.warning(), ::testing::HasSubstr("mine/taken"));
+}
+
 TEST(EditorPanels, NewChartIsEmptyAndKeepsTheEditorsGrid) {
     EditorRig rig;
     rig.Hold(Key::Alpha3);
     rig.Click(kNewButton);
     EXPECT_EQ(rig.editor->CurrentChart, Chart{});
     EXPECT_TRUE(rig.editor->ChartArrows.empty());
-    EXPECT_EQ(rig.editor->BPS, 2.0f);
+    EXPECT_EQ(rig.editor->BPS, 0.5f);
 }
 
 struct LoadCase {
@@ -131,7 +157,7 @@ TEST_P(Loads, LoadingShowsTheChartsGridInTheFieldsAndWarnsWhenItChanged) {
     EXPECT_EQ(rig.editor->CurrentChart, chart);
     EXPECT_EQ(rig.editor->BPS, c.bps);
     EXPECT_EQ(rig.editor->Subdivisions, c.subdivisions);
-    EXPECT_EQ(rig.field("BPStext").text(), FormatGeneral(c.bps));
+    EXPECT_EQ(rig.field("BPStext").text(), FormatGeneral(60.0f / c.bps));  // beats per minute
     EXPECT_EQ(rig.field("SubdivisionsText").text(), FormatGeneral(c.subdivisions));
     EXPECT_EQ(rig.editor->Zoom, 1.0f);
     EXPECT_EQ(rig.editor->Scroll, 0.0f);
@@ -139,33 +165,39 @@ TEST_P(Loads, LoadingShowsTheChartsGridInTheFieldsAndWarnsWhenItChanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Loads,
-                         ::testing::Values(LoadCase{"SameGrid", 2.0f, 4.0f, "Loaded" + kHint},
+                         ::testing::Values(LoadCase{"SameGrid", 0.5f, 4.0f, "Loaded" + kHint},
                                            LoadCase{"OtherBeatRate", 1.5f, 4.0f, kGridChangedWarning},
-                                           LoadCase{"OtherSubdivisions", 2.0f, 8.0f, kGridChangedWarning}),
+                                           LoadCase{"OtherSubdivisions", 0.5f, 8.0f, kGridChangedWarning}),
                          [](const auto& info) { return std::string(info.param.what); });
 
-TEST(EditorPanels, AGridChangeResetsTheVocalPositionButNotTheCursor) {
+TEST(EditorPanels, AGridChangeKeepsTheCursorsTimeOnTheNewGrid) {
     EditorRig rig;
-    rig.CursorTo(3);
+    rig.CursorTo(3);  // 0.375 s on 16ths at 120 BPM
+    // A chart at 60 BPM on 16ths: a step is 0.25 s, and 0.375 s lies
+    // between two steps; the cursor takes the nearest.
     SaveChart(Chart{1.0f, 4.0f, {}}, rig.h.dataFolder(), "slow");
     Type(rig, kFileNameField, "slow");
     rig.Click(kLoadButton);
     EXPECT_EQ(rig.warning(), kGridChangedWarning);
-    EXPECT_EQ(rig.voxTrack().time(), 0.0f);
-    EXPECT_EQ(rig.editor->step(), 3);
+    rig.h.Step();
+    EXPECT_EQ(rig.editor->step(), 2);
+    EXPECT_FLOAT_EQ(rig.editor->GetSubdivision(), 0.5f);
+    EXPECT_FLOAT_EQ(rig.voxTrack().time(), 0.5f);
+    EXPECT_FLOAT_EQ(rig.instrumentalTrack().time(), 0.5f);
 }
 
 TEST(EditorPanels, ApplyingTheFieldsSetsTheEditorAndChartAndResetsTheView) {
     EditorRig rig;
     rig.editor->SetEnabled(false);
     rig.editor->Zoom = 0.7f;
-    Type(rig, kBpsField, "1.5");
+    Type(rig, kBpsField, "90");
     Type(rig, kSubdivisionsField, "8");
     Type(rig, kTrailStepField, "0.25");
     Type(rig, kScrollSpeedField, "0.02");
     rig.Click(kApplyButton);
-    EXPECT_EQ(rig.editor->BPS, 1.5f);
-    EXPECT_EQ(rig.editor->CurrentChart->BPS, 1.5f);
+    // The tempo is typed in beats per minute and kept in seconds per beat.
+    EXPECT_EQ(rig.editor->BPS, 60.0f / 90.0f);
+    EXPECT_EQ(rig.editor->CurrentChart->BPS, 60.0f / 90.0f);
     EXPECT_EQ(rig.editor->Subdivisions, 8.0f);
     EXPECT_EQ(rig.editor->CurrentChart->Subdivisions, 8.0f);
     EXPECT_EQ(rig.editor->TrailCreationStep, 0.25f);
@@ -184,7 +216,7 @@ TEST_P(NotANumber, AFieldThatIsNotANumberEndsApplyingThere) {
     rig.editor->Zoom = 0.7f;
     for (int i = 0; i < 4; ++i) Type(rig, fields[static_cast<std::size_t>(i)], i == bad ? "fast" : "3");
     rig.Click(kApplyButton);
-    const std::array<float, 4> applied{rig.editor->BPS, rig.editor->Subdivisions, rig.editor->TrailCreationStep,
+    const std::array<float, 4> applied{60.0f / rig.editor->BPS, rig.editor->Subdivisions, rig.editor->TrailCreationStep,
                                        rig.editor->ScrollStep};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(applied[static_cast<std::size_t>(i)] == 3.0f, i < bad) << "field " << i;
     EXPECT_FALSE(rig.editor->enabled());
@@ -198,19 +230,19 @@ TEST(EditorPanels, WithACommaCultureTheFieldsUseACommaAndAnUnchangedGridIsNoChan
     if (!german) GTEST_SKIP() << "de_DE.UTF-8 is not installed (tools/test-prepare.sh builds it)";
     CultureScope scope(*german);
     EditorRig rig;
-    rig.editor->BPS = 0.6f;
+    rig.editor->BPS = 0.625f;  // 96 BPM
     rig.editor->Subdivisions = 2.5f;
     rig.parameters->SetVariables();  // the change warning, once
-    EXPECT_EQ(rig.field("BPStext").text(), "0,6");
+    EXPECT_EQ(rig.field("BPStext").text(), "96");
     EXPECT_EQ(rig.field("SubdivisionsText").text(), "2,5");
     rig.saveLoad->WarningText->text.clear();
-    // Read with a point, "0,6" would not be 0.6: the fields are compared
+    // Read with a point, "2,5" would not be 2.5: the fields are compared
     // as numbers of the culture they are written in.
     rig.parameters->SetVariables();
     EXPECT_EQ(rig.warning(), "");
-    EXPECT_EQ(rig.editor->BPS, 0.6f);
+    EXPECT_EQ(rig.editor->BPS, 0.625f);
     rig.h.Step();
-    EXPECT_THAT(rig.h.Find<EditorDebug>()->DebugText->text, ::testing::HasSubstr("BPS: 0,6 | ChartBPS: 0,6\n"));
+    EXPECT_THAT(rig.h.Find<EditorDebug>()->DebugText->text, ::testing::HasSubstr("BPS: 0,625 | ChartBPS: 0,625\n"));
 }
 
 struct ParseCase {
@@ -263,7 +295,7 @@ TEST(EditorPanels, TheTrackChooserListsTheClipsAndSwitchesTheWaveform) {
 
 TEST(EditorPanels, DebugTextListsTheViewTheGridAndEveryNote) {
     EditorRig rig;
-    EXPECT_EQ(EditorDebug::Compose(*rig.editor), "Zoom: 1 | 0\nScroll: 0\nBPS: 2 | ChartBPS: 2\nSubdivs: 4 | 4");
+    EXPECT_EQ(EditorDebug::Compose(*rig.editor), "Zoom: 1 | 0\nScroll: 0\nBPS: 0.5 | ChartBPS: 0.5\nSubdivs: 4 | 4");
     rig.CursorTo(2);
     rig.Hold(Key::Alpha1);
     rig.h.Press(Key::Alpha2);
@@ -272,9 +304,38 @@ TEST(EditorPanels, DebugTextListsTheViewTheGridAndEveryNote) {
     rig.h.Release(Key::Alpha2);
     rig.h.Step();
     EXPECT_EQ(rig.h.Find<EditorDebug>()->DebugText->text,
-              "Zoom: 1 | 0\nScroll: 0\nBPS: 2 | ChartBPS: 2\nSubdivs: 4 | 4"
-              "-Note: 0.25|0 Transform: True\n-Note: 0.25|0.1 Transform: True\n");
+              "Zoom: 1 | 0\nScroll: 0\nBPS: 0.5 | ChartBPS: 0.5\nSubdivs: 4 | 4"
+              "-Note: 0.25|0 Transform: True\n-Note: 0.25|0.0875 Transform: True\n");
     EXPECT_EQ(FindObject("Display")->GetBehaviour<Text>()->text, "Press Q to start chart");
+}
+
+TEST(EditorScene, F1ShowsTheKeySheetAndF2ToF6OpenTheSongsCharts) {
+    SceneHarness h(EditorRig::WithGameScenes());
+    h.Load(std::string(kChartEditorSceneName));
+    h.Step();
+    Ref<ChartEditor> editor = h.Find<ChartEditor>();
+    Ref<GameObject> sheet = h.Find<EditorKeySheet>()->Sheet;
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->activeSelf());
+    h.Tap(Key::F1);
+    h.Step();
+    EXPECT_TRUE(sheet->activeSelf());
+    EXPECT_THAT(FindObject("KeySheetEffects")->GetBehaviour<Text>()->text, ::testing::HasSubstr("undo / redo"));
+    h.Tap(Key::F1);
+    h.Step();
+    EXPECT_FALSE(sheet->activeSelf());
+    // The tracks hold song 0's clips: F4 opens its left chart, as shipped.
+    EXPECT_THAT(FindObject("ChartList")->GetBehaviour<Text>()->text, ::testing::HasSubstr("F4  left"));
+    h.Tap(Key::F4);
+    h.Step();
+    const std::optional<Chart> shipped = ChartSpawner::Load(content::LeftChartPath(0));
+    ASSERT_TRUE(shipped);
+    EXPECT_EQ(editor->CurrentChart, shipped);
+    EXPECT_EQ(FindObject("TextBox")->GetBehaviour<InputField>()->text(), content::LeftChartPath(0));
+    EXPECT_FALSE(editor->HasUnsavedChanges());
+    // Opening is one step of the history.
+    EXPECT_TRUE(editor->Undo());
+    EXPECT_EQ(editor->CurrentChart->Notes.Count(), 0);
 }
 
 TEST(EditorScene, OffersEverySongsClipsWithTheInstrumentalWhereThereIsNoVocal) {
@@ -296,7 +357,7 @@ TEST(EditorScene, OffersEverySongsClipsWithTheInstrumentalWhereThereIsNoVocal) {
     EXPECT_TRUE(editor->enabled());
     EXPECT_FALSE(editor->VoxTrack->isPlaying());
     // A first empty chart, which applying the fields gave the editor's grid.
-    EXPECT_EQ(editor->CurrentChart, (Chart{2.0f, 4.0f, {}}));
+    EXPECT_EQ(editor->CurrentChart, (Chart{0.5f, 4.0f, {}}));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // The real "ChartEditor" scene on a SceneHarness, with short generated
 // clips put into its tracks before the first frame, so that times, the
 // cursor's last step and the waveform are known: a 2 s vocal clip and a 3 s
-// instrumental at 8 kHz, a beat rate of 2 and 4 steps per beat (a step is
+// instrumental at 8 kHz, 120 beats per minute and 4 steps per beat (a step is
 // 0.125 s, the last step 16).
 
 #include "editor/chart_editor.h"
@@ -33,6 +33,13 @@ inline std::shared_ptr<AudioClip> ToneClip(const std::string& name, float second
     std::vector<float> samples(static_cast<std::size_t>(seconds * kRate));
     for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = level * std::sin(static_cast<float>(i) * 0.3f);
     return AudioClip::FromSamples(name, 1, kRate, std::move(samples));
+}
+
+// A test case's description as a test name: spaces and points become '_'.
+inline std::string CaseName(std::string what) {
+    for (char& ch : what)
+        if (ch == ' ' || ch == '.') ch = '_';
+    return what;
 }
 
 class EditorRig {
@@ -79,6 +86,20 @@ public:
         for (int i = 0; i < n; ++i) Hold(Key::DownArrow);
     }
     void Click(UIRectArea area) { h.Click(area.center()); }
+    // `key` pressed while `modifier` is held (Control+Z).
+    void Chord(Key modifier, Key key) {
+        h.Press(modifier);
+        h.Step();
+        Hold(key);
+        h.Release(modifier);
+        h.Step();
+    }
+    // The chart replaced by one of `notes` on the rig's grid, view reset.
+    void SetNotes(std::initializer_list<Note> notes) {
+        editor->DeleteAndCreateNewChart(Chart{0.5f, 4.0f, NoteList(notes)});
+        parameters->ResetChartPosition();
+        h.Step();
+    }
 
     SceneHarness h;
     Ref<ChartEditor> editor;

@@ -58,8 +58,9 @@ protected:
     std::string Data() const { return "'" + data_.string() + "'"; }
     std::filesystem::path Saved(const std::string& name) const { return data_ / "Resources" / (name + ".bytes"); }
 
-    // An authoring session saved under `name`: with 2 beats per second and
-    // the steps per beat typed down to 2, a cursor step is 0.25 s.
+    // An authoring session saved under `name`: at 120 beats per minute and
+    // the steps per beat typed down to 2, a cursor step is 0.25 s (and a hold
+    // of three steps 0.75 s: 0.525 trail units at the lane speed 0.7).
     ProgramRun Author(const std::string& name) {
         const auto script = dir_.path() / "session.txt";
         std::ofstream(script) << "0.20 click " << At(kSubdivisionsField) << "\n"
@@ -100,14 +101,14 @@ TEST_F(EditorSession, AScriptedSessionSavesTheNotesInTheOrderPlaced) {
     const ProgramRun dump = Execute(ARROWCLASH_CHART_TOOL, "dump '" + Saved("sessions/first 1").string() + "'");
     ASSERT_EQ(dump.exitCode, 0) << dump.err;
     const nlohmann::json chart = nlohmann::json::parse(dump.out);
-    EXPECT_EQ(chart["BPS"].get<float>(), 2.0f);
+    EXPECT_EQ(chart["BPS"].get<float>(), 0.5f);  // 120 BPM
     EXPECT_EQ(chart["Subdivisions"].get<float>(), 2.0f);
     struct Expected {
         int dir, type;
         float time, trail;
     };
     const std::vector<Expected> expected{
-        {2, 0, 1.0f, 0.0f}, {3, 1, 1.5f, 0.3f}, {0, 0, 1.75f, 0.0f}, {1, 0, 2.0f, 0.0f}};
+        {2, 0, 1.0f, 0.0f}, {3, 1, 1.5f, 0.525f}, {0, 0, 1.75f, 0.0f}, {1, 0, 2.0f, 0.0f}};
     ASSERT_EQ(chart["Notes"].size(), expected.size()) << dump.out;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const nlohmann::json& note = chart["Notes"][i];
@@ -116,6 +117,42 @@ TEST_F(EditorSession, AScriptedSessionSavesTheNotesInTheOrderPlaced) {
         EXPECT_EQ(note["Type"], expected[i].type);
         EXPECT_FLOAT_EQ(note["SpawnTime"].get<float>(), expected[i].time);
         EXPECT_NEAR(note["TrailLenght"].get<float>(), expected[i].trail, 1e-6);
+    }
+}
+
+// The charter's run: the tempo typed as 190 BPM, eight notes in one lane
+// on 16ths (a step is 0.079 s), three undone and one redone, the snap
+// changed twice, saved. The file holds six notes on the 16th grid, at the
+// times the game reads, and the tempo as seconds per beat.
+TEST_F(EditorSession, AScriptedRunWithUndoRedoAndSnapChangesSavesTheNotesAtTheirExactTimes) {
+    const auto script = dir_.path() / "undo.txt";
+    {
+        std::ofstream out(script);
+        out << "0.20 tap BPStext\n0.25 press Backspace\n0.30 press Backspace\n0.35 press Backspace\n"
+            << "0.40 text 190\n0.45 press Return\n0.50 tap SetParameters\n";
+        double t = 0.60;
+        for (int i = 0; i < 8; ++i, t += 0.10) out << t << " press Alpha1\n" << t + 0.05 << " press Down\n";
+        out << "1.50 down LeftControl\n1.55 press Z\n1.60 press Z\n1.65 press Z\n1.70 press Y\n"
+            << "1.75 up LeftControl\n1.80 press Tab\n1.85 press Tab\n"
+            << "1.90 tap TextBox\n1.95 text runs/undo\n2.00 press Return\n2.05 tap Save\n2.30 quit\n";
+    }
+    const ProgramRun session =
+        Execute(ARROWCLASH_GAME, "--headless --editor --data " + Data() + " --input '" + script.string() + "'");
+    ASSERT_EQ(session.exitCode, 0) << session.err;
+    const ProgramRun dump = Execute(ARROWCLASH_CHART_TOOL, "dump '" + Saved("runs/undo").string() + "'");
+    ASSERT_EQ(dump.exitCode, 0) << dump.err << session.err;
+    const nlohmann::json chart = nlohmann::json::parse(dump.out);
+    const float secondsPerBeat = 60.0f / 190.0f;
+    EXPECT_EQ(chart["BPS"].get<float>(), secondsPerBeat);
+    EXPECT_EQ(chart["Subdivisions"].get<float>(), 8.0f);  // 16ths, then 24ths, then 32nds
+    ASSERT_EQ(chart["Notes"].size(), 6u) << dump.out;
+    for (std::size_t i = 0; i < 6; ++i) {
+        const nlohmann::json& note = chart["Notes"][i];
+        SCOPED_TRACE("note " + std::to_string(i));
+        EXPECT_EQ(note["Dir"], 2);
+        EXPECT_EQ(note["Type"], 0);
+        EXPECT_EQ(note["SpawnTime"].get<float>(),
+                  static_cast<float>(static_cast<double>(i) * static_cast<double>(secondsPerBeat) / 4.0));
     }
 }
 

@@ -382,3 +382,49 @@ TEST(Lifecycle, UnloadingTheEngineDestroysEverything) {
 
 }  // namespace
 }  // namespace ac::test
+
+namespace ac::test {
+namespace {
+
+// A behaviour with no hook of its own: a text, an image, a button.
+class Still : public BehaviourOf<Still> {};
+
+// The start pass and the hooks walk only what is left to start and what has
+// each hook; a behaviour enabled late still starts and runs in creation order.
+TEST(Runners, WalkOnlyWhatIsLeftToStartAndWhatHasEachHook) {
+    CallLog log;
+    SceneHarness h;
+    h.Load([](Scene&) {});
+    h.Step(2);
+    const Engine::RunnerSizes empty = h.engine().runnerSizes();
+    Ref<Recorder> late;
+    h.Load([&](Scene& s) {
+        for (int i = 0; i < 500; ++i) s.CreateObject("still").AddBehaviour<Still>();
+        late = s.CreateObject("A").AddBehaviour<Recorder>("A", &log);
+        late->SetEnabled(false);
+        s.CreateObject("B").AddBehaviour<Recorder>("B", &log);
+    });
+    h.Step(2);
+    const Engine::RunnerSizes sizes = h.engine().runnerSizes();
+    EXPECT_EQ(sizes.start, empty.start + 1);  // A, disabled
+    EXPECT_EQ(sizes.fixedUpdate, empty.fixedUpdate + 2);
+    EXPECT_EQ(sizes.update, empty.update + 2);
+    EXPECT_EQ(sizes.lateUpdate, empty.lateUpdate + 2);
+
+    log.clear();
+    late->SetEnabled(true);
+    h.Step();
+    EXPECT_EQ(Only(log, "A.").front(), "A.Enable");
+    const CallLog updates = [&] {
+        CallLog out;
+        for (const std::string& e : log) {
+            if (e.find(".Start") != std::string::npos || e.find(".Update") != std::string::npos) out.push_back(e);
+        }
+        return out;
+    }();
+    EXPECT_EQ(updates, (CallLog{"A.Start", "A.Update", "B.Update"}));
+    EXPECT_EQ(h.engine().runnerSizes().start, empty.start);
+}
+
+}  // namespace
+}  // namespace ac::test

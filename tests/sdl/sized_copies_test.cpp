@@ -148,7 +148,9 @@ TEST_F(SizedCopies, DrawThePixelsOfSdlScaling) {
         // An image far larger than the layout and spilling over it is
         // scaled where it shows instead (see ScaledPartsTest).
         const bool spills = c.w > 1280;
-        EXPECT_EQ(surface_->frame().sizedTextures().made(), before + (spills ? 0 : 1)) << "no copy made";
+        // A plain box needs no copy: its colour is blended where it is drawn.
+        const bool box = c.image[0] == '\0';
+        EXPECT_EQ(surface_->frame().sizedTextures().made(), before + (spills || box ? 0 : 1)) << "no copy made";
         if (spills) {
             EXPECT_GT(surface_->frame().scaledParts().scaled(), partsBefore);
         }
@@ -285,6 +287,59 @@ TEST_F(SizedCopies, APartShownAgainIsNotScaledAgain) {
     EXPECT_EQ(Compare(after, Draw(moved, false)).coverage, 0);
 }
 
+// Upright copies blended into the surface here, against SDL drawing the same
+// copies: every bit of the frame the same, for images opaque and see-through,
+// tinted and faded, at their own size, copied at another and scaled where
+// they show, and for boxes.
+TEST_F(SizedCopies, OwnBlitsDrawWhatSdlDraws) {
+    const Color white{1, 1, 1, 1}, tinted{0.8f, 0.4f, 0.2f, 1}, faded{1, 0.6f, 0.3f, 0.5f}, half{1, 1, 1, 0.5f};
+    DrawList list;
+    list.clearColor = Color{0.1f, 0.2f, 0.3f, 1};
+    AddSprite(list, "wall", -100, -94, 1458, 814, white);  // scaled where it shows
+    const Color tints[] = {white, tinted, faded, half, Color{0.3f, 0.9f, 0.5f, 0.92f}};
+    for (int i = 0; i < 5; ++i) {
+        const float x = 100.0f + 150.0f * static_cast<float>(i);
+        AddSprite(list, "arrow", x, 100, x + 8, 104, tints[i]);                                 // its own size
+        AddSprite(list, "arrow", x + 3, 102, x + 43, 122, tints[i]);                            // a copy at another
+        AddSprite(list, "arrow", x, 200, x + 12, 224, tints[i], true);                          // turned
+        AddSprite(list, "wall", x, 300, x + 16, 309, tints[i]);                                 // opaque
+        AddSprite(list, "wall", x + 5, 305, x + 69, 341, tints[i]);                             // opaque, copied
+        AddSprite(list, "", x, 400, x + 120, 480, tints[i]);                                    // a box
+        AddSprite(list, "", x + 1270 - 150.0f * 5, 500, x + 1400 - 150.0f * 5, 560, tints[i]);  // over the edge
+    }
+    surface_->frame().setOwnBlits(false);
+    DrawSteady(list);
+    const std::vector<std::uint32_t> bySdl = Draw(list, true);
+    EXPECT_EQ(surface_->frame().ownBlits(), 0);
+    surface_->frame().setOwnBlits(true);
+    const std::vector<std::uint32_t> own = Draw(list, true);
+    EXPECT_GE(surface_->frame().ownBlits(), 20);
+    int differing = 0;
+    for (std::size_t i = 0; i < own.size(); ++i) differing += own[i] != bySdl[i];
+    EXPECT_EQ(differing, 0);
+
+    // Sizes drawn for the first time have no copy yet: SDL scales those,
+    // turned ones from their turned image (here shrunk, so that what is
+    // drawn is smaller than that image).
+    DrawList fresh;
+    fresh.clearColor = list.clearColor;
+    for (int i = 0; i < 5; ++i) {
+        const float x = 100.0f + 150.0f * static_cast<float>(i);
+        // Each at a size of its own: no crowd of one size that is copied at once.
+        const float more = static_cast<float>(i);
+        AddSprite(fresh, "wall", x, 100, x + 7, 113 + more, tints[i], true);
+        AddSprite(fresh, "arrow", x, 200, x + 31, 217 + more, tints[i], true);
+        AddSprite(fresh, "arrow", x, 300, x + 29, 313 + more, tints[i]);
+    }
+    surface_->frame().setOwnBlits(true);
+    const std::vector<std::uint32_t> ownFirst = Draw(fresh, true);
+    surface_->frame().setOwnBlits(false);
+    const std::vector<std::uint32_t> sdlFirst = Draw(fresh, true);
+    differing = 0;
+    for (std::size_t i = 0; i < ownFirst.size(); ++i) differing += ownFirst[i] != sdlFirst[i];
+    EXPECT_EQ(differing, 0);
+}
+
 // The sampling itself, against SDL scaling a whole image into a texture of
 // the drawn size: the same texels exactly, for any part of it, split into
 // bands on helper threads or not.
@@ -307,9 +362,18 @@ TEST(ScaledParts, SampleTheTexelsOfAWholeScaledImage) {
         SDL_Rect part;  // inside the drawn image
     };
     const Case cases[] = {
-        {37, 23, {0, 0, 37, 23}},           {111, 69, {0, 0, 111, 69}}, {100, 61, {13, 7, 50, 40}},
-        {20, 11, {0, 0, 20, 11}},           {19, 40, {5, 3, 14, 37}},   {1, 1, {0, 0, 1, 1}},
+        {37, 23, {0, 0, 37, 23}},
+        {111, 69, {0, 0, 111, 69}},
+        {100, 61, {13, 7, 50, 40}},
+        {20, 11, {0, 0, 20, 11}},
+        {19, 40, {5, 3, 14, 37}},
+        {1, 1, {0, 0, 1, 1}},
         {2000, 1300, {30, 40, 1900, 1200}},
+        // Near a zoom of one (a camera's): runs of neighbouring texels with a
+        // repeat or a skip now and then.
+        {41, 25, {0, 0, 41, 25}},
+        {35, 22, {2, 1, 30, 20}},
+        {39, 24, {3, 2, 33, 19}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.drawnW) + "x" + std::to_string(c.drawnH));
@@ -404,16 +468,38 @@ TEST(SizedTextures, CopyASizeOnlyOnceItIsAskedForAgain) {
         EXPECT_EQ(sized.bytes(), 0u);
         // A source keeps its latest copies of one shape only, and copies of
         // other shapes beside them.
-        for (int size = 30; size < 30 + static_cast<int>(sdl::SizedTextures::kCopiesPerSource) + 3; ++size) {
+        for (int size = 200; size < 200 + static_cast<int>(sdl::SizedTextures::kCopiesPerSource) + 3; ++size) {
             ASSERT_NE(steady(size, size), nullptr);
             sized.EndFrame();
         }
         EXPECT_EQ(sized.copies(), sdl::SizedTextures::kCopiesPerSource);
-        for (int size = 30; size < 34; ++size) {
+        for (int size = 200; size < 204; ++size) {
             ASSERT_NE(steady(size * 3, size), nullptr);
             sized.EndFrame();
         }
         EXPECT_EQ(sized.copies(), 2 * sdl::SizedTextures::kCopiesPerSource);
+        sized.Forget(source);
+        // Small ones (arrows) keep many sizes of one shape: here all drawn
+        // in one frame, by three sprites each.
+        const int smallSizes = static_cast<int>(sdl::SizedTextures::kCopiesPerSmallSource);
+        for (int size = 30; size < 30 + smallSizes + 3; ++size) {
+            for (std::uint32_t i = 0; i < sdl::SizedTextures::kManyInAFrame; ++i) sized.Get(source, size, size);
+        }
+        EXPECT_EQ(sized.copies(), sdl::SizedTextures::kCopiesPerSmallSource);
+        sized.EndFrame();
+        sized.Forget(source);
+        // A crowd of sprites at one size that changes every frame (a zoom on
+        // many arrows): a copy from the third draw of a size in a frame on.
+        for (int frame = 0; frame < 5; ++frame) {
+            const int size = 20 + frame;
+            for (std::uint32_t i = 1; i < sdl::SizedTextures::kManyInAFrame; ++i) {
+                EXPECT_EQ(sized.Get(source, size, size), nullptr);
+            }
+            SDL_Texture* crowd = sized.Get(source, size, size);
+            ASSERT_NE(crowd, nullptr);
+            EXPECT_EQ(sized.Get(source, size, size), crowd);
+            sized.EndFrame();
+        }
         // Forgetting a source drops its copies.
         sized.Forget(source);
         EXPECT_EQ(sized.copies(), 0u);

@@ -39,6 +39,7 @@ SurfaceFrame::SurfaceFrame(sdl::TextureCache::Resolver resolve, bool smooth) {
     text_ = std::make_unique<sdl::TextRenderer>(renderer_, std::string(ARROWCLASH_ASSETS_DIR) + "/fonts/DejaVuSans.ttf",
                                                 std::string(ARROWCLASH_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.ttf");
     frame_ = std::make_unique<sdl::FrameRenderer>(renderer_, *textures_, *text_);
+    frame_->setTargetSurface(surface_);
     frame_->setOutputFormat(surface_->format->format);
 }
 

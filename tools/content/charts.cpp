@@ -15,7 +15,7 @@ constexpr Direction kLaneOrder[4] = {Direction::Left, Direction::Down, Direction
 
 void SetBeat(Chart& chart, const Score& score) {
     chart.BPS = static_cast<float>(score.spb);
-    chart.Subdivisions = static_cast<float>(4.0 / (score.spb * score.spb));
+    chart.Subdivisions = 4.0f;
 }
 
 Chart SideChart(const Score& score, Side side, Difficulty difficulty) {

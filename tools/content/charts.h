@@ -20,8 +20,8 @@ Chart CameraChart(const Score& score);
 
 // Beat spacing written into every chart: seconds per beat, so the left
 // spawner's beat events (BPS x BeatsModifier seconds apart) fall on the
-// music's beats; Subdivisions = 4 / BPS^2 makes the editor's grid step
-// (1 / (BPS x Subdivisions) seconds) one sixteenth note.
+// music's beats; Subdivisions = 4 makes the editor's grid step (BPS /
+// Subdivisions seconds) one sixteenth note.
 void SetBeat(Chart& chart, const Score& score);
 
 }  // namespace ac::gen

@@ -69,7 +69,7 @@ void Mixer::Reclaim() {
         // The audio thread has stopped reading the samples, so the clip may go.
         if (!slot.held && letGo && slot.clip) slot.clip.reset();
         if (!slot.held && letGo && slot.stream) {
-            streamer_->Remove(slot.stream);
+            if (streamer_) streamer_->Remove(slot.stream);
             slot.stream.reset();
         }
     }
@@ -149,11 +149,14 @@ VoiceHandle Mixer::Play(std::shared_ptr<AudioClip> clip, const VoiceStart& start
     command.clipFrame = FrameAt(slot, start.position);
     slot.pendingSeconds = static_cast<double>(command.clipFrame) / rate_;
     if (stream) {
-        if (!streamer_) streamer_ = std::make_unique<AudioStreamer>();
         slot.stream = std::move(stream);
         slot.epoch = 1;
         slot.stream->Request(slot.epoch, command.clipFrame);
-        streamer_->Add(slot.stream);
+        command.decodeInline = inlineStreams_.load(std::memory_order_relaxed);
+        if (!command.decodeInline) {
+            if (!streamer_) streamer_ = std::make_unique<AudioStreamer>();
+            streamer_->Add(slot.stream);
+        }
         command.stream = slot.stream.get();
         command.epoch = slot.epoch;
     }
@@ -196,7 +199,7 @@ void Mixer::Seek(VoiceHandle voice, double seconds) {
     if (slot->stream) {
         command.epoch = ++slot->epoch;
         slot->stream->Request(command.epoch, command.clipFrame);
-        streamer_->Wake();
+        if (streamer_) streamer_->Wake();
     }
     slot->pendingSeconds = static_cast<double>(command.clipFrame) / rate_;
     Send(command);
@@ -317,6 +320,7 @@ void Mixer::Apply(const Command& c, std::int64_t bufferStart) {
         v.data = c.data;
         v.stream = c.stream;
         v.epoch = c.epoch;
+        v.decodeInline = c.decodeInline;
         v.frames = c.frames;
         v.channels = c.channels;
         v.frame = c.clipFrame;
@@ -378,6 +382,8 @@ void Mixer::Finish(Voice& v, VoiceShared& shared) {
 int Mixer::RenderStreamed(Voice& v, float* out, int n) {
     int available = 0;
     const float* src = v.stream->Frames(v.epoch, v.offset, available);
+    // Decoded here: the frames are there when the mix reaches them.
+    if (src == nullptr && v.decodeInline && v.stream->Fill()) src = v.stream->Frames(v.epoch, v.offset, available);
     if (available > 0) n = std::min(n, available);
     if (src == nullptr || out == nullptr) {
         // Not decoded yet (or nobody hears it): silence, and the position goes on.

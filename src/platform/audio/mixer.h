@@ -127,7 +127,16 @@ public:
     // before they play. For a real-time device; off at first, because a mix
     // that must come out the same on every run (a capture, a file) cannot
     // race a decoder.
-    void SetStreaming(bool on) { streaming_.store(on, std::memory_order_relaxed); }
+    //
+    // StreamDecoding::Inline: decoded instead by the thread that mixes, as it
+    // reaches frames not decoded yet, for a mix written to a file: the song is
+    // decoded as the match plays (not in full before it starts), and the mix
+    // is the same on every run, whatever the load, as a decoded clip's is.
+    enum class StreamDecoding : std::uint8_t { Ahead, Inline };
+    void SetStreaming(bool on, StreamDecoding decoding = StreamDecoding::Ahead) {
+        streaming_.store(on, std::memory_order_relaxed);
+        inlineStreams_.store(decoding == StreamDecoding::Inline, std::memory_order_relaxed);
+    }
     // For tests, between mixes: every streamed voice has at least half its
     // ring decoded ahead from its last start or seek.
     bool StreamsPrimed() const;
@@ -186,8 +195,9 @@ private:
         // Start
         const float* data = nullptr;  // null: streamed, or a silent voice that only keeps time
         AudioStream* stream = nullptr;
-        std::uint32_t epoch = 0;  // Start and Seek of a streamed voice
-        std::int64_t frames = 0;  // at the mixer's rate
+        std::uint32_t epoch = 0;    // Start and Seek of a streamed voice
+        bool decodeInline = false;  // Start: the stream is decoded by the mixing thread
+        std::int64_t frames = 0;    // at the mixer's rate
         int channels = 0;
         std::int64_t startFrame = -1;  // output frame; -1 as soon as possible
         bool startPaused = false;
@@ -232,6 +242,7 @@ private:
         AudioStream* stream = nullptr;
         std::uint32_t epoch = 0;
         std::int64_t offset = 0;  // frames read in this epoch of the stream
+        bool decodeInline = false;
         std::int64_t frames = 0;
         int channels = 0;
         std::int64_t frame = 0;
@@ -284,6 +295,7 @@ private:
     std::atomic<float> masterGain_{1.0f};
     std::atomic<bool> listening_{true};
     std::atomic<bool> streaming_{false};
+    std::atomic<bool> inlineStreams_{false};
     std::atomic<std::int64_t> framesMixedShared_{0};
     std::atomic<double> outputLatency_{0.0};
     std::atomic<double> heardFrame_{std::numeric_limits<double>::quiet_NaN()};

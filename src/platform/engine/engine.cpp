@@ -48,6 +48,7 @@ Engine::Engine(EngineConfig config)
     scenes_ = std::make_unique<SceneManager>(*this);
     rng_.seed(config.seed ? *config.seed : ClockSeed());
     behaviours_.reserve(1024);
+    unstarted_.reserve(1024);
     time_.SetClock([](void* backend) { return static_cast<Backend*>(backend)->Now(); }, backend_.get());
     backend_->Attach(*this);
     // The backend has said whether anything will hear the mix.
@@ -148,29 +149,58 @@ std::int64_t Engine::Run(std::optional<std::int64_t> maxFrames) {
     return frames;
 }
 
+// The start pass and the hooks run from lists of their own, so that a
+// frame walks only what is left to start and what has each hook: most
+// behaviours (texts, images, buttons) have no every-frame hook at all, and
+// start once. Behaviours join every list when they are registered, in
+// creation order; a list drops those it has no more call for as it runs
+// (and the destroyed ones in ForgetDestroyed).
 void Engine::StartPass() {
     // Index loop: behaviours made by an OnStart join this pass.
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
+    bool started = false;
+    for (std::size_t i = 0; i < unstarted_.size(); ++i) {
+        Behaviour* b = unstarted_[i];
         if (!b->started_ && b->enableNotified_) {
             b->started_ = true;
+            started = true;
             b->OnStart();
         }
+    }
+    if (started) std::erase_if(unstarted_, [](const Behaviour* b) { return b->started_; });
+}
+
+std::vector<Behaviour*>& Engine::HookList(std::uint8_t hook) {
+    switch (hook) {
+        case Behaviour::kHookFixedUpdate: return fixedUpdates_;
+        case Behaviour::kHookUpdate: return updates_;
+        default: return lateUpdates_;
     }
 }
 
 void Engine::RunHook(std::uint8_t hook) {
+    std::vector<Behaviour*>& list = HookList(hook);
     // Behaviours made during the phase wait for their start pass.
-    const std::size_t n = behaviours_.size();
+    const std::size_t n = list.size();
+    bool dropped = false;
     for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (!b->started_ || !b->enableNotified_ || !(b->hooks_ & hook)) continue;
+        Behaviour* b = list[i];
+        if (!(b->hooks_ & hook)) {
+            dropped = true;  // its class has no such hook (found at its first call)
+            continue;
+        }
+        if (!b->started_ || !b->enableNotified_) continue;
         switch (hook) {
             case Behaviour::kHookFixedUpdate: b->OnFixedUpdate(); break;
             case Behaviour::kHookUpdate: b->OnUpdate(); break;
             default: b->OnLateUpdate(); break;
         }
+        dropped = dropped || !(b->hooks_ & hook);
     }
+    if (dropped) std::erase_if(list, [hook](const Behaviour* b) { return !(b->hooks_ & hook); });
+}
+
+Engine::RunnerSizes Engine::runnerSizes() const {
+    return {unstarted_.size(), fixedUpdates_.size(), updates_.size(), lateUpdates_.size()};
 }
 
 void Engine::EndOfFrame() {
@@ -220,6 +250,10 @@ void Engine::DetachDestroyed() {
 void Engine::RegisterBehaviour(Behaviour& b) {
     b.order_ = nextOrder_++;
     behaviours_.push_back(&b);
+    unstarted_.push_back(&b);
+    if (b.hooks_ & Behaviour::kHookFixedUpdate) fixedUpdates_.push_back(&b);
+    if (b.hooks_ & Behaviour::kHookUpdate) updates_.push_back(&b);
+    if (b.hooks_ & Behaviour::kHookLateUpdate) lateUpdates_.push_back(&b);
 }
 
 void Engine::EndBuild() {
@@ -366,8 +400,11 @@ void Engine::FreeUnreferenced(Scene& scene) {
 
 void Engine::ForgetDestroyed() {
     if (destroyedSinceCompact_ == 0) return;
-    std::erase_if(behaviours_, [](const Behaviour* b) { return b->destroyed_; });
-    std::erase_if(pendingCreate_, [](const Behaviour* b) { return b->destroyed_; });
+    const auto destroyed = [](const Behaviour* b) { return b->destroyed_; };
+    for (std::vector<Behaviour*>* list :
+         {&behaviours_, &pendingCreate_, &unstarted_, &fixedUpdates_, &updates_, &lateUpdates_}) {
+        std::erase_if(*list, destroyed);
+    }
     destroyedSinceCompact_ = 0;
 }
 

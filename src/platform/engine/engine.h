@@ -164,12 +164,19 @@ public:
     void UnloadScene(Scene& scene);             // every behaviour destroyed, objects freed
     void DestroyNow(Behaviour& behaviour);
     const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
+    // How many behaviours each runner still walks: those not started yet,
+    // and those with each every-frame hook (or not yet called to find out).
+    struct RunnerSizes {
+        std::size_t start, fixedUpdate, update, lateUpdate;
+    };
+    RunnerSizes runnerSizes() const;
     void ForgetDestroyed();  // drops destroyed behaviours from the phase list
 
 private:
     void SetPhase(FramePhase p);
     void StartPass();
     void RunHook(std::uint8_t hook);
+    std::vector<Behaviour*>& HookList(std::uint8_t hook);
     void EndOfFrame();
     void ProcessDestroyQueue();
     void DetachDestroyed();
@@ -192,8 +199,10 @@ private:
     std::unique_ptr<UISystem> ui_;
     std::unique_ptr<AdService> ads_;
     std::unique_ptr<SceneManager> scenes_;
-    std::vector<Behaviour*> behaviours_;     // creation order
-    std::vector<Behaviour*> pendingCreate_;  // made while a builder ran
+    std::vector<Behaviour*> behaviours_;                            // creation order
+    std::vector<Behaviour*> pendingCreate_;                         // made while a builder ran
+    std::vector<Behaviour*> unstarted_;                             // OnStart still to come, creation order
+    std::vector<Behaviour*> fixedUpdates_, updates_, lateUpdates_;  // with that hook, creation order
     struct QueuedDestroy {
         detail::Lifeline* life;  // retained until processed
         bool isObject;

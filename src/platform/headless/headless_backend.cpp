@@ -36,6 +36,10 @@ void HeadlessBackend::Attach(Engine& engine) {
         std::string error;
         if (!audioOut_.Open(audioOutPath_, Mixer::kOutputChannels, mixer_->sampleRate(), error)) {
             LogLine("Audio out: " + error);
+        } else {
+            // Songs decoded as the mix reaches them, not in full before the
+            // first frame.
+            mixer_->SetStreaming(true, Mixer::StreamDecoding::Inline);
         }
     }
     mixer_->SetListening(listening());

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/sdl/pixel_rows.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -122,6 +124,7 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, TextureCache& textures, Tex
 }
 
 void FrameRenderer::setOutputFormat(std::uint32_t format) {
+    outputFormat_ = format;
     sized_.setOpaqueFormat(format);
     // A GPU converts for free; only the software renderer gains.
     if (software_) textures_.setOpaqueFormat(format);
@@ -216,6 +219,8 @@ bool FrameRenderer::Covered(const DrawVertex* v, const std::int32_t* idx, int co
 
 void FrameRenderer::Draw(const DrawList& list) {
     drawCalls_ = 0;
+    ownBlitCount_ = 0;
+    surface_ = OwnBlitSurface();
     if (textures_.generation() != texturesGeneration_) {
         // The images the copies were made from may be gone.
         sized_.Clear();
@@ -301,6 +306,14 @@ void FrameRenderer::DrawTriangles(const DrawList& list, const DrawCommand& comma
         bool opaque = opaqueImage, tinted = true;
         if (copyable && texture) {
             copy = CopySource(command.texture, texture, quad.orientation, quad.dst);
+        } else if (copyable && command.texture.empty() && sizedCopies_ && surface_ &&
+                   OwnBlit(copy, *quad.color, true)) {
+            // A plain box: its colour blended here, with no copy of it.
+            DrawGeometry(texture, idx + run, i - run);
+            run = i + 6;
+            ++drawCalls_;
+            i += 3;
+            continue;
         } else if (copyable && command.texture.empty() && sizedCopies_) {
             copy.texture = sized_.Get(
                 textures_.White(), static_cast<int>(std::lround(quad.dst.w)), static_cast<int>(std::lround(quad.dst.h)),
@@ -311,15 +324,23 @@ void FrameRenderer::DrawTriangles(const DrawList& list, const DrawCommand& comma
         if (!outside && !copy.texture) continue;
         DrawGeometry(texture, idx + run, i - run);
         run = i + 6;
-        if (copy.texture) {
+        if (!copy.texture) {
+            i += 3;
+            continue;
+        }
+        const bool blend = !(opaque && quad.color->a == 255);
+        DrawVertex mod = *quad.color;
+        if (!tinted) mod.r = mod.g = mod.b = 255;
+        if (surface_ && OwnBlit(copy, mod, blend)) {
+            ++drawCalls_;
+        } else {
             if (tinted) {
                 SDL_SetTextureColorMod(copy.texture, quad.color->r, quad.color->g, quad.color->b);
             } else {
                 SDL_SetTextureColorMod(copy.texture, 255, 255, 255);
             }
             SDL_SetTextureAlphaMod(copy.texture, quad.color->a);
-            SDL_SetTextureBlendMode(copy.texture,
-                                    opaque && quad.color->a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetTextureBlendMode(copy.texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
             SDL_RenderCopyF(renderer_, copy.texture, copy.part ? &copy.src : nullptr, &copy.dst);
             ++drawCalls_;
         }
@@ -377,11 +398,149 @@ FrameRenderer::Copy FrameRenderer::CopySource(const std::string& image, SDL_Text
     return copy;
 }
 
+// SDL's software renderer draws into its window's surface (or the one it was
+// made for). Whether pixels written there are what it draws into is tried
+// once per surface: a point drawn by SDL must be found there.
+SDL_Surface* FrameRenderer::OwnBlitSurface() {
+    // Without the vector path (a target with no SSE2) SDL's own blitters are as quick.
+    if (!software_ || !ownBlits_ || !pixels::HasVector() || SDL_GetRenderTarget(renderer_)) return nullptr;
+    SDL_Surface* surface = targetSurface_;
+    if (!surface) {
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    }
+    if (!surface || SDL_MUSTLOCK(surface) || surface->format->format != SDL_PIXELFORMAT_RGB888) return nullptr;
+    if (surface != surfaceChecked_) {
+        surfaceChecked_ = surface;
+        surfaceWritable_ = true;
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        for (const std::uint32_t probe : {0x5AA53Cu, 0x3C5AA5u}) {
+            SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(probe >> 16), static_cast<Uint8>(probe >> 8),
+                                   static_cast<Uint8>(probe), 255);
+            SDL_RenderDrawPoint(renderer_, 0, 0);
+            SDL_RenderFlush(renderer_);
+            surfaceWritable_ =
+                surfaceWritable_ && (*static_cast<const std::uint32_t*>(surface->pixels) & 0xFFFFFF) == probe;
+        }
+    }
+    return surfaceWritable_ ? surface : nullptr;
+}
+
+bool FrameRenderer::OwnBlit(const Copy& copy, const DrawVertex& color, bool blend) {
+    // Whole pixels at the source's size: a plain blit.
+    const SDL_FRect& d = copy.dst;
+    const SDL_Rect dst{static_cast<int>(std::lround(d.x)), static_cast<int>(std::lround(d.y)),
+                       static_cast<int>(std::lround(d.w)), static_cast<int>(std::lround(d.h))};
+    if (!Near(d.x, static_cast<float>(dst.x)) || !Near(d.y, static_cast<float>(dst.y)) ||
+        !Near(d.w, static_cast<float>(dst.w)) || !Near(d.h, static_cast<float>(dst.h))) {
+        return false;
+    }
+    Uint32 format = 0;
+    int access = 0, w = 0, h = 0;
+    const bool white = color.r == 255 && color.g == 255 && color.b == 255;
+    if (copy.texture) {
+        if (SDL_QueryTexture(copy.texture, &format, &access, &w, &h) != 0 || access != SDL_TEXTUREACCESS_STREAMING) {
+            return false;
+        }
+        // What SDL does with these is done here alike; anything else is left to it.
+        const bool argb = format == SDL_PIXELFORMAT_ARGB8888, rgb = format == SDL_PIXELFORMAT_RGB888;
+        const bool abgr = format == SDL_PIXELFORMAT_ABGR8888;
+        if (!(argb || (rgb && white) || (abgr && blend)) || !parts_.LockReadsTexels(format)) return false;
+    } else if (outputFormat_ != SDL_PIXELFORMAT_RGB888) {
+        return false;  // boxes are drawn as SDL draws their copies, made in this format
+    }
+    // All of the texture, or the part asked for, at its own size: anything
+    // scaled is SDL's.
+    const SDL_Rect src = copy.part ? copy.src : SDL_Rect{0, 0, w, h};
+    if (copy.texture &&
+        (src.w != dst.w || src.h != dst.h || src.x < 0 || src.y < 0 || src.x + src.w > w || src.y + src.h > h)) {
+        return false;
+    }
+    SDL_Rect bounds{0, 0, surface_->w, surface_->h}, shown{};
+    if (clip_ && !SDL_IntersectRect(&bounds, clip_, &bounds)) return true;
+    if (!SDL_IntersectRect(&dst, &bounds, &shown)) return true;
+    // What SDL has queued so far lands first.
+    SDL_RenderFlush(renderer_);
+    pixels::Rows rows;
+    rows.dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface_->pixels) +
+                                                static_cast<std::ptrdiff_t>(shown.y) * surface_->pitch) +
+               shown.x;
+    rows.dstPitch = surface_->pitch;
+    rows.width = shown.w;
+    rows.height = shown.h;
+    if (!copy.texture) {
+        // A box: every row the same row of its colour, drawn as SDL draws a
+        // copy of it in the opaque format.
+        boxRow_.assign(static_cast<std::size_t>(shown.w),
+                       (std::uint32_t{color.r} << 16) | (std::uint32_t{color.g} << 8) | color.b);
+        rows.src = boxRow_.data();
+        rows.srcPitch = 0;
+        if (color.a == 255) {
+            pixels::Copy(rows);
+        } else {
+            pixels::BlendFaded(rows, color.a);
+        }
+        ++ownBlitCount_;
+        return true;
+    }
+    const SDL_Rect area{src.x + shown.x - dst.x, src.y + shown.y - dst.y, shown.w, shown.h};
+    // A copy drawn in a tint (a lane's arrows) blends from its tinted texels,
+    // premultiplied once.
+    const bool tinted = blend && !(white && color.a == 255) && format != SDL_PIXELFORMAT_RGB888;
+    if (tinted && !copy.part) {
+        if (const std::uint32_t* p = sized_.Premultiplied(copy.texture, color.r, color.g, color.b, color.a)) {
+            rows.src = p + static_cast<std::ptrdiff_t>(area.y) * w + area.x;
+            rows.srcPitch = w * 4;
+            pixels::BlendPremultiplied(rows);
+            ++ownBlitCount_;
+            return true;
+        }
+    }
+    void* texels = nullptr;
+    if (SDL_LockTexture(copy.texture, &area, &texels, &rows.srcPitch) != 0) return false;
+    rows.src = static_cast<const std::uint32_t*>(texels);
+    if (format == SDL_PIXELFORMAT_RGB888) {
+        // Without an alpha channel: copied, or faded by the alpha alone.
+        if (!blend) {
+            pixels::Copy(rows);
+        } else if (color.a == 255) {
+            pixels::CopyColour(rows);
+        } else {
+            pixels::BlendFaded(rows, color.a);
+        }
+    } else if (!blend && white) {
+        pixels::CopyColour(rows);
+    } else if (!blend) {
+        pixels::Modulate(rows, color.r, color.g, color.b);
+    } else {
+        const pixels::Order order = format == SDL_PIXELFORMAT_ABGR8888 ? pixels::Order::Abgr : pixels::Order::Argb;
+        if (white && color.a == 255) {
+            pixels::Blend(rows, order);
+        } else {
+            pixels::BlendModulated(rows, color.r, color.g, color.b, color.a, order);
+        }
+    }
+    SDL_UnlockTexture(copy.texture);
+    ++ownBlitCount_;
+    return true;
+}
+
+// SDL looks at every vertex it is handed (whether its texture coordinates
+// leave the image) on every call: each call gets only the vertices its
+// indices use, or a list of many sprites drawn in many runs costs the square
+// of their number.
 void FrameRenderer::DrawGeometry(SDL_Texture* texture, const std::int32_t* indices, std::uint32_t count) {
     if (count == 0) return;
-    const DrawVertex* v = vertices_.data();
+    const auto [low, high] = std::minmax_element(indices, indices + count);
+    const std::int32_t first = *low;
+    if (first > 0) {
+        runIndices_.resize(count);
+        for (std::uint32_t i = 0; i < count; ++i) runIndices_[i] = indices[i] - first;
+        indices = runIndices_.data();
+    }
+    const DrawVertex* v = vertices_.data() + first;
     SDL_RenderGeometryRaw(renderer_, texture, &v->x, sizeof(DrawVertex), reinterpret_cast<const SDL_Color*>(&v->r),
-                          sizeof(DrawVertex), &v->u, sizeof(DrawVertex), static_cast<int>(vertices_.size()), indices,
+                          sizeof(DrawVertex), &v->u, sizeof(DrawVertex), *high - first + 1, indices,
                           static_cast<int>(count), 4);
     ++drawCalls_;
 }

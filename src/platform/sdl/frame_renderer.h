@@ -14,6 +14,7 @@ struct SDL_Renderer;
 struct SDL_Rect;
 struct SDL_FRect;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace ac::sdl {
 
@@ -48,6 +49,14 @@ public:
     const SizedTextures& sizedTextures() const { return sized_; }
     const ScaledParts& scaledParts() const { return parts_; }
     const TextRenderer& textRenderer() const { return text_; }
+    // Whether upright copies are drawn into the window's pixels here (the
+    // default, on SDL's software renderer when it draws into a surface whose
+    // pixels it hands out) or by SDL. Off only to compare the two.
+    void setOwnBlits(bool on) { ownBlits_ = on; }
+    // The surface SDL's software renderer draws into when it has no window
+    // (a window's renderer finds its window's own).
+    void setTargetSurface(SDL_Surface* surface) { targetSurface_ = surface; }
+    int ownBlits() const { return ownBlitCount_; }  // copies drawn here in the last frame
     // The pixel format drawn into (found by itself for a window's renderer):
     // sized copies of opaque images are made in it, so drawing them is a
     // plain copy of rows.
@@ -67,6 +76,12 @@ private:
     // geometry (upright at the image's own size, or scaled by SDL).
     Copy CopySource(const std::string& image, SDL_Texture* upright, int orientation, const SDL_FRect& dst);
     void DrawGeometry(SDL_Texture* texture, const std::int32_t* indices, std::uint32_t count);
+    // The surface drawn into when its pixels may be written here, else nullptr.
+    SDL_Surface* OwnBlitSurface();
+    // Draws `copy` (its texture times `color`, blended when `blend`) or a box
+    // of `color` when it has no texture, into the surface here; false when it
+    // must be left to SDL.
+    bool OwnBlit(const Copy& copy, const DrawVertex& color, bool blend);
     void DrawTextBox(const DrawText& text);
     // The lines of a top-aligned text that can show above the layout's bottom
     // edge; the whole text when it is not cut.
@@ -85,7 +100,16 @@ private:
     bool copyTurnedQuads_ = true;
     bool sizedCopies_ = true;
     bool scaledParts_ = true;
+    bool ownBlits_ = true;
     bool software_ = false;
+    SDL_Surface* targetSurface_ = nullptr;
+    std::uint32_t outputFormat_ = 0;
+    SDL_Surface* surface_ = nullptr;         // this frame's, when written here
+    SDL_Surface* surfaceChecked_ = nullptr;  // the last one tried
+    bool surfaceWritable_ = false;           // and whether it takes pixels written here
+    int ownBlitCount_ = 0;
+    std::vector<std::uint32_t> boxRow_;     // one row of a box's colour
+    std::vector<std::int32_t> runIndices_;  // a run's indices from its first vertex
     SizedTextures sized_;
     ScaledParts parts_;
     std::uint64_t texturesGeneration_ = 0;

@@ -134,11 +134,26 @@ void ScaledParts::ScaleRows(const std::uint32_t* texels, int pitch, int w, int h
     const std::uint64_t stepX = (static_cast<std::uint64_t>(w) << 16) / static_cast<std::uint64_t>(drawnW);
     const std::uint64_t stepY = (static_cast<std::uint64_t>(h) << 16) / static_cast<std::uint64_t>(drawnH);
     thread_local std::vector<int> columns;
+    // A row as runs of neighbouring texels: at a zoom near 1 (a camera's)
+    // the columns step by one texel but for one repeat or skip in many, and
+    // each run is a plain copy.
+    struct Run {
+        int to, from, length;
+    };
+    thread_local std::vector<Run> runs;
     columns.resize(static_cast<std::size_t>(partW));
+    runs.clear();
     for (int i = 0; i < partW; ++i) {
         const std::uint64_t at = static_cast<std::uint64_t>(x + i) * stepX + stepX / 2;
-        columns[static_cast<std::size_t>(i)] = std::min(w - 1, static_cast<int>(at >> 16));
+        const int c = std::min(w - 1, static_cast<int>(at >> 16));
+        columns[static_cast<std::size_t>(i)] = c;
+        if (!runs.empty() && runs.back().from + runs.back().length == c) {
+            ++runs.back().length;
+        } else {
+            runs.push_back({i, c, 1});
+        }
     }
+    const bool byRuns = runs.size() * 4 <= static_cast<std::size_t>(partW);
     const int* column = columns.data();
     int previous = -1;
     const std::uint32_t* previousOut = nullptr;
@@ -154,7 +169,11 @@ void ScaledParts::ScaleRows(const std::uint32_t* texels, int pitch, int w, int h
         }
         const auto* from = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(texels) +
                                                                   static_cast<std::ptrdiff_t>(row) * pitch);
-        for (int i = 0; i < partW; ++i) to[i] = from[column[i]];
+        if (byRuns) {
+            for (const Run& r : runs) std::copy(from + r.from, from + r.from + r.length, to + r.to);
+        } else {
+            for (int i = 0; i < partW; ++i) to[i] = from[column[i]];
+        }
         previous = row;
         previousOut = to;
     }
@@ -199,21 +218,7 @@ const ScaledParts::Texels* ScaledParts::TexelsOf(SDL_Texture* source, std::uint3
 // is tried once per format.
 bool ScaledParts::LockReadsTexels(std::uint32_t format) {
     if (auto it = lockReads_.find(format); it != lockReads_.end()) return it->second;
-    bool reads = false;
-    if (SDL_Texture* probe = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, 2, 1)) {
-        const std::uint32_t written[2] = {0x8844CC22u, 0x11EE7799u};
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_UpdateTexture(probe, nullptr, written, 8) == 0 &&
-            SDL_LockTexture(probe, nullptr, &pixels, &pitch) == 0) {
-            const auto* read = static_cast<const std::uint32_t*>(pixels);
-            reads = read[0] == written[0] && read[1] == written[1];
-            SDL_UnlockTexture(probe);
-        }
-        SDL_DestroyTexture(probe);
-    }
-    lockReads_[format] = reads;
-    return reads;
+    return lockReads_[format] = LockLendsTexels(renderer_, format);
 }
 
 // The slot that already holds `content`, else a free one of the format big

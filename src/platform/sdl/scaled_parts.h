@@ -62,6 +62,9 @@ public:
     std::size_t reused() const { return reused_; }      // parts drawn again as they were
     std::size_t readBack() const { return readBack_; }  // images whose texels were read back
     std::size_t bytes() const { return bytes_; }        // texels kept and part textures
+    // Whether a streaming texture of `format` lends its texels on a lock
+    // (tried once per format).
+    bool LockReadsTexels(std::uint32_t format);
     // Threads besides the drawing one that scale bands of a large part
     // (started when first needed). The default: up to three, one core left.
     void setHelpers(int count);
@@ -102,7 +105,6 @@ private:
         std::uint64_t lastUsed = 0;
     };
     const Texels* TexelsOf(SDL_Texture* source, std::uint32_t format, int w, int h);
-    bool LockReadsTexels(std::uint32_t format);
     Slot* SlotFor(const Content& content, std::uint32_t format);
     bool MakeRoom(std::size_t wanted);
     void DropSlot(Slot& slot);

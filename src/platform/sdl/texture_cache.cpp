@@ -264,15 +264,7 @@ TextureCache::Entry TextureCache::Upload(const std::filesystem::path& file, Deco
             surface = converted;
         }
     }
-    if (streaming_) {
-        entry.texture =
-            SDL_CreateTexture(renderer_, surface->format->format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
-        if (entry.texture && SDL_UpdateTexture(entry.texture, nullptr, surface->pixels, surface->pitch) != 0) {
-            SDL_DestroyTexture(entry.texture);
-            entry.texture = nullptr;
-        }
-    }
-    if (!entry.texture) entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    entry.texture = Upload(surface);
     SDL_FreeSurface(surface);
     if (entry.texture) {
         SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
@@ -308,6 +300,17 @@ SDL_Texture* TextureCache::White() {
     return white_;
 }
 
+// A streaming texture lends its texels to the frame renderer.
+SDL_Texture* TextureCache::Upload(SDL_Surface* surface) {
+    if (streaming_) {
+        SDL_Texture* texture =
+            SDL_CreateTexture(renderer_, surface->format->format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+        if (texture && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) == 0) return texture;
+        if (texture) SDL_DestroyTexture(texture);
+    }
+    return SDL_CreateTextureFromSurface(renderer_, surface);
+}
+
 SDL_Texture* TextureCache::Oriented(const std::string& image, int orientation) {
     const std::string key = image + '#' + std::to_string(orientation);
     if (auto it = oriented_.find(key); it != oriented_.end()) return it->second;
@@ -331,7 +334,7 @@ SDL_Texture* TextureCache::Oriented(const std::string& image, int orientation) {
             }
         }
         SDL_UnlockSurface(src);
-        texture = SDL_CreateTextureFromSurface(renderer_, out);
+        texture = Upload(out);
         SDL_FreeSurface(out);
         if (texture) {
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);

@@ -101,6 +101,7 @@ public:
     static Decoded Decode(const std::filesystem::path& file);
 
 private:
+    SDL_Texture* Upload(SDL_Surface* surface);
     SDL_Renderer* renderer_;
     Resolver resolve_;
     bool smooth_ = true;
