@@ -185,6 +185,10 @@ int RunGuarded(int argc, char** argv, const AppScenes& scenes) {
             engine.store().SetInt("play", engine.options().GetInt("song"));
             engine.store().Save();
         }
+        if (engine.options().Has("players")) {
+            engine.store().SetInt("players", engine.options().GetInt("players"));
+            engine.store().Save();
+        }
         engine.scenes().LoadNow(first);
 
         // Headless: a whole number of frames, the first at or past S seconds.

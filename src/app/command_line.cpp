@@ -58,6 +58,7 @@ constexpr OptionSpec kOptionTable[] = {
     Int("seed", "N", "seed of the game's random numbers", 0, 1.8446744073709552e19),
     // Read by scenes and backends. --song: the indices the song list can store (items 1 to 30).
     Int("song", "N", "store song index N (0 to 29) before the first scene, as the song list does", 0, 29),
+    Int("players", "N", "store 1 or 2 players before the first scene, as free play's choice does", 1, 2),
     Flag("autoplay", "a scripted perfect player plays the right side"),
     Flag("autoplay-touch", "the same player, with a finger per lane on the touch lane buttons"),
     Path("screenshot", "FILE.png", "in a window: save the last frame drawn at exit"),

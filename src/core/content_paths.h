@@ -63,6 +63,9 @@ inline constexpr std::string_view kCountInStarts = "sounds/countin/aud_strts";
 inline constexpr std::string_view kCountInNow = "sounds/countin/aud_nw";
 inline constexpr std::string_view kMenuSelect = "sounds/menu/Select";
 inline constexpr std::string_view kMenuBack = "sounds/menu/Back";
+// The match's feedback: a dull thud for a miss, a short tick for a hit.
+inline constexpr std::string_view kMissSound = "sounds/match/Miss";
+inline constexpr std::string_view kHitSound = "sounds/match/Hit";
 
 // Fonts (files, with extension, under the assets folder).
 inline constexpr std::string_view kFontRegular = "fonts/DejaVuSans.ttf";

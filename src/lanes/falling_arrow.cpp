@@ -8,6 +8,8 @@
 #include "platform/render/line_renderer.h"
 #include "platform/core/transform.h"
 
+#include <cmath>
+
 namespace ac {
 
 template <class Side>
@@ -60,15 +62,22 @@ void FallingArrowT<Side>::Advance() {
     const float before = NormalizedPosition;
     NormalizedPosition += ChartSpeed * time().fixedDeltaTime();
     Transform& own = this->transform();
-    own.SetLocalPosition(LanePoint(NormalizedPosition));
+    own.SetLocalPosition(LanePoint(Drawn(NormalizedPosition)));
     Lanes& owner = *CurrentChart;
+
+    // The moment it was drawn at the spawn marker, from its first step there
+    // or beyond (it moves linearly).
+    const float drawn = Drawn(NormalizedPosition);
+    if (std::isnan(enteredAt) && drawn >= 0.0f && ChartSpeed * ScrollSpeed > 0.0f) {
+        enteredAt = time().fixedTime() - static_cast<double>(drawn) / static_cast<double>(ChartSpeed * ScrollSpeed);
+    }
 
     if (before < 1.0f && NormalizedPosition >= 1.0f)
         owner.ArrowArrived(static_cast<const typename Side::Arrow&>(*this));
 
     if (Type == NoteType::Trail) {
         const Transform& frame = owner.transform();
-        TrailEnd = LanePoint(NormalizedPosition - TrailLenght);
+        TrailEnd = LanePoint(Drawn(NormalizedPosition - TrailLenght));
         TrailWorldEnd = frame.TransformPoint(TrailEnd);
         own.SetRotation(Quat{});
         if (TrailBeingConsumed) {
@@ -92,6 +101,7 @@ void FallingArrowT<Side>::Advance() {
         if (NormalizedPosition > 1.1f) owner.VoxVolume = 0.0f;
         if (NormalizedPosition > 1.5f && !removed_) {
             Side::Score::AddScore(owner.ID, owner, 0, 0.0f, 1, 0.0f);
+            owner.ArrowMissed();
             Remove();
         }
     }

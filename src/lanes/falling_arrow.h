@@ -34,6 +34,14 @@ public:
     float ChartSpeed = 5.0f;   // progress per second
     float TrailLenght = 0.5f;  // in units of progress
     bool TrailBeingConsumed = false;
+    // How many times faster the arrow is drawn travelling than its progress
+    // says (the note speed): it is drawn at progress 1 + (p - 1) x ScrollSpeed,
+    // so it arrives when it did, from further off. Progress, and all that is
+    // judged by it, is untouched.
+    float ScrollSpeed = 1.0f;
+    // Game time at which the arrow was drawn at the spawn marker (NaN until
+    // it has been drawn there or beyond), for the travel-time report.
+    double enteredAt = std::numeric_limits<double>::quiet_NaN();
 
     // One fixed step. Called once by the lane controller right after creation.
     void Advance();
@@ -56,6 +64,8 @@ public:
 
 private:
     Vec3 LanePoint(float progress) const;
+    // Where on the lane a progress is drawn.
+    float Drawn(float progress) const { return 1.0f + (progress - 1.0f) * ScrollSpeed; }
 
     Vec3 TrailEnd;
     Vec3 TrailWorldEnd;

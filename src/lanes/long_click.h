@@ -1,5 +1,5 @@
 #pragma once
-// The touch lane buttons of the player's side, one per lane: a finger going
+// The touch lane buttons of the player's side (and of a second player's), one per lane: a finger going
 // down on a button presses its lane, keeping it down holds the lane's hold
 // note (the UI's per-frame call to its selected object), and lifting it,
 // wherever it is lifted, releases the lane.
@@ -16,7 +16,7 @@
 
 namespace ac {
 
-template <class Self, Direction Lane>
+template <class Self, Direction Lane, class Lanes = PlayerChartRight>
 class LongClickT : public BehaviourOf<Self>,
                    public IPointerDownHandler,
                    public IPointerUpHandler,
@@ -24,7 +24,7 @@ class LongClickT : public BehaviourOf<Self>,
 public:
     static inline Ref<Self> instance;
 
-    Ref<PlayerChartRight> pChart;
+    Ref<Lanes> pChart;
 
     bool pressed() const { return isPressed; }
 
@@ -45,7 +45,7 @@ public:
     }
 
 private:
-    static const PlayerChartRight::LaneRow& Row() { return PlayerChartRight::LaneOf(Lane); }
+    static const typename Lanes::LaneRow& Row() { return Lanes::LaneOf(Lane); }
 
     bool isPressed = false;
 };
@@ -54,5 +54,11 @@ class LongClickLeft final : public LongClickT<LongClickLeft, Direction::Left> {}
 class LongClickDown final : public LongClickT<LongClickDown, Direction::Down> {};
 class LongClickUp final : public LongClickT<LongClickUp, Direction::Up> {};
 class LongClickRight final : public LongClickT<LongClickRight, Direction::Right> {};
+
+// A second player's buttons on the left half, for the left lanes (2 PLAYERS).
+class LongClickLeftP2 final : public LongClickT<LongClickLeftP2, Direction::Left, PlayerChart> {};
+class LongClickDownP2 final : public LongClickT<LongClickDownP2, Direction::Down, PlayerChart> {};
+class LongClickUpP2 final : public LongClickT<LongClickUpP2, Direction::Up, PlayerChart> {};
+class LongClickRightP2 final : public LongClickT<LongClickRightP2, Direction::Right, PlayerChart> {};
 
 }  // namespace ac

@@ -28,6 +28,9 @@ namespace {
 
 constexpr float kBotPressPoint = 0.98f;  // progress at which the bot presses
 constexpr float kHoldTickSeconds = 0.1f;
+// Progress below which an arrow is not yet due (a creation step may start an
+// arrow a hair below 0, one fixed step at most).
+constexpr float kNotYetSpawned = -0.01f;
 
 // The order in which the lanes poll their named buttons, and the bot holds.
 constexpr Direction kPollOrder[4] = {Direction::Right, Direction::Left, Direction::Down, Direction::Up};
@@ -35,6 +38,7 @@ constexpr Direction kPollOrder[4] = {Direction::Right, Direction::Left, Directio
 // The letter schemes' keys by lane (Up, Down, Left, Right).
 constexpr Key kWasdKeys[4] = {Key::W, Key::S, Key::A, Key::D};
 constexpr Key kDfjkKeys[4] = {Key::J, Key::F, Key::D, Key::K};
+constexpr Key kArrowKeys[4] = {Key::UpArrow, Key::DownArrow, Key::LeftArrow, Key::RightArrow};
 
 enum class KeyQuery { WentDown, Held, WentUp };
 
@@ -89,6 +93,12 @@ static bool Live(const Ref<typename Side::Arrow>& arrow) {
 }
 
 template <class Side>
+double PlayerChartT<Side>::SpawnLead() const {
+    if (!(ScrollSpeed > 0.0f) || ScrollSpeed >= 1.0f || !(NotesSpeed > 0.0f)) return 0.0;
+    return (1.0 / static_cast<double>(ScrollSpeed) - 1.0) / static_cast<double>(NotesSpeed);
+}
+
+template <class Side>
 float PlayerChartT<Side>::Remap(float value, float start1, float stop1, float start2, float stop2) {
     return ac::Remap(value, start1, stop1, start2, stop2);
 }
@@ -137,10 +147,9 @@ template <class Side>
 void PlayerChartT<Side>::OnStart() {
     DownScroll = store().GetInt("scrll") != 1;
 
-    // A second player who took a key set plays this side by hand.
+    // The second player's key sets serve this side when a second player plays it.
     const ControlList& second = SharedSettings::Player2ControlType;
-    const bool secondPlayer = ID == 1 && second && !second->empty();
-    if (secondPlayer) Control = second;
+    if (ID == 1 && second && !second->empty()) Control = second;
 
     self().ColourParticles();
 
@@ -149,7 +158,9 @@ void PlayerChartT<Side>::OnStart() {
         if (receptor) ArrowScales[row.scale] = receptor->transform().localScale();
     }
 
-    Bot = Side::kIsLeft && !secondPlayer;
+    // The opponent plays itself whatever the key sets, unless a second player
+    // was chosen for the match.
+    Bot = Side::kIsLeft && !SecondPlayer;
 
     if (DownScroll) {
         Transform& frame = this->transform();
@@ -186,6 +197,13 @@ void PlayerChartT<Side>::OnUpdate() {
                 pressAt_ = kNoMoment;
             }
         }
+    }
+    for (Direction lane : kPollOrder) {
+        double at = kNoEventTime;
+        if (Bot || !OwnControl(lane, Query::WentDown, &at)) continue;
+        pressAt_ = EventMoment(at);
+        (this->*LaneOf(lane).press)();
+        pressAt_ = kNoMoment;
     }
 
     if (Spawner && Spawner->Vox) {
@@ -258,6 +276,7 @@ Ref<typename Side::Arrow> PlayerChartT<Side>::SpawnArrow(Direction dir, NoteType
     arrow->CurrentChart = Ref<Self>(&self());
     arrow->LocalStartPosition = start;
     arrow->ChartSpeed = NotesSpeed;
+    arrow->ScrollSpeed = ScrollSpeed;
     arrow->LocalEndPosition = end;
     arrow->NormalizedPosition = startProgress;
     clone->transform().SetEulerAngles(this->transform().eulerAngles() + Vec3(0.0f, 0.0f, LaneOf(dir).angle));
@@ -282,7 +301,12 @@ void PlayerChartT<Side>::PressCheck(Direction dir, bool /*isBot: has no effect*/
     // Past the hit nothing more is judged: a lane full of arrows behind it costs nothing.
     for (std::size_t i = 0; i < Arrows.size() && !Done; ++i) {
         const Ref<Arrow> arrow = Arrows[i];
-        if (arrow->direction == dir) CheckAccuracy(ProgressAt(*arrow, judgedAt_), arrow, dir);
+        if (arrow->direction != dir) continue;
+        const float at = ProgressAt(*arrow, judgedAt_);
+        // An arrow that a slow note speed put on the lane early is not yet
+        // where the chart's own pace would have it: judged as if not there.
+        if (at < kNotYetSpawned) continue;
+        CheckAccuracy(at, arrow, dir);
     }
     judgedAt_ = kNoMoment;
 }
@@ -314,6 +338,7 @@ float PlayerChartT<Side>::CheckAccuracy(float value, const Ref<Arrow>& arrow, Di
         const float accuracy = HitAccuracy(value);
         if (arrow->NormalizedPosition < 1.0f) RecordArrival(*arrow);  // hit before it arrived
         if (!Bot) RecordHit(*arrow);
+        PlayFeedback(HitSound);
         VoxVolume = 1.0f;
         Side::Score::AddScore(ID, self(), 1, ScorePerNote, 0, accuracy);
         ReactCharacters(dir, true);
@@ -322,6 +347,7 @@ float PlayerChartT<Side>::CheckAccuracy(float value, const Ref<Arrow>& arrow, Di
         return accuracy;
     }
     if (Bot) return 1.0f;  // the bot's misses cost nothing
+    PlayFeedback(MissSound);
     VoxVolume = 0.0f;
     Side::Score::AddScore(ID, self(), 0, 0.0f, 1, 0.0f);
     if (bar) bar->SetBar(-BarLossPerMiss, ID);
@@ -341,21 +367,87 @@ void PlayerChartT<Side>::HoldCheck() {
         for (Direction lane : kPollOrder) Holding(HeldNote(lane), lane);
         return;
     }
+    // A lane held by a scheme's key and by the player's own control at once
+    // holds once a frame, and is not let go while either still holds it.
+    std::array<bool, 4> ownHeld{};
+    std::array<bool, 4> schemeHeld{};
+    for (Direction lane : kPollOrder) ownHeld[LaneIndex(lane)] = OwnControl(lane, Query::Held, nullptr);
+    static const std::vector<ControlType> kNoSchemes;
     const ControlList control = Control;
-    if (!control) return;
+    const std::vector<ControlType>& schemes = control ? *control : kNoSchemes;
     const Input& keys = input();
-    for (ControlType entry : *control) {
+    for (ControlType entry : schemes) {
         for (Direction lane : kPollOrder) {
             const LaneRow& row = LaneOf(lane);
             if (SchemeKey(keys, entry, row.button, lane, KeyQuery::Held)) {
                 (this->*row.hold)();
-            } else if (SchemeKey(keys, entry, row.button, lane, KeyQuery::WentUp)) {
+                schemeHeld[LaneIndex(lane)] = true;
+            } else if (!ownHeld[LaneIndex(lane)] && SchemeKey(keys, entry, row.button, lane, KeyQuery::WentUp)) {
                 pressAt_ = EventMoment(SchemeKeyTime(keys, entry, row.button, lane, KeyQuery::WentUp));
                 (this->*row.release)();
                 pressAt_ = kNoMoment;
             }
         }
     }
+    for (Direction lane : kPollOrder) {
+        const LaneRow& row = LaneOf(lane);
+        double at = kNoEventTime;
+        if (schemeHeld[LaneIndex(lane)]) continue;
+        if (ownHeld[LaneIndex(lane)]) {
+            (this->*row.hold)();
+        } else if (OwnControl(lane, Query::WentUp, &at)) {
+            pressAt_ = EventMoment(at);
+            (this->*row.release)();
+            pressAt_ = kNoMoment;
+        }
+    }
+}
+
+template <class Side>
+bool PlayerChartT<Side>::OwnControl(Direction lane, Query query, double* at) const {
+    if (!UseOwnControls || !IsLane(lane)) return false;
+    const Input& in = input();
+    const std::size_t slot = LaneIndex(lane);
+    bool went = false;
+    double time = kNoEventTime;
+    const auto take = [&](bool yes, double when) {
+        if (!yes) return;
+        went = true;
+        if (!std::isnan(when) && (std::isnan(time) || (query == Query::WentDown ? when < time : when > time))) {
+            time = when;
+        }
+    };
+    // A custom key that one of the side's schemes reads for this lane already counts once.
+    const Key key = OwnControls.keys[slot];
+    bool schemeKey = false;
+    if (Control) {
+        for (ControlType entry : *Control) {
+            const Key* keys = entry == ControlType::WASD ? kWasdKeys : entry == ControlType::DFJK ? kDfjkKeys : nullptr;
+            schemeKey =
+                schemeKey || (keys && keys[slot] == key) || (entry == ControlType::Keys && key == kArrowKeys[slot]);
+        }
+    }
+    if (key != Key::None && !schemeKey) {
+        switch (query) {
+            case Query::WentDown: take(in.GetKeyDown(key), in.KeyDownTime(key)); break;
+            case Query::Held: take(in.GetKey(key), kNoEventTime); break;
+            case Query::WentUp: take(in.GetKeyUp(key), in.KeyUpTime(key)); break;
+        }
+    }
+    for (const auto* map : {&OwnControls.pad, &OwnControls.joy}) {
+        for (int control : (*map)[slot]) {
+            if (control == PlayerControls::kNone) continue;
+            switch (query) {
+                case Query::WentDown:
+                    take(in.DeviceDown(OwnDevice, control), in.DeviceDownTime(OwnDevice, control));
+                    break;
+                case Query::Held: take(in.DeviceHeld(OwnDevice, control), kNoEventTime); break;
+                case Query::WentUp: take(in.DeviceUp(OwnDevice, control), in.DeviceUpTime(OwnDevice, control)); break;
+            }
+        }
+    }
+    if (at) *at = time;
+    return went;
 }
 
 template <class Side>
@@ -379,8 +471,20 @@ void PlayerChartT<Side>::Release(const Ref<Arrow>& arrow) {
     if (!Live<Side>(arrow)) return;
     if (IsEarlyRelease(ProgressAt(*arrow, PressMoment()), arrow->TrailLenght, ReleaseCountsAsMissThreshold)) {
         Side::Score::AddScore(ID, self(), 0, 0.0f, 1, 0.0f);
+        PlayFeedback(MissSound);
     }
     arrow->Remove();
+}
+
+template <class Side>
+void PlayerChartT<Side>::ArrowMissed() {
+    PlayFeedback(MissSound);
+}
+
+template <class Side>
+void PlayerChartT<Side>::PlayFeedback(const std::shared_ptr<AudioClip>& clip) {
+    if (Bot || !clip || !FeedbackSource) return;
+    FeedbackSource->PlayOneShot(clip, FeedbackVolume);
 }
 
 template <class Side>
@@ -509,6 +613,7 @@ void PlayerChartT<Side>::RecordArrival(const Arrow& arrow) {
     if (std::isnan(arrow.noteTime) || !(arrow.ChartSpeed > 0.0f)) return;
     const double arrival = time().fixedTime() +
                            static_cast<double>(1.0f - arrow.NormalizedPosition) / static_cast<double>(arrow.ChartSpeed);
+    if (!std::isnan(arrow.enteredAt)) stats_.travelMs.push_back((arrival - arrow.enteredAt) * 1000.0);
     const double musicAt = MusicPositionAt(arrival);
     if (std::isnan(musicAt)) return;
     stats_.syncMs.push_back(std::fabs(musicAt - static_cast<double>(arrow.noteTime)) * 1000.0);

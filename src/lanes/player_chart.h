@@ -11,6 +11,7 @@
 
 #include "core/chart.h"
 #include "core/control_type.h"
+#include "core/player_controls.h"
 #include "core/side.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
@@ -20,16 +21,19 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace ac {
 
+class AudioClip;
+class AudioSource;
+class ParticleSystem;
+class HitPoseTarget;
+
 // How far a hit of full accuracy moves the versus bar, and a miss.
 inline constexpr float kBarGainPerHit = 0.05f;
 inline constexpr float kBarLossPerMiss = 0.1f;
-
-class ParticleSystem;
-class HitPoseTarget;
 
 // What the side has done so far, for the run report.
 struct LaneStats {
@@ -43,6 +47,8 @@ struct LaneStats {
     std::vector<double> hitMs;
     // The song time (s) of each of those hits' notes, in the same order.
     std::vector<float> hitNoteS;
+    // Arrivals at the receptor: ms since the arrow was drawn at the spawn marker.
+    std::vector<double> travelMs;
 
     // Mean of hitMs; NaN before the first hit.
     double meanHitMs() const;
@@ -114,6 +120,33 @@ public:
     float BarGainPerHit = kBarGainPerHit;
     float BarLossPerMiss = kBarLossPerMiss;
     float VoxVolume = 1.0f;  // target of the vocal fade
+    // The player's own controls, read besides Control's schemes when
+    // UseOwnControls: the custom keys and the lanes on controllers and
+    // joysticks, on every device (OwnDevice -1) or on device OwnDevice only.
+    bool UseOwnControls = false;
+    PlayerControls OwnControls;
+    int OwnDevice = -1;
+    // The left side is played by a second player (2 PLAYERS) instead of
+    // playing itself; the right side ignores it.
+    bool SecondPlayer = false;
+    // Draws the arrows' travel this many times faster (the note speed); when
+    // they are due and how they are judged stay as they are. A speed below 1
+    // has the spawner hand over notes early (SpawnLead).
+    float ScrollSpeed = 1.0f;
+    // What a player (never the bot) hears of their own play, through
+    // FeedbackSource: MissSound on every miss (a press that misses, an arrow
+    // given up, an early release), HitSound on every hit; an absent clip is
+    // silence.
+    Ref<AudioSource> FeedbackSource;
+    std::shared_ptr<AudioClip> MissSound;
+    std::shared_ptr<AudioClip> HitSound;
+    float FeedbackVolume = 0.5f;
+    // An arrow of this side was given up (called from the arrow's own step).
+    void ArrowMissed();
+
+    // Seconds before a note's time that its arrow must be made to be drawn
+    // from the spawn marker: 0 at a note speed of 1 or more.
+    double SpawnLead() const;
 
     // Called by the side's spawner when a note is due. A Trail note makes two
     // arrows: the hold note and its head (a plain arrow). A lane or type
@@ -174,6 +207,11 @@ private:
     void SweepDestroyed(std::vector<Ref<Arrow>>& list);
     void BotPlay();
     void HoldButton(Direction dir);
+    void PlayFeedback(const std::shared_ptr<AudioClip>& clip);
+    enum class Query { WentDown, Held, WentUp };
+    // The player's own controls for the lane (see UseOwnControls); `at` gets
+    // the device time of a press or release.
+    bool OwnControl(Direction lane, Query query, double* at) const;
     void RecordArrival(const Arrow& arrow);
     void RecordHit(const Arrow& arrow);
     // Where the instrumental track is (or was) at game time `at`, from its

@@ -23,7 +23,7 @@ void HomeSceneManager::OnStart() {
 void HomeSceneManager::OnUpdate() { BackButtonPressed(); }
 
 void HomeSceneManager::BackButtonPressed() {
-    if (!input().GetKeyDown(Key::Escape)) return;
+    if (!input().MenuKeyDown(Key::Escape)) return;
     if (exitPanel && exitPanel->activeSelf()) {
         _gohome();
     } else {

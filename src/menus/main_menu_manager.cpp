@@ -36,7 +36,7 @@ void MainMenuManager::OnStart() {
 void MainMenuManager::OnUpdate() { BackButtonPressed(); }
 
 void MainMenuManager::BackButtonPressed() {
-    if (!input().GetKeyDown(Key::Escape)) return;
+    if (!input().MenuKeyDown(Key::Escape)) return;
     if (Shown(SettingsPanel) || Shown(NewVersionPanel)) {
         backToMenu();
     } else {
@@ -45,7 +45,11 @@ void MainMenuManager::BackButtonPressed() {
 }
 
 void MainMenuManager::pressStoryMode() { Invoke("_storymode", 1.0f); }
-void MainMenuManager::_storymode() { SceneChanger::LoadScene(std::string(scene_names::kSong)); }
+void MainMenuManager::_storymode() {
+    // The story is played alone, whatever free play last chose.
+    if (store().GetInt("players") == 2) store().SetInt("players", 1);
+    SceneChanger::LoadScene(std::string(scene_names::kSong));
+}
 
 void MainMenuManager::pressFreePlay() { Invoke("_freeplay", 2.0f); }
 void MainMenuManager::_freeplay() { LoadThroughTransition(scene_names::kSongsList); }

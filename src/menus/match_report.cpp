@@ -8,6 +8,7 @@
 #include "platform/storage/run_report.h"
 #include "platform/storage/store.h"
 #include "playback/chart_spawner.h"
+#include "playback/test_play.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,13 +20,19 @@ nlohmann::json MatchSection(const ChartSpawner* spawner, const PauseUI* pause) {
     nlohmann::json match = nlohmann::json::object();
     const bool over = spawner && spawner->isOver;
     match["isOver"] = over;
+    // With two players the right side is player 1 and the left side player 2.
+    const bool two = StoredTwoPlayers() && !TestPlay::current();
+    match["players"] = two ? 2 : 1;
     match["winner"] = nullptr;
+    match["winner_name"] = nullptr;
     match["score"] = nullptr;
     match["grade"] = nullptr;
     match["newBest"] = false;
     match["oldBest"] = nullptr;
     if (over) {
         match["winner"] = spawner->playerWon() ? "player" : "opponent";
+        match["winner_name"] =
+            two ? (spawner->playerWon() ? "PLAYER 1" : "PLAYER 2") : (spawner->playerWon() ? "YOU" : "OPPONENT");
         match["score"] = spawner->finalScore();
         match["grade"] = spawner->grade();
         match["newBest"] = spawner->newBest();

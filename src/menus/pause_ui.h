@@ -41,6 +41,11 @@ public:
     Ref<AudioSource> Source;            // menu sounds; none: silent
     std::shared_ptr<AudioClip> Select;  // opening the menu, moving the selection
     std::shared_ptr<AudioClip> Back;    // closing the menu
+    // Leaving the menu by resume counts 3, 2, 1 in CountdownText, a beat of
+    // the song each, before the match goes on; Escape, the pause button or a
+    // lost focus during the count bring the menu back.
+    bool ResumeCountdown = false;
+    Ref<Text> CountdownText;
 
     // Resume entry, on-screen pause button, Escape.
     void PauseOrUnpause();
@@ -53,7 +58,9 @@ public:
     // The quit entry.
     void QuitGame();
 
+    // The panel is shown, or the resume count runs: the match stands still.
     bool MenuShown() const override;
+    bool countingIn() const { return counting_; }
     int index() const { return Index; }
     // Times the menu was opened in this scene (run report).
     int pauses() const { return pauses_; }
@@ -65,11 +72,21 @@ private:
     void RunEntry(int entry);
     void Play(const std::shared_ptr<AudioClip>& clip);
     bool MatchOver() const;
+    bool PanelShown() const;
+    void Freeze(bool frozen);
+    void StartCountdown();
+    void StopCountdown();
+    void TickCountdown();
 
     std::string MenuScene = "SongsList";  // kept for the scene data; nothing reads it
     std::int32_t Index = 0;
     float t = 0.0f;  // seconds since the first frame, counted to just past 1
     int pauses_ = 0;
+    bool counting_ = false;
+    double beatSeconds_ = 0.5;
+    double countLeft_ = 0.0;  // real seconds
+    double countTotal_ = 0.0;
+    int shownCount_ = 0;
 };
 
 }  // namespace ac

@@ -42,7 +42,7 @@ void SongsListManager::OnUpdate() { BackButtonPressed(); }
 // Held, not just pressed: every frame it is held schedules another call;
 // the first one leaves the scene and takes the rest with it.
 void SongsListManager::BackButtonPressed() {
-    if (input().GetKey(Key::Escape)) backToMenu();
+    if (input().GetKey(Key::Escape) || input().GetKey(Key::PadB)) backToMenu();
 }
 
 void SongsListManager::checksongs() {

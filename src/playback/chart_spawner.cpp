@@ -180,14 +180,15 @@ void ChartSpawnerT<Side>::QueueNotes(const Chart& chart) {
     // is due at once (its arrow still starts with the progress of its lateness).
     // Equal times keep chart order. Charts are mostly in time order already.
     const double start = time().time();
-    const auto due = [start, from = songFrom_](const QueuedNote& q) {
-        return start + std::max(static_cast<double>(q.note.SpawnTime) - from, 0.0);
+    const double lead = Player ? Player->SpawnLead() : 0.0;
+    const auto due = [start, from = songFrom_, lead](const QueuedNote& q) {
+        return start + std::max(static_cast<double>(q.note.SpawnTime) - from - lead, 0.0);
     };
     const auto earlier = [&due](const QueuedNote& a, const QueuedNote& b) { return due(a) < due(b); };
     if (!std::is_sorted(queue.begin(), queue.end(), earlier)) std::stable_sort(queue.begin(), queue.end(), earlier);
     queuedNotes_ = queue.size();
     const std::uint64_t firstPlace = engine().routines().ReserveOrder(queue.size());
-    NotesQueue.push_back(this->StartRoutine(SpawnNotesInTime(std::move(queue), start, firstPlace)));
+    NotesQueue.push_back(this->StartRoutine(SpawnNotesInTime(std::move(queue), start, lead, firstPlace)));
 }
 
 template <class Side>
@@ -229,7 +230,8 @@ void ChartSpawnerT<Side>::ScheduleBeats(float spacing) {
 }
 
 template <class Side>
-Routine ChartSpawnerT<Side>::SpawnNotesInTime(std::vector<QueuedNote> notes, double start, std::uint64_t firstPlace) {
+Routine ChartSpawnerT<Side>::SpawnNotesInTime(std::vector<QueuedNote> notes, double start, double lead,
+                                              std::uint64_t firstPlace) {
     for (const QueuedNote& queued : notes) {
         const Note& note = queued.note;
         // Resumes in the first frame after the note's due time; the arrow is
@@ -237,7 +239,9 @@ Routine ChartSpawnerT<Side>::SpawnNotesInTime(std::vector<QueuedNote> notes, dou
         // receptor when the music reaches the note whatever the frame rate.
         const double songTime = static_cast<double>(note.SpawnTime) - songFrom_;
         const double due = start + songTime;
-        co_await WaitAt(start + std::max(songTime, 0.0), firstPlace + queued.place);
+        // A slow note speed draws arrows from further off: they are made
+        // `lead` earlier, still started from their due time.
+        co_await WaitAt(start + std::max(songTime - lead, 0.0), firstPlace + queued.place);
         if (!Player) continue;
         Lanes& lanes = *Player;
         const std::int64_t before = lanes.stats().arrows;
@@ -345,11 +349,12 @@ void ChartSpawner::gameover() {
     // Holds every routine still waiting, the remaining beats among them.
     time().SetTimeScale(0.0f);
     finalScore_ = PlayerScore ? PlayerScore->Score : 0.0f;
-    // A test of the editor's chart is no match of the player's, and a match
-    // whose music could not play was not the song: neither stores anything.
+    // A test of the editor's chart is no match of the player's, a match of
+    // two players stores nothing, and a match whose music could not play was
+    // not the song: none of them stores a result or unlocks.
     const bool test = TestPlay::current() != nullptr;
-    const bool counts = !test && !silentEnd_;
-    if (counts) saveScore();
+    const bool counts = !test && StoresResults && !silentEnd_;
+    if (!test) saveScore();
     // At or below one half the bar leans the player's way.
     playerWon_ = !(Bar->BarPosition > 0.5f);
     if (playerWon_) {
@@ -374,6 +379,8 @@ void ChartSpawner::saveScore() {
     const PlayerScoreRight& keeper = *PlayerScore;
     const int hits = keeper.hits();
     grade_ = GradeOf(keeper.ShownAccuracy(), hits, static_cast<int>(keeper.ComboBreaks));
+    // A match of two players, or one without its music: graded, not recorded.
+    if (!StoresResults || silentEnd_) return;
     best_ = RecordResult(StoredSongIndex(), StoredDifficulty(),
                          MatchResult{keeper.Score, keeper.ShownAccuracy(), hits, grade_});
 }

@@ -129,8 +129,9 @@ private:
         std::uint32_t place;
     };
     // `notes` in the order they fall due; `firstPlace` is the order place of
-    // the first note in chart order, `start` the game time of the start.
-    Routine SpawnNotesInTime(std::vector<QueuedNote> notes, double start, std::uint64_t firstPlace);
+    // the first note in chart order, `start` the game time of the start,
+    // `lead` how much earlier than its time each note's arrow is made.
+    Routine SpawnNotesInTime(std::vector<QueuedNote> notes, double start, double lead, std::uint64_t firstPlace);
     void QueueNotes(const Chart& chart);
     Routine BeatAfter(float t, Event<>& event);
     Routine BeatBeatQuater(float t) { return BeatAfter(t, BeatQuarter); }
@@ -158,6 +159,8 @@ public:
     Ref<Text> ScoreWinner;
     Ref<Text> ScoreLoser;
     std::vector<Ref<AudioSource>> MusicAndVoxSources;
+    // Off for a match of two players: it stores no best score and unlocks nothing.
+    bool StoresResults = true;
 
     // Runs the match end; called by the end check.
     void gameover();

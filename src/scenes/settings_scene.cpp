@@ -6,6 +6,7 @@
 #include "platform/core/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/focus_panel.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
@@ -16,6 +17,7 @@
 #include "settings/fade_out_and_load.h"
 #include "settings/key_set_drag.h"
 #include "settings/main_ui_and_settings.h"
+#include "settings/play_options.h"
 #include "settings/resolutions.h"
 #include "settings/time_settings.h"
 
@@ -90,6 +92,98 @@ Ref<GameObject> Picture(Scene& scene, GameObject& canvas, const Ref<MainUIAndSet
         if (screen) screen->MoveSet(set, 1);
     });
     return Ref<GameObject>(&picture);
+}
+
+// The play options panel over the whole screen, opened from the settings
+// screen; its buttons are named after their handlers.
+void BuildPlayOptions(Scene& scene, GameObject& canvas) {
+    GameObject& holder = scene.CreateObject("PlayOptionsScript", &canvas);
+    auto options = holder.AddBehaviour<PlayOptions>();
+    ButtonObject(scene, canvas, "openPlayOptions", {kCentreX - 400.0f, 36.0f}, kWideButton, "PLAY OPTIONS", [options] {
+        if (options) options->open();
+    });
+    GameObject& panel = UIObject(scene, "PlayOptions", &canvas, {kCentreX, 360.0f}, {1280.0f, 720.0f});
+    auto plate = panel.AddBehaviour<Image>();
+    plate->color = kBackground;
+    plate->raycastTarget = true;
+    panel.AddBehaviour<FocusPanel>();
+    options->Panel = Ref<GameObject>(&panel);
+
+    // Panel coordinates: from its centre.
+    const auto button = [&](const std::string& name, Vec2 at, Vec2 size, const std::string& words,
+                            void (PlayOptions::*handler)()) {
+        GameObject& object = ButtonObject(scene, panel, name, at, size, words, [options, handler] {
+            if (options) (options.get()->*handler)();
+        });
+        options->Buttons.push_back(object.GetBehaviour<Button>());
+    };
+    Label(scene, panel, "Title", {0.0f, 312.0f}, {600.0f, 60.0f}, 40, "PLAY OPTIONS");
+    struct Stepper {
+        const char* label;
+        const char* down;
+        const char* up;
+        void (PlayOptions::*less)();
+        void (PlayOptions::*more)();
+        Ref<Text> PlayOptions::*value;
+    };
+    const Stepper steppers[] = {
+        {"NOTE SPEED", "noteSpeedDown", "noteSpeedUp", &PlayOptions::noteSpeedDown, &PlayOptions::noteSpeedUp,
+         &PlayOptions::NoteSpeedText},
+        {"MUSIC", "musicDown", "musicUp", &PlayOptions::musicDown, &PlayOptions::musicUp, &PlayOptions::MusicText},
+        {"VOCALS", "vocalsDown", "vocalsUp", &PlayOptions::vocalsDown, &PlayOptions::vocalsUp,
+         &PlayOptions::VocalsText},
+        {"EFFECTS", "effectsDown", "effectsUp", &PlayOptions::effectsDown, &PlayOptions::effectsUp,
+         &PlayOptions::EffectsText},
+    };
+    float y = 230.0f;
+    for (const Stepper& s : steppers) {
+        Label(scene, panel, std::string(s.label) + "Label", {-450.0f, y}, {240.0f, 50.0f}, 24, s.label);
+        button(s.down, {-260.0f, y}, kSmallButton, "<", s.less);
+        (*options).*s.value =
+            Label(scene, panel, std::string(s.label) + "Value", {-160.0f, y}, {140.0f, 50.0f}, 26, "");
+        button(s.up, {-60.0f, y}, kSmallButton, ">", s.more);
+        y -= 70.0f;
+    }
+    struct Switch {
+        const char* label;
+        const char* handler;
+        void (PlayOptions::*toggle)();
+        Ref<Text> PlayOptions::*value;
+    };
+    const Switch switches[] = {
+        {"MISS SOUND", "toggleMissSound", &PlayOptions::toggleMissSound, &PlayOptions::MissSoundText},
+        {"HIT SOUNDS", "toggleHitSounds", &PlayOptions::toggleHitSounds, &PlayOptions::HitSoundsText},
+        {"RESUME COUNT", "toggleResumeCountdown", &PlayOptions::toggleResumeCountdown, &PlayOptions::ResumeCountText},
+    };
+    y = 230.0f;
+    for (const Switch& s : switches) {
+        Label(scene, panel, std::string(s.label) + "Label", {180.0f, y}, {260.0f, 50.0f}, 24, s.label);
+        button(s.handler, {420.0f, y}, {140.0f, 56.0f}, "SWITCH", s.toggle);
+        (*options).*s.value = Label(scene, panel, std::string(s.label) + "Value", {540.0f, y}, {90.0f, 50.0f}, 26, "");
+        y -= 70.0f;
+    }
+    struct Binding {
+        const char* label;
+        const char* handler;
+        void (PlayOptions::*start)();
+        Ref<Text>* value;
+    };
+    const Binding bindings[] = {
+        {"PLAYER 1 KEYS", "bindKeys1", &PlayOptions::bindKeys1, &options->KeysText[0]},
+        {"PLAYER 2 KEYS", "bindKeys2", &PlayOptions::bindKeys2, &options->KeysText[1]},
+        {"PLAYER 1 PAD", "mapPad1", &PlayOptions::mapPad1, &options->PadText[0]},
+        {"PLAYER 2 PAD", "mapPad2", &PlayOptions::mapPad2, &options->PadText[1]},
+    };
+    y = -60.0f;
+    for (const Binding& b : bindings) {
+        Label(scene, panel, std::string(b.label) + "Label", {-450.0f, y}, {240.0f, 44.0f}, 22, b.label);
+        *b.value = Label(scene, panel, std::string(b.label) + "Value", {0.0f, y}, {620.0f, 44.0f}, 18, "");
+        button(b.handler, {450.0f, y}, {160.0f, 50.0f}, "CHANGE", b.start);
+        y -= 58.0f;
+    }
+    options->PromptText = Label(scene, panel, "BindingPrompt", {0.0f, 10.0f}, {1100.0f, 40.0f}, 24, "");
+    button("close", {0.0f, -324.0f}, kWideButton, "DONE", &PlayOptions::close);
+    panel.SetActive(false);
 }
 
 }  // namespace
@@ -173,6 +267,8 @@ void BuildSettingsScene(Scene& scene) {
 
     Label(scene, canvas, "Hint", {kCentreX, 284.0f}, {900.0f, 26.0f}, 18,
           "Slide a key set to a player with its arrows or by dragging it.");
+
+    BuildPlayOptions(scene, canvas);
 
     // --- the erase notice and the fade-out cover, both over everything ---
     GameObject& notice = UIObject(scene, "ErasedNotice", &canvas, {kCentreX, 425.0f}, {520.0f, 90.0f});

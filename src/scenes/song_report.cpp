@@ -41,6 +41,7 @@ nlohmann::json SideFigures(const Ref<typename Side::Lanes>& lanesRef, const Ref<
             side["sync_ms_max"] = *std::max_element(stats.syncMs.begin(), stats.syncMs.end());
             side["sync_ms_median"] = Median(stats.syncMs);
         }
+        if (!Side::kIsLeft && !stats.travelMs.empty()) side["travel_ms"] = Median(stats.travelMs);
         if (!Side::kIsLeft && !stats.hitMs.empty()) {
             std::vector<double> absolute(stats.hitMs.size());
             std::transform(stats.hitMs.begin(), stats.hitMs.end(), absolute.begin(),

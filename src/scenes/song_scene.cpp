@@ -11,17 +11,20 @@
 #include "lanes/player_chart.h"
 #include "menus/match_report.h"
 #include "menus/pause_ui.h"
+#include "menus/quick_restart.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
 #include "platform/core/object.h"
 #include "platform/storage/resources.h"
 #include "platform/core/scene.h"
+#include "platform/storage/store.h"
 #include "platform/ui/button.h"
 #include "playback/chart_spawner.h"
 #include "playback/test_play.h"
 #include "scenes/song_report.h"
 #include "scenes/song_scene_parts.h"
+#include "scenes/song_scene_ui.h"
 #include "scenes/volume_display.h"
 #include "stage/chart_based_camera_mover.h"
 #include "stage/game_manager.h"
@@ -32,6 +35,7 @@
 #include "stage/voice_right_controller.h"
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -83,6 +87,7 @@ Ref<ChartSpawner> BuildSpawners(Scene& scene, const AudioParts& audio, const Lan
     for (const Ref<ResultDetails>& details : hud.resultDetails) details->Spawner = left;
     if (hud.progress) hud.progress->Music = audio.music;
     left->MusicAndVoxSources = {audio.music, audio.voxLeft, audio.voxRight};
+    left->StoresResults = !TwoPlayerMatch();
     hud.rateButton->onClick.Subscribe(*left, [left] {
         if (left) left->rate();
     });
@@ -164,6 +169,50 @@ void BuildCameraMover(Scene& scene, const StageParts& stage) {
     mover->ChartFile = content::CameraChartPath(0);
 }
 
+// The players' miss and hit sounds: the miss sound unless "MissSound" is
+// stored as 0, hit sounds only when "HitSounds" is stored as 1. The bot side
+// plays none.
+void WireFeedback(const AudioParts& audio, const LaneParts& lanes) {
+    Resources& res = resources();
+    const Store& s = store();
+    const auto miss = s.HasKey("MissSound") && s.GetInt("MissSound") == 0
+                          ? nullptr
+                          : res.LoadClip(content::kMissSound, ClipKind::Sound);
+    const auto hit = s.GetInt("HitSounds") == 1 ? res.LoadClip(content::kHitSound, ClipKind::Sound) : nullptr;
+    const auto wire = [&](auto& side) {
+        side.FeedbackSource = audio.feedback;
+        side.MissSound = miss;
+        side.HitSound = hit;
+    };
+    wire(*lanes.left);
+    wire(*lanes.right);
+}
+
+// Holding R or a pad's select button restarts the song; a key or pad button
+// that a player gave to a lane keeps to its lane.
+void BuildQuickRestart(Scene& scene, const HudParts& hud, const LaneParts& lanes) {
+    GameObject& hint = UIObject(scene, "QuickRestartHint", hud.canvas.get(), {640.0f, 300.0f}, {520.0f, 50.0f});
+    auto text = AddText(hint, 30, TextAnchor::MiddleCenter, FontStyle::Bold);
+    text->text = "HOLD TO RESTART";
+    hint.SetActive(false);
+    auto restart = hud.canvas->AddBehaviour<QuickRestart>();
+    restart->HintText = text;
+    constexpr int kSelectButton = 4;  // SDL's "back"
+    std::vector<const PlayerControls*> players{&lanes.right->OwnControls};
+    if (lanes.left->UseOwnControls) players.push_back(&lanes.left->OwnControls);
+    const auto usedByLanes = [&](Key key) {
+        for (const PlayerControls* own : players) {
+            if (std::find(own->keys.begin(), own->keys.end(), key) != own->keys.end()) return true;
+            if (key != Key::PadBack) continue;
+            for (const auto& lane : own->pad) {
+                if (std::find(lane.begin(), lane.end(), kSelectButton) != lane.end()) return true;
+            }
+        }
+        return false;
+    };
+    std::erase_if(restart->Keys, usedByLanes);
+}
+
 }  // namespace
 
 void BuildSongScene(Scene& scene) {
@@ -173,6 +222,7 @@ void BuildSongScene(Scene& scene) {
     // bar counts them (start order is creation order).
     const LaneParts lanes = BuildLanes(scene, stage);
     const HudParts hud = BuildHud(scene, lanes);
+    WireFeedback(audio, lanes);
     // The music and voice controllers put the song's clips into the sources
     // before the spawners start and preload what the sources hold.
     BuildControllers(scene, audio, hud);
@@ -183,6 +233,7 @@ void BuildSongScene(Scene& scene) {
     const std::array<Vec2, 4> touchPoints = BuildTouchButtons(scene, lanes);
     BuildFrameTiming(scene);
     AddVolumeControl(scene);
+    BuildQuickRestart(scene, hud, lanes);
 
     GameObject& report = scene.CreateObject("Report");
     auto figures = report.AddBehaviour<SongReport>();

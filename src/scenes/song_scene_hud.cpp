@@ -270,14 +270,15 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
                                      {130.0f, 36.0f}, {0.0f, 0.5f});
         AddImage(plate, "", kOpponentColors[i].WithAlpha(0.85f));
         GameObject& label = UIObject(scene, "Name", &plate, {65.0f, 0.0f}, {130.0f, 36.0f});
-        AddText(label, 18, TextAnchor::MiddleCenter, FontStyle::Bold)->text = kOpponentNames[i];
+        AddText(label, 18, TextAnchor::MiddleCenter, FontStyle::Bold)->text =
+            TwoPlayerMatch() ? "PLAYER 2" : kOpponentNames[i];
         plate.SetActive(i == 0);
         parts.leftPlates.emplace_back(&plate);
     }
     GameObject& playerPlate = UIObject(scene, "PlayerPlate", &canvas, {1266.0f, 360.0f}, {130.0f, 36.0f}, {1.0f, 0.5f});
     AddImage(playerPlate, "", kPlayerColor.WithAlpha(0.85f));
     GameObject& playerLabel = UIObject(scene, "Name", &playerPlate, {-65.0f, 0.0f}, {130.0f, 36.0f});
-    AddText(playerLabel, 18, TextAnchor::MiddleCenter, FontStyle::Bold)->text = "YOU";
+    AddText(playerLabel, 18, TextAnchor::MiddleCenter, FontStyle::Bold)->text = TwoPlayerMatch() ? "PLAYER 1" : "YOU";
     playerPlate.SetActive(false);
     parts.rightPlate = Ref<GameObject>(&playerPlate);
 
@@ -324,10 +325,12 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     // --- result panels and the rate panel, shown by the match end ---
     GameObject& panels = scene.CreateObject("Results", &canvas);
     panels.AddBehaviour<Canvas>()->sortingOrder = 10;
-    parts.enemyWinner = ResultPanel(scene, panels, "EnemyWinner", "YOU LOSE", Color{1.0f, 0.4f, 0.4f, 1.0f}, false,
-                                    parts.scoreLoser, parts, lanes.right);
-    parts.playerWinner = ResultPanel(scene, panels, "PlayerWinner", "YOU WIN!", Color{0.45f, 1.0f, 0.55f, 1.0f}, true,
-                                     parts.scoreWinner, parts, lanes.right);
+    // Two players: the panels name the winner (no next song: nothing was unlocked).
+    const bool two = TwoPlayerMatch();
+    parts.enemyWinner = ResultPanel(scene, panels, "EnemyWinner", two ? "PLAYER 2 WINS!" : "YOU LOSE",
+                                    Color{1.0f, 0.4f, 0.4f, 1.0f}, false, parts.scoreLoser, parts, lanes.right);
+    parts.playerWinner = ResultPanel(scene, panels, "PlayerWinner", two ? "PLAYER 1 WINS!" : "YOU WIN!",
+                                     Color{0.45f, 1.0f, 0.55f, 1.0f}, !two, parts.scoreWinner, parts, lanes.right);
     // The rate panel; its buttons go to the left spawner, wired with it.
     GameObject& rate = UIObject(scene, "RatePanel", &panels, {640.0f, 360.0f}, {640.0f, 300.0f});
     AddImage(rate, art::kPanelDark)->raycastTarget = true;

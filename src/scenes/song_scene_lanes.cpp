@@ -2,9 +2,14 @@
 // markers, hit sparks, rank texts and arrow templates.
 
 #include "core/lane_speed.h"
+#include "core/player_controls.h"
+#include "core/song_index.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/store.h"
 #include "lanes/falling_arrow.h"
 #include "lanes/player_chart.h"
 #include "lanes/receptor_flash.h"
+#include "playback/test_play.h"
 #include "platform/core/object.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
@@ -198,6 +203,7 @@ Ref<Lanes> BuildSide(Scene& scene, GameObject& camera, GameObject& templates, co
     // The charts are spaced for this speed and window (core/lane_speed.h).
     l.NotesSpeed = kNotesSpeed;
     l.InputLeaniency = kInputLeaniency;
+    l.ScrollSpeed = StoredNoteSpeed();
     l.Control = MakeControlList({ControlType::Keys});
 
     for (Direction d : kColumns) {
@@ -235,6 +241,8 @@ Ref<Lanes> BuildSide(Scene& scene, GameObject& camera, GameObject& templates, co
 
 }  // namespace
 
+bool TwoPlayerMatch() { return StoredTwoPlayers() && !TestPlay::current(); }
+
 LaneParts BuildLanes(Scene& scene, const StageParts& stage) {
     // Templates live under an inactive holder: they never run, their clones do.
     GameObject& templates = scene.CreateObject("NoteTemplates");
@@ -263,6 +271,21 @@ LaneParts BuildLanes(Scene& scene, const StageParts& stage) {
     right.DownArrowColor = Lane(Direction::Down);
     right.RightArrowColor = Lane(Direction::Right);
     right.Characters = {stage.playerCharacter};
+
+    // Each player's own keys and devices. Alone the player plays on every
+    // device; with two, player 1 on device 0 and player 2 on device 1, and
+    // player 2 with the letters W A S D unless the settings gave them a set.
+    const bool two = TwoPlayerMatch();
+    right.UseOwnControls = true;
+    right.OwnControls = PlayerControls::Load(store(), 1);
+    right.OwnDevice = two ? 0 : -1;
+    if (two) {
+        left.SecondPlayer = true;
+        left.Control = MakeControlList({ControlType::WASD});
+        left.UseOwnControls = true;
+        left.OwnControls = PlayerControls::Load(store(), 2);
+        left.OwnDevice = 1;
+    }
     return parts;
 }
 

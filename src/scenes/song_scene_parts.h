@@ -38,6 +38,10 @@ namespace song_scene {
 // always ends unmirrored (arrow and receptor images then point the right way).
 bool StoredDownScroll();
 
+// Whether this match is one of two players (free play's choice; an editor's
+// test play is always played alone).
+bool TwoPlayerMatch();
+
 struct StageParts {
     Ref<GameObject> camera;
     std::vector<Ref<GameObject>> backgrounds;  // 6
@@ -54,6 +58,7 @@ struct AudioParts {
     Ref<AudioSource> voxLeft;
     Ref<AudioSource> voxRight;
     Ref<AudioSource> announcer;  // count-in sounds
+    Ref<AudioSource> feedback;   // miss and hit sounds
 };
 AudioParts BuildAudio(Scene& scene);
 

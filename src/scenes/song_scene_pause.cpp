@@ -10,6 +10,7 @@
 #include "platform/storage/resources.h"
 #include "platform/engine/engine.h"
 #include "platform/core/scene.h"
+#include "platform/storage/store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
@@ -63,6 +64,7 @@ void BuildPauseMenu(Scene& scene, const AudioParts& audio, const LaneParts& lane
     GameObject& object = scene.CreateObject("PauseUI", &layer);
     auto pause = object.AddBehaviour<PauseUI>();
     auto sounds = object.AddBehaviour<AudioSource>();
+    sounds->group = AudioGroup::Effects;
     // The count-in words too: a word must not run on under the pause menu.
     pause->MusicAndVoxSources = {audio.music, audio.voxLeft, audio.voxRight, audio.announcer};
     pause->Players = lanes.left;
@@ -74,6 +76,13 @@ void BuildPauseMenu(Scene& scene, const AudioParts& audio, const LaneParts& lane
     pause->Source = sounds;
     pause->Select = resources().LoadClip(content::kMenuSelect);
     pause->Back = resources().LoadClip(content::kMenuBack);
+    // The resume count, on unless "ResumeCountdown" is stored as 0: one big
+    // number over the frozen match.
+    const Store& stored = store();
+    pause->ResumeCountdown = !stored.HasKey("ResumeCountdown") || stored.GetInt("ResumeCountdown") != 0;
+    GameObject& count = UIObject(scene, "ResumeCount", &layer, {640.0f, 380.0f}, {300.0f, 220.0f});
+    pause->CountdownText = AddText(count, 150, TextAnchor::MiddleCenter, FontStyle::Bold);
+    count.SetActive(false);
 
     float y = 65.0f;
     for (const Entry& entry : kEntries) {

@@ -144,6 +144,12 @@ AudioParts BuildAudio(Scene& scene) {
     parts.voxLeft = scene.CreateObject("VocalsLeft", &audio).AddBehaviour<AudioSource>();
     parts.voxRight = scene.CreateObject("VocalsRight", &audio).AddBehaviour<AudioSource>();
     parts.announcer = scene.CreateObject("CountIn", &audio).AddBehaviour<AudioSource>();
+    parts.feedback = scene.CreateObject("Feedback", &audio).AddBehaviour<AudioSource>();
+    parts.music->group = AudioGroup::Music;
+    parts.voxLeft->group = AudioGroup::Vocals;
+    parts.voxRight->group = AudioGroup::Vocals;
+    parts.announcer->group = AudioGroup::Effects;
+    parts.feedback->group = AudioGroup::Effects;
     return parts;
 }
 

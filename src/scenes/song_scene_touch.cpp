@@ -29,21 +29,26 @@ constexpr float kColumnHeight = 600.0f;
 constexpr float kColumnBottom = 20.0f;
 constexpr int kTouchCanvasOrder = -10;  // under the HUD: its panels and buttons come first
 
-template <class Click>
-Ref<Image> AddButton(Scene& scene, GameObject& canvas, const LaneParts& lanes, int column) {
-    const std::string name = column == 0   ? "LongClickLeft"
-                             : column == 1 ? "LongClickDown"
-                             : column == 2 ? "LongClickUp"
-                                           : "LongClickRight";
+// A second player's columns on the left half, clear of the pause button.
+constexpr float kSecondFirstColumnX = 10.0f;
+
+template <class Click, class Lanes>
+Ref<Image> AddButton(Scene& scene, GameObject& canvas, const Ref<Lanes>& lanes, int column, float firstX,
+                     const char* suffix) {
+    const std::string name = std::string(column == 0   ? "LongClickLeft"
+                                         : column == 1 ? "LongClickDown"
+                                         : column == 2 ? "LongClickUp"
+                                                       : "LongClickRight") +
+                             suffix;
     GameObject& object = scene.CreateObject(name, &canvas);
-    object.transform().SetLocalPosition(Vec3{kFirstColumnX + kColumnWidth * (static_cast<float>(column) + 0.5f),
-                                             kColumnBottom + kColumnHeight * 0.5f, 0.0f});
+    object.transform().SetLocalPosition(
+        Vec3{firstX + kColumnWidth * (static_cast<float>(column) + 0.5f), kColumnBottom + kColumnHeight * 0.5f, 0.0f});
     object.AddBehaviour<UIRect>()->size = {kColumnWidth, kColumnHeight};
     auto image = object.AddBehaviour<Image>();
     // The Button makes it selectable: a press selects it, and the selected
     // object is the one the UI asks to hold every frame.
     object.AddBehaviour<Button>();
-    object.AddBehaviour<Click>()->pChart = lanes.right;
+    object.AddBehaviour<Click>()->pChart = lanes;
     return image;
 }
 
@@ -53,9 +58,20 @@ std::array<Vec2, 4> BuildTouchButtons(Scene& scene, const LaneParts& lanes) {
     GameObject& canvas = scene.CreateObject("TouchButtons");
     canvas.AddBehaviour<Canvas>()->sortingOrder = kTouchCanvasOrder;
     auto reveal = canvas.AddBehaviour<TouchReveal>();
-    reveal->Images = {
-        AddButton<LongClickLeft>(scene, canvas, lanes, 0), AddButton<LongClickDown>(scene, canvas, lanes, 1),
-        AddButton<LongClickUp>(scene, canvas, lanes, 2), AddButton<LongClickRight>(scene, canvas, lanes, 3)};
+    const float x = kFirstColumnX;
+    reveal->Images = {AddButton<LongClickLeft>(scene, canvas, lanes.right, 0, x, ""),
+                      AddButton<LongClickDown>(scene, canvas, lanes.right, 1, x, ""),
+                      AddButton<LongClickUp>(scene, canvas, lanes.right, 2, x, ""),
+                      AddButton<LongClickRight>(scene, canvas, lanes.right, 3, x, "")};
+    if (lanes.left && lanes.left->SecondPlayer) {
+        const float x2 = kSecondFirstColumnX;
+        for (auto image : {AddButton<LongClickLeftP2>(scene, canvas, lanes.left, 0, x2, "P2"),
+                           AddButton<LongClickDownP2>(scene, canvas, lanes.left, 1, x2, "P2"),
+                           AddButton<LongClickUpP2>(scene, canvas, lanes.left, 2, x2, "P2"),
+                           AddButton<LongClickRightP2>(scene, canvas, lanes.left, 3, x2, "P2")}) {
+            reveal->Images.push_back(image);
+        }
+    }
     const auto centre = [](int column) {
         return Vec2{kFirstColumnX + kColumnWidth * (static_cast<float>(column) + 0.5f),
                     kColumnBottom + kColumnHeight * 0.5f};

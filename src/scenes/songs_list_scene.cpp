@@ -6,6 +6,7 @@
 #include "core/content_paths.h"
 #include "core/game_config.h"
 #include "menus/difficulty_choice.h"
+#include "menus/players_choice.h"
 #include "menus/song_select.h"
 #include "platform/audio/audio_source.h"
 #include "scenes/song_scene_art.h"
@@ -211,6 +212,28 @@ void BuildSongsListScene(Scene& scene) {
         Ref<GameObject>(&ChosenMark(scene, difficulty->NormalButton->gameObject(), kDifficultyButton));
     difficulty->HardChosen =
         Ref<GameObject>(&ChosenMark(scene, difficulty->HardButton->gameObject(), kDifficultyButton));
+    // Against the opponent, or a second player on the left side; shown the same way.
+    auto players = header.AddBehaviour<PlayersChoice>();
+    constexpr Vec2 kPlayersButton{95.0f, 60.0f};
+    players->OnePlayerButton = MenuButton(
+        scene, header, "setOnePlayer", "1 PLAYER", {487.0f, 0.0f},
+        [players] {
+            if (players) players->setOnePlayer();
+        },
+        kPlayersButton, 13);
+    players->TwoPlayersButton = MenuButton(
+        scene, header, "setTwoPlayers", "2 PLAYERS", {587.0f, 0.0f},
+        [players] {
+            if (players) players->setTwoPlayers();
+        },
+        kPlayersButton, 13);
+    for (const Ref<Button>& button : {players->OnePlayerButton, players->TwoPlayersButton}) {
+        button->colors.disabledColor = Color::white();
+    }
+    players->OnePlayerChosen =
+        Ref<GameObject>(&ChosenMark(scene, players->OnePlayerButton->gameObject(), kPlayersButton));
+    players->TwoPlayersChosen =
+        Ref<GameObject>(&ChosenMark(scene, players->TwoPlayersButton->gameObject(), kPlayersButton));
 
     GameObject& footer = UIObject(scene, "Footer", &screen, {0.0f, -360.0f + 50.0f}, {1280.0f, 100.0f});
     AddImage(footer, kPanelDarkArt, Color{1.0f, 1.0f, 1.0f, 1.0f}, true);

@@ -3,8 +3,11 @@
 // starts, stepped by the plus / 9 and minus / 8 keys, shown for two seconds
 // after each change.
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
+
+#include <array>
 
 namespace ac {
 
@@ -23,6 +26,18 @@ public:
     static float Decibels(float volume);
 
     float volume() const { return Volume; }
+
+    // The music, vocals and effects levels (0 to 1, 1 when absent), stored
+    // as "MusicVolume", "VocalsVolume" and "EffectsVolume" and applied to the
+    // sources of each group by every volume control as its scene starts.
+    struct GroupKey {
+        AudioGroup group;
+        const char* key;
+    };
+    static const std::array<GroupKey, 3> kGroupKeys;
+    static void ApplyGroupVolumes();
+    // Applies and stores one level (not saved here).
+    static void SetGroupVolume(AudioGroup group, float volume);
     float shownSeconds() const { return activetime; }
 
     void OnStart() override;

@@ -170,6 +170,23 @@ INSTANTIATE_TEST_SUITE_P(Volumes, SourceVolume,
                          ::testing::Values(VolumeCase{1.0f, 0.5f}, VolumeCase{0.3f, 0.15f}, VolumeCase{0.0f, 0.0f},
                                            VolumeCase{2.0f, 0.5f}, VolumeCase{-1.0f, 0.0f}));
 
+// A group's level scales its sources' clips and one-shots on top of their own
+// volume; a source of no group, or of another, is left alone.
+TEST_F(SourceTest, AGroupLevelScalesItsSources) {
+    AudioSource other{mixer};
+    source.group = AudioGroup::Effects;
+    other.group = AudioGroup::Music;
+    source.clip = ConstantClip(0.5f, 4800);
+    source.volume = 0.5f;
+    other.clip = ConstantClip(0.25f, 4800);
+    AudioSource::SetGroupVolume(AudioGroup::Effects, 0.5f);
+    source.Play();
+    other.Play();
+    EXPECT_FLOAT_EQ(Left(MixFrames(mixer, 10, 10), 5), 0.5f * 0.5f * 0.5f + 0.25f);
+    AudioSource::SetGroupVolume(AudioGroup::Effects, 1.0f);
+    EXPECT_FLOAT_EQ(AudioSource::GroupVolume(AudioGroup::Effects), 1.0f);
+}
+
 TEST_F(SourceTest, AnotherClipStopsTheOldOne) {
     source.clip = ConstantClip(0.5f, 48000);
     source.Play();

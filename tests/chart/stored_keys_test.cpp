@@ -36,6 +36,15 @@ std::vector<StoredKey> GameKeys() {
             keys.push_back({"bestGrade" + std::to_string(i) + difficulty, KeyType::String});
         }
     }
+    // How players play: free play's players, the note speed, the volume
+    // groups, the feedback switches, the resume count and each player's own
+    // controls.
+    for (const char* key : {"players", "MissSound", "HitSounds", "ResumeCountdown"})
+        keys.push_back({key, KeyType::Int});
+    for (const char* key : {"NoteSpeed", "MusicVolume", "VocalsVolume", "EffectsVolume"}) {
+        keys.push_back({key, KeyType::Float});
+    }
+    for (const char* key : {"Keys1", "Keys2", "Pad1", "Pad2", "Joy1", "Joy2"}) keys.push_back({key, KeyType::String});
     // Unlock keys are built at run time from the item number.
     for (int item = 2; item <= 20; ++item) keys.push_back({"unlocked_item" + std::to_string(item), KeyType::Int});
     return keys;

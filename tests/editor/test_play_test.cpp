@@ -119,6 +119,26 @@ TEST(TestPlayFromEditorExits, ARestartTestsAgainAndAnyOtherSceneEndsTheTest) {
     ChartEditor::resume.reset();
 }
 
+// A test play from the editor is played against the opponent even when free
+// play last chose two players.
+TEST(TestPlayFromEditorExits, ATestPlayIsPlayedAloneWhateverFreePlayChose) {
+    HarnessOptions options;
+    options.registerGameScenes = true;
+    SceneHarness h(options);
+    h.engine().store().SetInt("players", 2);
+    h.Load(std::string(kChartEditorSceneName));
+    h.Step();
+    h.Tap(Key::Q);
+    ASSERT_TRUE(h.StepUntil([&] { return h.scenes().currentSceneName() == "SongScene"; }, 10));
+    h.Step();
+    ASSERT_TRUE(TestPlay::current());
+    EXPECT_TRUE(h.Find<PlayerChart>()->Bot);
+    EXPECT_FALSE(h.Find<PlayerChart>()->SecondPlayer);
+    h.Find<PauseUI>()->BackToMenu();
+    h.Step(2);
+    ChartEditor::resume.reset();
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, TestPlayFromEditor, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Autoplay" : "Keys"; });
 

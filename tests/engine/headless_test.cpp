@@ -144,7 +144,70 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"2.50 text C# minor\n", true, 1, ""},
         ScriptCase{"nan down Left\n", false, 0, "line 1: expected a time"},
         ScriptCase{"inf quit\n", false, 0, "finite"}, ScriptCase{"1 click 640 nan\n", false, 0, "X Y"},
-        ScriptCase{"1 wheel inf\n", false, 0, "wheel"}));
+        ScriptCase{"1 wheel inf\n", false, 0, "wheel"},
+        ScriptCase{"1 pad_down 0 dpleft\n1.1 pad_up 0 dpleft\n1.2 pad_down 3 start\n", true, 3, ""},
+        ScriptCase{"1 joy_down 1 3\n1.1 joy_up 1 63\n1.2 hat 1 left\n1.3 hat 1 centered\n", true, 4, ""},
+        ScriptCase{"1 pad_down 0 jump\n", false, 0, "unknown controller button"},
+        ScriptCase{"1 pad_down dpleft\n", false, 0, "device index"},
+        ScriptCase{"1 pad_down 8 a\n", false, 0, "device index"},
+        ScriptCase{"1 joy_down 0 64\n", false, 0, "joystick button"},
+        ScriptCase{"1 hat 0 sideways\n", false, 0, "hat direction"},
+        ScriptCase{"1 hat 0 up now\n", false, 0, "unexpected"}));
+
+// Scripted devices appear as device N; a hat's moves are its directions going
+// down and up; every device presses the pad keys the menus answer to, and an
+// unplugged device lets go of what it held.
+TEST(Headless, ScriptedDevicesAppearAndPressTheirControls) {
+    HarnessOptions o;
+    o.fps = 10;
+    SceneHarness h(o);
+    h.Load([](Scene&) {});
+    std::string error;
+    auto script = ParseInputScript(
+        "0.1 pad_down 2 dpleft\n"  // frame 1
+        "0.1 hat 0 up\n"
+        "0.2 hat 0 left\n"  // frame 2: up goes up, left down
+        "0.2 joy_down 0 5\n"
+        "0.3 pad_up 2 dpleft\n"  // frame 3
+        "0.3 hat 0 centered\n"
+        "0.4 pad_down 2 a\n",  // frame 4
+        &error);
+    ASSERT_TRUE(script) << error;
+    h.backend().SetScript(std::move(*script));
+    Input& in = h.input();
+    h.Step();
+    EXPECT_EQ(in.deviceKind(2), DeviceKind::Controller);
+    EXPECT_EQ(in.deviceKind(0), DeviceKind::Joystick);
+    EXPECT_EQ(in.deviceKind(1), DeviceKind::None);
+    EXPECT_TRUE(in.DeviceDown(2, *PadButtonFromName("dpleft")));
+    EXPECT_FALSE(in.DeviceDown(1, *PadButtonFromName("dpleft")));
+    EXPECT_TRUE(in.DeviceDown(-1, *PadButtonFromName("dpleft")));
+    EXPECT_NEAR(in.DeviceDownTime(2, *PadButtonFromName("dpleft")), 0.1, 1e-9);
+    EXPECT_TRUE(in.DeviceDown(0, HatControl(HatDir::Up)));
+    EXPECT_TRUE(in.MenuKeyDown(Key::LeftArrow));  // the d-pad
+    EXPECT_TRUE(in.MenuKeyDown(Key::UpArrow));    // and the hat
+    EXPECT_FALSE(in.GetKeyDown(Key::LeftArrow));  // but not the key itself
+    h.Step();
+    EXPECT_TRUE(in.DeviceUp(0, HatControl(HatDir::Up)));
+    EXPECT_TRUE(in.DeviceDown(0, HatControl(HatDir::Left)));
+    EXPECT_TRUE(in.DeviceDown(0, JoyButtonControl(5)));
+    EXPECT_EQ(in.AnyDeviceControlDown(0), JoyButtonControl(5));
+    EXPECT_TRUE(in.GetKey(Key::PadLeft));
+    h.Step();
+    EXPECT_TRUE(in.DeviceUp(2, *PadButtonFromName("dpleft")));
+    EXPECT_TRUE(in.DeviceUp(0, HatControl(HatDir::Left)));
+    EXPECT_FALSE(in.GetKey(Key::PadLeft));  // both let go of it
+    h.Step();
+    EXPECT_TRUE(in.MenuKeyDown(Key::Return));  // A
+    in.QueueDeviceRemoved(0);
+    h.Step();
+    EXPECT_TRUE(in.DeviceUp(0, JoyButtonControl(5)));
+    EXPECT_EQ(in.deviceKind(0), DeviceKind::None);
+    in.ReleaseAll();
+    h.Step();
+    EXPECT_TRUE(in.DeviceUp(2, *PadButtonFromName("a")));
+    EXPECT_FALSE(in.DeviceHeld(-1, *PadButtonFromName("a")));
+}
 
 TEST(Headless, ScriptEventsArriveInTheFirstFrameAtOrAfterTheirTime) {
     HarnessOptions o;

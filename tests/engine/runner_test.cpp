@@ -143,6 +143,17 @@ TEST_F(Runner, SongOptionStoresTheSongIndexBeforeTheFirstScene) {
     EXPECT_EQ(Store::Open(data_.path()).GetInt("play"), 29);
 }
 
+// --players 2 chooses the two-player match as free play does; the match in
+// the report says so, and its scene's labels name the players.
+TEST_F(Runner, PlayersOptionStoresTheChoiceBeforeTheFirstScene) {
+    const auto r = RunGame("--headless --report --seconds 1 --scene SongScene --song 3 --players 2", data_.path());
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(Store::Open(data_.path()).GetInt("players"), 2);
+    const nlohmann::json report = nlohmann::json::parse(r.lastLine);
+    EXPECT_EQ(report["match"]["players"], 2);
+    EXPECT_EQ(report["store"]["players"], 2);
+}
+
 struct BadCase {
     const char* name;
     std::string args;
@@ -184,6 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"song_too_high", "--headless --song 99", "--song takes a whole number from 0 to 29"},
                       BadCase{"song_negative", "--headless --song -1", "--song takes a whole number from 0 to 29"},
                       BadCase{"song_not_a_number", "--headless --song abc", "(got \"abc\")"},
+                      BadCase{"players_three", "--headless --players 3", "--players takes a whole number from 1 to 2"},
                       BadCase{"seconds_nan", "--headless --seconds nan", "--seconds takes a number of seconds"},
                       BadCase{"flag_with_a_value", "--headless --autoplay=maybe", "--autoplay is a flag"},
                       BadCase{"script_from_a_device", "--headless --input /dev/zero", "larger than 64 MB"}),

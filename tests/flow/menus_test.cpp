@@ -10,7 +10,9 @@
 #include "flow_rig.h"
 #include "hud/number_format.h"
 #include "core/content_paths.h"
+#include "lanes/player_chart.h"
 #include "menus/difficulty_choice.h"
+#include "menus/players_choice.h"
 #include "menus/home_scene_manager.h"
 #include "menus/main_menu_manager.h"
 #include "menus/songs_list_manager.h"
@@ -62,6 +64,20 @@ TEST(BackKey, InTheMainMenuClosesAPanelFirstThenGoesHome) {
     const double pressed = rig.now();
     ASSERT_TRUE(rig.StepUntilScene("TransitionScene", 2.0));
     EXPECT_NEAR(rig.loadTime() - pressed, 1.0, 2.5 / 120.0);
+    EXPECT_EQ(rig.store().GetString("nextscene"), "HomeScene");
+}
+
+// A pad in the menus: its d-pad moves the focus like the arrow keys and B is
+// the back key.
+TEST(PadInMenus, TheDPadMovesTheFocusAndBGoesBack) {
+    FlowRig rig(FlowOptions("off"));
+    rig.store().SetInt("updateok", 1);
+    rig.harness().Load("MainMenu");
+    rig.Script("0.1 pad_down 0 dpdown\n0.12 pad_up 0 dpdown\n");
+    rig.harness().StepSeconds(0.2);
+    EXPECT_TRUE(rig.harness().engine().ui().focusedObject()) << "the d-pad gave a button the focus";
+    rig.Script("0.05 pad_down 0 b\n0.07 pad_up 0 b\n");
+    ASSERT_TRUE(rig.StepUntilScene("TransitionScene", 2.0));
     EXPECT_EQ(rig.store().GetString("nextscene"), "HomeScene");
 }
 
@@ -223,6 +239,29 @@ TEST(SongList, TheChosenDifficultyIsStoredAndPlayedByTheNextSong) {
     rig.harness().Step();
     EXPECT_FALSE(rig.harness().Find<DifficultyChoice>()->HardButton->interactable);
     EXPECT_TRUE(rig.harness().Find<DifficultyChoice>()->NormalButton->interactable);
+}
+
+// Free play's 2 PLAYERS: the next song is played by two players (the left
+// side no longer plays itself); story mode plays alone again.
+TEST(SongList, TwoPlayersIsStoredAndPlayedByTheNextSongButNotByTheStory) {
+    FlowRig rig(FlowOptions("test"));
+    rig.harness().Load("SongsList");
+    rig.harness().Step();
+    EXPECT_FALSE(rig.harness().Find<PlayersChoice>()->OnePlayerButton->interactable);
+    rig.Script("0.1 tap setTwoPlayers\n0.3 tap playitem1\n");
+    ASSERT_TRUE(rig.StepUntilScene("SongScene"));
+    EXPECT_EQ(rig.store().GetInt("players"), 2);
+    rig.harness().Step();
+    EXPECT_FALSE(rig.harness().Find<PlayerChart>()->Bot);
+    EXPECT_TRUE(rig.harness().Find<PlayerChart>()->SecondPlayer);
+
+    rig.harness().Load("MainMenu");
+    rig.harness().Step();
+    rig.harness().Find<MainMenuManager>()->pressStoryMode();
+    ASSERT_TRUE(rig.StepUntilScene("SongScene", 2.0));
+    rig.harness().Step();
+    EXPECT_EQ(rig.store().GetInt("players"), 1);
+    EXPECT_TRUE(rig.harness().Find<PlayerChart>()->Bot);
 }
 
 TEST(SongList, ScrollsByWheelDragAndKeysAndFollowsTheFocus) {

@@ -208,6 +208,28 @@ TEST(Hold, OneLaneTicksOnTheThirteenthFrame) {
     EXPECT_FLOAT_EQ(m.rig.lanes->VoxVolume, 1.0f);
 }
 
+// A lane held by its key and by the player's pad at once holds once a frame,
+// and letting go of one of the two keeps the hold.
+TEST(Hold, AKeyAndAPadOnOneLaneHoldOnce) {
+    Match<RightRig> m(kExactFps);
+    m.rig.lanes->UseOwnControls = true;
+    auto [head, hold] = m.ParkHold(Direction::Left, 1.0f, 0.5f, false);
+    Input& in = m.game.engine().input();
+    const int dpleft = *PadButtonFromName("dpleft");
+    m.Key(Direction::Left, true);
+    in.QueueDeviceControl(0, DeviceKind::Controller, dpleft, true);
+    const float before = m.rig.score->Score;
+    m.game.Step(12);
+    EXPECT_FLOAT_EQ(m.rig.score->Score, before);  // not two advances a frame
+    m.Key(Direction::Left, false);
+    m.game.Step();
+    EXPECT_NEAR(m.rig.score->Score - before, 0.35f, 1e-5f);  // the pad still holds
+    EXPECT_FALSE(hold->removed());
+    in.QueueDeviceControl(0, DeviceKind::Controller, dpleft, false);
+    m.game.Step();
+    EXPECT_TRUE(hold->removed());
+}
+
 TEST(Hold, TwoLanesShareOneTickTimer) {
     Match<RightRig> m(kExactFps);
     m.ParkHold(Direction::Right, 1.0f, 0.5f, false);

@@ -215,7 +215,7 @@ struct KeySetCase {
 
 class SecondPlayerKeys : public ::testing::TestWithParam<KeySetCase> {};
 
-TEST_P(SecondPlayerKeys, TheSideWithIdOnePlaysByHandWithTheSet) {
+TEST_P(SecondPlayerKeys, ASecondPlayerPlaysTheSideWithIdOneWithTheSet) {
     const KeySetCase c = GetParam();
     const ControlList saved = SharedSettings::Player2ControlType;
     SharedSettings::Player2ControlType = MakeControlList({c.set});
@@ -224,7 +224,10 @@ TEST_P(SecondPlayerKeys, TheSideWithIdOnePlaysByHandWithTheSet) {
         LeftRig rig;
         LeftRig::Options o;
         o.id = 1;
-        game.Load([&](Scene& s) { rig.Build(s, o); });
+        game.Load([&](Scene& s) {
+            rig.Build(s, o);
+            rig.lanes->SecondPlayer = true;  // 2 PLAYERS
+        });
         game.Step();
         EXPECT_FALSE(rig.lanes->Bot);
         Ref<FallingArrow> hold = nullptr;
@@ -255,19 +258,33 @@ INSTANTIATE_TEST_SUITE_P(Sets, SecondPlayerKeys,
                                            KeySetCase{ControlType::DFJK, Key::K, Direction::Right},
                                            KeySetCase{ControlType::Keys, Key::UpArrow, Direction::Up}));
 
-TEST(SecondPlayerKeysTest, WithoutASecondPlayerTheOpponentPlaysItself) {
-    const ControlList saved = SharedSettings::Player2ControlType;
-    SharedSettings::Player2ControlType = MakeControlList();
-    {
-        HeadlessGame game;
-        LeftRig rig;
-        LeftRig::Options o;
-        o.id = 1;
-        game.Load([&](Scene& s) { rig.Build(s, o); });
-        game.Step();
-        EXPECT_TRUE(rig.lanes->Bot);
+// Handing a key set to player 2 in the settings does not turn the opponent
+// off: without a second player chosen for the match it plays itself, and the
+// set's keys do nothing on its lanes.
+TEST(SecondPlayerKeysTest, WithoutASecondPlayerTheOpponentPlaysItselfWhateverTheKeySets) {
+    for (const std::vector<ControlType>& sets :
+         {std::vector<ControlType>{}, std::vector<ControlType>{ControlType::WASD},
+          std::vector<ControlType>{ControlType::DFJK, ControlType::Keys}}) {
+        const ControlList saved = SharedSettings::Player2ControlType;
+        SharedSettings::Player2ControlType = MakeControlList(sets);
+        {
+            HeadlessGame game;
+            LeftRig rig;
+            LeftRig::Options o;
+            o.id = 1;
+            game.Load([&](Scene& s) { rig.Build(s, o); });
+            game.Step();
+            EXPECT_TRUE(rig.lanes->Bot) << sets.size();
+            Ref<FallingArrow> arrow = rig.Spawn(Direction::Left);
+            arrow->ChartSpeed = 0.0f;
+            arrow->NormalizedPosition = 0.5f;  // a press would miss it
+            for (Key k : {Key::A, Key::D, Key::LeftArrow}) game.engine().input().QueueKey(k, true);
+            game.Step();
+            EXPECT_FALSE(arrow->removed());
+            EXPECT_EQ(rig.lanes->VoxVolume, 1.0f);  // a player's press would have missed and muted it
+        }
+        SharedSettings::Player2ControlType = saved;
     }
-    SharedSettings::Player2ControlType = saved;
 }
 
 }  // namespace

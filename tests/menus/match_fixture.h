@@ -25,8 +25,16 @@ namespace ac::test {
 class ShortMatch {
 public:
     // The rate panel, drawn at random at the end, would cover the results
-    // buttons: it stays away unless a test lets it ("updateok" 0).
-    explicit ShortMatch(SongRunOptions options = ForSong(0)) : run_(options) { store().SetInt("updateok", 1); }
+    // buttons: it stays away unless a test lets it ("updateok" 0). The
+    // resume count is off unless a test stores "ResumeCountdown" itself: these
+    // tests look at the menu's own resume.
+    explicit ShortMatch(SongRunOptions options = ForSong(0)) : run_(WithoutResumeCount(std::move(options))) {
+        store().SetInt("updateok", 1);
+    }
+    static SongRunOptions WithoutResumeCount(SongRunOptions options) {
+        options.ints.try_emplace("ResumeCountdown", 0);
+        return options;
+    }
 
     SongRun& run() { return run_; }
     SceneHarness& harness() { return run_.harness(); }

@@ -157,6 +157,11 @@ TEST_F(AppRun, FocusLossAndEscapePauseTheMatchInTheWindowAndClosingItEndsTheRun)
           << "2.80 quit\n";         // the window is closed mid-match
     }
     const auto data = tmp_.path() / "data";
+    {
+        Store store = Store::Open(data);
+        store.SetInt("ResumeCountdown", 0);  // Escape resumes at once
+        ASSERT_TRUE(store.Save());
+    }
     const GameRun run = RunGame(
         "--scene SongScene --song 4 --seconds 10 --report --data " + data.string() + " --input " + script.string(),
         "arrowclash");

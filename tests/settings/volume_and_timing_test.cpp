@@ -7,12 +7,15 @@
 #include <chrono>
 #include <string>
 
+#include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
 #include "platform/audio/mixer.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/storage/store.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 #include "platform/ui/ui_rect.h"
 #include "scenes/volume_display.h"
 #include "settings/time_settings.h"
@@ -91,7 +94,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, VolumeSteps,
                                            StepCase{1.0f, Key::Alpha9, 1.0f, 1.0f, "Volume: 100.00"},
                                            StepCase{0.5f, Key::Alpha9, 0.55f, -10.7f, "Volume: 55.00"},
                                            // The keypad's minus is not the volume key.
-                                           StepCase{0.5f, Key::KeypadMinus, 0.5f, -12.0f, ""}));
+                                           StepCase{0.5f, Key::KeypadMinus, 0.5f, -12.0f, ""},
+                                           // Plus on a key of its own, and on the keypad.
+                                           StepCase{0.5f, Key::Plus, 0.55f, -10.7f, "Volume: 55.00"},
+                                           StepCase{0.5f, Key::KeypadPlus, 0.55f, -10.7f, "Volume: 55.00"}));
+
+// Typing into a text field steps no volume, but a display already shown still
+// hides on time.
+TEST_F(Volume, TheDisplayHidesOnTimeWhileATextFieldHasTheFocus) {
+    Ref<InputField> field;
+    h.engine().store().SetFloat("Volume", 0.5f);
+    h.Load([&](Scene& s) {
+        control = AddVolumeControl(s);
+        GameObject& object = s.CreateObject("Field");
+        object.AddBehaviour<UIRect>()->size = {200.0f, 40.0f};
+        field = object.AddBehaviour<InputField>();
+    });
+    h.Step();
+    h.Tap(Key::Equals);
+    ASSERT_TRUE(DisplayShown());
+    h.engine().ui().SetSelectedGameObject(Ref<GameObject>(&field->gameObject()));
+    field->Focus();
+    h.Step();
+    ASSERT_TRUE(h.engine().ui().typingInTextField());
+    h.Tap(Key::Alpha9);  // a digit typed
+    EXPECT_NEAR(control->volume(), 0.55f, 1e-6f);
+    h.StepSeconds(2.1);
+    EXPECT_FALSE(DisplayShown());
+}
+
+// The music, vocals and effects levels come from the store as the scene
+// starts (1 when absent, kept within 0..1).
+TEST_F(Volume, GroupLevelsAreReadFromTheStoreAsTheSceneStartsAndStored) {
+    h.engine().store().SetFloat("MusicVolume", 0.25f);
+    h.engine().store().SetFloat("EffectsVolume", 7.0f);
+    Open(0.5f);
+    EXPECT_FLOAT_EQ(AudioSource::GroupVolume(AudioGroup::Music), 0.25f);
+    EXPECT_FLOAT_EQ(AudioSource::GroupVolume(AudioGroup::Vocals), 1.0f);
+    EXPECT_FLOAT_EQ(AudioSource::GroupVolume(AudioGroup::Effects), 1.0f);  // clamped
+    EXPECT_FLOAT_EQ(AudioSource::GroupVolume(AudioGroup::None), 1.0f);
+    VolumeControl::SetGroupVolume(AudioGroup::Vocals, 0.4f);
+    EXPECT_FLOAT_EQ(h.engine().store().GetFloat("VocalsVolume"), 0.4f);
+    h.engine().store().DeleteAll();
+    VolumeControl::ApplyGroupVolumes();  // back to full for the tests after
+    EXPECT_FLOAT_EQ(AudioSource::GroupVolume(AudioGroup::Vocals), 1.0f);
+}
 
 TEST_F(Volume, RaisingWinsWhenBothKindsArePressedTogether) {
     Open(0.5f);

@@ -28,6 +28,7 @@
 #include "playback/chart_spawner.h"
 #include "scenes/song_report.h"
 #include "settings/time_settings.h"
+#include "support/lane_script.h"
 #include "support/song_run.h"
 
 namespace ac {
@@ -79,55 +80,7 @@ INSTANTIATE_TEST_SUITE_P(EveryRate, ArrivalsOnTheMusic, ::testing::ValuesIn(Ever
 
 // --- a scripted player pressing exactly on the music ---------------------------
 
-Key LaneKey(Direction dir) {
-    switch (dir) {
-        case Direction::Up: return Key::UpArrow;
-        case Direction::Down: return Key::DownArrow;
-        case Direction::Left: return Key::LeftArrow;
-        case Direction::Right: return Key::RightArrow;
-    }
-    return Key::None;
-}
-
-// Down at each note's arrival (game start + lead-in + the note's time); up
-// shortly after, or for a hold note once its trail has passed, but never
-// later than the lane's next note (then up and down in the same frame, which
-// keeps the key held).
-InputScript ScriptOnTheMusic(const Chart& chart, double musicStart, float speed) {
-    struct Press {
-        double down;
-        double hold;
-    };
-    std::map<Direction, std::vector<Press>> lanes;
-    for (const Note& note : chart.Notes) {
-        if (!IsLane(note.Dir) || (note.Type != NoteType::Normal && note.Type != NoteType::Trail)) continue;
-        const double hold = note.Type == NoteType::Trail ? note.TrailLenght / speed + 0.1 : 0.05;
-        lanes[note.Dir].push_back({musicStart + note.SpawnTime, hold});
-    }
-    InputScript script;
-    for (auto& [dir, presses] : lanes) {
-        std::sort(presses.begin(), presses.end(), [](const Press& a, const Press& b) { return a.down < b.down; });
-        for (std::size_t i = 0; i < presses.size(); ++i) {
-            double up = presses[i].down + presses[i].hold;
-            if (i + 1 < presses.size()) up = std::min(up, presses[i + 1].down);
-            ScriptedEvent down;
-            down.time = presses[i].down;
-            down.kind = ScriptedEvent::Kind::KeyDown;
-            down.key = LaneKey(dir);
-            ScriptedEvent release = down;
-            release.time = up;
-            release.kind = ScriptedEvent::Kind::KeyUp;
-            script.events.push_back(down);
-            script.events.push_back(release);
-        }
-    }
-    // A release at a lane's next press goes first.
-    std::stable_sort(script.events.begin(), script.events.end(), [](const ScriptedEvent& a, const ScriptedEvent& b) {
-        if (a.time != b.time) return a.time < b.time;
-        return a.kind == ScriptedEvent::Kind::KeyUp && b.kind != ScriptedEvent::Kind::KeyUp;
-    });
-    return script;
-}
+using test::ScriptOnTheMusic;
 
 class PressesOnTheMusic : public ::testing::TestWithParam<int> {};
 

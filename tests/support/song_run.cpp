@@ -28,6 +28,9 @@ SongRun::SongRun(SongRunOptions options) : harness_(MakeHarnessOptions(options))
     if (options.song) store.SetInt("play", *options.song);
     if (options.scroll) store.SetInt("scrll", *options.scroll);
     if (options.difficulty) store.SetInt("difficulty", *options.difficulty);
+    for (const auto& [key, value] : options.ints) store.SetInt(key, value);
+    for (const auto& [key, value] : options.strings) store.SetString(key, value);
+    for (const auto& [key, value] : options.floats) store.SetFloat(key, value);
     harness_.Load(std::string(kSongSceneName));
 }
 

@@ -9,6 +9,8 @@
 //   EXPECT_TRUE(run.spawner()->playing());
 
 #include <filesystem>
+#include <map>
+#include <string>
 #include <optional>
 #include <type_traits>
 
@@ -36,6 +38,10 @@ struct SongRunOptions {
     int fps = 120;
     bool captureAudio = false;
     std::filesystem::path dataFolder;  // empty: a fresh temporary folder
+    // More stored settings before the load: integers and strings by key.
+    std::map<std::string, int> ints;
+    std::map<std::string, std::string> strings;
+    std::map<std::string, float> floats;
 };
 
 // Options for one song index (absent: the key "play" is not stored).

@@ -138,6 +138,19 @@ void WriteSounds(const std::filesystem::path& assets) {
         Blip(s, 0.06, 0.11, 660, 620, 0.6);
         Finish(assets, content::kMenuBack, std::move(s), ++serial);
     }
+    // The match's feedback: a miss is a low falling thud with a little
+    // noise, a hit a bright short tick.
+    {
+        auto s = Buffer(0.22);
+        Blip(s, 0.0, 0.2, 180, 70, 0.7);
+        Whoosh(s, 0.0, 0.08, 0.25, 23);
+        Finish(assets, content::kMissSound, std::move(s), ++serial);
+    }
+    {
+        auto s = Buffer(0.06);
+        Blip(s, 0.0, 0.05, 2400, 2300, 0.5);
+        Finish(assets, content::kHitSound, std::move(s), ++serial);
+    }
 }
 
 }  // namespace ac::gen

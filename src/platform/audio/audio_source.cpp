@@ -15,6 +15,7 @@ AudioSource::AudioSource(const AudioSource& other)
       mute(other.mute),
       loop(other.loop),
       playOnAwake(other.playOnAwake),
+      group(other.group),
       mixer_(other.mixer_) {}
 
 AudioSource::~AudioSource() {
@@ -30,7 +31,14 @@ Mixer& AudioSource::mixer() {
 
 float AudioSource::gain() const {
     if (mute || !(volume > 0.0f)) return 0.0f;
-    return std::min(volume, 1.0f);
+    return std::min(volume, 1.0f) * GroupVolume(group);
+}
+
+float AudioSource::GroupVolume(AudioGroup group) { return groupVolumes_[static_cast<std::size_t>(group)]; }
+
+void AudioSource::SetGroupVolume(AudioGroup group, float volume) {
+    if (group == AudioGroup::None) return;
+    groupVolumes_[static_cast<std::size_t>(group)] = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
 }
 
 bool AudioSource::ownVoice() const { return voice_ && voiceClip_ == clip.get(); }

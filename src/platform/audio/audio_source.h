@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -9,6 +11,10 @@
 namespace ac {
 
 class AudioClip;
+
+// The volume groups a source may belong to, each with its own level for the
+// whole run on top of the source's volume (and under the master volume).
+enum class AudioGroup : std::uint8_t { None, Music, Vocals, Effects };
 
 // Plays clips through the mixer: one main clip (play, schedule, pause,
 // resume, stop, seek) plus any number of one-shots over it.
@@ -28,6 +34,12 @@ public:
     bool mute = false;    // silences the main clip and the one-shots; they go on playing
     bool loop = false;
     bool playOnAwake = false;  // Play() whenever the source becomes active and enabled
+    AudioGroup group = AudioGroup::None;
+
+    // The level of a group, 0 to 1 (1 at start; None is always 1). Sources
+    // pick a change up after the frame's updates.
+    static float GroupVolume(AudioGroup group);
+    static void SetGroupVolume(AudioGroup group, float volume);
 
     // The engine's mixer (ac::audio()), looked up on first use.
     AudioSource() = default;
@@ -83,6 +95,7 @@ private:
 
     Mixer& mixer();
     float gain() const;
+    static inline std::array<float, 4> groupVolumes_{1.0f, 1.0f, 1.0f, 1.0f};
     // Brings the mixer in line with the fields; drops voices that are done.
     void Sync();
     void StartVoice(double dspTime);

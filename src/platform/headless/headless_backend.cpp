@@ -15,6 +15,23 @@ namespace {
 constexpr int kMixChunkFrames = 4096;
 // A scripted event is due this close to its time (rounding of t * fps).
 constexpr double kEventSlack = 1e-9;
+
+// A scripted device appears as device N with its first event.
+void QueueDeviceEvent(Input& input, const ScriptedEvent& e) {
+    using K = ScriptedEvent::Kind;
+    switch (e.kind) {
+        case K::PadDown:
+        case K::PadUp:
+            input.QueueDeviceControl(e.device, DeviceKind::Controller, e.control, e.kind == K::PadDown, e.time);
+            break;
+        case K::JoyDown:
+        case K::JoyUp:
+            input.QueueDeviceControl(e.device, DeviceKind::Joystick, e.control, e.kind == K::JoyDown, e.time);
+            break;
+        case K::Hat: input.QueueHat(e.device, static_cast<std::uint8_t>(e.control), e.time); break;
+        default: break;
+    }
+}
 }  // namespace
 
 HeadlessBackend::HeadlessBackend(int fps) : fps_(std::max(fps, 1)) {}
@@ -122,6 +139,11 @@ void HeadlessBackend::PollEvents(Input& input) {
             case K::Wheel: input.QueueWheel(e.position); break;
             case K::Text: input.QueueText(e.text); break;
             case K::FocusLost: input.QueueFocusLost(); break;
+            case K::PadDown:
+            case K::PadUp:
+            case K::JoyDown:
+            case K::JoyUp:
+            case K::Hat: QueueDeviceEvent(input, e); break;
             case K::Stall: StallNextFrame(e.seconds); break;
             case K::Quit:
                 if (engine_) engine_->RequestQuit();

@@ -140,6 +140,7 @@ enum class Key : std::uint8_t {
     PadY,
     PadStart,
     PadBack,
+    Plus,  // a + key of its own (on the main keyboard)
     Count
 };
 
@@ -152,6 +153,34 @@ std::string_view KeyName(Key key);
 std::optional<Key> KeyFromName(std::string_view name);
 
 inline constexpr double kNoEventTime = std::numeric_limits<double>::quiet_NaN();
+
+// Game controllers and plain joysticks (dance pads among them). Devices are
+// numbered from 0 in the order they were connected; a number freed by an
+// unplugged device goes to the next one. Every control of a device is one
+// code: a game controller button by SDL's numbering (0 "a" to 20
+// "touchpad", named as SDL names them), a plain joystick's button K
+// (kJoyButtonBase + K) or one direction of its hat (kHatBase + HatDir).
+enum class DeviceKind : std::uint8_t { None, Controller, Joystick };
+// Directions in the order of the hat's bits (up 1, right 2, down 4, left 8).
+enum class HatDir : std::uint8_t { Up, Right, Down, Left };
+inline constexpr int kPadButtonCount = 21;
+inline constexpr int kJoyButtonBase = 32;
+inline constexpr int kJoyButtonCount = 64;
+inline constexpr int kHatBase = kJoyButtonBase + kJoyButtonCount;
+inline constexpr int kDeviceControlCount = kHatBase + 4;
+inline constexpr int kMaxDevices = 8;
+
+constexpr int JoyButtonControl(int k) { return kJoyButtonBase + k; }
+constexpr int HatControl(HatDir dir) { return kHatBase + static_cast<int>(dir); }
+// SDL's name of a game controller button ("a", "dpleft", "start"); empty out of range.
+std::string_view PadButtonName(int button);
+std::optional<int> PadButtonFromName(std::string_view name);
+// "left", "down", "up", "right" or "centered" as the hat's bits.
+std::optional<std::uint8_t> HatFromName(std::string_view name);
+// A control as stored in the settings and shown to the player: the pad
+// button's name, "joy3" for joystick button 3, "hatleft" for a hat direction.
+std::string DeviceControlName(int control);
+std::optional<int> DeviceControlFromName(std::string_view name);
 
 struct PointerEvent {
     enum class Type : std::uint8_t { Down, Up, Move };
@@ -200,6 +229,22 @@ public:
     // Replaces (or adds) the keys of a named button.
     void SetButtonKeys(std::string_view button, std::vector<Key> keys);
 
+    // Devices (see DeviceKind). `device` -1 asks every device at once: the
+    // earliest press, the latest release.
+    DeviceKind deviceKind(int device) const;
+    bool DeviceDown(int device, int control) const;
+    bool DeviceHeld(int device, int control) const;
+    bool DeviceUp(int device, int control) const;
+    double DeviceDownTime(int device, int control) const;
+    double DeviceUpTime(int device, int control) const;
+    // The first control of any kind that went down this frame on the device
+    // (-1: any), for the mapping screen; -1 when none did.
+    int AnyDeviceControlDown(int device = -1) const;
+    // The menus' keys: the arrow keys, Return and Escape, or what stands for
+    // them on a device: the d-pad (or a hat), A and B.
+    bool MenuKeyDown(Key key) const;
+    bool RawMenuKeyDown(Key key) const;
+
     // Wheel movement this frame (y > 0 away from the user).
     Vec2 mouseWheel() const { return muted_ ? Vec2{} : wheel_; }
     // Where the mouse (or the last touch) was last seen.
@@ -221,6 +266,15 @@ public:
     void QueuePointer(PointerEvent::Type type, Vec2 position, int pointerId = -1, double time = kNoEventTime);
     void QueueText(std::string_view utf8);
     void QueueFocusLost();
+    // A device came or went (an unplugged device lets go of what it held).
+    // A control of a device not known yet brings the device with it.
+    void QueueDeviceAdded(int device, DeviceKind kind);
+    void QueueDeviceRemoved(int device);
+    void QueueDeviceControl(int device, DeviceKind kind, int control, bool down, double time = kNoEventTime);
+    // A joystick's hat now points at `bits` (0 centred; HatDir bits).
+    void QueueHat(int device, std::uint8_t bits, double time = kNoEventTime);
+    // Every device lets go of all it holds (the window lost the focus).
+    void QueueReleaseDevices();
 
     // Engine: applies the queued events as this frame's input.
     void BeginFrame();
@@ -230,9 +284,23 @@ public:
 
 private:
     struct Queued {
-        enum class Kind : std::uint8_t { Key, Wheel, Pointer, Text, FocusLost };
+        enum class Kind : std::uint8_t {
+            Key,
+            Wheel,
+            Pointer,
+            Text,
+            FocusLost,
+            DeviceAdded,
+            DeviceRemoved,
+            DeviceControl,
+            Hat,
+            ReleaseDevices
+        };
         Kind kind = Kind::Key;
         Key key = Key::None;
+        int device = 0;
+        int control = 0;  // or the hat's bits
+        DeviceKind deviceKind = DeviceKind::None;
         bool down = false;
         double time = kNoEventTime;
         PointerEvent pointer;
@@ -243,7 +311,21 @@ private:
         std::string name;
         std::vector<Key> keys;
     };
+    struct Device {
+        DeviceKind kind = DeviceKind::None;
+        std::bitset<kDeviceControlCount> held, down, up;
+        std::array<double, kDeviceControlCount> downTime{}, upTime{};
+    };
     static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
+    void ApplyKey(Key key, bool down, double time);
+    void ApplyDeviceControl(int device, DeviceKind kind, int control, bool down, double time);
+    // The key a device's control also stands for (the d-pad for the pad keys), or None.
+    static Key AliasKey(int control);
+    bool AliasStillHeld(Key key) const;
+    const Device* FindDevice(int device) const;
+    bool DeviceState(int device, int control, std::bitset<kDeviceControlCount> Device::*which) const;
+    template <class Went, class Pick>
+    double DeviceTime(int device, int control, Went went, Pick pick) const;
     const Button* FindButton(std::string_view name) const;
     template <class Went, class At, class Pick>
     double ButtonTime(std::string_view button, Went went, At at, Pick pick) const;
@@ -260,6 +342,7 @@ private:
     bool focusLost_ = false;
     std::vector<Queued> queue_;
     std::vector<Button> buttons_;
+    std::array<Device, kMaxDevices> devices_{};
 };
 
 }  // namespace ac

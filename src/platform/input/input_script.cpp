@@ -61,6 +61,39 @@ bool ParsePoint(std::string_view& rest, ScriptedEvent& e, std::string& why) {
     return true;
 }
 
+// "N BUTTON" (pad_*), "N K" (joy_*) or "N DIR" (hat).
+bool ParseDeviceControl(std::string_view& rest, ScriptedEvent& e, std::string& why) {
+    using K = ScriptedEvent::Kind;
+    if (!ParseNumber(NextWord(rest), e.device) || e.device < 0 || e.device >= kMaxDevices) {
+        why = "expected a device index from 0 to " + std::to_string(kMaxDevices - 1);
+        return false;
+    }
+    const std::string_view word = NextWord(rest);
+    if (e.kind == K::PadDown || e.kind == K::PadUp) {
+        const auto button = PadButtonFromName(word);
+        if (!button) {
+            why = "unknown controller button \"" + std::string(word) + "\"";
+            return false;
+        }
+        e.control = *button;
+    } else if (e.kind == K::Hat) {
+        const auto bits = HatFromName(word);
+        if (!bits) {
+            why = "expected a hat direction (left, down, up, right, centered)";
+            return false;
+        }
+        e.control = *bits;
+    } else {
+        int k = -1;
+        if (!ParseNumber(word, k) || k < 0 || k >= kJoyButtonCount) {
+            why = "expected a joystick button from 0 to " + std::to_string(kJoyButtonCount - 1);
+            return false;
+        }
+        e.control = JoyButtonControl(k);
+    }
+    return true;
+}
+
 bool ParseLine(std::string_view line, ScriptedEvent& e, std::string& why) {
     std::string_view rest = line;
     if (!ParseNumber(NextWord(rest), e.time) || e.time < 0) {
@@ -89,6 +122,11 @@ bool ParseLine(std::string_view line, ScriptedEvent& e, std::string& why) {
         {"press_on", K::PressOn},
         {"release_on", K::ReleaseOn},
         {"focus_lost", K::FocusLost},
+        {"pad_down", K::PadDown},
+        {"pad_up", K::PadUp},
+        {"joy_down", K::JoyDown},
+        {"joy_up", K::JoyUp},
+        {"hat", K::Hat},
     };
     const auto it = std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const Verb& v) { return v.name == verb; });
     if (it == std::end(kVerbs)) {
@@ -143,7 +181,12 @@ bool ParseLine(std::string_view line, ScriptedEvent& e, std::string& why) {
             }
             break;
         case K::FocusLost:
-        case K::Quit: break;
+        case K::Quit:
+        case K::PadDown:
+        case K::PadUp:
+        case K::JoyDown:
+        case K::JoyUp:
+        case K::Hat: break;
         case K::TapOn:
         case K::PressOn:
         case K::ReleaseOn: {
@@ -160,6 +203,7 @@ bool ParseLine(std::string_view line, ScriptedEvent& e, std::string& why) {
             break;
         }
     }
+    if (e.namesDevice() && !ParseDeviceControl(rest, e, why)) return false;
     if (!Trim(rest).empty()) {
         why = "unexpected \"" + std::string(Trim(rest)) + "\"";
         return false;

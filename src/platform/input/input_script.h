@@ -23,6 +23,16 @@
 //   3.00 focus_lost           the window loses the focus (the app goes to the background)
 //   5.00 stall 2              the next frame lasts 2 s (a stalled process);
 //                             in a window the main thread sleeps that long
+//   6.00 pad_down 0 dpleft    game controller 0's button goes down (SDL's
+//                             names: a, b, x, y, back, start, dpup, dpdown,
+//                             dpleft, dpright, leftshoulder, ...)
+//   6.10 pad_up 0 dpleft      and up
+//   6.20 joy_down 1 3         plain joystick 1's button 3 goes down
+//   6.30 joy_up 1 3
+//   6.40 hat 1 left           joystick 1's hat points left (left, down, up,
+//                             right, or centered)
+//                             A device that is not there yet appears as
+//                             device N with its first event.
 //   9.00 quit                 ask the engine to quit
 // Events keep their order when several fall in one frame.
 
@@ -53,7 +63,12 @@ struct ScriptedEvent {
         TapOn,
         PressOn,
         ReleaseOn,
-        FocusLost
+        FocusLost,
+        PadDown,
+        PadUp,
+        JoyDown,
+        JoyUp,
+        Hat
     };
     double time = 0.0;
     Kind kind = Kind::KeyDown;
@@ -62,6 +77,13 @@ struct ScriptedEvent {
     int pointerId = -1;
     std::string text;      // typed text, or the UI object's name of tap, press_on, release_on
     double seconds = 0.0;  // stall length
+    int device = 0;        // pad_*, joy_*, hat: the device's index
+    int control = 0;       // its control (input.h device codes), or the hat's bits
+
+    bool namesDevice() const {
+        return kind == Kind::PadDown || kind == Kind::PadUp || kind == Kind::JoyDown || kind == Kind::JoyUp ||
+               kind == Kind::Hat;
+    }
 
     bool namesTarget() const { return kind == Kind::TapOn || kind == Kind::PressOn || kind == Kind::ReleaseOn; }
     std::string_view verb() const;

@@ -51,6 +51,7 @@ constexpr std::pair<SDL_Keycode, Key> kKeys[] = {
     {SDLK_RALT, Key::RightAlt},
     {SDLK_MINUS, Key::Minus},
     {SDLK_EQUALS, Key::Equals},
+    {SDLK_PLUS, Key::Plus},
     {SDLK_COMMA, Key::Comma},
     {SDLK_PERIOD, Key::Period},
     {SDLK_SLASH, Key::Slash},

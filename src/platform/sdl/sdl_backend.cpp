@@ -191,13 +191,7 @@ void SdlBackend::Attach(Engine& engine) {
     loadingStart_ = Now();
     ShowLoading();
 
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        if (SDL_IsGameController(i)) {
-            if (SDL_GameController* pad = SDL_GameControllerOpen(i)) {
-                pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
-            }
-        }
-    }
+    // Devices already plugged in arrive as device-added events at the first poll.
 
     Mixer& mixer = engine.audio();
     // SDL's dummy driver paces its callback by sleeping, so its clock lags and
@@ -249,8 +243,11 @@ void SdlBackend::Detach() {
         }
         screenshot_.clear();
     }
-    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
-    pads_.clear();
+    for (auto& [id, device] : devices_) {
+        if (device.pad) SDL_GameControllerClose(device.pad);
+        if (device.joystick) SDL_JoystickClose(device.joystick);
+    }
+    devices_.clear();
     frame_.reset();
     text_.reset();
     textures_.reset();
@@ -381,10 +378,12 @@ void SdlBackend::SetInputScript(const InputScript& script) {
 
 void SdlBackend::PushKey(Key key, bool down) {
     SDL_Event e{};
-    if (const int button = PadButtonFor(key); button != SDL_CONTROLLER_BUTTON_INVALID) {
-        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-        e.cbutton.button = static_cast<Uint8>(button);
-        e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    if (PadButtonFor(key) != SDL_CONTROLLER_BUTTON_INVALID) {
+        ScriptedEvent pad;
+        pad.kind = down ? ScriptedEvent::Kind::KeyDown : ScriptedEvent::Kind::KeyUp;
+        pad.key = key;
+        scriptedDevice_.push_back(pad);
+        return;
     } else {
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
@@ -478,6 +477,11 @@ void SdlBackend::PushScripted() {
                 SDL_PushEvent(&f);
                 break;
             }
+            case Kind::PadDown:
+            case Kind::PadUp:
+            case Kind::JoyDown:
+            case Kind::JoyUp:
+            case Kind::Hat: scriptedDevice_.push_back(e); break;
             case Kind::Stall: std::this_thread::sleep_for(std::chrono::duration<double>(e.seconds)); break;
             case Kind::Quit: {
                 SDL_Event q{};
@@ -507,6 +511,56 @@ void SdlBackend::PushScripted() {
     }
 }
 
+void SdlBackend::OpenDevice(int deviceIndex, Input& input) {
+    OpenedDevice opened;
+    if (SDL_IsGameController(deviceIndex)) {
+        opened.pad = SDL_GameControllerOpen(deviceIndex);
+        if (!opened.pad) return;
+    } else {
+        opened.joystick = SDL_JoystickOpen(deviceIndex);
+        if (!opened.joystick) return;
+    }
+    SDL_Joystick* joystick = opened.pad ? SDL_GameControllerGetJoystick(opened.pad) : opened.joystick;
+    const int instance = SDL_JoystickInstanceID(joystick);
+    if (devices_.count(instance)) {  // announced twice
+        if (opened.pad) SDL_GameControllerClose(opened.pad);
+        if (opened.joystick) SDL_JoystickClose(opened.joystick);
+        return;
+    }
+    // The lowest number no open device holds.
+    for (bool taken = true; taken; ++opened.slot) {
+        taken =
+            std::any_of(devices_.begin(), devices_.end(), [&](const auto& d) { return d.second.slot == opened.slot; });
+        if (!taken) break;
+    }
+    if (opened.slot >= kMaxDevices) {
+        if (opened.pad) SDL_GameControllerClose(opened.pad);
+        if (opened.joystick) SDL_JoystickClose(opened.joystick);
+        return;
+    }
+    const char* name = SDL_JoystickName(joystick);
+    LogLine("input: " + std::string(opened.pad ? "game controller" : "joystick") + " \"" + (name ? name : "?") +
+            "\" is device " + std::to_string(opened.slot));
+    input.QueueDeviceAdded(opened.slot, opened.pad ? DeviceKind::Controller : DeviceKind::Joystick);
+    devices_[instance] = opened;
+}
+
+void SdlBackend::CloseDevice(int instanceId, Input& input) {
+    const auto it = devices_.find(instanceId);
+    if (it == devices_.end()) return;
+    LogLine("input: device " + std::to_string(it->second.slot) + " was unplugged");
+    input.QueueDeviceRemoved(it->second.slot);
+    if (it->second.pad) SDL_GameControllerClose(it->second.pad);
+    if (it->second.joystick) SDL_JoystickClose(it->second.joystick);
+    devices_.erase(it);
+}
+
+int SdlBackend::DeviceSlot(int instanceId, bool controller) const {
+    const auto it = devices_.find(instanceId);
+    if (it == devices_.end() || (it->second.pad != nullptr) != controller) return -1;
+    return it->second.slot;
+}
+
 void SdlBackend::QueueKey(Input& input, Key key, bool down) {
     held_[static_cast<std::size_t>(key)] = down;
     input.QueueKey(key, down, eventTime_);
@@ -525,6 +579,24 @@ void SdlBackend::PollEvents(Input& input) {
         HandleEvent(event, input);
     }
     eventTime_ = kNoEventTime;
+    using Kind = ScriptedEvent::Kind;
+    for (const ScriptedEvent& e : scriptedDevice_) {
+        switch (e.kind) {
+            case Kind::KeyDown:
+            case Kind::KeyUp: QueueKey(input, e.key, e.kind == Kind::KeyDown); break;
+            case Kind::PadDown:
+            case Kind::PadUp:
+                input.QueueDeviceControl(e.device, DeviceKind::Controller, e.control, e.kind == Kind::PadDown, now);
+                break;
+            case Kind::JoyDown:
+            case Kind::JoyUp:
+                input.QueueDeviceControl(e.device, DeviceKind::Joystick, e.control, e.kind == Kind::JoyDown, now);
+                break;
+            case Kind::Hat: input.QueueHat(e.device, static_cast<std::uint8_t>(e.control), now); break;
+            default: break;
+        }
+    }
+    scriptedDevice_.clear();
 }
 
 void SdlBackend::HandleEvent(const SDL_Event& e, Input& input) {
@@ -574,21 +646,28 @@ void SdlBackend::HandleEvent(const SDL_Event& e, Input& input) {
             if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
             break;
         }
-        case SDL_CONTROLLERDEVICEADDED:
-            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
-                pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
-            }
-            break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
-                SDL_GameControllerClose(it->second);
-                pads_.erase(it);
-            }
-            break;
+        // A game controller also arrives and goes as a joystick: handled once, here.
+        case SDL_JOYDEVICEADDED: OpenDevice(e.jdevice.which, input); break;
+        case SDL_JOYDEVICEREMOVED: CloseDevice(e.jdevice.which, input); break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            if (Key key = KeyFromPadButton(e.cbutton.button); key != Key::None) {
-                QueueKey(input, key, e.type == SDL_CONTROLLERBUTTONDOWN);
+            if (const int slot = DeviceSlot(e.cbutton.which, true); slot >= 0) {
+                input.QueueDeviceControl(slot, DeviceKind::Controller, e.cbutton.button,
+                                         e.type == SDL_CONTROLLERBUTTONDOWN, eventTime_);
+            }
+            break;
+        // A game controller's joystick events are its buttons again, by other numbers.
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP:
+            if (const int slot = DeviceSlot(e.jbutton.which, false); slot >= 0 && e.jbutton.button < kJoyButtonCount) {
+                input.QueueDeviceControl(slot, DeviceKind::Joystick, JoyButtonControl(e.jbutton.button),
+                                         e.type == SDL_JOYBUTTONDOWN, eventTime_);
+            }
+            break;
+        case SDL_JOYHATMOTION:
+            // Dance pads report their arrows on the first hat.
+            if (const int slot = DeviceSlot(e.jhat.which, false); slot >= 0 && e.jhat.hat == 0) {
+                input.QueueHat(slot, e.jhat.value, eventTime_);
             }
             break;
         case SDL_WINDOWEVENT:
@@ -598,6 +677,7 @@ void SdlBackend::HandleEvent(const SDL_Event& e, Input& input) {
                 for (std::size_t k = 0; k < held_.size(); ++k) {
                     if (held_[k]) QueueKey(input, static_cast<Key>(k), false);
                 }
+                input.QueueReleaseDevices();
                 input.QueueFocusLost();
             }
             break;

@@ -50,6 +50,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 typedef struct _SDL_GameController SDL_GameController;
+typedef struct _SDL_Joystick SDL_Joystick;
 union SDL_Event;
 
 namespace ac {
@@ -141,6 +142,10 @@ public:
 private:
     void HandleEvent(const SDL_Event& event, Input& input);
     void QueueKey(Input& input, Key key, bool down);
+    // Devices: opened on arrival under the lowest free device number.
+    void OpenDevice(int deviceIndex, Input& input);
+    void CloseDevice(int instanceId, Input& input);
+    int DeviceSlot(int instanceId, bool controller) const;
     Vec2 WindowToReference(float x, float y) const;
     int PointerForFinger(std::int64_t finger, bool allocate);
     void StepSilentAudio();
@@ -173,7 +178,15 @@ private:
     bool sceneFrameLogged_ = false;
     std::int64_t imagesOfLoad_ = -1;  // the scene load whose images were fetched
     bool laterImagesDue_ = false;     // the images a new scene may show later are to be fetched
-    std::map<int, SDL_GameController*> pads_;
+    struct OpenedDevice {
+        int slot = 0;
+        SDL_GameController* pad = nullptr;  // a game controller; else a plain joystick
+        SDL_Joystick* joystick = nullptr;
+    };
+    std::map<int, OpenedDevice> devices_;  // by SDL's instance id
+    // Scripted device events and pad keys, handed straight to the input at
+    // the next poll: SDL has no device to send them from.
+    std::vector<ScriptedEvent> scriptedDevice_;
     std::bitset<kKeyCount> held_;      // keys this backend reported down and not up yet
     double eventTime_ = kNoEventTime;  // Now() of the event being handled
     std::int64_t underrunsLogged_ = 0;

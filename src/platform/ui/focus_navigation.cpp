@@ -78,9 +78,9 @@ void UISystem::NavigateFocus(const Input& input) {
     };
     static constexpr Arrow kArrows[] = {
         {Key::LeftArrow, -1, 0}, {Key::RightArrow, 1, 0}, {Key::UpArrow, 0, 1}, {Key::DownArrow, 0, -1}};
-    const bool enter = input.RawKeyDown(Key::Return) || input.RawKeyDown(Key::KeypadEnter);
+    const bool enter = input.RawMenuKeyDown(Key::Return) || input.RawKeyDown(Key::KeypadEnter);
     bool arrow = false;
-    for (const Arrow& a : kArrows) arrow = arrow || input.RawKeyDown(a.key);
+    for (const Arrow& a : kArrows) arrow = arrow || input.RawMenuKeyDown(a.key);
     if (!enter && !arrow && !focus_) return;
 
     const std::vector<GameObject*> candidates = FocusCandidates();
@@ -96,7 +96,7 @@ void UISystem::NavigateFocus(const Input& input) {
             current = FirstOf(candidates);
         } else {
             for (const Arrow& a : kArrows) {
-                if (!input.RawKeyDown(a.key)) continue;
+                if (!input.RawMenuKeyDown(a.key)) continue;
                 const Vec2 from = CentreOf(*current);
                 GameObject* best = nullptr;
                 float bestDistance = std::numeric_limits<float>::infinity();
