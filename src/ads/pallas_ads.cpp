@@ -81,7 +81,10 @@ void PallasAds::LoadPallasRewardedAd() {
 }
 
 void PallasAds::ShowPallasRewardedAd() {
-    if (isPallasEnabled) ads().Show(_rewardedId, this);
+    if (isPallasEnabled)
+        ads().Show(_rewardedId, this);
+    else
+        AdRequests::RewardUnavailable.Fire(NoReward::AdsOff);
 }
 
 void PallasAds::OnAdLoaded(const std::string&) {}
@@ -92,6 +95,7 @@ void PallasAds::OnAdFailedToLoad(const std::string& placement, AdLoadError error
 
 void PallasAds::OnShowFailure(const std::string& placement, AdShowError error, const std::string& message) {
     LogLine("Error showing Ad Unit " + placement + ": " + std::string(NameOf(error)) + " - " + message);
+    if (placement == _rewardedId) AdRequests::RewardUnavailable.Fire(NoReward::ShowFailed);
 }
 
 void PallasAds::OnShowStart(const std::string&) {}

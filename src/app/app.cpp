@@ -41,10 +41,10 @@ std::string KindOf(const fs::file_status& status) {
     }
 }
 
-// The data folder given with --data, made when missing; what is wrong with
-// it, or "" when it can hold the game's files. A file, a device or a FIFO
-// there would run a game that saves nothing.
-std::string PrepareDataFolder(const fs::path& folder) {
+// The data folder given with --data: what is wrong with it, or "" when it can
+// hold the game's files. A file, a device or a FIFO there would run a game
+// that saves nothing. With `make`, a missing folder is made.
+std::string CheckDataFolder(const fs::path& folder, bool make) {
     std::error_code ec;
     const fs::file_status status = fs::status(folder, ec);
     if (fs::exists(status)) {
@@ -57,6 +57,7 @@ std::string PrepareDataFolder(const fs::path& folder) {
     if (fs::is_symlink(fs::symlink_status(folder, ec))) {
         return "--data: " + folder.string() + " is a symlink to nothing";
     }
+    if (!make) return {};
     fs::create_directories(folder, ec);
     if (std::error_code checkEc; !fs::is_directory(folder, checkEc)) {
         return "--data: cannot create the folder " + folder.string() + (ec ? " (" + ec.message() + ")" : "");
@@ -111,9 +112,11 @@ std::unique_ptr<ac::Backend> MakeBackend(const ac::CommandLine& cl, std::string&
         if (cl.audioOut) backend->SetAudioOut(*cl.audioOut);
         return backend;
     }
-    auto backend = ac::MakeSdlBackend();
+    std::string why;
+    auto backend = ac::MakeSdlBackend({}, &why);
     if (!backend) {
-        error = "the window could not be opened (see the log); --headless runs without one";
+        error = "no display to open the window on (" + why +
+                "); run it on a desktop, or add --headless to run it without a window";
         return nullptr;
     }
     if (script) static_cast<ac::sdl::SdlBackend&>(*backend).SetInputScript(*script);
@@ -146,14 +149,16 @@ int RunGuarded(int argc, char** argv, const AppScenes& scenes) {
     if (cl.scene) error = CheckScene(first, scenes);
     const fs::path assets = cl.assetsFolder ? *cl.assetsFolder : FindAssets();
     if (error.empty()) error = CheckAssets(assets, cl.assetsFolder ? "--assets: " : "the shipped assets: ");
-    if (error.empty() && cl.dataFolder) error = PrepareDataFolder(*cl.dataFolder);
+    if (error.empty() && cl.dataFolder) error = CheckDataFolder(*cl.dataFolder, false);
     if (!error.empty()) {
         std::fprintf(stderr, "arrowclash: %s\n", error.c_str());
         return 2;
     }
 
     auto backend = MakeBackend(cl, error);
-    if (!backend) {
+    // The folder is made only once there is a game to run in it.
+    if (backend && cl.dataFolder) error = CheckDataFolder(*cl.dataFolder, true);
+    if (!backend || !error.empty()) {
         std::fprintf(stderr, "arrowclash: %s\n", error.c_str());
         return 2;
     }
@@ -190,6 +195,7 @@ int RunGuarded(int argc, char** argv, const AppScenes& scenes) {
             engine.store().Save();
         }
         engine.scenes().LoadNow(first);
+        if (scenes.startRun) scenes.startRun(engine.scenes().current());
 
         // Headless: a whole number of frames, the first at or past S seconds.
         // "--seconds inf" sets no limit: the run goes on until it is quit.

@@ -9,6 +9,7 @@
 
 namespace ac {
 
+class Scene;
 class SceneManager;
 
 struct AppScenes {
@@ -17,6 +18,9 @@ struct AppScenes {
     // Every name registerAll registers: --scene is checked against it before
     // the data folder is touched.
     std::span<const std::string_view> names;
+    // Once the run's first scene is built, whichever it is: adds what the run
+    // holds from its start (services the first scene of the menus sets up).
+    void (*startRun)(Scene& first) = nullptr;
 };
 
 // The process's exit status: 0, 2 for a bad command line, scene name, data or

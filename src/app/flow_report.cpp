@@ -30,7 +30,8 @@ nlohmann::json StoreSection(Engine& engine) {
 
 nlohmann::json AdsSection(Engine& engine) {
     const AdStats& s = engine.ads().stats();
-    return {{"interstitials", s.interstitialsShown},
+    return {{"initialized", engine.ads().isInitialized()},
+            {"interstitials", s.interstitialsShown},
             {"rewarded_completed", s.rewardedCompleted},
             {"rewarded_skipped", s.rewardedSkipped},
             {"failures", s.failures}};

@@ -13,7 +13,8 @@ class Engine;
 nlohmann::json ScenesSection(Engine& engine);
 // {"play": 3, "nextscene": "SongScene", ...}: every stored key with its value.
 nlohmann::json StoreSection(Engine& engine);
-// {"interstitials": n, "rewarded_completed": n, "rewarded_skipped": n, "failures": n}
+// {"initialized": true, "interstitials": n, "rewarded_completed": n,
+//  "rewarded_skipped": n, "failures": n}
 nlohmann::json AdsSection(Engine& engine);
 
 // Offers all three to the run report under "scenes", "store" and "ads".

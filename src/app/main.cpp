@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "platform/engine/engine.h"
+#include "scenes/run_services.h"
 #include "scenes/scenes.h"
 #include "settings/stored_screen.h"
 
@@ -16,4 +17,6 @@ void StartGame(ac::SceneManager& scenes) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return ac::RunApp(argc, argv, {StartGame, ac::FirstScene(), ac::SceneNames()}); }
+int main(int argc, char** argv) {
+    return ac::RunApp(argc, argv, {StartGame, ac::FirstScene(), ac::SceneNames(), ac::StartRunIn});
+}

@@ -30,6 +30,13 @@ public:
     // Fired after a reward stored an unlock: a live song list shows it.
     static inline Event<> UnlocksChanged;
 
+    // Why a rewarded advertisement asked for cannot come: advertisements are
+    // off (or the game holds no wrapper), or the service failed to show one.
+    enum class NoReward { AdsOff, ShowFailed };
+    // Fired when an unlock request can lead to no reward, so that the screen
+    // that asked can say so instead of waiting in silence.
+    static inline Event<NoReward> RewardUnavailable;
+
 private:
     static inline AdRequests* (*finder_)() = nullptr;
 };

@@ -22,7 +22,10 @@ void ToPassValue::tryitem(int n) { unlockSongPallas(n); }
 
 void ToPassValue::unlockSongPallas(int number) {
     store().SetInt("unlockSong", number);
-    if (AdRequests* ads = AdRequests::Find()) ads->ShowPallasRewardedAd();
+    if (AdRequests* ads = AdRequests::Find())
+        ads->ShowPallasRewardedAd();
+    else
+        AdRequests::RewardUnavailable.Fire(AdRequests::NoReward::AdsOff);
 }
 
 }  // namespace ac

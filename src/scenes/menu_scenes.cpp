@@ -3,12 +3,6 @@
 
 #include "scenes/menu_scenes.h"
 
-#include <cctype>
-
-#include "ads/ad_manager.h"
-#include "ads/pallas_ads.h"
-#include "ads/pallas_ads_manager.h"
-#include "core/content_paths.h"
 #include "core/game_config.h"
 #include "menus/enable_images_on_start.h"
 #include "menus/go_to_next_scene.h"
@@ -17,13 +11,11 @@
 #include "menus/main_menu_manager.h"
 #include "menus/scene_names.h"
 #include "menus/splash_screen.h"
-#include "platform/services/ad_service.h"
 #include "platform/engine/engine.h"
 #include "platform/core/scene.h"
 #include "scenes/menu_ui.h"
-#include "scenes/song_scene_art.h"
+#include "scenes/run_services.h"
 #include "scenes/volume_display.h"
-#include "core/song_table.h"
 
 namespace ac {
 
@@ -33,41 +25,13 @@ namespace {
 
 constexpr std::string_view kMenuBackdrop = "art/stage/bg3";
 
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-// What the ad panels show: posters of the game's own songs, each with its
-// opponent.
-std::vector<AdCreative> SongPosters() {
-    std::vector<AdCreative> posters;
-    for (int song = 0; song < kSongCount; ++song) {
-        const int group = OpponentGroup(song).value_or(0);
-        const std::string_view opponent =
-            song_scene::art::kOpponents[static_cast<std::size_t>(StageOfGroup(group).enemy)];
-        AdCreative c;
-        c.title = Upper(content::SongFolder(song));
-        c.line = "Clash with " + Upper(opponent) + "\nin free play";
-        c.image = song_scene::art::Pose(opponent, "idle");
-        posters.push_back(std::move(c));
-    }
-    return posters;
-}
-
 }  // namespace
 
 void BuildSplashScene(Scene& scene) {
     // Behaviours that stay for the run sit on their own objects, away from
     // the pictures that go with the splash.
     scene.CreateObject("SplashScreen").AddBehaviour<SplashScreen>();
-    auto ads = scene.CreateObject("PallasAds").AddBehaviour<PallasAds>();
-    ads->isPallasEnabled = scene.engine().ads().config().mode != AdMode::Off;
-    GameObject& manager = scene.CreateObject("AdManager");
-    manager.AddBehaviour<AdManager>();
-    manager.AddBehaviour<PallasAdsManager>();
-    scene.engine().ads().SetCreatives(SongPosters());
+    AddAdServices(scene);
 
     GameObject& screen = UIObject(scene, "Splash", nullptr, {640.0f, 360.0f}, {1280.0f, 720.0f});
     screen.AddBehaviour<Canvas>();

@@ -12,6 +12,7 @@
 #include "scenes/song_scene_art.h"
 #include "menus/songs_list_manager.h"
 #include "menus/to_pass_value.h"
+#include "menus/unlock_notice.h"
 #include "platform/core/scene.h"
 #include "platform/ui/scroll_view.h"
 #include "scenes/menu_scenes.h"
@@ -249,6 +250,17 @@ void BuildSongsListScene(Scene& scene) {
                    if (list) list->rate();
                },
                {180.0f, 70.0f});
+
+    // Over the bottom of the list, above the footer: why an unlock brought
+    // no advertisement. It takes no pointers, so the list stays usable.
+    GameObject& notice = UIObject(scene, "unlockNotice", &screen, {kViewX - 640.0f, kViewBottom + 60.0f - 360.0f},
+                                  {kViewWidth - 20.0f, 96.0f});
+    AddImage(notice, kPanelDarkArt);
+    auto words = AddText(notice, "", 24, TextAnchor::MiddleCenter, kInk);
+    notice.SetActive(false);
+    auto unlockNotice = screen.AddBehaviour<UnlockNotice>();
+    unlockNotice->Notice = Ref<GameObject>(&notice);
+    unlockNotice->NoticeText = words;
     AddVolumeControl(scene);
 }
 

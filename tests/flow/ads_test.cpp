@@ -9,6 +9,7 @@
 #include "ads/pallas_ads.h"
 #include "flow_rig.h"
 #include "menus/songs_list_manager.h"
+#include "menus/unlock_notice.h"
 
 namespace ac::test {
 namespace {
@@ -26,6 +27,13 @@ std::string Log(FlowRig& rig) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// What the song list's unlock notice says on screen; empty while hidden.
+std::string Notice(FlowRig& rig) {
+    auto notice = rig.harness().Find<UnlockNotice>();
+    if (!notice || !notice->Notice || !notice->Notice->activeInHierarchy() || !notice->NoticeText) return "";
+    return notice->NoticeText->text;
 }
 
 bool ItemUnlocked(FlowRig& rig, int n) {
@@ -83,6 +91,7 @@ TEST(Unlocking, AFailingServiceUnlocksNothingAndLogsInItsWords) {
     EXPECT_NE(log.find("Error showing Ad Unit rewardedVideo: Internal - "), std::string::npos) << log;
     // Two loads at the start (interstitial, rewarded) and the show.
     EXPECT_GE(rig.ads().stats().failures, 3);
+    EXPECT_EQ(Notice(rig), UnlockNotice::Words(AdRequests::NoReward::ShowFailed));
 }
 
 TEST(Unlocking, ARewardCompletedWithNoLiveListIsStoredForTheNextList) {
@@ -109,6 +118,7 @@ TEST(Unlocking, InTestModeTheRewardComesAtOnceWithNoPanel) {
     EXPECT_FALSE(rig.ads().panelShown());
     EXPECT_EQ(rig.store().GetInt("unlocked_item3"), 1);
     EXPECT_TRUE(ItemUnlocked(rig, 3));
+    EXPECT_EQ(Notice(rig), "");  // nothing to say when it works
 }
 
 TEST(Unlocking, WithAdvertisementsOffTheRequestDoesNothing) {
@@ -121,11 +131,34 @@ TEST(Unlocking, WithAdvertisementsOffTheRequestDoesNothing) {
     EXPECT_FALSE(rig.ads().panelShown());
     EXPECT_EQ(rig.ads().stats().failures, 0);
     EXPECT_EQ(rig.store().GetInt("unlockSong"), 4);
+    EXPECT_EQ(Notice(rig), UnlockNotice::Words(AdRequests::NoReward::AdsOff));
 }
 
-// Every pass through the transition scene asks for the paced interstitial.
-TEST(Pacing, TwoTransitionsInThreeShowOneAndAForcedCounterSkipsTheNext) {
-    FlowRig rig(FlowOptions("test"));
+// The words stay a few seconds, and come again for the next press; a list
+// with no ad wrapper at all says the same as with advertisements off.
+TEST(Unlocking, WithNoWrapperTheNoticeSaysSoForAFewSeconds) {
+    FlowRig rig;
+    rig.harness().Load("SongsList");
+    rig.Script("0.1 tap tryitem6\n");
+    rig.harness().StepSeconds(0.2);
+    EXPECT_EQ(Notice(rig), UnlockNotice::Words(AdRequests::NoReward::AdsOff));
+    auto notice = rig.harness().Find<UnlockNotice>();
+    ASSERT_TRUE(notice);
+    rig.harness().StepSeconds(notice->ShowSeconds + 0.1);
+    EXPECT_EQ(Notice(rig), "");
+    rig.Script("0.1 tap tryitem6\n");
+    rig.harness().StepSeconds(0.2);
+    EXPECT_EQ(Notice(rig), UnlockNotice::Words(AdRequests::NoReward::AdsOff));
+    EXPECT_EQ(rig.scriptErrors(), 0);
+}
+
+// Every pass through the transition scene asks for the paced interstitial:
+// in test mode it completes at once; in the default mode it is a panel, closed
+// once its countdown ran out, while the wrapper's next one loads under it.
+class PacedInterstitials : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PacedInterstitials, TwoTransitionsInThreeShowOneAndAForcedCounterSkipsTheNext) {
+    FlowRig rig(FlowOptions(GetParam()));
     PastTheSplash(rig);
     rig.store().SetString("nextscene", "MainMenu");
     std::vector<int> shown;
@@ -133,6 +166,12 @@ TEST(Pacing, TwoTransitionsInThreeShowOneAndAForcedCounterSkipsTheNext) {
         const int before = rig.ads().stats().interstitialsShown;
         rig.harness().Load("TransitionScene");
         ASSERT_TRUE(rig.StepUntilScene("MainMenu", 5.0));
+        if (rig.ads().panelShown()) {
+            ASSERT_TRUE(rig.harness().StepUntil([&] { return rig.OnScreen("close"); }, 10 * rig.harness().fps()));
+            rig.Script("0 tap close\n");
+            rig.harness().Step(2);
+            ASSERT_FALSE(rig.ads().panelShown());
+        }
         shown.push_back(rig.ads().stats().interstitialsShown - before);
     };
     for (int i = 0; i < 6; ++i) transition();
@@ -143,7 +182,10 @@ TEST(Pacing, TwoTransitionsInThreeShowOneAndAForcedCounterSkipsTheNext) {
     for (int i = 0; i < 3; ++i) transition();
     EXPECT_EQ(shown, (std::vector<int>{0, 1, 1}));
     EXPECT_EQ(rig.ads().stats().failures, 0);
+    EXPECT_EQ(rig.scriptErrors(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, PacedInterstitials, ::testing::Values("normal", "test"));
 
 TEST(Pacing, ARequestBeforeThePlacementLoadedFailsInTheLog) {
     FlowRig rig;

@@ -20,11 +20,11 @@ std::vector<std::string> SceneNames(const nlohmann::json& report) {
 
 class Journey : public ::testing::Test {
 protected:
-    GameProcess Run(const std::string& script, const std::string& args) {
+    GameProcess Run(const std::string& script, const std::string& args, const std::string& data = "data") {
         const auto file = data_.path() / "script.txt";
         std::ofstream(file) << script;
         return RunGameProcess("--headless --report --seed 1 --input '" + file.string() + "' " + args,
-                              data_.path() / "data");
+                              data_.path() / data);
     }
     TempFolder data_;
 };
@@ -100,6 +100,32 @@ TEST_F(Journey, ATapOnANameNotOnScreenFailsTheRunAfterItsReport) {
     const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(err.find("tap playitem1"), std::string::npos) << err;
     EXPECT_NE(err.find("\"playitem1\""), std::string::npos) << err;
+}
+
+// A run started in the song list holds the ad wrapper the splash would have
+// set up: the unlock button works there as it does after the menus.
+TEST_F(Journey, StartedInTheSongListAnUnlockButtonUnlocks) {
+    const GameProcess run = Run("0.5 tap tryitem5\n", "--scene SongsList --ads test --seconds 1");
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_TRUE(run.report.is_object()) << run.out;
+    EXPECT_EQ(run.report["store"]["unlocked_item5"], 1);
+    EXPECT_EQ(run.report["ads"]["rewarded_completed"], 1);
+    EXPECT_EQ(run.report["ads"]["failures"], 0);
+    EXPECT_EQ(Store::Open(data_.path() / "data").GetInt("unlocked_item5"), 1);
+}
+
+// Whatever the first scene, the run holds its ad service and applies the
+// stored volume (a new store starts at half), as one started at the splash.
+TEST_F(Journey, EveryFirstSceneHoldsTheAdServiceAndTheStoredVolume) {
+    for (const char* scene :
+         {"Splash", "HomeScene", "SongsList", "SongScene", "SettingsScene", "AudioCalibration", "ChartEditor"}) {
+        const GameProcess run = Run("", std::string("--scene ") + scene + " --seconds 0.2", scene);
+        EXPECT_EQ(run.exitCode, 0) << scene;
+        ASSERT_TRUE(run.report.is_object()) << scene << ": " << run.out;
+        EXPECT_EQ(run.report["ads"]["initialized"], true) << scene;
+        EXPECT_EQ(run.report["ads"]["failures"], 0) << scene;
+        EXPECT_EQ(run.report["store"]["Volume"], 0.5) << scene;
+    }
 }
 
 TEST_F(Journey, AnUnknownAdModeIsRefused) {

@@ -9,11 +9,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -195,6 +197,49 @@ TEST_F(AppRun, TheStoredResolutionIsTheWindowsSizeAtTheNextStart) {
     EXPECT_EQ(frame->w, 800);
     EXPECT_EQ(frame->h, 600);
     SDL_FreeSurface(frame);
+}
+
+// With no display and no --headless the game says so in one line and stops,
+// before it touches the data folder, instead of running on a driver that
+// shows nothing. A driver that shows nothing still runs when it is asked for.
+TEST(AppStart, WithNoDisplayItSaysHowToRunItAndStops) {
+    test::TempFolder tmp{"arrowclash-nodisplay"};
+    const auto runtime = tmp.path() / "runtime";
+    std::filesystem::create_directories(runtime);
+    struct Case {
+        const char* display;      // DISPLAY; empty: not set
+        const char* videoDriver;  // SDL_VIDEODRIVER; empty: not set
+        int status;
+        const char* said;  // in the message
+    };
+    const Case cases[] = {
+        {"", "", 2, "(DISPLAY is not set)"},
+        {"", "x11", 2, "DISPLAY is not set; no video driver started"},
+        {":4093", "", 2, "only its \"offscreen\" video driver"},  // an X server that is not there
+        {"", "offscreen", 0, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.display) + "/" + c.videoDriver;
+        const auto data = tmp.path() / ("data" + std::to_string(&c - cases));
+        const auto err = tmp.path() / "stderr.txt";
+        std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR='" +
+                              runtime.string() + "' SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software ";
+        if (*c.display) command += std::string("DISPLAY=") + c.display + " ";
+        if (*c.videoDriver) command += std::string("SDL_VIDEODRIVER=") + c.videoDriver + " ";
+        command += "'" + std::string(ARROWCLASH_BINARY_DIR) + "/arrowclash' --seconds 0.3 --data '" + data.string() +
+                   "' >/dev/null 2>'" + err.string() + "'";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw)) << command;
+        EXPECT_EQ(WEXITSTATUS(raw), c.status) << name;
+        if (c.status == 0) continue;
+        std::ifstream in(err);
+        const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << name << ": " << said;
+        EXPECT_EQ(said.rfind("arrowclash: no display", 0), 0u) << name << ": " << said;
+        EXPECT_NE(said.find("--headless"), std::string::npos) << name << ": " << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << name << ": " << said;
+        EXPECT_FALSE(std::filesystem::exists(data)) << name;
+    }
 }
 
 }  // namespace

@@ -138,7 +138,9 @@ void Generate(const GenerateOptions& o) {
     std::vector<std::function<void()>> jobs;
     // The longest jobs first, so that the workers finish together: the later
     // songs are longer and denser, and the art's many small jobs come last.
+    // (Asked twice, a song is made once: two workers would write its files.)
     std::sort(songs.begin(), songs.end(), std::greater<>());
+    songs.erase(std::unique(songs.begin(), songs.end()), songs.end());
     if (o.music)
         for (int s : songs) jobs.push_back([&o, s] { WriteSong(o.out, s, o.wavDir); });
     if (o.sounds) jobs.push_back([&o] { WriteSounds(o.out); });

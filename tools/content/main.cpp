@@ -3,9 +3,14 @@
 //   arrowclash-content --out <assets folder> [--songs 0,3,19] [--no-music]
 //       [--no-sounds] [--no-art] [--no-fonts] [--wav <folder>] [--jobs N]
 //       (N: worker threads; by default the cores the process may run on, at most 8)
-//       [--fonts <folder with DejaVuSans.ttf>]
+//       [--fonts <folder with DejaVuSans.ttf>] [--manifest <file>]
+//
+// It ends with one checksum of the whole assets folder (every file in it,
+// not only those this run wrote); --manifest also writes it, then one line
+// per file, so two trees that differ can be compared file by file.
 
 #include "generator.h"
+#include "tree_checksum.h"
 
 #include <malloc.h>
 #include <sched.h>
@@ -15,7 +20,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -43,6 +51,7 @@ int main(int argc, char** argv) {
     ac::gen::GenerateOptions o;
     o.jobs = DefaultJobs();
     bool haveOut = false;
+    std::optional<std::string> manifest;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -72,6 +81,8 @@ int main(int argc, char** argv) {
             o.jobs = std::stoi(value());
         else if (a == "--fonts")
             o.fontSource = value();
+        else if (a == "--manifest")
+            manifest = value();
         else {
             std::fprintf(stderr, "arrowclash-content: unknown option %s\n", a.c_str());
             return 2;
@@ -87,13 +98,22 @@ int main(int argc, char** argv) {
             return 2;
         }
     auto t0 = std::chrono::steady_clock::now();
+    ac::gen::TreeSum tree;
     try {
         ac::gen::Generate(o);
+        tree = ac::gen::SumTree(o.out);
+        if (manifest) {
+            std::ofstream f(*manifest, std::ios::binary | std::ios::trunc);
+            f << "# tree checksum " << ac::gen::Hex(tree.sum) << " (" << tree.files.size() << " files)\n"
+              << ac::gen::Manifest(tree);
+            if (!f.flush()) throw std::runtime_error("cannot write " + *manifest);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "arrowclash-content: %s\n", e.what());
         return 1;
     }
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::fprintf(stderr, "arrowclash-content: wrote %s in %.1f s\n", o.out.string().c_str(), secs);
+    std::fprintf(stderr, "arrowclash-content: wrote %s in %.1f s; tree checksum %s (%zu files)\n",
+                 o.out.string().c_str(), secs, ac::gen::Hex(tree.sum).c_str(), tree.files.size());
     return 0;
 }

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace ac::gen {
@@ -44,9 +46,28 @@ int StartSynthesiser() {
     return rate;
 }
 
+// The synthesiser's noise sources (breath, fricatives, its jitter) draw
+// from the C library's rand(), whose one state every library in the process
+// shares: the sound-server client the synthesiser loads at start-up draws
+// from it too, but only on its first run in a home (to name its runtime
+// folder). So before each text the state is seeded from that text and its
+// voice alone: what anyone drew before cannot reach the samples, and a text
+// keeps its noise whatever was said before it.
+void PinNoise(const std::string& text, const char* voice) {
+    std::uint32_t h = 2166136261u;  // FNV-1a
+    auto mix = [&h](std::string_view part) {
+        for (unsigned char c : part) h = (h ^ c) * 16777619u;
+        h = (h ^ 0xffu) * 16777619u;  // a separator no text holds
+    };
+    mix(text);
+    mix(voice);
+    std::srand(h);
+}
+
 // Says `text` into `sink`; under gSpeechLock.
 void SayLocked(const std::string& text, const char* voice, const SpeechStyle& style, SaidSyllable& sink) {
     static const int nativeRate = StartSynthesiser();
+    PinNoise(text, voice);
     if (espeak_SetVoiceByName(voice) != EE_OK) throw std::runtime_error(std::string("speech: no voice ") + voice);
     espeak_SetParameter(espeakRATE, style.wordsPerMinute, 0);
     espeak_SetParameter(espeakPITCH, style.pitch, 0);

@@ -2,12 +2,14 @@
 // Spoken words from the speech synthesiser (espeak-ng, through its library):
 // the count-in's words, and the syllables the singing voice sings.
 //
-// The synthesiser has no randomness of its own, but it carries state from
-// one text to the next (the same word said twice comes out a little
-// different). So everything the generator has it say is said in one fixed
-// order: first every lyric syllable in both singing sources, on first use
-// by anyone, then the count-in's words in their own fixed order (one job).
-// The samples are then the same on every run, whatever the threads do.
+// The synthesiser carries state from one text to the next (the same word
+// said twice comes out a little different). So everything the generator has
+// it say is said in one fixed order: first every lyric syllable in both
+// singing sources, on first use by anyone, then the count-in's words in
+// their own fixed order (one job). Its noise draws from the C library's
+// random state, which is seeded from each text before it is said (see
+// speech.cpp). The samples are then the same on every run, whatever the
+// threads, the home folder or the sound server do.
 
 #include <cstddef>
 #include <string>

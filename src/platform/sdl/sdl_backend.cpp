@@ -864,14 +864,57 @@ void SdlBackend::OpenURL(const std::string& url) {
 
 namespace ac {
 
-std::unique_ptr<Backend> MakeSdlBackend(sdl::SdlBackendConfig config) {
+namespace {
+
+// SDL's video drivers that open no window anyone sees. SDL falls back to
+// them where it finds no display, and the game would then run unseen.
+bool ShowsNothing(const char* driver) {
+    return driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+}
+
+// Whether SDL_VIDEODRIVER (one name, or a list split by commas) names `driver`.
+bool AskedFor(const char* driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!asked || !driver) return false;
+    const std::string list = asked;
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t end = std::min(list.find(',', start), list.size());
+        if (SDL_strcasecmp(list.substr(start, end - start).c_str(), driver) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// What a machine without a display lacks, for the message.
+std::string NoDisplay(const std::string& found) {
+    const bool none = !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY");
+    return none ? "DISPLAY is not set; " + found : found;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeSdlBackend(sdl::SdlBackendConfig config, std::string* why) {
     // Probe the video driver now, so that a machine without a display fails
     // with a clear message before the engine starts. Video stays started for
     // the backend's Attach (starting it twice costs tens of milliseconds); its
     // Detach quits SDL altogether.
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        LogLine(std::string("sdl: no display: ") + SDL_GetError());
+    std::string problem;
+    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+        // Nothing to connect to; trying anyway only adds the display
+        // libraries' own complaints to the message (a console's own display
+        // is still there with SDL_VIDEODRIVER=kmsdrm).
+        problem = "DISPLAY is not set";
+    } else if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        problem = NoDisplay(std::string("no video driver started: ") + SDL_GetError());
+    } else if (const char* driver = SDL_GetCurrentVideoDriver(); ShowsNothing(driver) && !AskedFor(driver)) {
+        problem = NoDisplay(std::string("SDL found only its \"") + driver + "\" video driver, which shows nothing");
+    }
+    if (!problem.empty()) {
         SDL_Quit();
+        if (why)
+            *why = problem;  // the caller says it, once
+        else
+            LogLine("sdl: no display: " + problem);
         return nullptr;
     }
     return std::make_unique<sdl::SdlBackend>(std::move(config));

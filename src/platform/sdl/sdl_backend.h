@@ -217,8 +217,10 @@ private:
 
 namespace ac {
 
-// The window backend for the app; nullptr (and a log line) when SDL cannot
-// start its video (no display).
-std::unique_ptr<Backend> MakeSdlBackend(sdl::SdlBackendConfig config = {});
+// The window backend for the app; nullptr when there is no display to open a
+// window on: SDL cannot start its video, or starts it only on a driver that
+// shows nothing (offscreen, dummy) that SDL_VIDEODRIVER did not ask for. What
+// was found then goes to `why` when given, else to the log.
+std::unique_ptr<Backend> MakeSdlBackend(sdl::SdlBackendConfig config = {}, std::string* why = nullptr);
 
 }  // namespace ac

@@ -136,6 +136,7 @@ void AdService::Forget(const void* listener) {
     for (Loaded& l : loads_) {
         if (Identity(l.listener) == listener) l.listener = nullptr;
     }
+    if (shownLoad_ && Identity(shownLoad_->listener) == listener) shownLoad_->listener = nullptr;
     if (Identity(showListener_) == listener) showListener_ = nullptr;
 }
 
@@ -214,6 +215,13 @@ void AdService::Show(const std::string& placement, IAdShowListener* listener) {
         }
         return;
     }
+    // The advertisement on screen is no longer a loaded one: a load asked
+    // for while the panel is up (the wrapper asks at once, for the next
+    // request) starts a fresh one.
+    const auto shown =
+        std::find_if(loads_.begin(), loads_.end(), [&](const Loaded& l) { return l.placement == placement; });
+    shownLoad_ = *shown;
+    loads_.erase(shown);
     OpenPanel(placement, kind, listener);
 }
 
@@ -293,10 +301,11 @@ void AdService::ClosePanel(AdShowCompletion completion) {
         if (completion == AdShowCompletion::Skipped) ++stats_.rewardedSkipped;
     }
     // A shown advertisement is used up, except a skipped one: the same one is
-    // still there for the next request.
-    if (completion != AdShowCompletion::Skipped) {
-        std::erase_if(loads_, [&](const Loaded& l) { return l.placement == shownPlacement_; });
-    }
+    // still there for the next request, unless a new one was asked for.
+    const bool reloaded =
+        std::any_of(loads_.begin(), loads_.end(), [&](const Loaded& l) { return l.placement == shownPlacement_; });
+    if (completion == AdShowCompletion::Skipped && shownLoad_ && !reloaded) loads_.push_back(*shownLoad_);
+    shownLoad_.reset();
     IAdShowListener* listener = showListener_;
     const std::string placement = shownPlacement_;
     showListener_ = nullptr;

@@ -198,6 +198,7 @@ private:
     Kind shownKind_ = Kind::Unknown;
     std::string shownPlacement_;
     IAdShowListener* showListener_ = nullptr;
+    std::optional<Loaded> shownLoad_;  // the load the panel shows
     double secondsLeft_ = 0.0;
     // The banner.
     BannerPosition bannerPosition_ = BannerPosition::BottomCenter;
