@@ -23,8 +23,6 @@
 #include "platform/core/scene.h"
 #include "platform/storage/store.h"
 
-#include "platform/sdl/sdl_backend.h"
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -83,16 +81,11 @@ std::string CheckScene(const std::string& name, const ac::AppScenes& scenes) {
     return "no scene named \"" + name + "\"; known:" + known;
 }
 
-// The shipped assets: next to the binary when installed or built, else the
-// build's assets folder.
-std::filesystem::path FindAssets() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const auto beside = exe.parent_path() / "assets";
-        if (std::filesystem::is_directory(beside, ec)) return beside;
-    }
-    return ARROWCLASH_ASSETS_DIR;
+// The shipped assets: where the backend finds them (next to the binary when
+// installed or built), else the build's assets folder.
+std::filesystem::path FindAssets(const ac::Backend& backend) {
+    std::filesystem::path found = backend.AssetsFolder();
+    return found.empty() ? std::filesystem::path(ARROWCLASH_ASSETS_DIR) : found;
 }
 
 // Reads --input for either backend; the window replays it as real device events.
@@ -113,13 +106,13 @@ std::unique_ptr<ac::Backend> MakeBackend(const ac::CommandLine& cl, std::string&
         return backend;
     }
     std::string why;
-    auto backend = ac::MakeSdlBackend({}, &why);
+    auto backend = ac::MakeWindowBackend(&why);
     if (!backend) {
         error = "no display to open the window on (" + why +
                 "); run it on a desktop, or add --headless to run it without a window";
         return nullptr;
     }
-    if (script) static_cast<ac::sdl::SdlBackend&>(*backend).SetInputScript(*script);
+    if (script) backend->SetInputScript(*script);
     return backend;
 }
 
@@ -147,8 +140,7 @@ int RunGuarded(int argc, char** argv, const AppScenes& scenes) {
     // Checked before anything is written: the scene name, then the folders.
     const std::string first = cl.scene ? *cl.scene : std::string(scenes.first);
     if (cl.scene) error = CheckScene(first, scenes);
-    const fs::path assets = cl.assetsFolder ? *cl.assetsFolder : FindAssets();
-    if (error.empty()) error = CheckAssets(assets, cl.assetsFolder ? "--assets: " : "the shipped assets: ");
+    if (error.empty() && cl.assetsFolder) error = CheckAssets(*cl.assetsFolder, "--assets: ");
     if (error.empty() && cl.dataFolder) error = CheckDataFolder(*cl.dataFolder, false);
     if (!error.empty()) {
         std::fprintf(stderr, "arrowclash: %s\n", error.c_str());
@@ -156,8 +148,11 @@ int RunGuarded(int argc, char** argv, const AppScenes& scenes) {
     }
 
     auto backend = MakeBackend(cl, error);
-    // The folder is made only once there is a game to run in it.
-    if (backend && cl.dataFolder) error = CheckDataFolder(*cl.dataFolder, true);
+    // Where the backend finds the shipped assets; the folder is made only
+    // once there is a game to run in it.
+    const fs::path assets = !backend ? fs::path() : cl.assetsFolder ? *cl.assetsFolder : FindAssets(*backend);
+    if (backend && !cl.assetsFolder) error = CheckAssets(assets, "the shipped assets: ");
+    if (backend && error.empty() && cl.dataFolder) error = CheckDataFolder(*cl.dataFolder, true);
     if (!backend || !error.empty()) {
         std::fprintf(stderr, "arrowclash: %s\n", error.c_str());
         return 2;
@@ -168,9 +163,9 @@ int RunGuarded(int argc, char** argv, const AppScenes& scenes) {
     int scriptErrors = 0;
     try {
         ac::EngineConfig config;
+        config.assetsFolder = assets;
         config.backend = std::move(backend);
         if (cl.dataFolder) config.dataFolder = *cl.dataFolder;
-        config.assetsFolder = assets;
         config.options = cl.options;
         config.seed = cl.seed;
         ac::Engine engine(std::move(config));

@@ -6,12 +6,16 @@
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/engine/engine.h"
-#include "scenes/menu_ui.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/focus_panel.h"
+#include "platform/ui/ui_rect.h"
+#include "scenes/menu_art.h"
 #include "settings/audio_calibration.h"
 
 namespace ac {
 
-using namespace menu_ui;
+using namespace widgets;
+using namespace menu_art;
 
 namespace {
 
@@ -56,7 +60,7 @@ void BuildCalibrationScene(Scene& scene) {
     for (const Action& action : kActions) {
         const Ref<AudioCalibration> target = calibration;
         const auto run = action.run;
-        auto button = MenuButton(
+        auto button = LabelButton(
             scene, panel, action.name, action.words, From({action.x, 250.0f}),
             [target, run] {
                 if (target) run(*target);

@@ -12,14 +12,20 @@
 #include "menus/scene_names.h"
 #include "menus/splash_screen.h"
 #include "platform/engine/engine.h"
+#include "platform/core/object.h"
 #include "platform/core/scene.h"
-#include "scenes/menu_ui.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/focus_panel.h"
+#include "platform/ui/ui_rect.h"
+#include "scenes/menu_art.h"
 #include "scenes/run_services.h"
+#include "scenes/song_scene_art.h"
 #include "scenes/volume_display.h"
 
 namespace ac {
 
-using namespace menu_ui;
+using namespace widgets;
+using namespace menu_art;
 
 namespace {
 
@@ -53,25 +59,26 @@ void BuildHomeScene(Scene& scene) {
     GameObject& homePanel = UIObject(scene, "HomePanel", &screen, {0.0f, 0.0f}, {1280.0f, 720.0f});
     homePanel.AddBehaviour<FocusPanel>();
     AddImage(UIObject(scene, "Logo", &homePanel, {0.0f, 130.0f}, {750.0f, 300.0f}), kLogoArt);
-    MenuButton(scene, homePanel, "pressStart", "START", {0.0f, -110.0f}, [home] {
+    LabelButton(scene, homePanel, "pressStart", "START", {0.0f, -110.0f}, [home] {
         if (home) home->pressStart();
     });
-    MenuButton(scene, homePanel, "_exit", "EXIT", {0.0f, -210.0f}, [home] {
+    LabelButton(scene, homePanel, "_exit", "EXIT", {0.0f, -210.0f}, [home] {
         if (home) home->_exit();
     });
 
     GameObject& exitPanel = Panel(scene, screen, "exitPanel", {0.0f, 0.0f}, {640.0f, 360.0f});
     Label(scene, exitPanel, "Question", "Leave Arrow Clash?", {0.0f, 80.0f}, {560.0f, 80.0f}, 40, FontStyle::Bold);
-    MenuButton(scene, exitPanel, "QuitGame", "QUIT", {-150.0f, -70.0f},
-               [home] {
-                   if (home) home->QuitGame();
-               },
-               {260.0f, 80.0f});
-    MenuButton(scene, exitPanel, "_gohome", "STAY", {150.0f, -70.0f},
-               [home] {
-                   if (home) home->_gohome();
-               },
-               {260.0f, 80.0f});
+    LabelButton(scene, exitPanel, "QuitGame", "QUIT", {-150.0f, -70.0f},
+                [home] {
+                    if (home) home->QuitGame();
+                },
+                {260.0f, 80.0f});
+    auto stay = LabelButton(scene, exitPanel, "_gohome", "STAY", {150.0f, -70.0f},
+                            [home] {
+                                if (home) home->_gohome();
+                            },
+                            {260.0f, 80.0f});
+    exitPanel.GetBehaviour<FocusPanel>()->openingFocus = Ref<GameObject>(&stay->gameObject());
 
     home->HomePanel = Ref<GameObject>(&homePanel);
     home->exitPanel = Ref<GameObject>(&exitPanel);
@@ -85,54 +92,54 @@ void BuildMainMenuScene(Scene& scene) {
 
     GameObject& menuPanel = Panel(scene, screen, "MenuPanel", {0.0f, -20.0f}, {560.0f, 560.0f});
     Label(scene, menuPanel, "Title", "MAIN MENU", {0.0f, 210.0f}, {500.0f, 70.0f}, 44, FontStyle::Bold);
-    MenuButton(scene, menuPanel, "pressStoryMode", "STORY MODE", {0.0f, 100.0f},
-               [menu] {
-                   if (menu) menu->pressStoryMode();
-               },
-               {360.0f, 80.0f});
-    MenuButton(scene, menuPanel, "pressFreePlay", "FREE PLAY", {0.0f, 0.0f},
-               [menu] {
-                   if (menu) menu->pressFreePlay();
-               },
-               {360.0f, 80.0f});
-    MenuButton(scene, menuPanel, "goToSetting", "SETTINGS", {0.0f, -100.0f},
-               [menu] {
-                   if (menu) menu->goToSetting();
-               },
-               {360.0f, 80.0f});
-    MenuButton(scene, menuPanel, "backToHome", "BACK", {0.0f, -200.0f},
-               [menu] {
-                   if (menu) menu->backToHome();
-               },
-               {360.0f, 80.0f});
+    LabelButton(scene, menuPanel, "pressStoryMode", "STORY MODE", {0.0f, 100.0f},
+                [menu] {
+                    if (menu) menu->pressStoryMode();
+                },
+                {360.0f, 80.0f});
+    LabelButton(scene, menuPanel, "pressFreePlay", "FREE PLAY", {0.0f, 0.0f},
+                [menu] {
+                    if (menu) menu->pressFreePlay();
+                },
+                {360.0f, 80.0f});
+    LabelButton(scene, menuPanel, "goToSetting", "SETTINGS", {0.0f, -100.0f},
+                [menu] {
+                    if (menu) menu->goToSetting();
+                },
+                {360.0f, 80.0f});
+    LabelButton(scene, menuPanel, "backToHome", "BACK", {0.0f, -200.0f},
+                [menu] {
+                    if (menu) menu->backToHome();
+                },
+                {360.0f, 80.0f});
 
     GameObject& settings = Panel(scene, screen, "SettingsPanel", {0.0f, -20.0f}, {720.0f, 560.0f});
     Label(scene, settings, "Title", "SETTINGS", {0.0f, 210.0f}, {600.0f, 70.0f}, 44, FontStyle::Bold);
     Label(scene, settings, "ScrollLabel", "Arrows travel", {0.0f, 130.0f}, {600.0f, 50.0f}, 28);
-    auto down = MenuButton(scene, settings, "setDownScroll", "DOWN SCROLL", {-170.0f, 50.0f},
-                           [menu] {
-                               if (menu) menu->setDownScroll();
-                           },
-                           {320.0f, 80.0f});
-    auto up = MenuButton(scene, settings, "setUpScroll", "UP SCROLL", {170.0f, 50.0f},
-                         [menu] {
-                             if (menu) menu->setUpScroll();
-                         },
-                         {320.0f, 80.0f});
+    auto down = LabelButton(scene, settings, "setDownScroll", "DOWN SCROLL", {-170.0f, 50.0f},
+                            [menu] {
+                                if (menu) menu->setDownScroll();
+                            },
+                            {320.0f, 80.0f});
+    auto up = LabelButton(scene, settings, "setUpScroll", "UP SCROLL", {170.0f, 50.0f},
+                          [menu] {
+                              if (menu) menu->setUpScroll();
+                          },
+                          {320.0f, 80.0f});
     GameObject& downOn = Label(scene, settings, "downscroll", "Down scroll is on", {0.0f, -30.0f}, {600.0f, 50.0f}, 26,
                                FontStyle::Normal, Color{0.55f, 0.95f, 0.6f, 1.0f});
     GameObject& upOn = Label(scene, settings, "upscroll", "Up scroll is on", {0.0f, -30.0f}, {600.0f, 50.0f}, 26,
                              FontStyle::Normal, Color{0.55f, 0.95f, 0.6f, 1.0f});
-    MenuButton(scene, settings, "OpenControlSettings", "CONTROLS", {-170.0f, -130.0f},
-               [menu] {
-                   if (menu) menu->OpenControlSettings();
-               },
-               {320.0f, 80.0f});
-    MenuButton(scene, settings, "backToMenu", "BACK", {170.0f, -130.0f},
-               [menu] {
-                   if (menu) menu->backToMenu();
-               },
-               {320.0f, 80.0f});
+    LabelButton(scene, settings, "OpenControlSettings", "CONTROLS", {-170.0f, -130.0f},
+                [menu] {
+                    if (menu) menu->OpenControlSettings();
+                },
+                {320.0f, 80.0f});
+    LabelButton(scene, settings, "backToMenu", "BACK", {170.0f, -130.0f},
+                [menu] {
+                    if (menu) menu->backToMenu();
+                },
+                {320.0f, 80.0f});
 
     // The offer is modal: a shade over the whole menu takes the clicks that
     // miss its board, so the menu's buttons that stick out from under it
@@ -142,16 +149,16 @@ void BuildMainMenuScene(Scene& scene) {
     GameObject& offer = Panel(scene, newVersion, "Board", {0.0f, -20.0f}, {720.0f, 400.0f});
     Label(scene, offer, "Title", "A NEW VERSION IS OUT", {0.0f, 120.0f}, {640.0f, 70.0f}, 38, FontStyle::Bold);
     Label(scene, offer, "Body", "New songs and fixes are waiting in the store.", {0.0f, 40.0f}, {640.0f, 60.0f}, 24);
-    MenuButton(scene, offer, "rate", "UPDATE", {-170.0f, -90.0f},
-               [menu] {
-                   if (menu) menu->rate();
-               },
-               {300.0f, 80.0f});
-    MenuButton(scene, offer, "backToMenu", "LATER", {170.0f, -90.0f},
-               [menu] {
-                   if (menu) menu->backToMenu();
-               },
-               {300.0f, 80.0f});
+    LabelButton(scene, offer, "rate", "UPDATE", {-170.0f, -90.0f},
+                [menu] {
+                    if (menu) menu->rate();
+                },
+                {300.0f, 80.0f});
+    LabelButton(scene, offer, "backToMenu", "LATER", {170.0f, -90.0f},
+                [menu] {
+                    if (menu) menu->backToMenu();
+                },
+                {300.0f, 80.0f});
 
     menu->MenuPanel = Ref<GameObject>(&menuPanel);
     menu->SettingsPanel = Ref<GameObject>(&settings);

@@ -48,22 +48,22 @@ std::vector<AdCreative> SongPosters() {
 
 void AddAdServices(Scene& scene) {
     auto ads = scene.CreateObject("PallasAds").AddBehaviour<PallasAds>();
-    ads->isPallasEnabled = scene.engine().ads().config().mode != AdMode::Off;
+    ads->isPallasEnabled = engine().ads().config().mode != AdMode::Off;
     GameObject& manager = scene.CreateObject("AdManager");
     manager.AddBehaviour<AdManager>();
     manager.AddBehaviour<PallasAdsManager>();
-    scene.engine().ads().SetCreatives(SongPosters());
+    engine().ads().SetCreatives(SongPosters());
 }
 
 void StartRunIn(Scene& first) {
     // As in a builder: the new behaviours' lifecycle calls wait until all
     // their fields are set (the wrapper reads its switch on creation).
-    Engine& engine = first.engine();
-    engine.BeginBuild();
+    World& world = first.world();
+    world.BeginBuild();
     // Only the first scene is loaded yet: what it holds is all there is.
     if (!FindBehaviour<PallasAds>(true)) AddAdServices(first);
     if (!FindBehaviour<VolumeControl>(true)) AddVolumeControl(first);
-    engine.EndBuild();
+    world.EndBuild();
 }
 
 }  // namespace ac

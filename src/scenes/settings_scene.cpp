@@ -11,7 +11,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 #include "scenes/calibration_scene.h"
-#include "scenes/menu_ui.h"
+#include "scenes/menu_art.h"
 #include "platform/ui/focus_panel.h"
 #include "scenes/volume_display.h"
 #include "settings/fade_out_and_load.h"
@@ -42,7 +42,7 @@ constexpr Vec2 kWideButton{220.0f, 56.0f};
 // darker slots on it.
 constexpr Color kBackground{0.07f, 0.05f, 0.13f, 1.0f};
 constexpr std::string_view kBackdrop = "art/stage/bg3";
-constexpr Color kTextColor = menu_ui::kInk;
+constexpr Color kTextColor = widgets::kInk;
 constexpr Color kSlotColor{0.09f, 0.07f, 0.17f, 0.9f};
 
 GameObject& UIObject(Scene& scene, const std::string& name, GameObject* parent, Vec2 at, Vec2 size) {
@@ -68,8 +68,8 @@ GameObject& ButtonObject(Scene& scene, GameObject& parent, const std::string& na
                          const std::string& words, std::function<void()> onClick) {
     GameObject& object = UIObject(scene, name, &parent, at, size);
     auto look = object.AddBehaviour<Image>();
-    look->sprite = std::string(menu_ui::kButtonArt);
-    look->color = menu_ui::kDeepButtonTint;
+    look->sprite = std::string(widgets::kButtonArt);
+    look->color = widgets::kDeepButtonTint;
     object.AddBehaviour<Button>()->onClick.Subscribe(std::move(onClick));
     Label(scene, object, "Text", {0.0f, 0.0f}, size, 22, words)->fontStyle = FontStyle::Bold;
     return object;
@@ -195,9 +195,9 @@ void BuildSettingsScene(Scene& scene) {
     GameObject& canvas = scene.CreateObject("Settings");
     canvas.AddBehaviour<Canvas>();
     canvas.AddBehaviour<FocusPanel>();
-    menu_ui::AddImage(UIObject(scene, "Backdrop", &canvas, {kCentreX, 360.0f}, {1280.0f, 720.0f}), kBackdrop,
+    widgets::AddImage(UIObject(scene, "Backdrop", &canvas, {kCentreX, 360.0f}, {1280.0f, 720.0f}), kBackdrop,
                       Color{0.45f, 0.42f, 0.55f, 1.0f});
-    menu_ui::AddImage(UIObject(scene, "Board", &canvas, {kCentreX, 368.0f}, {1240.0f, 700.0f}), menu_ui::kPanelArt);
+    widgets::AddImage(UIObject(scene, "Board", &canvas, {kCentreX, 368.0f}, {1240.0f, 700.0f}), widgets::kPanelArt);
     GameObject& screenObject = scene.CreateObject("MainUIAndSettings", &canvas);
     auto screen = screenObject.AddBehaviour<MainUIAndSettings>();
 
@@ -238,8 +238,8 @@ void BuildSettingsScene(Scene& scene) {
             if (screen) screen->SetDownScroll(1);
         });
     // The direction in force carries the mark (the screen shows it on start).
-    screen->UpScrollChosen = Ref<GameObject>(&menu_ui::ChosenMark(scene, upScroll, kWideButton));
-    screen->DownScrollChosen = Ref<GameObject>(&menu_ui::ChosenMark(scene, downScroll, kWideButton));
+    screen->UpScrollChosen = Ref<GameObject>(&widgets::ChosenMark(scene, upScroll, kWideButton));
+    screen->DownScrollChosen = Ref<GameObject>(&widgets::ChosenMark(scene, downScroll, kWideButton));
 
     // --- resolution and full screen ---
     const DisplayInfo display = engine().display();

@@ -24,7 +24,7 @@
 #include "playback/test_play.h"
 #include "scenes/song_report.h"
 #include "scenes/song_scene_parts.h"
-#include "scenes/song_scene_ui.h"
+#include "platform/ui/widgets.h"
 #include "scenes/volume_display.h"
 #include "stage/chart_based_camera_mover.h"
 #include "stage/game_manager.h"
@@ -44,6 +44,7 @@ namespace ac {
 namespace {
 
 using namespace song_scene;
+using namespace widgets;
 
 // Camera positions the camera charts aim at (content::kCamera*): resting,
 // on the opponent, wide, close, on the player. The lanes ride on the camera.
@@ -192,7 +193,7 @@ void WireFeedback(const AudioParts& audio, const LaneParts& lanes) {
 // that a player gave to a lane keeps to its lane.
 void BuildQuickRestart(Scene& scene, const HudParts& hud, const LaneParts& lanes) {
     GameObject& hint = UIObject(scene, "QuickRestartHint", hud.canvas.get(), {640.0f, 300.0f}, {520.0f, 50.0f});
-    auto text = AddText(hint, 30, TextAnchor::MiddleCenter, FontStyle::Bold);
+    auto text = AddText(hint, "", 30, TextAnchor::MiddleCenter, kInk, FontStyle::Bold);
     text->text = "HOLD TO RESTART";
     hint.SetActive(false);
     auto restart = hud.canvas->AddBehaviour<QuickRestart>();

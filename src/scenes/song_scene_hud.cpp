@@ -24,12 +24,14 @@
 #include "scenes/song_scene_art.h"
 #include "scenes/song_report.h"
 #include "scenes/song_scene_parts.h"
-#include "scenes/song_scene_ui.h"
+#include "platform/ui/widgets.h"
 
 #include <array>
 #include <string>
 
 namespace ac::song_scene {
+
+using namespace widgets;
 namespace {
 
 // The bar sits on the edge away from the receptors: at the bottom as the
@@ -96,12 +98,9 @@ Ref<GameObject> ResultPanel(Scene& scene, GameObject& canvas, const std::string&
                             const Ref<PlayerChartRight>& lanes) {
     GameObject& panel = UIObject(scene, name, &canvas, {640.0f, 360.0f}, {1280.0f, 720.0f});
     AddImage(panel, "", Color{0.0f, 0.0f, 0.0f, 0.72f})->raycastTarget = true;
-    GameObject& board = UIObject(scene, "Board", &panel, {0.0f, 0.0f}, {1180.0f, 670.0f});
-    AddImage(board, art::kPanel);
+    GameObject& board = Panel(scene, panel, "Board", {0.0f, 0.0f}, {1180.0f, 670.0f});
     GameObject& heading = UIObject(scene, "Title", &board, {0.0f, 268.0f}, {700.0f, 70.0f});
-    auto titleText = AddText(heading, 52, TextAnchor::MiddleCenter, FontStyle::Bold);
-    titleText->text = title;
-    titleText->color = titleColor;
+    AddText(heading, title, 52, TextAnchor::MiddleCenter, titleColor, FontStyle::Bold);
     const ResultTexts texts = AddResultDetails(scene, board, parts.rightScore, lanes);
     scoreText = texts.score;
     parts.resultDetails.push_back(texts.details);
@@ -116,16 +115,16 @@ Ref<GameObject> ResultPanel(Scene& scene, GameObject& canvas, const std::string&
     const float left = won ? -230.0f : -115.0f;
     float x = left;
     if (won) {
-        Bind(LabelButton(scene, board, "playNextSong", "NEXT SONG", {x, kButtonsY}, kButtonSize, 24), manager,
+        Bind(LabelButton(scene, board, "playNextSong", "NEXT SONG", {x, kButtonsY}, {}, kButtonSize, 24), manager,
              &GameOverManager::playNextSong);
         x += 230.0f;
     }
-    Bind(LabelButton(scene, board, "restartSong", "RESTART", {x, kButtonsY}, kButtonSize, 24), manager,
+    Bind(LabelButton(scene, board, "restartSong", "RESTART", {x, kButtonsY}, {}, kButtonSize, 24), manager,
          &GameOverManager::restartSong);
     x += 230.0f;
-    Bind(LabelButton(scene, board, "goSongsScene", "SONG LIST", {x, kButtonsY}, kButtonSize, 24), manager,
+    Bind(LabelButton(scene, board, "goSongsScene", "SONG LIST", {x, kButtonsY}, {}, kButtonSize, 24), manager,
          &GameOverManager::goSongsScene);
-    Bind(LabelButton(scene, board, "rate", "RATE US", {0.0f, -298.0f}, {170.0f, 50.0f}, 20), manager,
+    Bind(LabelButton(scene, board, "rate", "RATE US", {0.0f, -298.0f}, {}, {170.0f, 50.0f}, 20), manager,
          &GameOverManager::rate);
     panel.SetActive(false);
     return Ref<GameObject>(&panel);
@@ -221,7 +220,7 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     AddImage(rightPlate, "", kPlateColor);
     GameObject& rightLine =
         UIObject(scene, "PlayerScore", &rightPlate, {0.0f, 0.0f}, {kColumnWidth - 16.0f, 3.0f * kLineHeight});
-    auto rightText = AddText(rightLine, kScoreFontSize, TextAnchor::MiddleCenter, FontStyle::Bold);
+    auto rightText = AddText(rightLine, "", kScoreFontSize, TextAnchor::MiddleCenter, kInk, FontStyle::Bold);
     rightText->wrap = false;
     auto rightKeeper = rightLine.AddBehaviour<PlayerScoreRight>();
     rightKeeper->ScoreText = rightText;
@@ -235,7 +234,7 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     // The opponent's one line is too long for the column: it wraps onto a second line.
     GameObject& leftLine =
         UIObject(scene, "OpponentScore", &leftPlate, {0.0f, 0.0f}, {kColumnWidth - 16.0f, kOpponentPlateHeight});
-    auto leftText = AddText(leftLine, kScoreFontSize, TextAnchor::MiddleCenter, FontStyle::Bold);
+    auto leftText = AddText(leftLine, "", kScoreFontSize, TextAnchor::MiddleCenter, kInk, FontStyle::Bold);
     leftText->wrap = true;
     auto leftKeeper = leftLine.AddBehaviour<PlayerScore>();
     leftKeeper->ScoreText = leftText;
@@ -245,7 +244,7 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     // --- the player's combo counter ---
     GameObject& combo =
         UIObject(scene, "PlayerCombo", &canvas, downScroll ? kComboDownScrollAt : kComboUpScrollAt, {200.0f, 90.0f});
-    auto comboText = AddText(combo, kComboFontSize, TextAnchor::MiddleCenter, FontStyle::Bold);
+    auto comboText = AddText(combo, "", kComboFontSize, TextAnchor::MiddleCenter, kInk, FontStyle::Bold);
     comboText->wrap = false;
     comboText->outline = true;
     auto counter = combo.AddBehaviour<ComboCounter>();
@@ -258,7 +257,7 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     GameObject& offsetPlate = UIObject(scene, "AudioOffset", &canvas, {640.0f, 680.0f}, {360.0f, 36.0f});
     AddImage(offsetPlate, "", kPlateColor);
     GameObject& offsetLine = UIObject(scene, "AudioOffsetText", &offsetPlate, {0.0f, 0.0f}, {340.0f, 32.0f});
-    auto offsetText = AddText(offsetLine, 18, TextAnchor::MiddleCenter);
+    auto offsetText = AddText(offsetLine, "", 18, TextAnchor::MiddleCenter);
     offsetText->wrap = false;
     auto nudge = canvas.AddBehaviour<AudioOffsetNudge>();
     nudge->OffsetText = offsetText;
@@ -270,15 +269,15 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
                                      {130.0f, 36.0f}, {0.0f, 0.5f});
         AddImage(plate, "", kOpponentColors[i].WithAlpha(0.85f));
         GameObject& label = UIObject(scene, "Name", &plate, {65.0f, 0.0f}, {130.0f, 36.0f});
-        AddText(label, 18, TextAnchor::MiddleCenter, FontStyle::Bold)->text =
-            TwoPlayerMatch() ? "PLAYER 2" : kOpponentNames[i];
+        AddText(label, TwoPlayerMatch() ? "PLAYER 2" : kOpponentNames[i], 18, TextAnchor::MiddleCenter, kInk,
+                FontStyle::Bold);
         plate.SetActive(i == 0);
         parts.leftPlates.emplace_back(&plate);
     }
     GameObject& playerPlate = UIObject(scene, "PlayerPlate", &canvas, {1266.0f, 360.0f}, {130.0f, 36.0f}, {1.0f, 0.5f});
     AddImage(playerPlate, "", kPlayerColor.WithAlpha(0.85f));
     GameObject& playerLabel = UIObject(scene, "Name", &playerPlate, {-65.0f, 0.0f}, {130.0f, 36.0f});
-    AddText(playerLabel, 18, TextAnchor::MiddleCenter, FontStyle::Bold)->text = TwoPlayerMatch() ? "PLAYER 1" : "YOU";
+    AddText(playerLabel, TwoPlayerMatch() ? "PLAYER 1" : "YOU", 18, TextAnchor::MiddleCenter, kInk, FontStyle::Bold);
     playerPlate.SetActive(false);
     parts.rightPlate = Ref<GameObject>(&playerPlate);
 
@@ -312,7 +311,7 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
         AddImage(fill, "", kPlayerColor);
         GameObject& times =
             UIObject(scene, "SongTime", &canvas, {724.0f, downScroll ? 22.0f : 698.0f}, {110.0f, 26.0f}, {0.0f, 0.5f});
-        auto timeText = AddText(times, 16, TextAnchor::MiddleLeft, FontStyle::Bold);
+        auto timeText = AddText(times, "", 16, TextAnchor::MiddleLeft, kInk, FontStyle::Bold);
         timeText->wrap = false;
         timeText->outline = true;
         auto progress = track.AddBehaviour<SongProgress>();
@@ -332,13 +331,13 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     parts.playerWinner = ResultPanel(scene, panels, "PlayerWinner", two ? "PLAYER 1 WINS!" : "YOU WIN!",
                                      Color{0.45f, 1.0f, 0.55f, 1.0f}, !two, parts.scoreWinner, parts, lanes.right);
     // The rate panel; its buttons go to the left spawner, wired with it.
-    GameObject& rate = UIObject(scene, "RatePanel", &panels, {640.0f, 360.0f}, {640.0f, 300.0f});
-    AddImage(rate, art::kPanelDark)->raycastTarget = true;
+    GameObject& rate = Panel(scene, panels, "RatePanel", {640.0f, 360.0f}, {640.0f, 300.0f}, kPanelDarkArt);
     GameObject& rateText = UIObject(scene, "Text", &rate, {0.0f, 50.0f}, {580.0f, 120.0f});
-    AddText(rateText, 28, TextAnchor::MiddleCenter, FontStyle::Bold)->text =
-        "Enjoying Arrow Clash?\nRate it on the store!";
-    parts.rateButton = LabelButton(scene, rate, "rate", "RATE IT", {-140.0f, -80.0f}, {220.0f, 66.0f}, 24);
-    parts.backToGameButton = LabelButton(scene, rate, "backToGame", "NOT NOW", {140.0f, -80.0f}, {220.0f, 66.0f}, 24);
+    AddText(rateText, "Enjoying Arrow Clash?\nRate it on the store!", 28, TextAnchor::MiddleCenter, kInk,
+            FontStyle::Bold);
+    parts.rateButton = LabelButton(scene, rate, "rate", "RATE IT", {-140.0f, -80.0f}, {}, {220.0f, 66.0f}, 24);
+    parts.backToGameButton =
+        LabelButton(scene, rate, "backToGame", "NOT NOW", {140.0f, -80.0f}, {}, {220.0f, 66.0f}, 24);
     rate.SetActive(false);
     parts.ratePanel = Ref<GameObject>(&rate);
     parts.canvas = Ref<GameObject>(&canvas);

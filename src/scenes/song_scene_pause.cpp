@@ -15,14 +15,17 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
 #include "playback/chart_spawner.h"
+#include "platform/ui/widgets.h"
 #include "scenes/song_scene_art.h"
 #include "scenes/song_scene_parts.h"
-#include "scenes/song_scene_ui.h"
 
 #include <array>
 #include <string>
 
 namespace ac::song_scene {
+
+using namespace widgets;
+
 namespace {
 
 constexpr Color kEntryColor{0.96f, 0.96f, 1.0f, 1.0f};
@@ -58,7 +61,7 @@ void BuildPauseMenu(Scene& scene, const AudioParts& audio, const LaneParts& lane
     GameObject& board = UIObject(scene, "Board", &menu, {0.0f, 0.0f}, {480.0f, 460.0f});
     AddImage(board, art::kPanel);
     GameObject& title = UIObject(scene, "Title", &board, {0.0f, 165.0f}, {440.0f, 80.0f});
-    AddText(title, 56, TextAnchor::MiddleCenter, FontStyle::Bold)->text = "PAUSED";
+    AddText(title, "PAUSED", 56, TextAnchor::MiddleCenter, kInk, FontStyle::Bold);
 
     // The behaviour sits outside the panel: it must run while the panel is hidden.
     GameObject& object = scene.CreateObject("PauseUI", &layer);
@@ -81,13 +84,13 @@ void BuildPauseMenu(Scene& scene, const AudioParts& audio, const LaneParts& lane
     const Store& stored = store();
     pause->ResumeCountdown = !stored.HasKey("ResumeCountdown") || stored.GetInt("ResumeCountdown") != 0;
     GameObject& count = UIObject(scene, "ResumeCount", &layer, {640.0f, 380.0f}, {300.0f, 220.0f});
-    pause->CountdownText = AddText(count, 150, TextAnchor::MiddleCenter, FontStyle::Bold);
+    pause->CountdownText = AddText(count, "", 150, TextAnchor::MiddleCenter, kInk, FontStyle::Bold);
     count.SetActive(false);
 
     float y = 65.0f;
     for (const Entry& entry : kEntries) {
         GameObject& item = UIObject(scene, entry.handler, &board, {0.0f, y}, {380.0f, 60.0f});
-        auto text = AddText(item, 36, TextAnchor::MiddleCenter, FontStyle::Bold);
+        auto text = AddText(item, "", 36, TextAnchor::MiddleCenter, kInk, FontStyle::Bold);
         text->text = entry.label;
         text->color = kEntryColor;
         text->raycastTarget = true;  // touch on the entry

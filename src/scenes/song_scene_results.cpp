@@ -13,12 +13,14 @@
 #include "platform/ui/ui_rect.h"
 #include "scenes/song_scene_art.h"
 #include "scenes/song_scene_parts.h"
-#include "scenes/song_scene_ui.h"
+#include "platform/ui/widgets.h"
 
 #include <array>
 #include <string>
 
 namespace ac::song_scene {
+
+using namespace widgets;
 namespace {
 
 constexpr float kLeftColumn = -290.0f;
@@ -45,7 +47,7 @@ float BandMs(float threshold) { return DistanceForAccuracy(threshold) / kNotesSp
 Ref<Text> Line(Scene& scene, GameObject& board, const std::string& name, Vec2 at, Vec2 size, int fontSize,
                TextAnchor anchor = TextAnchor::MiddleCenter, FontStyle style = FontStyle::Normal) {
     GameObject& object = UIObject(scene, name, &board, at, size);
-    auto text = AddText(object, fontSize, anchor, style);
+    auto text = AddText(object, "", fontSize, anchor, kInk, style);
     text->wrap = false;
     return text;
 }
@@ -78,7 +80,7 @@ Ref<HitErrorGraph> Graph(Scene& scene, GameObject& board, const PlayerScoreRight
         GameObject& label =
             UIObject(scene, name, &object, {-kGraphSize.x * 0.5f + 6.0f, y * (kGraphSize.y * 0.5f - 12.0f)},
                      {80.0f, 22.0f}, {0.0f, 0.5f});
-        auto text = AddText(label, 16, TextAnchor::MiddleLeft);
+        auto text = AddText(label, "", 16, TextAnchor::MiddleLeft);
         text->text = words;
         text->color = kMutedText;
     }
@@ -115,7 +117,7 @@ ResultTexts AddResultDetails(Scene& scene, GameObject& board, const Ref<PlayerSc
             AddImage(row, kPictures[i]);
             scene.WillShow(std::string(kPictures[i]));
         } else {
-            auto miss = AddText(row, 22, TextAnchor::MiddleCenter, FontStyle::Bold);
+            auto miss = AddText(row, "", 22, TextAnchor::MiddleCenter, kInk, FontStyle::Bold);
             miss->text = "MISS";
             miss->color = kMissColor;
         }

@@ -12,16 +12,21 @@
 #include "scenes/song_scene_art.h"
 #include "menus/songs_list_manager.h"
 #include "menus/to_pass_value.h"
+#include "platform/core/object.h"
 #include "menus/unlock_notice.h"
 #include "platform/core/scene.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/focus_panel.h"
+#include "platform/ui/ui_rect.h"
 #include "platform/ui/scroll_view.h"
 #include "scenes/menu_scenes.h"
-#include "scenes/menu_ui.h"
+#include "scenes/menu_art.h"
 #include "scenes/volume_display.h"
 
 namespace ac {
 
-using namespace menu_ui;
+using namespace widgets;
+using namespace menu_art;
 
 namespace {
 
@@ -60,7 +65,7 @@ void BuildItem(Scene& scene, GameObject& content, int n, const Ref<SongsListMana
     // button, since there is no song to play or to unlock.
     const int number = n;
     if (n <= kSongItems) {
-        MenuButton(
+        LabelButton(
             scene, locked, "tryitem" + std::to_string(n), "UNLOCK", {124.0f, 0.0f},
             [pass, number] {
                 if (pass) pass->tryitem(number);
@@ -77,7 +82,7 @@ void BuildItem(Scene& scene, GameObject& content, int n, const Ref<SongsListMana
         GameObject& score =
             UIObject(scene, "myScore" + std::to_string(n), &unlocked, {-31.0f, -24.0f}, {170.0f, 40.0f});
         list->myScore[static_cast<std::size_t>(n - 1)] = AddText(score, "none yet", 18, TextAnchor::MiddleLeft, kDim);
-        MenuButton(
+        LabelButton(
             scene, unlocked, "playitem" + std::to_string(n), "PLAY", {124.0f, 0.0f},
             [pass, number] {
                 if (pass) pass->playitem(number);
@@ -180,27 +185,27 @@ void BuildSongsListScene(Scene& scene) {
     GameObject& header = UIObject(scene, "Header", &screen, {0.0f, 360.0f - 50.0f}, {1280.0f, 100.0f});
     AddImage(header, kPanelDarkArt, Color{1.0f, 1.0f, 1.0f, 1.0f}, true);
     Label(scene, header, "Title", "FREE PLAY", {0.0f, 0.0f}, {420.0f, 80.0f}, 46, FontStyle::Bold);
-    MenuButton(scene, header, "backToMenu", "BACK", {-530.0f, 0.0f},
-               [list] {
-                   if (list) list->backToMenu();
-               },
-               {180.0f, 70.0f});
-    MenuButton(scene, header, "goHome", "HOME", {-330.0f, 0.0f},
-               [list] {
-                   if (list) list->goHome();
-               },
-               {180.0f, 70.0f});
+    LabelButton(scene, header, "backToMenu", "BACK", {-530.0f, 0.0f},
+                [list] {
+                    if (list) list->backToMenu();
+                },
+                {180.0f, 70.0f});
+    LabelButton(scene, header, "goHome", "HOME", {-330.0f, 0.0f},
+                [list] {
+                    if (list) list->goHome();
+                },
+                {180.0f, 70.0f});
     // The charts' difficulty for every song started from here; the chosen one
     // cannot be pressed again and wears the gold frame (not the greyed look).
     auto difficulty = header.AddBehaviour<DifficultyChoice>();
     constexpr Vec2 kDifficultyButton{105.0f, 60.0f};
-    difficulty->NormalButton = MenuButton(
+    difficulty->NormalButton = LabelButton(
         scene, header, "setNormal", "NORMAL", {265.0f, 0.0f},
         [difficulty] {
             if (difficulty) difficulty->setNormal();
         },
         kDifficultyButton, 18);
-    difficulty->HardButton = MenuButton(
+    difficulty->HardButton = LabelButton(
         scene, header, "setHard", "HARD", {380.0f, 0.0f},
         [difficulty] {
             if (difficulty) difficulty->setHard();
@@ -216,13 +221,13 @@ void BuildSongsListScene(Scene& scene) {
     // Against the opponent, or a second player on the left side; shown the same way.
     auto players = header.AddBehaviour<PlayersChoice>();
     constexpr Vec2 kPlayersButton{95.0f, 60.0f};
-    players->OnePlayerButton = MenuButton(
+    players->OnePlayerButton = LabelButton(
         scene, header, "setOnePlayer", "1 PLAYER", {487.0f, 0.0f},
         [players] {
             if (players) players->setOnePlayer();
         },
         kPlayersButton, 13);
-    players->TwoPlayersButton = MenuButton(
+    players->TwoPlayersButton = LabelButton(
         scene, header, "setTwoPlayers", "2 PLAYERS", {587.0f, 0.0f},
         [players] {
             if (players) players->setTwoPlayers();
@@ -240,16 +245,16 @@ void BuildSongsListScene(Scene& scene) {
     AddImage(footer, kPanelDarkArt, Color{1.0f, 1.0f, 1.0f, 1.0f}, true);
     Label(scene, footer, "Hint", "Wheel, drag or Page Up / Page Down to scroll", {-300.0f, 0.0f}, {620.0f, 50.0f}, 22,
           FontStyle::Normal, kDim);
-    MenuButton(scene, footer, "startgame", "PLAY LAST", {250.0f, 0.0f},
-               [list] {
-                   if (list) list->startgame();
-               },
-               {240.0f, 70.0f});
-    MenuButton(scene, footer, "rate", "RATE", {500.0f, 0.0f},
-               [list] {
-                   if (list) list->rate();
-               },
-               {180.0f, 70.0f});
+    LabelButton(scene, footer, "startgame", "PLAY LAST", {250.0f, 0.0f},
+                [list] {
+                    if (list) list->startgame();
+                },
+                {240.0f, 70.0f});
+    LabelButton(scene, footer, "rate", "RATE", {500.0f, 0.0f},
+                [list] {
+                    if (list) list->rate();
+                },
+                {180.0f, 70.0f});
 
     // Over the bottom of the list, above the footer: why an unlock brought
     // no advertisement. It takes no pointers, so the list stays usable.

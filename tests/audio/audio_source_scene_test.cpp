@@ -43,6 +43,7 @@ public:
     }
     double Now() const override { return now_; }
     void PollEvents(Input&) override {}
+    void SetInputScript(const InputScript&) override {}
     void Render(Engine&) override {}
     ScreenState ApplyScreen(const ScreenState& wanted) override { return wanted; }
     void OpenURL(const std::string&) override {}

@@ -47,6 +47,32 @@ TEST(BackKey, OnTheHomeScreenTogglesTheExitPanelAndNeverQuits) {
     EXPECT_EQ(rig.scene(), "HomeScene");
 }
 
+// The exit question opens with STAY focused: a second Enter after EXIT keeps
+// the player in the game.
+TEST(KeyboardFocus, TheExitQuestionOpensOnItsSafeAnswer) {
+    FlowRig rig(FlowOptions("off"));
+    rig.harness().Load("HomeScene");
+    auto home = rig.harness().Find<HomeSceneManager>();
+    rig.harness().Step();
+    UISystem& ui = rig.harness().engine().ui();
+    rig.harness().Tap(Key::DownArrow);
+    rig.harness().Tap(Key::DownArrow);
+    ASSERT_TRUE(ui.focusedObject());
+    ASSERT_EQ(ui.focusedObject()->name(), "_exit");
+    rig.harness().Tap(Key::Return);
+    ASSERT_TRUE(home->exitPanel->activeSelf());
+    rig.harness().Step();
+    ASSERT_TRUE(ui.focusedObject());
+    EXPECT_EQ(ui.focusedObject()->name(), "_gohome");
+    rig.harness().Tap(Key::Return);
+    EXPECT_FALSE(home->exitPanel->activeSelf());
+    EXPECT_FALSE(rig.harness().engine().quitRequested());
+    // Back on the home panel, the focus is where it was.
+    rig.harness().Step();
+    ASSERT_TRUE(ui.focusedObject());
+    EXPECT_EQ(ui.focusedObject()->name(), "_exit");
+}
+
 TEST(BackKey, InTheMainMenuClosesAPanelFirstThenGoesHome) {
     FlowRig rig(FlowOptions("off"));
     rig.store().SetInt("updateok", 1);

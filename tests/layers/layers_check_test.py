@@ -95,25 +95,42 @@ class LayersCheck(unittest.TestCase):
                 self.assertTrue(any(expected in line for line in lines), lines)
 
     def test_the_game_table_catches_a_wrong_way_include_in_the_game(self):
-        # The real tree and table, with the chart model made to reach the stage.
+        # The real tree and table, with one file at a time made to reach a row
+        # it may not: in the game, and between rooms of the engine.
+        cases = [
+            ("the chart model reaching the stage", "src/core/chart.h", "stage/game_manager.h",
+             "of 'stage', but 'core_model' may reach only nothing else"),
+            ("the mixer reaching the scene graph", "src/platform/audio/mixer.cpp", "platform/core/scene.h",
+             "of 'engine_core', but 'audio' may reach only files"),
+            ("the object model reaching the engine", "src/platform/core/object.cpp", "platform/engine/engine.h",
+             "of 'platform', but 'engine_core' may reach only files"),
+            ("the render model reaching the UI", "src/platform/render/animator.cpp", "platform/ui/image.h",
+             "of 'ui', but 'render' may reach only engine_core, files"),
+        ]
         with tempfile.TemporaryDirectory() as tmp:
             root = Path(tmp)
             shutil.copytree(REPO / "src", root / "src")
             (root / "cmake").mkdir()
             shutil.copy(REPO / "cmake" / "layers.txt", root / "cmake" / "layers.txt")
-            out = io.StringIO()
-            with contextlib.redirect_stdout(out), contextlib.redirect_stderr(io.StringIO()):
-                clean = layers_check.main(["--root", str(root)])
-            self.assertEqual(clean, 0, out.getvalue())
 
-            chart = root / "src" / "core" / "chart.h"
-            chart.write_text(chart.read_text() + '\n#include "stage/game_manager.h"\n')
-            out = io.StringIO()
-            with contextlib.redirect_stdout(out), contextlib.redirect_stderr(io.StringIO()):
-                code = layers_check.main(["--root", str(root)])
-            self.assertEqual(code, 1)
-            self.assertIn("src/core/chart.h:", out.getvalue())
-            self.assertIn("of 'stage', but 'core_model' may reach only nothing else", out.getvalue())
+            def check():
+                out = io.StringIO()
+                with contextlib.redirect_stdout(out), contextlib.redirect_stderr(io.StringIO()):
+                    code = layers_check.main(["--root", str(root)])
+                return code, out.getvalue()
+
+            code, out = check()
+            self.assertEqual(code, 0, out)
+            for what, rel, target, expected in cases:
+                with self.subTest(what):
+                    path = root / rel
+                    kept = path.read_text()
+                    path.write_text(kept + f'\n#include "{target}"\n')
+                    code, out = check()
+                    path.write_text(kept)
+                    self.assertEqual(code, 1, out)
+                    self.assertIn(f"{rel}:", out)
+                    self.assertIn(f"includes {target} {expected}", out)
 
 
 if __name__ == "__main__":

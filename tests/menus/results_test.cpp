@@ -9,6 +9,8 @@
 #include "match_fixture.h"
 #include "menus/game_over_manager.h"
 #include "platform/core/scene.h"
+#include "platform/input/input.h"
+#include "platform/ui/ui_system.h"
 #include "platform/ui/text.h"
 #include "lanes/player_chart.h"
 #include "scenes/song_report.h"
@@ -76,6 +78,55 @@ TEST(Results, SongListAndRate) {
     EXPECT_EQ(m.harness().scenes().currentSceneName(), "TransitionScene");
     EXPECT_EQ(m.store().GetString("nextscene"), "SongsList");
     EXPECT_EQ(m.harness().time().timeScale(), 1.0f);
+}
+
+// The result panels answer the keyboard as the menus do: the panel shown
+// has its first button focused, the arrows move the focus, Enter presses.
+TEST(Results, TheKeyboardReachesTheResultsButtons) {
+    {
+        ShortMatch m(ForSong(4));
+        m.store().SetInt("updateok", 1);  // no rate panel over the results
+        ASSERT_TRUE(m.EndWith(0.2f, 10.0f));
+        ASSERT_TRUE(m.Shown("PlayerWinner"));
+        m.harness().Step();
+        const std::int64_t loads = m.harness().scenes().loadsDone();
+        m.harness().Tap(Key::RightArrow);  // from NEXT SONG
+        m.harness().Tap(Key::Return);
+        EXPECT_EQ(m.harness().scenes().loadsDone(), loads + 1) << "RESTART reloads the song scene";
+        EXPECT_EQ(m.harness().scenes().currentSceneName(), "SongScene");
+        EXPECT_EQ(m.store().GetInt("play"), 4);
+        EXPECT_FALSE(m.spawner().isOver);
+    }
+    {
+        ShortMatch m(ForSong(4));
+        RegisterTransition(m);
+        m.store().SetInt("updateok", 1);
+        ASSERT_TRUE(m.EndWith(0.9f, 10.0f));
+        ASSERT_TRUE(m.Shown("EnemyWinner"));
+        m.harness().Step();
+        m.harness().Tap(Key::RightArrow);  // from RESTART
+        m.harness().Tap(Key::Return);
+        EXPECT_EQ(m.harness().scenes().currentSceneName(), "TransitionScene");
+        EXPECT_EQ(m.store().GetString("nextscene"), "SongsList");
+    }
+}
+
+TEST(Results, TheRatePanelHoldsTheKeyboardUntilItIsAnswered) {
+    ShortMatch m;
+    m.store().SetInt("updateok", 1);
+    ASSERT_TRUE(m.EndWith(0.2f, 10.0f));
+    m.spawner().NewVersionPanel->SetActive(true);  // as the match end draws it
+    m.harness().Step();
+    ASSERT_TRUE(m.harness().engine().ui().focusedObject());
+    EXPECT_EQ(m.harness().engine().ui().focusedObject()->name(), "rate");
+    m.harness().Tap(Key::RightArrow);
+    m.harness().Tap(Key::Return);  // NOT NOW
+    EXPECT_FALSE(m.Shown("RatePanel"));
+    EXPECT_TRUE(m.harness().backend().openedUrls().empty());
+    m.harness().Step();
+    // The results have the keyboard back.
+    ASSERT_TRUE(m.harness().engine().ui().focusedObject());
+    EXPECT_EQ(m.harness().engine().ui().focusedObject()->name(), "playNextSong");
 }
 
 TEST(Results, ThePanelShowsThePlayersMeanTimingOnceTheMatchEnds) {

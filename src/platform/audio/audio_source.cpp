@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/audio_clip.h"
-#include "platform/engine/engine.h"
+#include "platform/core/world.h"
 
 namespace ac {
 

@@ -1,6 +1,7 @@
 #include "platform/core/behaviour.h"
 
-#include "platform/engine/engine.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
 #include "platform/files/log.h"
 #include "platform/core/object.h"
 
@@ -24,7 +25,7 @@ Behaviour::Behaviour(const Behaviour& other) : enabled_(other.enabled_) {
 
 Behaviour::~Behaviour() {
     if (object_ && (!routineSlots_.empty() || invokeCount_ > 0)) {
-        object_->scene().engine().routines().DropAll(*this);
+        object_->scene().world().routines().DropAll(*this);
     }
     lifeline_->alive = false;
     lifeline_->target = nullptr;
@@ -34,7 +35,7 @@ Behaviour::~Behaviour() {
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (object_ && !destroyed_) object_->scene().engine().RefreshEnabled(*this);
+    if (object_ && !destroyed_) object_->scene().world().RefreshEnabled(*this);
 }
 
 bool Behaviour::isActiveAndEnabled() const {
@@ -51,32 +52,32 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
         LogLine("Routine not started: \"" + object_->name() + "\" is not active");
         return {};
     }
-    return object_->scene().engine().routines().Start(*this, std::move(routine));
+    return object_->scene().world().routines().Start(*this, std::move(routine));
 }
 
 void Behaviour::StopRoutine(RoutineHandle handle) {
-    if (object_) object_->scene().engine().routines().Stop(*this, handle);
+    if (object_) object_->scene().world().routines().Stop(*this, handle);
 }
 
 void Behaviour::StopAllRoutines() {
-    if (object_ && !routineSlots_.empty()) object_->scene().engine().routines().StopAll(*this);
+    if (object_ && !routineSlots_.empty()) object_->scene().world().routines().StopAll(*this);
 }
 
 bool Behaviour::IsRoutineRunning(RoutineHandle handle) const {
-    return object_ && object_->scene().engine().routines().IsRunning(handle);
+    return object_ && object_->scene().world().routines().IsRunning(handle);
 }
 
 void Behaviour::ScheduleInvoke(detail::InvokeThunk thunk, const detail::MethodKey& key, float delay) {
     if (!object_ || destroyed_) return;
-    object_->scene().engine().routines().Invoke(*this, thunk, key, delay);
+    object_->scene().world().routines().Invoke(*this, thunk, key, delay);
 }
 
 void Behaviour::CancelInvokeKey(const detail::MethodKey* key) {
-    if (object_) object_->scene().engine().routines().CancelInvokes(*this, key);
+    if (object_) object_->scene().world().routines().CancelInvokes(*this, key);
 }
 
 bool Behaviour::IsInvokingKey(const detail::MethodKey* key) const {
-    return object_ && object_->scene().engine().routines().IsInvoking(*this, key);
+    return object_ && object_->scene().world().routines().IsInvoking(*this, key);
 }
 
 void Behaviour::CancelInvoke() { CancelInvokeKey(nullptr); }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "platform/engine/engine.h"
+#include "platform/core/world.h"
 #include "platform/core/scene.h"
 
 namespace ac {
@@ -21,7 +21,7 @@ detail::Lifeline* detail::RemapForClone(Lifeline* l) {
     return it == tCloneMap->end() ? l : it->second;
 }
 
-const std::vector<Behaviour*>& detail::AllBehaviours() { return Engine::Current().behaviours(); }
+const std::vector<Behaviour*>& detail::AllBehaviours() { return World::Current().behaviours(); }
 
 GameObject::GameObject(Scene& scene, std::string name)
     : scene_(&scene), name_(std::move(name)), transform_(*this), lifeline_(new detail::Lifeline{this, 1, true}) {}
@@ -37,12 +37,12 @@ void GameObject::Attach(std::unique_ptr<Behaviour> behaviour) {
     Behaviour& b = *behaviour;
     b.object_ = this;
     behaviours_.push_back(std::move(behaviour));
-    Engine& engine = scene_->engine();
-    engine.RegisterBehaviour(b);
+    World& world = scene_->world();
+    world.RegisterBehaviour(b);
     if (destroyed_) {
-        engine.DestroyNow(b);
+        world.DestroyNow(b);
     } else {
-        engine.RunCreate(b);
+        world.RunCreate(b);
     }
 }
 
@@ -65,13 +65,13 @@ void GameObject::RefreshActiveInHierarchy(std::vector<GameObject*>& changed) {
 }
 
 namespace {
-void ApplyActivation(Engine& engine, const std::vector<GameObject*>& changed) {
+void ApplyActivation(World& world, const std::vector<GameObject*>& changed) {
     for (GameObject* o : changed) {
         for (Behaviour* b : o->behaviours()) {
             if (o->activeInHierarchy()) {
-                engine.RunCreate(*b);
+                world.RunCreate(*b);
             } else {
-                engine.RefreshEnabled(*b);
+                world.RefreshEnabled(*b);
                 b->StopAllRoutines();
             }
         }
@@ -85,7 +85,7 @@ void GameObject::SetActive(bool active) {
     if (destroyed_) return;
     std::vector<GameObject*> changed;
     RefreshActiveInHierarchy(changed);
-    ApplyActivation(scene_->engine(), changed);
+    ApplyActivation(scene_->world(), changed);
 }
 
 void GameObject::DetachFromParent() {
@@ -142,7 +142,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     }
     std::vector<GameObject*> changed;
     RefreshActiveInHierarchy(changed);
-    ApplyActivation(scene_->engine(), changed);
+    ApplyActivation(scene_->world(), changed);
 }
 
 int GameObject::siblingIndex() const {
@@ -190,8 +190,8 @@ struct ClonePlan {
 }  // namespace
 
 Ref<GameObject> Instantiate(const GameObject& original, GameObject* parent) {
-    Engine& engine = original.scene_->engine();
-    Scene& scene = parent ? *parent->scene_ : engine.scenes().current();
+    World& world = original.scene_->world();
+    Scene& scene = parent ? *parent->scene_ : world.scenes().current();
     ClonePlan plan;
 
     // 1. The objects, so Refs to any of them can be remapped.
@@ -251,24 +251,24 @@ Ref<GameObject> Instantiate(const GameObject& original, GameObject* parent) {
     Behaviour::tAdoptLifeline = nullptr;
 
     // 4. Lifecycle, in creation order, once the whole clone exists.
-    for (Behaviour* b : made) engine.RegisterBehaviour(*b);
+    for (Behaviour* b : made) world.RegisterBehaviour(*b);
     for (Behaviour* b : made) {
-        if (!b->destroyed_) engine.RunCreate(*b);
+        if (!b->destroyed_) world.RunCreate(*b);
     }
     return Ref<GameObject>(&root);
 }
 
 // --- destruction, persistence, finding ---
 
-void Destroy(GameObject& object) { object.scene().engine().QueueDestroy(object); }
+void Destroy(GameObject& object) { object.scene().world().QueueDestroy(object); }
 
-void Destroy(Behaviour& behaviour) { behaviour.gameObject().scene().engine().QueueDestroy(behaviour); }
+void Destroy(Behaviour& behaviour) { behaviour.gameObject().scene().world().QueueDestroy(behaviour); }
 
 void KeepAcrossLoads(GameObject& object) {
     GameObject* root = &object;
     while (root->parent()) root = root->parent();
     Scene& from = root->scene();
-    Scene& to = from.engine().scenes().persistent();
+    Scene& to = from.world().scenes().persistent();
     if (&from == &to) return;
     std::vector<GameObject*> moving;
     CollectSubtree(*root, moving);
@@ -289,7 +289,7 @@ void KeepAcrossLoads(GameObject& object) {
 }
 
 Ref<GameObject> FindObject(std::string_view name) {
-    SceneManager& scenes = Engine::Current().scenes();
+    SceneManager& scenes = World::Current().scenes();
     for (Scene* scene : {&scenes.current(), &scenes.persistent()}) {
         std::vector<GameObject*> all;
         for (GameObject* r : scene->rootObjects()) CollectSubtree(*r, all);

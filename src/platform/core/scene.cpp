@@ -3,7 +3,8 @@
 #include <chrono>
 #include <exception>
 
-#include "platform/engine/engine.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
 #include "platform/files/log.h"
 
 namespace ac {
@@ -33,8 +34,8 @@ GameObject& Scene::Adopt(std::unique_ptr<GameObject> object, GameObject* parent)
 
 // --- SceneManager ---
 
-SceneManager::SceneManager(Engine& engine)
-    : engine_(engine), current_(new Scene(engine, "")), persistent_(new Scene(engine, "KeepAcrossLoads")) {}
+SceneManager::SceneManager(World& world)
+    : world_(world), current_(new Scene(world, "")), persistent_(new Scene(world, "KeepAcrossLoads")) {}
 
 SceneManager::~SceneManager() {
     UnloadAll();
@@ -151,26 +152,26 @@ void SceneManager::ApplyPendingLoad() {
 }
 
 void SceneManager::Switch(const Entry& entry, std::any prepared) {
-    engine_.UnloadScene(*current_);
-    history_.push_back({entry.name, engine_.time().realtimeSinceStartup()});
-    current_.reset(new Scene(engine_, entry.name));
+    world_.UnloadScene(*current_);
+    history_.push_back({entry.name, world_.time().realtimeSinceStartup()});
+    current_.reset(new Scene(world_, entry.name));
     current_->prepared_ = std::move(prepared);
-    engine_.BeginBuild();
+    world_.BeginBuild();
     try {
         entry.build(*current_);
     } catch (...) {
-        engine_.EndBuild();
+        world_.EndBuild();
         throw;
     }
-    engine_.EndBuild();
+    world_.EndBuild();
     ++loadsDone_;
 }
 
 void SceneManager::UnloadAll() {
-    if (current_) engine_.UnloadScene(*current_);
-    if (persistent_) engine_.UnloadScene(*persistent_);
-    current_.reset(new Scene(engine_, ""));
-    persistent_.reset(new Scene(engine_, "KeepAcrossLoads"));
+    if (current_) world_.UnloadScene(*current_);
+    if (persistent_) world_.UnloadScene(*persistent_);
+    current_.reset(new Scene(world_, ""));
+    persistent_.reset(new Scene(world_, "KeepAcrossLoads"));
 }
 
 }  // namespace ac

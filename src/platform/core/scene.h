@@ -40,7 +40,7 @@
 
 namespace ac {
 
-class Engine;
+class World;
 
 using SceneBuilder = std::function<void(Scene&)>;
 using ScenePrepare = std::function<std::any()>;
@@ -52,7 +52,7 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     const std::string& name() const { return name_; }
-    Engine& engine() const { return engine_; }
+    World& world() const { return world_; }
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
     // Live root objects in order.
     std::span<GameObject* const> rootObjects() const { return roots_; }
@@ -77,10 +77,10 @@ private:
     friend void KeepAcrossLoads(GameObject&);
     friend Ref<GameObject> Instantiate(const GameObject&, GameObject*);
 
-    Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+    Scene(World& world, std::string name) : world_(world), name_(std::move(name)) {}
     GameObject& Adopt(std::unique_ptr<GameObject> object, GameObject* parent);
 
-    Engine& engine_;
+    World& world_;
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::size_t destroyedObjects_ = 0;  // of objects_
@@ -110,7 +110,7 @@ private:
 
 class SceneManager {
 public:
-    explicit SceneManager(Engine& engine);
+    explicit SceneManager(World& world);
     ~SceneManager();
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
@@ -164,7 +164,7 @@ private:
     const Entry* Find(std::string_view name) const;
     void Switch(const Entry& entry, std::any prepared);
 
-    Engine& engine_;
+    World& world_;
     std::vector<Entry> entries_;
     std::unique_ptr<Scene> current_;
     std::unique_ptr<Scene> persistent_;

@@ -13,7 +13,7 @@
 #include "platform/storage/resources.h"
 #include "platform/storage/run_report.h"
 #include "platform/storage/store.h"
-#include "platform/ui/notice.h"
+#include "platform/engine/notice.h"
 #include "platform/ui/ui_system.h"
 
 namespace ac {
@@ -35,7 +35,8 @@ Engine::Engine(EngineConfig config)
     if (!backend_) throw std::invalid_argument("Engine needs a backend");
     if (gCurrent) throw std::logic_error("only one Engine may exist at a time");
     gCurrent = this;
-    if (dataFolder_.empty()) dataFolder_ = DefaultDataFolder();
+    SetCurrent(this);
+    if (dataFolder_.empty()) dataFolder_ = backend_->DataFolder();
     EnsureFolder(dataFolder_);
     logFileOpened_ = config.openLogFile && OpenLogFile(dataFolder_);
     report_ = std::make_unique<RunReport>();
@@ -82,6 +83,7 @@ Engine::~Engine() {
     backend_->Detach();
     if (logFileOpened_) CloseLogFile();
     gCurrent = nullptr;
+    SetCurrent(nullptr);
 }
 
 Engine& Engine::Current() {
@@ -452,13 +454,8 @@ void Engine::ReportScriptError(const std::string& message) {
 }
 
 Engine& engine() { return Engine::Current(); }
-Time& time() { return Engine::Current().time(); }
-Input& input() { return Engine::Current().input(); }
-SceneManager& scenes() { return Engine::Current().scenes(); }
 Store& store() { return Engine::Current().store(); }
 Resources& resources() { return Engine::Current().resources(); }
-Mixer& audio() { return Engine::Current().audio(); }
-UISystem& ui() { return Engine::Current().ui(); }
 AdService& ads() { return Engine::Current().ads(); }
 
 }  // namespace ac

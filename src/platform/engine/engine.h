@@ -45,6 +45,7 @@
 #include "platform/core/routine.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/core/world.h"
 
 namespace ac {
 
@@ -71,7 +72,7 @@ enum class FramePhase : std::uint8_t {
 
 struct EngineConfig {
     std::unique_ptr<Backend> backend;    // required
-    std::filesystem::path dataFolder;    // empty: DefaultDataFolder()
+    std::filesystem::path dataFolder;    // empty: the backend's DataFolder()
     std::filesystem::path assetsFolder;  // the shipped assets
     Options options;                     // handed to scenes
     std::optional<std::uint64_t> seed;   // RandomRange seed; none: from the clock
@@ -79,24 +80,24 @@ struct EngineConfig {
     int sampleRate = 48000;              // the mixer's rate
 };
 
-class Engine {
+class Engine final : public World {
 public:
     explicit Engine(EngineConfig config);
-    ~Engine();  // unloads every scene (OnDestroy runs), saves the store
+    ~Engine() override;  // unloads every scene (OnDestroy runs), saves the store
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
     static Engine& Current();
     static Engine* CurrentOrNull();
 
-    Time& time() { return time_; }
-    Input& input() { return input_; }
-    SceneManager& scenes() { return *scenes_; }
-    RoutineScheduler& routines() { return routines_; }
+    Time& time() override { return time_; }
+    Input& input() override { return input_; }
+    SceneManager& scenes() override { return *scenes_; }
+    RoutineScheduler& routines() override { return routines_; }
     Store& store() { return *store_; }
     Resources& resources() { return *resources_; }
-    Mixer& audio() { return *mixer_; }
-    UISystem& ui() { return *ui_; }
+    Mixer& audio() override { return *mixer_; }
+    UISystem& ui() override { return *ui_; }
     AdService& ads() { return *ads_; }
     Backend& backend() { return *backend_; }
     const Options& options() const { return options_; }
@@ -151,19 +152,19 @@ public:
     Event<FramePhase> phaseStarted;
 
     // --- used by objects and behaviours ---
-    void RegisterBehaviour(Behaviour& behaviour);
-    void QueueDestroy(GameObject& object);
-    void QueueDestroy(Behaviour& behaviour);
+    void RegisterBehaviour(Behaviour& behaviour) override;
+    void QueueDestroy(GameObject& object) override;
+    void QueueDestroy(Behaviour& behaviour) override;
     // Lifecycle calls wait while a scene builder runs (see behaviour.h).
     bool deferringLifecycle() const { return building_ > 0; }
-    void BeginBuild() { ++building_; }
-    void EndBuild();
-    void RunCreate(Behaviour& behaviour);       // OnCreate if due, then RefreshEnabled
-    void RefreshEnabled(Behaviour& behaviour);  // OnEnable/OnDisable on changes
-    void DestroyNow(GameObject& object);        // destruction taking effect
-    void UnloadScene(Scene& scene);             // every behaviour destroyed, objects freed
-    void DestroyNow(Behaviour& behaviour);
-    const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
+    void BeginBuild() override { ++building_; }
+    void EndBuild() override;
+    void RunCreate(Behaviour& behaviour) override;       // OnCreate if due, then RefreshEnabled
+    void RefreshEnabled(Behaviour& behaviour) override;  // OnEnable/OnDisable on changes
+    void DestroyNow(GameObject& object);                 // destruction taking effect
+    void UnloadScene(Scene& scene) override;             // every behaviour destroyed, objects freed
+    void DestroyNow(Behaviour& behaviour) override;
+    const std::vector<Behaviour*>& behaviours() const override { return behaviours_; }
     // How many behaviours each runner still walks: those not started yet,
     // and those with each every-frame hook (or not yet called to find out).
     struct RunnerSizes {
@@ -225,14 +226,10 @@ private:
 };
 
 // Shortcuts to the current engine's services.
+// (time(), scenes(), input(), audio() and ui() are in world.h.)
 Engine& engine();
-Time& time();
-Input& input();
-SceneManager& scenes();
 Store& store();
 Resources& resources();
-Mixer& audio();
-UISystem& ui();
 AdService& ads();
 
 }  // namespace ac

@@ -60,6 +60,7 @@ public:
     double WaitForNextFrame(const Time& time) override;
     double Now() const override;
     void PollEvents(Input& input) override;
+    void SetInputScript(const InputScript& script) override { SetScript(script); }
     void Render(Engine& engine) override;
     ScreenState ApplyScreen(const ScreenState& wanted) override;
     void OpenURL(const std::string& url) override;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/engine/engine.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
 #include "platform/core/object.h"
-#include "platform/render/sprite_renderer.h"
-#include "platform/ui/image.h"
+#include "platform/render/shown_sprite.h"
 
 namespace ac {
 
@@ -167,11 +167,7 @@ void Animator::Step(float dt) {
 void Animator::ApplyPose() {
     const std::string& pose = currentSprite();
     if (pose.empty()) return;
-    if (Ref<SpriteRenderer> sprite = gameObject().GetBehaviour<SpriteRenderer>()) {
-        sprite->sprite = pose;
-    } else if (Ref<Image> image = gameObject().GetBehaviour<Image>()) {
-        image->sprite = pose;
-    }
+    if (Ref<ShownSprite> shown = gameObject().GetBehaviour<ShownSprite>()) shown->sprite = pose;
 }
 
 }  // namespace ac

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/engine/engine.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
 #include "platform/core/object.h"
 
 namespace ac {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/behaviour.h"
 #include "platform/core/math.h"
 #include "platform/render/material.h"
+#include "platform/render/shown_sprite.h"
 
 namespace ac {
 
@@ -13,9 +13,9 @@ namespace ac {
 // object's scale), centred on the object's position at `pivot`, turned with
 // the object. Drawn back to front by sortingOrder, then by distance from the
 // camera (farther first), then in creation order.
-class SpriteRenderer : public BehaviourOf<SpriteRenderer> {
+class SpriteRenderer : public BehaviourOf<SpriteRenderer, ShownSprite> {
 public:
-    std::string sprite;  // resource path of the image; empty = a plain quad of `color`
+    // sprite (ShownSprite): empty = a plain quad of `color`
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     int sortingOrder = 0;
     Vec2 size{1.0f, 1.0f};

@@ -107,7 +107,7 @@ public:
     // platform/input/input_script.h) as real SDL events: each is pushed into SDL's
     // queue in the first frame at or after its time and then goes the way a
     // device event goes (key map, window to layout coordinates, fingers).
-    void SetInputScript(const InputScript& script);
+    void SetInputScript(const InputScript& script) override;
 
     // --- state for tests and diagnostics ---
     bool attached() const { return window_ != nullptr; }

@@ -3,52 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/engine.h"
+#include "platform/core/world.h"
 #include "platform/files/log.h"
 #include "platform/core/object.h"
 #include "platform/files/options.h"
 #include "platform/core/scene.h"
 #include "platform/render/reference_layout.h"
-#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/focus_panel.h"
-#include "platform/ui/image.h"
-#include "platform/ui/text.h"
-#include "platform/ui/ui_rect.h"
+#include "platform/ui/widgets.h"
 
 namespace ac {
+
+using namespace widgets;
 
 namespace {
 
 // The panel sits over every scene's UI.
 constexpr int kPanelCanvasOrder = 1000;
-constexpr Color kInk{0.96f, 0.96f, 1.0f, 1.0f};
-
-GameObject& PanelObject(Scene& scene, const std::string& name, GameObject* parent, Vec2 at, Vec2 size) {
-    GameObject& object = scene.CreateObject(name, parent);
-    object.transform().SetLocalPosition(Vec3{at.x, at.y, 0.0f});
-    object.AddBehaviour<UIRect>()->size = size;
-    return object;
-}
-
-Ref<Text> PanelText(GameObject& object, const std::string& text, int size, TextAnchor anchor, Color color = kInk) {
-    auto t = object.AddBehaviour<Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->alignment = anchor;
-    t->color = color;
-    t->raycastTarget = false;
-    return t;
-}
-
-Ref<Image> PanelImage(GameObject& object, const std::string& sprite, Color color, bool raycast) {
-    auto image = object.AddBehaviour<Image>();
-    image->sprite = sprite;
-    image->color = color;
-    image->raycastTarget = raycast;
-    return image;
-}
-
 // A listener's identity: the address of the whole object, whichever of its
 // listener interfaces a pointer names (they sit at different addresses in
 // a class that implements several).
@@ -115,7 +87,7 @@ AdServiceConfig AdServiceConfig::FromOptions(const Options& options) {
     return c;
 }
 
-AdService::AdService(Engine& engine, AdServiceConfig config) : engine_(engine), config_(std::move(config)) {}
+AdService::AdService(World& world, AdServiceConfig config) : world_(world), config_(std::move(config)) {}
 
 AdService::~AdService() = default;
 
@@ -235,37 +207,37 @@ const AdCreative& AdService::NextCreative() {
 }
 
 void AdService::OpenPanel(const std::string& placement, Kind kind, IAdShowListener* listener) {
-    Scene& scene = engine_.scenes().persistent();
+    Scene& scene = world_.scenes().persistent();
     const AdCreative& creative = NextCreative();
-    GameObject& root = PanelObject(scene, "AdPanel", nullptr, {640.0f, 360.0f}, {kReferenceWidth, kReferenceHeight});
+    GameObject& root = UIObject(scene, "AdPanel", nullptr, {640.0f, 360.0f}, {kReferenceWidth, kReferenceHeight});
     root.AddBehaviour<Canvas>()->sortingOrder = kPanelCanvasOrder;
     root.AddBehaviour<FocusPanel>();
-    PanelImage(root, "", Color{0.03f, 0.02f, 0.07f, 1.0f}, true);  // covers the scene and takes its pointers
+    AddImage(root, "", Color{0.03f, 0.02f, 0.07f, 1.0f}, true);  // covers the scene and takes its pointers
 
-    GameObject& label = PanelObject(scene, "AdLabel", &root, {-440.0f, 320.0f}, {360.0f, 40.0f});
-    PanelText(label, kind == Kind::Rewarded ? "REWARDED ADVERTISEMENT" : "ADVERTISEMENT", 20, TextAnchor::MiddleLeft,
-              Color{0.7f, 0.7f, 0.8f, 1.0f});
+    GameObject& label = UIObject(scene, "AdLabel", &root, {-440.0f, 320.0f}, {360.0f, 40.0f});
+    AddText(label, kind == Kind::Rewarded ? "REWARDED ADVERTISEMENT" : "ADVERTISEMENT", 20, TextAnchor::MiddleLeft,
+            Color{0.7f, 0.7f, 0.8f, 1.0f});
 
-    GameObject& poster = PanelObject(scene, "Poster", &root, {-120.0f, -10.0f}, {760.0f, 520.0f});
-    PanelImage(poster, "art/ui/panel", Color::white(), false);
-    GameObject& picture = PanelObject(scene, "Picture", &poster, {-190.0f, 10.0f}, {320.0f, 320.0f});
-    PanelImage(picture, creative.image, Color::white(), false);
-    GameObject& title = PanelObject(scene, "Title", &poster, {170.0f, 70.0f}, {400.0f, 90.0f});
-    PanelText(title, creative.title, 44, TextAnchor::MiddleCenter, creative.color)->fontStyle = FontStyle::Bold;
-    GameObject& line = PanelObject(scene, "Line", &poster, {170.0f, -30.0f}, {400.0f, 110.0f});
-    PanelText(line, creative.line, 24, TextAnchor::MiddleCenter);
+    GameObject& poster = UIObject(scene, "Poster", &root, {-120.0f, -10.0f}, {760.0f, 520.0f});
+    AddImage(poster, kPanelArt);
+    GameObject& picture = UIObject(scene, "Picture", &poster, {-190.0f, 10.0f}, {320.0f, 320.0f});
+    AddImage(picture, creative.image);
+    GameObject& title = UIObject(scene, "Title", &poster, {170.0f, 70.0f}, {400.0f, 90.0f});
+    AddText(title, creative.title, 44, TextAnchor::MiddleCenter, creative.color, FontStyle::Bold);
+    GameObject& line = UIObject(scene, "Line", &poster, {170.0f, -30.0f}, {400.0f, 110.0f});
+    AddText(line, creative.line, 24, TextAnchor::MiddleCenter);
 
-    GameObject& countdown = PanelObject(scene, "Countdown", &root, {420.0f, 120.0f}, {300.0f, 60.0f});
-    countdown_ = PanelText(countdown, "", 30, TextAnchor::MiddleCenter);
+    GameObject& countdown = UIObject(scene, "Countdown", &root, {420.0f, 120.0f}, {300.0f, 60.0f});
+    countdown_ = AddText(countdown, "", 30, TextAnchor::MiddleCenter);
 
     // The button is named after what it does, so scripts can tap it.
     const bool rewarded = kind == Kind::Rewarded;
-    GameObject& button = PanelObject(scene, rewarded ? "skip" : "close", &root, {420.0f, 20.0f}, {240.0f, 80.0f});
-    PanelImage(button, "art/ui/button", Color::white(), true);
-    PanelText(button, rewarded ? "SKIP" : "CLOSE", 30, TextAnchor::MiddleCenter)->fontStyle = FontStyle::Bold;
-    auto click = button.AddBehaviour<Button>();
-    click->onClick.Subscribe(
-        [this, rewarded] { ClosePanel(rewarded ? AdShowCompletion::Skipped : AdShowCompletion::Completed); });
+    const auto done = [this, rewarded] {
+        ClosePanel(rewarded ? AdShowCompletion::Skipped : AdShowCompletion::Completed);
+    };
+    GameObject& button = LabelButton(scene, root, rewarded ? "skip" : "close", rewarded ? "SKIP" : "CLOSE",
+                                     {420.0f, 20.0f}, done, {240.0f, 80.0f})
+                             ->gameObject();
     // An interstitial can be closed once its countdown ran out.
     button.SetActive(rewarded);
 
@@ -341,13 +313,13 @@ void AdService::ShowBanner(const std::string& placement, BannerShowOptions optio
 }
 
 void AdService::ShowBannerStrip() {
-    Scene& scene = engine_.scenes().persistent();
+    Scene& scene = world_.scenes().persistent();
     const float y = bannerPosition_ == BannerPosition::TopCenter ? kReferenceHeight - 30.0f : 30.0f;
-    GameObject& strip = PanelObject(scene, "AdBanner", nullptr, {640.0f, y}, {640.0f, 60.0f});
+    GameObject& strip = UIObject(scene, "AdBanner", nullptr, {640.0f, y}, {640.0f, 60.0f});
     strip.AddBehaviour<Canvas>()->sortingOrder = kPanelCanvasOrder - 1;
-    PanelImage(strip, "art/ui/panel_dark", Color::white(), false);
+    AddImage(strip, kPanelDarkArt);
     const AdCreative& creative = NextCreative();
-    PanelText(strip, creative.title + "  -  " + creative.line, 22, TextAnchor::MiddleCenter);
+    AddText(strip, creative.title + "  -  " + creative.line, 22, TextAnchor::MiddleCenter);
     banner_ = Ref<GameObject>(&strip);
 }
 

@@ -36,7 +36,7 @@
 
 namespace ac {
 
-class Engine;
+class World;
 class GameObject;
 class Options;
 class Text;
@@ -121,7 +121,7 @@ struct AdStats {
 
 class AdService {
 public:
-    AdService(Engine& engine, AdServiceConfig config);
+    AdService(World& world, AdServiceConfig config);
     ~AdService();
     AdService(const AdService&) = delete;
     AdService& operator=(const AdService&) = delete;
@@ -176,7 +176,7 @@ private:
     void ShowBannerStrip();
     const AdCreative& NextCreative();
 
-    Engine& engine_;
+    World& world_;
     AdServiceConfig config_;
     AdStats stats_;
     double clock_ = 0.0;

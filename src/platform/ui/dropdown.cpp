@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/engine.h"
+#include "platform/core/world.h"
 #include "platform/core/object.h"
 #include "platform/render/reference_layout.h"
 #include "platform/ui/ui_system.h"
@@ -37,8 +37,8 @@ const std::string& Dropdown::captionText() const {
 void Dropdown::Show() {
     if (options.empty()) return;
     expanded_ = true;
-    if (Engine* engine = Engine::CurrentOrNull()) {
-        UISystem& ui = engine->ui();
+    if (World* world = World::CurrentOrNull()) {
+        UISystem& ui = world->ui();
         if (ui.open_ && ui.open_.get() != this) ui.open_->Hide();
         ui.open_ = Ref<Dropdown>(this);
     }
@@ -46,8 +46,8 @@ void Dropdown::Show() {
 
 void Dropdown::Hide() {
     expanded_ = false;
-    if (Engine* engine = Engine::CurrentOrNull()) {
-        UISystem& ui = engine->ui();
+    if (World* world = World::CurrentOrNull()) {
+        UISystem& ui = world->ui();
         if (ui.open_.get() == this) ui.open_.Reset();
     }
 }

@@ -3,17 +3,16 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/behaviour.h"
 #include "platform/core/math.h"
 #include "platform/render/material.h"
+#include "platform/render/shown_sprite.h"
 
 namespace ac {
 
 // An image filling its object's UIRect, tinted by `color`; without a sprite
 // it is a plain rectangle of that colour.
-class Image : public BehaviourOf<Image> {
+class Image : public BehaviourOf<Image, ShownSprite> {
 public:
-    std::string sprite;
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     bool raycastTarget = true;
     std::shared_ptr<Material> material;

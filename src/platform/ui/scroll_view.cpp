@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/engine.h"
+#include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/engine/engine.h"
+#include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
@@ -99,9 +99,9 @@ bool UIContains(const GameObject& object, Vec2 point) {
 
 std::vector<GameObject*> UIObjectsInDrawOrder() {
     std::vector<std::pair<int, GameObject*>> found;
-    Engine* engine = Engine::CurrentOrNull();
-    if (!engine) return {};
-    SceneManager& scenes = engine->scenes();
+    World* world = World::CurrentOrNull();
+    if (!world) return {};
+    SceneManager& scenes = world->scenes();
     // The persistent scene after the current one: what survives loads (ad
     // panels, the splash) draws over the scene at equal canvas order.
     for (Scene* scene : {&scenes.current(), &scenes.persistent()}) {
@@ -307,6 +307,8 @@ bool UISystem::IsPointerDown(int pointerId) const {
 
 void UISystem::Reset() {
     focus_.Reset();
+    topPanel_.Reset();
+    focusSettled_ = false;
     pointers_.clear();
     pressedStale_ = true;
     selected_.Reset();

@@ -34,6 +34,7 @@
 namespace ac {
 
 class Dropdown;
+class FocusPanel;
 class GameObject;
 class Input;
 
@@ -71,7 +72,9 @@ public:
     Ref<GameObject> focusedObject() const { return focus_; }
     bool IsFocused(const GameObject& object) const { return focus_ && focus_.get() == &object; }
     void SetFocus(Ref<GameObject> object) { focus_ = std::move(object); }
-    // The buttons the focus moves between now, in draw order.
+    // The panel on top and the buttons the focus moves between now, in draw
+    // order; found from the enabled panels' own lists.
+    Ref<FocusPanel> FocusedPanel() const;
     std::vector<GameObject*> FocusCandidates() const;
 
     // The pointer's press ends without a click (a drag took it over).
@@ -84,6 +87,7 @@ public:
 
 private:
     friend class Dropdown;
+    friend class FocusPanel;
     struct PointerState {
         int id = 0;
         Vec2 position;
@@ -97,6 +101,8 @@ private:
     bool DropdownTakes(PointerState& pointer);
     void EditSelected(Input& input);
     void NavigateFocus(const Input& input);
+    void AddPanel(FocusPanel& panel);
+    void RemovePanel(const FocusPanel& panel);
 
     // By pointer id: a touch screen may hold any number of fingers down, and
     // each event finds its own at once.
@@ -107,8 +113,11 @@ private:
     mutable bool pressedStale_ = true;
     Ref<GameObject> selected_;
     Ref<Dropdown> open_;
-    Ref<GameObject> hover_;  // what the mouse points at, found once per frame
-    Ref<GameObject> focus_;  // keyboard focus
+    Ref<GameObject> hover_;                // what the mouse points at, found once per frame
+    Ref<GameObject> focus_;                // keyboard focus
+    std::vector<Ref<FocusPanel>> panels_;  // enabled, in the order they were
+    Ref<FocusPanel> topPanel_;             // the panel on top at the last frame
+    bool focusSettled_ = false;            // a frame ran since the last Reset
     Vec2 mouse_{-1.0f, -1.0f};
 };
 

@@ -1,11 +1,19 @@
-#include "scenes/menu_ui.h"
+#include "platform/ui/widgets.h"
 
-namespace ac::menu_ui {
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/focus_panel.h"
+#include "platform/ui/ui_rect.h"
 
-GameObject& UIObject(Scene& scene, const std::string& name, GameObject* parent, Vec2 at, Vec2 size) {
+namespace ac::widgets {
+
+GameObject& UIObject(Scene& scene, const std::string& name, GameObject* parent, Vec2 at, Vec2 size, Vec2 pivot) {
     GameObject& object = scene.CreateObject(name, parent);
     object.transform().SetLocalPosition(Vec3{at.x, at.y, 0.0f});
-    object.AddBehaviour<UIRect>()->size = size;
+    auto rect = object.AddBehaviour<UIRect>();
+    rect->size = size;
+    rect->pivot = pivot;
     return object;
 }
 
@@ -36,27 +44,28 @@ GameObject& Label(Scene& scene, GameObject& parent, const std::string& name, std
     return object;
 }
 
-GameObject& Screen(Scene& scene, const std::string& name, std::string_view backdrop) {
+GameObject& Screen(Scene& scene, const std::string& name, std::string_view backdrop, Color tint) {
     GameObject& root = UIObject(scene, name, nullptr, {640.0f, 360.0f}, {1280.0f, 720.0f});
     root.AddBehaviour<Canvas>();
-    AddImage(root, backdrop, Color{0.45f, 0.42f, 0.55f, 1.0f});
+    AddImage(root, backdrop, tint);
     return root;
 }
 
-GameObject& Panel(Scene& scene, GameObject& parent, const std::string& name, Vec2 at, Vec2 size) {
+GameObject& Panel(Scene& scene, GameObject& parent, const std::string& name, Vec2 at, Vec2 size, std::string_view art) {
     GameObject& panel = UIObject(scene, name, &parent, at, size);
-    AddImage(panel, kPanelArt, Color::white(), true);
+    AddImage(panel, art, Color::white(), true);
     panel.AddBehaviour<FocusPanel>();
     return panel;
 }
 
-Ref<Button> MenuButton(Scene& scene, GameObject& parent, const std::string& handler, std::string_view label, Vec2 at,
-                       std::function<void()> onClick, Vec2 size, int fontSize) {
+Ref<Button> LabelButton(Scene& scene, GameObject& parent, const std::string& handler, std::string_view label, Vec2 at,
+                        std::function<void()> onClick, Vec2 size, int fontSize) {
     GameObject& object = UIObject(scene, handler, &parent, at, size);
     AddImage(object, kButtonArt, Color::white(), true);
-    AddText(object, label, fontSize, TextAnchor::MiddleCenter, kInk, FontStyle::Bold);
     auto button = object.AddBehaviour<Button>();
-    button->onClick.Subscribe(std::move(onClick));
+    GameObject& caption = UIObject(scene, "Label", &object, {0.0f, 0.0f}, size);
+    AddText(caption, label, fontSize, TextAnchor::MiddleCenter, kInk, FontStyle::Bold)->wrap = false;
+    if (onClick) button->onClick.Subscribe(std::move(onClick));
     return button;
 }
 
@@ -75,4 +84,4 @@ GameObject& ChosenMark(Scene& scene, GameObject& button, Vec2 size) {
     return mark;
 }
 
-}  // namespace ac::menu_ui
+}  // namespace ac::widgets

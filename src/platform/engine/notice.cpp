@@ -1,4 +1,4 @@
-#include "platform/ui/notice.h"
+#include "platform/engine/notice.h"
 
 #include <algorithm>
 
