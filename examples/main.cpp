@@ -3,4 +3,8 @@
 #include "app/app.h"
 #include "examples/showcase.h"
 
-int main(int argc, char** argv) { return ac::RunApp(argc, argv, {ac::RegisterShowcase, ac::kShowcaseScene}); }
+namespace {
+constexpr std::string_view kScenes[] = {ac::kShowcaseScene};
+}  // namespace
+
+int main(int argc, char** argv) { return ac::RunApp(argc, argv, {ac::RegisterShowcase, ac::kShowcaseScene, kScenes}); }

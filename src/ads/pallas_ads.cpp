@@ -104,7 +104,7 @@ void PallasAds::OnShowClick(const std::string&) {}
 void PallasAds::OnShowComplete(const std::string& placement, AdShowCompletion completion) {
     if (placement != _rewardedId || completion != AdShowCompletion::Completed) return;
     const int item = store().GetInt("unlockSong");
-    store().SetInt("unlocked_item" + std::to_string(item), 1);
+    store().RaiseInt("unlocked_item" + std::to_string(item), 1);
     store().Save();
     AdRequests::UnlocksChanged.Fire();  // the live song list, if any, shows it
     ads().Load(_rewardedId, this);

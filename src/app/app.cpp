@@ -1,7 +1,6 @@
 #include "app/app.h"
 
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -12,8 +11,11 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "app/command_line.h"
 #include "app/flow_report.h"
+#include "app/stop_signals.h"
 #include "platform/engine/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/files/log.h"
@@ -27,9 +29,61 @@
 
 namespace {
 
-volatile std::sig_atomic_t gStopSignal = 0;
+namespace fs = std::filesystem;
 
-void OnStopSignal(int) { gStopSignal = 1; }
+// What a --data or default folder is when it is there but is no folder.
+std::string KindOf(const fs::file_status& status) {
+    switch (status.type()) {
+        case fs::file_type::regular: return "a file";
+        case fs::file_type::character:
+        case fs::file_type::block: return "a device";
+        case fs::file_type::fifo: return "a FIFO";
+        case fs::file_type::socket: return "a socket";
+        default: return "not a folder";
+    }
+}
+
+// The data folder given with --data: what is wrong with it, or "" when it can
+// hold the game's files. A file, a device or a FIFO there would run a game
+// that saves nothing. With `make`, a missing folder is made.
+std::string CheckDataFolder(const fs::path& folder, bool make) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (fs::exists(status)) {
+        if (fs::is_directory(status)) return {};
+        return "--data: " + folder.string() + " is " + KindOf(status) + ", not a folder";
+    }
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        return "--data: cannot reach " + folder.string() + " (" + ec.message() + ")";
+    }
+    if (fs::is_symlink(fs::symlink_status(folder, ec))) {
+        return "--data: " + folder.string() + " is a symlink to nothing";
+    }
+    if (!make) return {};
+    fs::create_directories(folder, ec);
+    if (std::error_code checkEc; !fs::is_directory(folder, checkEc)) {
+        return "--data: cannot create the folder " + folder.string() + (ec ? " (" + ec.message() + ")" : "");
+    }
+    return {};
+}
+
+// The assets folder, given with --assets or found beside the binary: a game
+// without its songs is no game.
+std::string CheckAssets(const fs::path& folder, const std::string& what) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        return what + folder.string() + (fs::exists(folder, ec) ? " is not a folder" : " does not exist");
+    }
+    if (fs::is_empty(folder, ec) || ec) return what + "the folder " + folder.string() + " is empty";
+    return {};
+}
+
+std::string CheckScene(const std::string& name, const ac::AppScenes& scenes) {
+    if (std::find(scenes.names.begin(), scenes.names.end(), name) != scenes.names.end()) return {};
+    std::string known;
+    for (std::string_view n : scenes.names) known += " " + std::string(n);
+    return "no scene named \"" + name + "\"; known:" + known;
+}
 
 // The shipped assets: where the backend finds them (next to the binary when
 // installed or built), else the build's assets folder.
@@ -77,6 +131,7 @@ std::unique_ptr<ac::Backend> MakeBackend(const ac::CommandLine& cl, std::string&
 struct Run {
     ac::CommandLine cl;
     std::unique_ptr<ac::Engine> engine;
+    ac::StopSignals stop;  // for the length of the run
     std::int64_t frames = 0;
     bool failed = false;
 
@@ -97,9 +152,13 @@ struct Run {
             ac::LogLine(std::string("arrowclash: fatal: ") + ex.what());
             failed = true;
             return false;
+        } catch (...) {
+            ac::LogLine("arrowclash: fatal: an unknown error");
+            failed = true;
+            return false;
         }
         ++frames;
-        if (gStopSignal) e.RequestQuit();
+        if (stop.requested()) e.RequestQuit();
         return true;
     }
 
@@ -125,9 +184,16 @@ struct Run {
         } catch (const std::exception& ex) {
             ac::LogLine(std::string("arrowclash: fatal: ") + ex.what());
             return 1;
+        } catch (...) {
+            ac::LogLine("arrowclash: fatal: an unknown error");
+            return 1;
         }
         // Printed after the engine shut down, so it is the last line of stdout.
-        if (cl.report) std::cout << report.dump() << std::endl;
+        // Text from the store or a file may be anything: bytes that are not
+        // UTF-8 are written as replacement characters rather than refused.
+        if (cl.report) {
+            std::cout << report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+        }
         // A script that tapped something not on screen did not do what it says.
         if (scriptErrors > 0) {
             std::fprintf(stderr, "arrowclash: %d input script line(s) could not be carried out (see the log)\n",
@@ -141,8 +207,9 @@ struct Run {
 }  // namespace
 
 namespace ac {
+namespace {
 
-int RunApp(int argc, char** argv, const AppScenes& scenes) {
+int RunGuarded(int argc, char** argv, const AppScenes& scenes) {
     std::string error;
     const std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = ac::ParseCommandLine(args, error);
@@ -158,20 +225,32 @@ int RunApp(int argc, char** argv, const AppScenes& scenes) {
         return 0;
     }
 
-    auto backend = MakeBackend(cl, error);
-    if (!backend) {
+    // Checked before anything is written: the scene name, then the folders.
+    const std::string first = cl.scene ? *cl.scene : std::string(scenes.first);
+    if (cl.scene) error = CheckScene(first, scenes);
+    if (error.empty() && cl.assetsFolder) error = CheckAssets(*cl.assetsFolder, "--assets: ");
+    if (error.empty() && cl.dataFolder) error = CheckDataFolder(*cl.dataFolder, false);
+    if (!error.empty()) {
         std::fprintf(stderr, "arrowclash: %s\n", error.c_str());
         return 2;
     }
 
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
+    auto backend = MakeBackend(cl, error);
+    // Where the backend finds the shipped assets; the folder is made only
+    // once there is a game to run in it.
+    const fs::path assets = !backend ? fs::path() : cl.assetsFolder ? *cl.assetsFolder : FindAssets(*backend);
+    if (backend && !cl.assetsFolder) error = CheckAssets(assets, "the shipped assets: ");
+    if (backend && error.empty() && cl.dataFolder) error = CheckDataFolder(*cl.dataFolder, true);
+    if (!backend || !error.empty()) {
+        std::fprintf(stderr, "arrowclash: %s\n", error.c_str());
+        return 2;
+    }
 
     auto run = std::make_unique<Run>();
     run->cl = std::move(cl);
     try {
         ac::EngineConfig config;
-        config.assetsFolder = run->cl.assetsFolder ? *run->cl.assetsFolder : FindAssets(*backend);
+        config.assetsFolder = assets;
         config.backend = std::move(backend);
         if (run->cl.dataFolder) config.dataFolder = *run->cl.dataFolder;
         config.options = run->cl.options;
@@ -183,13 +262,9 @@ int RunApp(int argc, char** argv, const AppScenes& scenes) {
 
         scenes.registerAll(engine.scenes());
         OfferFlowSections(engine);
-        const std::string first = run->cl.scene ? *run->cl.scene : std::string(scenes.first);
-        // An unknown scene stops the run before anything is stored.
         if (!engine.scenes().IsRegistered(first)) {
-            std::string known;
-            for (const auto& n : engine.scenes().registeredNames()) known += " " + n;
-            std::fprintf(stderr, "arrowclash: no scene named \"%s\"; known:%s\n", first.c_str(), known.c_str());
-            return 2;
+            std::fprintf(stderr, "arrowclash: the scene \"%s\" is listed but not registered\n", first.c_str());
+            return 1;
         }
         // --song N picks the song the way the song list does: by the stored
         // index, written once before the first scene, so a restart or the next
@@ -207,6 +282,9 @@ int RunApp(int argc, char** argv, const AppScenes& scenes) {
     } catch (const std::exception& e) {
         ac::LogLine(std::string("arrowclash: fatal: ") + e.what());
         return 1;
+    } catch (...) {
+        ac::LogLine("arrowclash: fatal: an unknown error");
+        return 1;
     }
 #if defined(__EMSCRIPTEN__)
     // The page's animation frames call the frames; the run ends in one of them.
@@ -222,6 +300,21 @@ int RunApp(int argc, char** argv, const AppScenes& scenes) {
     while (run->Frame()) {}
     return run->Finish();
 #endif
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv, const AppScenes& scenes) {
+    // Nothing may end the process unasked: whatever escapes is one line and
+    // exit code 1.
+    try {
+        return RunGuarded(argc, argv, scenes);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "arrowclash: fatal: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "arrowclash: fatal: an unknown error\n");
+    }
+    return 1;
 }
 
 }  // namespace ac

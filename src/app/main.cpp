@@ -17,4 +17,6 @@ void StartGame(ac::SceneManager& scenes) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return ac::RunApp(argc, argv, {StartGame, ac::FirstScene(), ac::StartRunIn}); }
+int main(int argc, char** argv) {
+    return ac::RunApp(argc, argv, {StartGame, ac::FirstScene(), ac::SceneNames(), ac::StartRunIn});
+}

@@ -37,7 +37,6 @@ std::filesystem::path SaveChart(const Chart& chart, const std::filesystem::path&
     full += "/Resources/";
     full += filepath;
     full += ".bytes";
-    LogLine("Saved To: " + full);
 
     const std::filesystem::path target(full);
     const std::filesystem::path root = dataFolder / "Resources";
@@ -45,7 +44,10 @@ std::filesystem::path SaveChart(const Chart& chart, const std::filesystem::path&
     std::filesystem::create_directories(root, ec);
     // A symlinked folder inside Resources/ may lead anywhere: the file must
     // land inside, checked before the folders on the way are made and after.
+    // Resources/ itself must be the data folder's own, not a symlink out of it.
     const auto refuseOutside = [&] {
+        if (!IsInsideFolder(root, dataFolder))
+            throw ChartSaveError("Chart not saved: " + root.string() + " leads outside " + dataFolder.string());
         if (!IsInsideFolder(target, root))
             throw ChartSaveError("Chart not saved: " + full + " leads outside " + root.string());
     };
@@ -58,6 +60,8 @@ std::filesystem::path SaveChart(const Chart& chart, const std::filesystem::path&
     const std::vector<std::uint8_t> bytes = WriteChartFile(chart);
     if (std::optional<std::string> error = WriteFileAtomically(target, bytes))
         throw ChartSaveError("Chart not saved: " + *error);
+    // Only once it is there: a failed save must not read as saved in the log.
+    LogLine("Saved To: " + full);
     return target;
 }
 

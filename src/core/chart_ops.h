@@ -29,7 +29,7 @@ struct ChartFileOps {
     // Logs nothing.
     static std::optional<Chart> Load(std::string filepath);
 
-    // Writes `chart` to <data folder>/Resources/<filepath>.bytes, after logging
+    // Writes `chart` to <data folder>/Resources/<filepath>.bytes, then logs
     // "Saved To: <full path>". The file is replaced atomically. `filepath` may
     // name sub-folders (created as needed) but may not be absolute or contain
     // "..". Throws ChartSaveError on any failure.

@@ -36,21 +36,23 @@ BestChange RecordResult(int song, int difficulty, const MatchResult& result) {
     Store& s = store();
     bool changed = false;
     const std::string either = "score" + std::to_string(song);
+    // Raised, not set: the saving transaction compares each with what the
+    // file holds then, which another game on this data folder may have raised.
     if (result.score > s.GetFloat(either)) {
-        s.SetFloat(either, result.score);
+        s.RaiseFloat(either, result.score);
         changed = true;
     }
     const SongBest before = StoredBest(song, difficulty);
     change.oldBest = before.score;
     if (result.score > before.score) {
-        s.SetFloat(BestScoreKey(song, difficulty), result.score);
+        s.RaiseFloat(BestScoreKey(song, difficulty), result.score);
         change.newBest = true;
         changed = true;
     }
     // A match without a hit shows the keeper's starting 100 %: no accuracy to keep.
     if (result.hits > 0) {
         if (result.accuracy > before.accuracy) {
-            s.SetFloat(BestAccuracyKey(song, difficulty), result.accuracy);
+            s.RaiseFloat(BestAccuracyKey(song, difficulty), result.accuracy);
             changed = true;
         }
         if (GradeBeats(result.grade, before.grade)) {

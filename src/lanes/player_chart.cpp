@@ -179,6 +179,9 @@ void PlayerChartT<Side>::OnStart() {
 
 template <class Side>
 void PlayerChartT<Side>::OnUpdate() {
+    // Arrows that passed unhit are gone: the list lets go of them every
+    // frame, not only at the next press, so the engine can free them.
+    SweepDestroyed(Arrows);
     if (!Bot) HoldCheck();
 
     const ControlList control = Control;  // a handler may not swap it under us

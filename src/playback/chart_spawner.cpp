@@ -290,10 +290,46 @@ bool ChartSpawner::PauseMenuShown() const {
     return view && view->MenuShown();
 }
 
+// Where the later of the two charts ends on the game clock: its last note
+// (with its trail) at the receptor, and a second for a late arrow to pass.
+double ChartSpawner::ChartsEnd() const {
+    double last = 0.0;
+    const auto latest = [&last](const std::optional<Chart>& played) {
+        if (!played) return;
+        for (const Note& note : played->Notes) {
+            const double end =
+                static_cast<double>(note.SpawnTime) + static_cast<double>(std::max(note.TrailLenght, 0.0f));
+            if (std::isfinite(end)) last = std::max(last, end);
+        }
+    };
+    latest(chart);
+    if (ChartSpawnerRight::instance) latest(ChartSpawnerRight::instance->chart);
+    if (Vox && Vox->clip && Vox->clip->samples() > 0) last = std::max(last, static_cast<double>(Vox->clip->length()));
+    return musicStartsAt_ + last + 1.0;
+}
+
+void ChartSpawner::CheckMusic() {
+    if (!Instruments) return;
+    const std::shared_ptr<AudioClip>& clip = Instruments->clip;
+    if (clip && clip->samples() > 0) return;
+    silentEnd_ = ChartsEnd();
+    const std::string what = clip ? "\"" + clip->name() + "\" holds no samples" : "is missing or cannot be read";
+    LogLine("Song " + std::to_string(StoredSongIndex()) + ": the instrumental track " + what +
+            "; the match runs on the game clock for the chart's length and its result is not stored");
+    engine().Notify("The music of this song cannot be played: this match is not counted");
+}
+
 void ChartSpawner::OnUpdate() {
     if (!Playing) return;
-    // Without an instrumental track nothing marks the end.
-    if (!Instruments || Instruments->isPlaying()) return;
+    // Every frame: a clip whose decoding fails for want of memory drops to no samples later.
+    if (!silentEnd_) CheckMusic();
+    if (silentEnd_) {
+        // No music to mark the end: the game clock does.
+        if (time().time() < *silentEnd_) return;
+    } else if (!Instruments || Instruments->isPlaying()) {
+        // Without an instrumental track nothing marks the end.
+        return;
+    }
     if (isOver || !CheckIfComplete || !Bar) return;
     // The pause menu holds the music paused: that is no end.
     if (PauseMenuShown()) return;
@@ -314,13 +350,16 @@ void ChartSpawner::gameover() {
     // Holds every routine still waiting, the remaining beats among them.
     time().SetTimeScale(0.0f);
     finalScore_ = PlayerScore ? PlayerScore->Score : 0.0f;
-    // A test of the editor's chart is no match of the player's: nothing is stored.
+    // A test of the editor's chart is no match of the player's, a match of
+    // two players stores nothing, and a match whose music could not play was
+    // not the song: none of them stores a result or unlocks.
     const bool test = TestPlay::current() != nullptr;
+    const bool counts = !test && StoresResults && !silentEnd_;
     if (!test) saveScore();
     // At or below one half the bar leans the player's way.
     playerWon_ = !(Bar->BarPosition > 0.5f);
     if (playerWon_) {
-        if (!test && StoresResults) unlockNext();
+        if (counts) unlockNext();
         Show(PlayerWinner, true);
     } else {
         Show(EnemyWinner, true);
@@ -341,7 +380,8 @@ void ChartSpawner::saveScore() {
     const PlayerScoreRight& keeper = *PlayerScore;
     const int hits = keeper.hits();
     grade_ = GradeOf(keeper.ShownAccuracy(), hits, static_cast<int>(keeper.ComboBreaks));
-    if (!StoresResults) return;  // a match of two players: graded, not recorded
+    // A match of two players, or one without its music: graded, not recorded.
+    if (!StoresResults || silentEnd_) return;
     best_ = RecordResult(StoredSongIndex(), StoredDifficulty(),
                          MatchResult{keeper.Score, keeper.ShownAccuracy(), hits, grade_});
 }
@@ -352,7 +392,8 @@ void ChartSpawner::unlockNext() {
     // indices, which would only write keys of no song item.
     if (!IsCatalogueSong(song) || !IsCatalogueSong(song + 1)) return;
     // Song item i + 2 is the song with index i + 1.
-    store().SetInt("unlocked_item" + std::to_string(song + 2), 1);
+    // Raised, so that no save, of this game or another, takes an unlock back.
+    store().RaiseInt("unlocked_item" + std::to_string(song + 2), 1);
     store().Save();
 }
 

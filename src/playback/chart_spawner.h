@@ -175,6 +175,10 @@ public:
     // The result, once the match is over.
     bool playerWon() const { return playerWon_; }
     float finalScore() const { return finalScore_; }
+    // False once the chart started without an instrumental that can play (no
+    // clip, or one of no samples): the match then runs on the game clock for
+    // the charts' length, and its result stores nothing.
+    bool musicPlays() const { return !silentEnd_; }
     // The player's grade (core/grade.h), whether the score beat the stored
     // best of the song on this difficulty, and that best before the match.
     const std::string& grade() const { return grade_; }
@@ -188,10 +192,15 @@ private:
     void BeforeRegister();    // hides both winner panels
     void BeforeCheckChart();  // hides the rate panel
     bool PauseMenuShown() const;
+    // While the chart plays: whether the instrumental can mark the end, and
+    // if not when the game clock does.
+    void CheckMusic();
+    double ChartsEnd() const;
 
     std::string linkGame{config::kStoreLink};
     bool playerWon_ = false;
     float finalScore_ = 0.0f;
+    std::optional<double> silentEnd_;  // game time of the end when no instrumental plays
     std::string grade_;
     BestChange best_;
 };

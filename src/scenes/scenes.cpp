@@ -13,6 +13,12 @@ namespace ac {
 namespace {
 // The game opens with the splash, which goes on to the home screen.
 constexpr std::string_view kFirstScene = scene_names::kSplash;
+
+constexpr std::string_view kSceneNames[] = {
+    scene_names::kSplash,        scene_names::kHome,      scene_names::kMainMenu, scene_names::kTransition,
+    scene_names::kLoadingScreen, scene_names::kSongsList, kSongSceneName,         kChartEditorSceneName,
+    kSettingsSceneName,          kCalibrationSceneName,
+};
 }  // namespace
 
 void RegisterScenes(SceneManager& scenes) {
@@ -24,5 +30,6 @@ void RegisterScenes(SceneManager& scenes) {
 }
 
 std::string_view FirstScene() { return kFirstScene; }
+std::span<const std::string_view> SceneNames() { return kSceneNames; }
 
 }  // namespace ac

@@ -8,7 +8,8 @@ class Engine;
 
 // Applies the stored "ResolutionX" x "ResolutionY" (full screen when the
 // stored "Fullscreen" is 1). Nothing happens when no size was stored yet or
-// the stored size is not positive. Returns whether it applied one.
+// the stored size is not one the settings screen offers on this display
+// (logged). Returns whether it applied one.
 bool ApplyStoredScreen(Engine& engine);
 
 }  // namespace ac

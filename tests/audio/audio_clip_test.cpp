@@ -7,6 +7,7 @@
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -232,6 +233,42 @@ TEST(AudioClip, DataSizeBeyondTheFileIsCutToWhatTheFileHolds) {
     EXPECT_EQ(clip->samples(), 59);
     EXPECT_TRUE(clip->LoadAudioData());
     EXPECT_NEAR(clip->data()[117], 0.25f, 1e-4);
+}
+
+// Many small chunks before the samples (a writer's padding, or a file made
+// to be slow): the header is still found, read in blocks.
+TEST(AudioClip, AWavWithManyChunksBeforeItsDataReads) {
+    TempFolder folder;
+    std::string bytes = WavBytes({.formatTag = 1, .bits = 16, .channels = 2}, 100);
+    std::string junk;
+    for (int i = 0; i < 200000; ++i) {
+        junk += "junk";
+        junk += std::string(i % 7 == 0 ? "\x01\0\0\0\0\0" : "\0\0\0\0", i % 7 == 0 ? 6 : 4);  // odd sizes pad
+    }
+    bytes.insert(12, junk);
+    const std::uint32_t riffSize = static_cast<std::uint32_t>(bytes.size() - 8);
+    std::memcpy(&bytes[4], &riffSize, 4);
+    std::ofstream(folder.path() / "chunks.wav", std::ios::binary) << bytes;
+    const auto clip = AudioClip::FromFile(folder.path() / "chunks.wav", "Chunks");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->samples(), 100);
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_TRUE(clip->LoadAudioData());
+    EXPECT_NEAR(clip->data()[199], 0.25f, 1e-4);
+}
+
+// Sound files have a size bound, as charts and input scripts do: checked
+// before anything is read (the file here is sparse and costs no disk).
+TEST(AudioClip, ASoundFileAboveTheSizeBoundIsRefused) {
+    TempFolder folder;
+    LogCapture log;
+    const std::filesystem::path file = folder.path() / "huge.wav";
+    // 25 s of 192 kHz, 8 channels, 64-bit floats: within the length bound,
+    // beyond the size bound.
+    std::ofstream(file, std::ios::binary) << WavBytes({.formatTag = 3, .bits = 64, .channels = 8, .rate = 192000}, 1);
+    std::filesystem::resize_file(file, (std::uint64_t{300} << 20));
+    EXPECT_EQ(AudioClip::FromFile(file, "Huge"), nullptr);
+    EXPECT_TRUE(log.Contains("MB a sound file may have"));
 }
 
 // The file shrinks between reading its header and decoding it: the clip

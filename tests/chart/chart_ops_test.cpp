@@ -104,14 +104,14 @@ TEST_F(ChartStorage, NamesOutsideResourcesAreRefused) {
     EXPECT_TRUE(ResourcesListing().empty());
 }
 
-TEST_F(ChartStorage, WriteFailuresReachTheCallerAfterTheLogLine) {
+TEST_F(ChartStorage, WriteFailuresReachTheCallerAndTheLogNeverSaysSaved) {
     // A folder where the file should go, and a file where a folder should go.
     std::filesystem::create_directories(FileOf("Busy") / "inside");
     WriteBytes(data_.path() / "Resources" / "Block", {1, 2, 3});
     for (const std::string name : {"Busy", "Block/Chart"}) {
         LogCapture log;
         EXPECT_THROW(SaveChart(Notes(1), data_.path(), name), ChartSaveError) << name;
-        EXPECT_TRUE(log.Contains("Saved To: " + data_.path().string() + "/Resources/" + name + ".bytes")) << name;
+        EXPECT_FALSE(log.Contains("Saved To:")) << name;
     }
     EXPECT_TRUE(std::filesystem::is_directory(FileOf("Busy") / "inside"));
     EXPECT_EQ(ReadBytes(data_.path() / "Resources" / "Block"), (std::vector<std::uint8_t>{1, 2, 3}));
@@ -145,6 +145,21 @@ TEST_F(ChartStorage, ASymlinkedFolderMayNotTakeTheSaveOutside) {
     // A symlink that stays inside is just another name for a folder of ours.
     EXPECT_NO_THROW(SaveChart(Notes(2), data_.path(), "Alias/Chart"));
     EXPECT_EQ(LoadChart(resources_, "Real/Chart")->Notes.Count(), 2);
+}
+
+// Resources/ itself a symlink out of the data folder: nothing under it is
+// read, nothing is written through it.
+TEST_F(ChartStorage, AResourcesFolderThatLeadsOutOfTheDataFolderIsNotUsed) {
+    test::TempFolder outside{"chart-outside-root"};
+    WriteBytes(outside.path() / "Song.bytes", WriteChartFile(Notes(3)));
+    std::filesystem::remove_all(data_.path() / "Resources");
+    std::filesystem::create_symlink(outside.path(), data_.path() / "Resources");
+    LogCapture log;
+    EXPECT_FALSE(LoadChart(resources_, "Song"));
+    EXPECT_TRUE(log.Contains("leads outside the data folder"));
+    EXPECT_THROW(SaveChart(Notes(1), data_.path(), "Other"), ChartSaveError);
+    EXPECT_FALSE(resources_.WritablePath("Other", "bytes"));
+    EXPECT_FALSE(std::filesystem::exists(outside.path() / "Other.bytes"));
 }
 
 TEST_F(ChartStorage, LoadGivesNothingQuietlyForMissingOrForeignFiles) {

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <variant>
 #include <vector>
 
 #include "flow_rig.h"
 #include "menus/go_to_scene_in_time.h"
 #include "menus/scene_changer.h"
+#include "scenes/scenes.h"
+#include "support/scene_harness.h"
 
 namespace ac::test {
 namespace {
@@ -213,6 +217,19 @@ TEST(SceneGraphTap, ANameNotOnScreenIsAnErrorNamingIt) {
     EXPECT_EQ(rig.scriptErrors(), 2);  // the exit panel is hidden; the other does not exist
     EXPECT_FALSE(rig.harness().engine().quitRequested());
     EXPECT_EQ(rig.scene(), "HomeScene");
+}
+
+// --scene is checked against the fixed list before the engine starts: the
+// list must be exactly what the game registers.
+TEST(SceneNames, TheFixedListIsEveryRegisteredScene) {
+    HarnessOptions options;
+    options.registerGameScenes = true;
+    SceneHarness harness(options);
+    std::vector<std::string> listed(SceneNames().begin(), SceneNames().end());
+    std::vector<std::string> registered = harness.scenes().registeredNames();
+    std::sort(listed.begin(), listed.end());
+    std::sort(registered.begin(), registered.end());
+    EXPECT_EQ(listed, registered);
 }
 
 }  // namespace

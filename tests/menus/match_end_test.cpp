@@ -105,6 +105,23 @@ INSTANTIATE_TEST_SUITE_P(Scores, MatchEndStore,
                                            EqualCase{"Higher", 640.5f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A second game on the same data folder, started earlier, saved a higher
+// best after this one read the store: the match end compares with the file
+// as it is now and keeps the higher one, on disk and in this game.
+TEST(MatchEndStore, AHigherBestSavedMeanwhileByAnotherGameIsKept) {
+    ShortMatch m(ForSong(3));
+    {
+        Store other = Store::Open(m.harness().dataFolder());
+        other.SetFloat("score3", 5000.0f);
+        ASSERT_TRUE(other.Save());
+    }
+    ASSERT_TRUE(m.EndWith(0.2f, 1200.0f));
+    const Store onDisk = Store::Open(m.harness().dataFolder());
+    EXPECT_FLOAT_EQ(onDisk.GetFloat("score3"), 5000.0f);
+    EXPECT_FLOAT_EQ(m.store().GetFloat("score3"), 5000.0f);
+    EXPECT_EQ(onDisk.GetInt("unlocked_item5"), 1) << "the win still unlocks";
+}
+
 TEST(MatchEndText, BothResultTextsShowThePlayersScoreLine) {
     ShortMatch m;
     ASSERT_TRUE(m.EndWith(0.3f, 0.0f));

@@ -84,6 +84,21 @@ TEST(Log, ABigLogIsSetAsideAtOpen) {
     EXPECT_EQ(ReadFile(folder.path() / "log.txt").find('o'), std::string::npos);
 }
 
+// A run that logs without end (a script of a million taps on nothing) keeps
+// at most two files' worth: the log is set aside while running too.
+TEST(Log, ALogThatGrowsWhileRunningIsSetAsideAndStartedAfresh) {
+    TempFolder folder;
+    LogFileGuard guard;
+    ASSERT_TRUE(OpenLogFile(folder.path()));
+    const std::string line(1000, 'x');
+    for (std::uintmax_t written = 0; written < 3 * kLogRotateBytes; written += line.size() + 1) LogLine(line);
+    LogLine("the last line");
+    const std::uintmax_t size = std::filesystem::file_size(folder.path() / "log.txt");
+    EXPECT_LE(size, kLogRotateBytes + line.size() + 1);
+    EXPECT_LE(std::filesystem::file_size(folder.path() / "log.old.txt"), kLogRotateBytes + line.size() + 1);
+    EXPECT_NE(ReadFile(folder.path() / "log.txt").find("the last line\n"), std::string::npos);
+}
+
 TEST(Log, LinesFromManyThreadsStayWhole) {
     TempFolder folder;
     LogFileGuard guard;
@@ -141,6 +156,18 @@ TEST(Log, AnUnopenableFileLeavesStderrLogging) {
         EXPECT_TRUE(capture.Contains("still logged"));
         EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
     }
+}
+
+// A data folder that cannot be made is what the line says, not a file that
+// "leads outside" it.
+TEST(Log, AFolderThatCannotBeMadeIsNamedAsTheCause) {
+    TempFolder folder;
+    LogFileGuard guard;
+    WriteFile(folder.path() / "plain-file", "x");
+    LogCapture capture;
+    EXPECT_FALSE(OpenLogFile(folder.path() / "plain-file" / "data"));
+    EXPECT_TRUE(capture.Contains("the data folder cannot be made")) << (capture.size() ? capture.lines().back() : "");
+    EXPECT_FALSE(capture.Contains("leads outside"));
 }
 
 }  // namespace

@@ -178,11 +178,12 @@ TEST_F(AppRun, FocusLossAndEscapePauseTheMatchInTheWindowAndClosingItEndsTheRun)
 }
 
 // The game (not the demos) applies the window the settings screen stored.
+// One of the sizes the settings screen offers on the 1280 x 720 display.
 TEST_F(AppRun, TheStoredResolutionIsTheWindowsSizeAtTheNextStart) {
     {
         Store store = Store::Open(tmp_.path() / "data");
-        store.SetInt("ResolutionX", 1024);
-        store.SetInt("ResolutionY", 768);
+        store.SetInt("ResolutionX", 800);
+        store.SetInt("ResolutionY", 600);
         store.SetInt("Fullscreen", 0);
         ASSERT_TRUE(store.Save());
     }
@@ -193,8 +194,8 @@ TEST_F(AppRun, TheStoredResolutionIsTheWindowsSizeAtTheNextStart) {
     ASSERT_EQ(run.status, 0) << run.out;
     SDL_Surface* frame = IMG_Load(shot.c_str());
     ASSERT_NE(frame, nullptr) << "no screenshot written";
-    EXPECT_EQ(frame->w, 1024);
-    EXPECT_EQ(frame->h, 768);
+    EXPECT_EQ(frame->w, 800);
+    EXPECT_EQ(frame->h, 600);
     SDL_FreeSurface(frame);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/engine/draw_list.h"
+#include "platform/files/log.h"
 #include "platform/sdl/texture_cache.h"
 #include "support/temp_folder.h"
 #include "surface_frame.h"
@@ -158,6 +159,21 @@ TEST_F(ImageLoading, ImagesForLaterDoNotHoldUpTheFrame) {
     early->textures().Prefetch({"backdrop", "sprite", "icon", "broken"}, true);
     EXPECT_TRUE(early->Draw(scene) == expected);
     EXPECT_EQ(early->textures().pending(), 0u);
+}
+
+// An image may declare any size, and the decoder allocates what it says
+// before it reads a pixel: one past the bound is refused from its header
+// (here a real, small-in-memory image of 8,193 x 2).
+TEST_F(ImageLoading, AnImageBeyondTheSizeBoundIsRefusedBeforeDecoding) {
+    SDL_Surface* wide = SDL_CreateRGBSurfaceWithFormat(0, 8193, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(wide, nullptr);
+    ASSERT_EQ(IMG_SavePNG(wide, (folder_.path() / "wide.png").string().c_str()), 0);
+    SDL_FreeSurface(wide);
+    LogCapture log;
+    auto frame = Frame();
+    EXPECT_EQ(frame->textures().Get("wide"), nullptr);
+    EXPECT_TRUE(log.Contains("8193x2 pixels, more than 8192 on a side")) << (log.size() ? log.lines()[0] : "");
+    EXPECT_NE(frame->textures().Get("sprite"), nullptr) << "other images still load";
 }
 
 struct PrefetchCase {

@@ -21,6 +21,8 @@
 #include "scenes/settings_scene.h"
 #include "settings/main_ui_and_settings.h"
 #include "settings/resolutions.h"
+#include "settings/stored_screen.h"
+#include "platform/files/log.h"
 #include "support/scene_harness.h"
 
 namespace ac {
@@ -330,6 +332,31 @@ TEST_F(SettingsScreen, HoldingUAndPErasesEverythingAndSaysSo) {
     // Saved, the erase is what the next start reads.
     h.engine().store().Save();
     EXPECT_EQ(Store::Open(h.dataFolder()).size(), 0u);
+}
+
+}  // namespace
+}  // namespace ac
+
+namespace ac {
+namespace {
+
+// The size the last run stored is applied at start only when the settings
+// screen offers it on this display (headless: 1280 x 720 and below).
+TEST(StoredScreen, OnlyASizeTheDisplayOffersIsApplied) {
+    struct Case {
+        int width, height;
+        bool applied;
+    };
+    for (const Case& c :
+         {Case{1280, 720, true}, Case{800, 600, true}, Case{100000, 100000, false}, Case{1279, 720, false}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        SceneHarness harness;
+        harness.engine().store().SetInt("ResolutionX", c.width);
+        harness.engine().store().SetInt("ResolutionY", c.height);
+        LogCapture log;
+        EXPECT_EQ(ApplyStoredScreen(harness.engine()), c.applied);
+        EXPECT_EQ(log.Contains("is not one the"), !c.applied);
+    }
 }
 
 }  // namespace

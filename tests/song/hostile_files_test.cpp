@@ -18,6 +18,8 @@
 #include "core/content_paths.h"
 #include "lanes/player_chart.h"
 #include "platform/files/log.h"
+#include "hud/player_score.h"
+#include "platform/storage/store.h"
 #include "playback/chart_spawner.h"
 #include "support/hostile_files.h"
 #include "support/song_run.h"
@@ -204,6 +206,82 @@ TEST_P(HostileFile, TheMatchStillStartsAndEndsWithinBoundsAndTheLogSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, HostileFile, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An instrumental that cannot play marks no end: the match runs on the game
+// clock for its charts' length, and a match without its music stores no best
+// score and unlocks nothing, whoever wins.
+struct SilentCase {
+    const char* name;
+    std::function<void(const fs::path& resources)> make;
+};
+void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
+
+const SilentCase kSilentCases[] = {
+    {"zero_frames",
+     [](const fs::path& r) { test::WriteBytes(Instrumental(r, "ogg"), test::OggWithLastGranule(ShortSound(), 0)); }},
+    {"empty_file", [](const fs::path& r) { test::WriteBytes(Instrumental(r, "ogg"), {}); }},
+    {"garbage",
+     [](const fs::path& r) {
+         test::WriteBytes(Instrumental(r, "ogg"), {'n', 'o', 't', ' ', 'o', 'g', 'g'});
+     }},
+};
+
+class SilentMusic : public ::testing::TestWithParam<SilentCase> {};
+
+TEST_P(SilentMusic, TheMatchLastsItsChartsAndStoresNothing) {
+    test::TempFolder data;
+    const fs::path resources = data.path() / "Resources";
+    GetParam().make(resources);
+    Chart chart;
+    chart.BPS = 0.5f;
+    for (int i = 0; i < 16; ++i) {
+        chart.Notes.Add(
+            Note{0.5f + 0.25f * static_cast<float>(i), static_cast<Direction>(i % 4), NoteType::Normal, 0.0f});
+    }
+    WriteChart(LeftChart(resources), chart);
+    WriteChart(RightChart(resources), chart);
+
+    LogCapture log;
+    SongRunOptions options = test::ForSong(kSong, /*autoplay=*/true);
+    options.dataFolder = data.path();
+    SongRun run(options);
+    ASSERT_TRUE(run.StepToMatchStart());
+    run.StepSeconds(2.0);
+    EXPECT_FALSE(run.spawner()->isOver) << "over before its notes came";
+    ASSERT_TRUE(run.harness().StepUntil([&] { return run.spawner()->isOver; }, 20 * run.harness().fps()));
+    EXPECT_EQ(run.right()->stats().hits, 16) << "every note was played";
+    EXPECT_GT(run.rightScore()->Score, 0.0f);
+    const Store& store = run.engine().store();
+    EXPECT_FALSE(store.HasKey("score" + std::to_string(kSong)));
+    EXPECT_FALSE(store.HasKey("unlocked_item" + std::to_string(kSong + 2)));
+    EXPECT_TRUE(log.Contains("the instrumental track")) << "the log says why";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SilentMusic, ::testing::ValuesIn(kSilentCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Arrows that pass their receptor unhit are let go of at once, by the lane's
+// list and by the scene, with nobody pressing anything.
+TEST(DenseInstant, ArrowsThatPassUnhitAreFreedWithoutAPress) {
+    test::TempFolder data;
+    const fs::path resources = data.path() / "Resources";
+    Chart chart;
+    for (int i = 0; i < 4000; ++i) chart.Notes.Add(Note{0.3f, static_cast<Direction>(i % 4), NoteType::Normal, 0.0f});
+    WriteChart(RightChart(resources), chart);
+
+    SongRunOptions options = test::ForSong(kSong);
+    options.dataFolder = data.path();
+    SongRun run(options);
+    ASSERT_TRUE(run.StepToMatchStart());
+    const std::size_t before = run.harness().engine().scenes().current().objectCount();
+    run.StepSeconds(0.5);
+    ASSERT_EQ(run.right()->stats().arrows, 4000);
+    EXPECT_GE(run.harness().engine().scenes().current().objectCount(), before + 4000);
+    // In flight for 1 / kNotesSpeed seconds, then past the hit window.
+    run.StepSeconds(2.5);
+    EXPECT_TRUE(run.right()->Arrows.empty());
+    EXPECT_LT(run.harness().engine().scenes().current().objectCount(), before + 400);
+}
 
 }  // namespace
 }  // namespace ac

@@ -10,10 +10,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/files/log.h"
 #include "platform/storage/store.h"
+#include "support/store_generations.h"
 #include "support/temp_folder.h"
 
 namespace ac {
@@ -21,42 +23,15 @@ namespace {
 
 using test::TempFolder;
 
-constexpr int kKeys = 150;
+using test::HasCorruptCopy;
+using test::kGenerationKeys;
+using test::WriteGeneration;
 
-// One save generation: every key carries the generation number.
-void WriteGeneration(Store& store, int generation) {
-    store.SetInt("gen", generation);
-    for (int k = 0; k < kKeys; ++k) {
-        const std::string n = std::to_string(k);
-        store.SetInt("i" + n, generation);
-        store.SetFloat("f" + n, static_cast<float>(generation) + 0.25f);
-        store.SetString("s" + n,
-                        std::string(300, static_cast<char>('a' + generation % 26)) + std::to_string(generation));
-    }
-}
-
-// The generation all keys agree on, or -1 (with failures) when they do not.
+// The generation all keys agree on, or -1 (with a failure) when they do not.
 int ConsistentGeneration(const Store& store) {
-    const int generation = store.GetInt("gen");
-    EXPECT_EQ(store.size(), static_cast<std::size_t>(1 + 3 * kKeys));
-    for (int k = 0; k < kKeys; ++k) {
-        const std::string n = std::to_string(k);
-        const std::string expected =
-            std::string(300, static_cast<char>('a' + generation % 26)) + std::to_string(generation);
-        if (store.GetInt("i" + n) != generation || store.GetFloat("f" + n) != static_cast<float>(generation) + 0.25f ||
-            store.GetString("s" + n) != expected) {
-            ADD_FAILURE() << "key " << n << " is not from generation " << generation;
-            return -1;
-        }
-    }
-    return generation;
-}
-
-bool HasCorruptCopy(const std::filesystem::path& folder) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().filename().string().find(".corrupt-") != std::string::npos) return true;
-    }
-    return false;
+    const std::optional<int> generation = test::AgreedGeneration(store);
+    if (!generation) ADD_FAILURE() << "the keys are not all from generation " << store.GetInt("gen");
+    return generation.value_or(-1);
 }
 
 // ---- Killing at chosen points: a VFS shim in the child kills the process at
@@ -244,12 +219,7 @@ TEST(StoreKill, AWriterKilledWhileSavingInALoopKeepsItsLastSave) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(fds[0]);
-            Store store = Store::Open(folder.path());
-            for (int generation = store.GetInt("gen") + 1;; ++generation) {
-                WriteGeneration(store, generation);
-                if (!store.Save()) _exit(3);
-                if (write(fds[1], &generation, sizeof generation) != sizeof generation) _exit(5);
-            }
+            test::SaveGenerationsUntilKilled(folder.path(), fds[1]);
         }
         close(fds[1]);
         // Let it complete a few saves, then kill it somewhere in the next one.

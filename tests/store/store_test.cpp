@@ -270,6 +270,7 @@ std::string ValidStoreBytes(const std::filesystem::path& scratch) {
 struct CorruptCase {
     const char* name;
     void (*make)(const std::filesystem::path& file, const std::filesystem::path& scratch);
+    const char* logged = "is damaged";
 };
 
 const CorruptCase kCorruptCases[] = {
@@ -307,7 +308,8 @@ const CorruptCase kCorruptCases[] = {
          ASSERT_NE(at, std::string::npos);
          bytes.replace(at, from.size(), to);
          WriteFile(file, bytes);
-     }},
+     },
+     "is not a store of this game (its table \"entries\" has other columns"},
 };
 
 TEST(Store, ACorruptFileIsMovedAsideLoggedAndReplacedByAnEmptyStore) {
@@ -321,7 +323,7 @@ TEST(Store, ACorruptFileIsMovedAsideLoggedAndReplacedByAnEmptyStore) {
 
         LogCapture log;
         Store store = Store::Open(folder.path());
-        EXPECT_TRUE(log.Contains("is damaged")) << (log.size() ? log.lines()[0] : "nothing logged");
+        EXPECT_TRUE(log.Contains(c.logged)) << (log.size() ? log.lines()[0] : "nothing logged");
         EXPECT_TRUE(log.Contains("moved it to"));
         EXPECT_TRUE(store.persistent());
         EXPECT_EQ(store.size(), 0u);
@@ -346,6 +348,75 @@ TEST(Store, ACorruptFileIsMovedAsideLoggedAndReplacedByAnEmptyStore) {
         EXPECT_EQ(reopened.GetInt("play"), 2);
         EXPECT_EQ(reopened.size(), 1u);
     }
+}
+
+// A store file with our table and more: what the file's schema holds must
+// never run (a trigger could do anything, or take forever, at every save).
+// It is not a store the game wrote, and is kept aside like a damaged one.
+TEST(Store, AFileWithTriggersViewsOrOtherTablesIsMovedAsideAndNothingOfItRuns) {
+    const char* const kPlanted[] = {
+        "CREATE TRIGGER planted AFTER INSERT ON entries BEGIN "
+        "INSERT OR REPLACE INTO entries(key, kind, value) VALUES('planted', 0, 1); END",
+        "CREATE VIEW planted AS SELECT key FROM entries",
+        "CREATE TABLE planted(a)",
+    };
+    for (const char* planted : kPlanted) {
+        SCOPED_TRACE(planted);
+        TempFolder folder;
+        {
+            Store store = Store::Open(folder.path());
+            store.SetInt("play", 4);
+            ASSERT_TRUE(store.Save());
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((folder.path() / Store::kFileName).c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, planted, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        LogCapture log;
+        Store store = Store::Open(folder.path());
+        EXPECT_TRUE(log.Contains("is not a store of this game (it holds the")) << (log.size() ? log.lines()[0] : "");
+        EXPECT_EQ(CorruptCopies(folder.path()).size(), 1u);
+        store.SetInt("x", 1);
+        ASSERT_TRUE(store.Save());
+        Store reopened = Store::Open(folder.path());
+        EXPECT_FALSE(reopened.HasKey("planted"));
+        EXPECT_EQ(reopened.size(), 1u);
+    }
+}
+
+// Two games on one folder, each with the store it read at its start: a
+// raised value is compared again with the file when it is saved, so the
+// file and both games end with the greater one.
+TEST(Store, ARaisedValueIsComparedWithTheFileWhenSaved) {
+    TempFolder folder;
+    Store first = Store::Open(folder.path());
+    Store second = Store::Open(folder.path());
+    first.SetString("score3", "not a number");  // another type reads as 0
+    ASSERT_TRUE(first.Save());
+
+    first.RaiseFloat("score3", 500.0f);
+    first.RaiseInt("unlocked_item5", 1);
+    ASSERT_TRUE(first.Save());
+    second.RaiseFloat("score3", 300.0f);  // above what it read, below the file
+    second.RaiseInt("unlocked_item5", 1);
+    second.SetInt("play", 7);  // plain writes still go through
+    ASSERT_TRUE(second.Save());
+    EXPECT_FLOAT_EQ(second.GetFloat("score3"), 500.0f);
+    EXPECT_FLOAT_EQ(Store::Open(folder.path()).GetFloat("score3"), 500.0f);
+    EXPECT_EQ(Store::Open(folder.path()).GetInt("unlocked_item5"), 1);
+    EXPECT_EQ(Store::Open(folder.path()).GetInt("play"), 7);
+
+    second.RaiseFloat("score3", 900.0f);
+    ASSERT_TRUE(second.Save());
+    EXPECT_FLOAT_EQ(Store::Open(folder.path()).GetFloat("score3"), 900.0f);
+    // Not above what it holds: nothing changes, in memory or on disk.
+    first.RaiseFloat("score3", 400.0f);
+    first.RaiseFloat("score9", 0.0f);
+    EXPECT_FALSE(first.HasKey("score9"));
+    ASSERT_TRUE(first.Save());
+    EXPECT_FLOAT_EQ(Store::Open(folder.path()).GetFloat("score3"), 900.0f);
+    EXPECT_FLOAT_EQ(first.GetFloat("score3"), 500.0f) << "it saved nothing of score3, so learnt nothing";
 }
 
 TEST(Store, AGoodFileOpensWithoutALogLineAndIsNotMoved) {
@@ -395,6 +466,17 @@ TEST(Store, WithoutAUsableFolderTheStoreLivesInMemory) {
     EXPECT_EQ(store.GetInt("play"), 4);
     EXPECT_FALSE(store.Save()) << "nothing was written, so the save must not claim success";
     EXPECT_EQ(ReadFile(notAFolder), "x");
+}
+
+// What stands under the store's name is named as it is.
+TEST(Store, ASymlinkLoopUnderTheStoresNameIsCalledALoop) {
+    TempFolder folder;
+    std::filesystem::create_symlink(folder.path() / "b", folder.path() / Store::kFileName);
+    std::filesystem::create_symlink(folder.path() / Store::kFileName, folder.path() / "b");
+    LogCapture log;
+    Store store = Store::Open(folder.path());
+    EXPECT_FALSE(store.persistent());
+    EXPECT_TRUE(log.Contains("store.db is a symlink loop")) << (log.size() ? log.lines()[0] : "");
 }
 
 TEST(Store, AStoreLockedByAnotherProgramIsLeftAloneAndSavedOnceFree) {

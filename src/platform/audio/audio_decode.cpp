@@ -27,6 +27,10 @@ std::optional<AudioFileFormat> ReadAudioHeader(const std::filesystem::path& file
     {
         const RegularFile in = RegularFile::OpenForRead(file, error);
         if (!in.open()) return std::nullopt;
+        if (in.size() > kMaxAudioFileBytes) {
+            error = "larger than the " + std::to_string(kMaxAudioFileBytes >> 20) + " MB a sound file may have";
+            return std::nullopt;
+        }
         if (in.ReadAt(0, magic, sizeof magic) != static_cast<std::ptrdiff_t>(sizeof magic)) {
             error = "too short for a sound file";
             return std::nullopt;

@@ -42,8 +42,13 @@ inline constexpr std::int64_t kMaxFileValues = static_cast<std::int64_t>(kMaxFil
 // (rate, channels, or a length beyond the bounds above).
 std::string CheckAudioBounds(const AudioFileFormat& format);
 
+// The largest sound file read: the 15 minutes above as 48 kHz stereo 16-bit
+// WAV (173 MB) fit, and far more of Ogg Vorbis.
+inline constexpr std::uint64_t kMaxAudioFileBytes = std::uint64_t{256} << 20;
+
 // Reads the header of a WAV or Ogg Vorbis file (told apart by its first
-// bytes), which must be a regular file (a FIFO or device is refused). The
+// bytes), which must be a regular file (a FIFO or device is refused) of at
+// most kMaxAudioFileBytes. The
 // length it gives never exceeds what the file's size can hold, and the
 // format passes CheckAudioBounds. On failure returns nothing and says why in
 // `error`.

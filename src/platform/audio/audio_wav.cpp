@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/audio/audio_decode.h"
 #include "platform/files/chars.h"
@@ -50,15 +51,38 @@ float SampleAt(const unsigned char* p, int tag, int bits) {
     }
 }
 
+// Reads a file front to back in blocks, so that a file of a million tiny
+// chunks costs a read per 64 KB, not one per chunk header.
+class BlockReader {
+public:
+    explicit BlockReader(const RegularFile& in) : in_(in), block_(std::size_t(64) << 10) {}
+    bool Read(std::uint64_t at, void* out, std::size_t n) {
+        if (n > block_.size()) return in_.ReadAt(at, out, n) == static_cast<std::ptrdiff_t>(n);
+        if (at < start_ || at + n > start_ + held_) {
+            const std::ptrdiff_t got = in_.ReadAt(at, block_.data(), block_.size());
+            start_ = at;
+            held_ = got < 0 ? 0 : static_cast<std::uint64_t>(got);
+            if (held_ < n) return false;
+        }
+        std::memcpy(out, block_.data() + (at - start_), n);
+        return true;
+    }
+
+private:
+    const RegularFile& in_;
+    std::vector<unsigned char> block_;
+    std::uint64_t start_ = 0;
+    std::uint64_t held_ = 0;
+};
+
 }  // namespace
 
 std::optional<AudioFileFormat> ReadWavHeader(const std::filesystem::path& file, std::string& error) {
     const RegularFile in = RegularFile::OpenForRead(file, error);
     if (!in.open()) return std::nullopt;
     const std::uint64_t fileSize = in.size();
-    auto read = [&](std::uint64_t at, void* out, std::size_t n) {
-        return in.ReadAt(at, out, n) == static_cast<std::ptrdiff_t>(n);
-    };
+    BlockReader reader(in);
+    auto read = [&](std::uint64_t at, void* out, std::size_t n) { return reader.Read(at, out, n); };
 
     unsigned char riff[12];
     if (!read(0, riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) {

@@ -84,6 +84,9 @@ private:
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::size_t destroyedObjects_ = 0;  // of objects_
+    std::size_t keptDestroyed_ = 0;     // of those, the ones the last freeing pass had to keep
+    std::size_t retryGap_ = 1;          // frames from that pass to the next look at them
+    std::size_t retryCountdown_ = 1;
     std::vector<GameObject*> roots_;
     std::any prepared_;
     std::vector<std::string> imagesToCome_;

@@ -6,12 +6,14 @@
 #include <unordered_set>
 
 #include "platform/services/ad_service.h"
+#include "platform/storage/folder_lock.h"
 #include "platform/files/log.h"
 #include "platform/audio/mixer.h"
 #include "platform/files/paths.h"
 #include "platform/storage/resources.h"
 #include "platform/storage/run_report.h"
 #include "platform/storage/store.h"
+#include "platform/engine/notice.h"
 #include "platform/ui/ui_system.h"
 
 namespace ac {
@@ -38,6 +40,7 @@ Engine::Engine(EngineConfig config)
     EnsureFolder(dataFolder_);
     logFileOpened_ = config.openLogFile && OpenLogFile(dataFolder_);
     report_ = std::make_unique<RunReport>();
+    folderLock_ = std::make_unique<FolderLock>(FolderLock::Take(dataFolder_));
     store_ = std::make_unique<Store>(Store::Open(dataFolder_));
     resources_ = std::make_unique<Resources>(dataFolder_, assetsFolder_);
     mixer_ = std::make_unique<Mixer>(config.sampleRate);
@@ -52,7 +55,23 @@ Engine::Engine(EngineConfig config)
     // The backend has said whether anything will hear the mix.
     resources_->SetClipMixRate(mixer_->listening() ? mixer_->sampleRate() : 0);
     screen_ = backend_->ApplyScreen(screen_);
+    if (folderLock_->heldElsewhere()) {
+        Notify(
+            "Another game is running on this data folder: best scores and unlocks are kept, "
+            "other settings are those of the last save");
+    }
 }
+
+void Engine::Notify(const std::string& text) {
+    LogLine(text);
+    if (notices_.empty()) {
+        report_->Offer(this, "notices", [this] { return nlohmann::json(notices_); });
+    }
+    notices_.push_back(text);
+    ShowNotice(*this, text);
+}
+
+bool Engine::dataFolderShared() const { return folderLock_->heldElsewhere(); }
 
 Engine::~Engine() {
     scenes_->UnloadAll();
@@ -60,6 +79,7 @@ Engine::~Engine() {
     for (const QueuedDestroy& q : destroyQueue_) detail::Release(q.life);
     destroyQueue_.clear();
     store_->Save();
+    report_->Withdraw(this);
     backend_->Detach();
     if (logFileOpened_) CloseLogFile();
     gCurrent = nullptr;
@@ -334,6 +354,7 @@ void Engine::UnloadScene(Scene& scene) {
     scene.roots_.clear();
     scene.objects_.clear();
     scene.destroyedObjects_ = 0;
+    scene.keptDestroyed_ = 0;
 }
 
 // A match spawns and destroys an object per arrow; kept to the scene's end,
@@ -341,10 +362,18 @@ void Engine::UnloadScene(Scene& scene) {
 // destroyed subtree is freed once no Ref names any of its objects or
 // behaviours (only their own hold is left on each lifeline), since then only
 // Refs could reach it. One pass over the scene's objects, taken once the
-// destroyed ones are both many and an eighth of them, keeps this linear.
+// objects destroyed since the last pass are both many and an eighth of them,
+// keeps this linear. Destroyed objects that something still names are not
+// counted again at every frame they stay (a lane's list lets go of its
+// arrows a frame later): they are looked at again after 1, 2, 4 ... up to
+// 1024 frames while nothing of them can go.
 void Engine::FreeUnreferenced(Scene& scene) {
     constexpr std::size_t kFewDestroyed = 256;
-    if (scene.destroyedObjects_ < std::max(kFewDestroyed, scene.objects_.size() / 8)) return;
+    constexpr std::size_t kLongestRetryGap = 1024;
+    const std::size_t fresh = scene.destroyedObjects_ - std::min(scene.keptDestroyed_, scene.destroyedObjects_);
+    if (fresh < std::max(kFewDestroyed, scene.objects_.size() / 8)) {
+        if (scene.keptDestroyed_ < kFewDestroyed || --scene.retryCountdown_ > 0) return;
+    }
     std::vector<GameObject*> subtree;
     const auto unreferenced = [](const GameObject& o) {
         if (!o.destroyed_ || o.detachPending_ || o.lifeline_->refs != 1) return false;
@@ -364,7 +393,11 @@ void Engine::FreeUnreferenced(Scene& scene) {
     }
     const std::size_t before = scene.objects_.size();
     std::erase_if(scene.objects_, [](const std::unique_ptr<GameObject>& o) { return o->freeing_; });
-    scene.destroyedObjects_ -= before - scene.objects_.size();
+    const std::size_t freed = before - scene.objects_.size();
+    scene.destroyedObjects_ -= freed;
+    scene.keptDestroyed_ = scene.destroyedObjects_;
+    scene.retryGap_ = freed > 0 ? 1 : std::min(scene.retryGap_ * 2, kLongestRetryGap);
+    scene.retryCountdown_ = scene.retryGap_;
 }
 
 void Engine::ForgetDestroyed() {

@@ -55,6 +55,7 @@ class Mixer;
 class RunReport;
 class UISystem;
 class AdService;
+class FolderLock;
 
 enum class FramePhase : std::uint8_t {
     Idle,
@@ -129,6 +130,13 @@ public:
     float RandomValue();                                           // [0, 1)
 
     void OpenURL(const std::string& url);
+
+    // Tells the player something they must know: logged, shown across the top
+    // of the screen for a few seconds, and listed in the run report
+    // ("notices").
+    void Notify(const std::string& text);
+    // Another running game held the data folder when this one started.
+    bool dataFolderShared() const;
     // Screen changes asked for during a frame take effect at its end, the last
     // one winning, so a screen that sets the size and then the mode in one go
     // reaches the device once; outside a frame they apply at once. screen()
@@ -184,6 +192,8 @@ private:
     Input input_;
     RoutineScheduler routines_{time_};
     std::unique_ptr<RunReport> report_;  // outlives the scenes: they withdraw at unload
+    std::unique_ptr<FolderLock> folderLock_;
+    std::vector<std::string> notices_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<Mixer> mixer_;

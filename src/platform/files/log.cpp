@@ -19,6 +19,8 @@ struct LogState {
     std::mutex mutex;
     RegularFile file;
     bool fileOpen = false;
+    std::filesystem::path folder;  // of the open file
+    std::uint64_t written = 0;     // bytes in the open file
     std::deque<std::string> early;
     LogSink sink;
 };
@@ -28,10 +30,25 @@ LogState& State() {
     return *state;
 }
 
+// Past kLogRotateBytes the file becomes log.old.txt (replacing the one
+// before) and a new one starts: a run that logs without end keeps at most
+// twice that on disk.
+void Rotate(LogState& s) {
+    s.file = RegularFile();
+    std::error_code ec;
+    std::filesystem::rename(s.folder / "log.txt", s.folder / "log.old.txt", ec);
+    std::string error;
+    s.file = RegularFile::OpenForAppend(s.folder / "log.txt", error);
+    s.fileOpen = s.file.open();
+    s.written = s.fileOpen ? s.file.size() : 0;
+}
+
 void WriteToFile(LogState& s, std::string_view text) {
     std::string line(text);
     line += '\n';
     s.file.WriteAll(line.data(), line.size());
+    s.written += line.size();
+    if (s.written > kLogRotateBytes) Rotate(s);
 }
 
 }  // namespace
@@ -56,13 +73,15 @@ void LogLine(std::string_view text) {
 }
 
 bool OpenLogFile(const std::filesystem::path& dataFolder) {
-    EnsureFolder(dataFolder);
+    const bool haveFolder = EnsureFolder(dataFolder);
     const std::filesystem::path file = dataFolder / "log.txt";
     // Whatever sits under the name (a FIFO, a device, a symlink out of the
     // folder) must not stall start-up or receive our lines.
     std::string error;
     RegularFile opened;
-    if (!IsInsideFolder(file, dataFolder)) {
+    if (!haveFolder) {
+        error = "the data folder cannot be made";
+    } else if (!IsInsideFolder(file, dataFolder)) {
         error = "it leads outside the data folder";
     } else {
         std::error_code ec;
@@ -78,6 +97,8 @@ bool OpenLogFile(const std::filesystem::path& dataFolder) {
         std::lock_guard lock(s.mutex);
         s.file = std::move(opened);
         s.fileOpen = s.file.open();
+        s.folder = dataFolder;
+        s.written = s.fileOpen ? s.file.size() : 0;
         if (s.fileOpen) {
             for (const std::string& line : s.early) WriteToFile(s, line);
             s.early.clear();

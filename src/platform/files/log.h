@@ -19,7 +19,8 @@ namespace ac {
 void LogLine(std::string_view text);
 
 // Opens (appending) dataFolder/log.txt, creating the folder if needed. A log
-// that has grown past kLogRotateBytes is first renamed to log.old.txt.
+// that has grown past kLogRotateBytes, now or later in the run, is renamed to
+// log.old.txt and a new one begins.
 // Returns false, with a line on stderr, when the file cannot be opened; logging
 // then goes on to stderr only. Calling it again switches to the new folder.
 bool OpenLogFile(const std::filesystem::path& dataFolder);

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/files/log.h"
+#include "platform/files/utf8.h"
 
 namespace ac::sdl {
 
@@ -82,7 +83,7 @@ TextRenderer::Rendered TextRenderer::Render(std::string_view text, const TextSty
     Rendered rendered;
     rendered.color = style.color;
     if (TTF_Font* font = Font(style.pixelSize, style.bold)) {
-        const std::string owned(text);
+        const std::string owned = ValidUtf8(text);
         const SDL_Color color{static_cast<Uint8>(style.color >> 16), static_cast<Uint8>(style.color >> 8),
                               static_cast<Uint8>(style.color), 255};
         int align = style.align == TextHAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
@@ -109,7 +110,7 @@ int TextRenderer::MeasureWidth(std::string_view text, int pixelSize, bool bold) 
     TTF_Font* font = Font(pixelSize, bold);
     if (!font || text.empty()) return 0;
     int w = 0, h = 0;
-    const std::string owned(text);
+    const std::string owned = ValidUtf8(text);
     if (TTF_SizeUTF8(font, owned.c_str(), &w, &h) != 0) return 0;
     return w;
 }

@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/files/image_bounds.h"
 #include "platform/files/log.h"
 
 namespace ac::sdl {
@@ -57,6 +58,11 @@ std::size_t WorkerCount(std::size_t images) {
 // reads the converted pixels. Safe on any thread once IMG_Init ran.
 TextureCache::Decoded TextureCache::Decode(const std::filesystem::path& file) {
     Decoded out;
+    // Before the decoder allocates what the header claims.
+    if (const std::string refused = RefuseImageFile(file); !refused.empty()) {
+        out.error = "image " + file.string() + " refused: " + refused;
+        return out;
+    }
     SDL_Surface* loaded = IMG_Load(file.string().c_str());
     if (!loaded) {
         out.error = "cannot load " + file.string() + ": " + IMG_GetError();
@@ -120,7 +126,14 @@ struct TextureCache::Batch {
             if (items[i].claimed) return false;
             items[i].claimed = true;
         }
-        Decoded decoded = Decode(items[i].file);
+        // Nothing may escape a thread of ours: an image that could not be
+        // decoded (not even its error text) stays undrawn.
+        Decoded decoded;
+        try {
+            decoded = Decode(items[i].file);
+        } catch (...) {
+            decoded = Decoded{};
+        }
         std::lock_guard lock(mutex);
         items[i].decoded = decoded;
         items[i].done = true;
@@ -155,7 +168,14 @@ std::size_t TextureCache::Prefetch(const std::vector<std::string>& images, bool 
     // One worker in the background: the frames go on meanwhile.
     const std::size_t workers = later ? 1 : WorkerCount(batch->items.size());
     try {
-        for (std::size_t i = 0; i < workers; ++i) batch->workers.emplace_back([raw = batch.get()] { raw->Work(); });
+        // SDL keeps an error message per thread (a failed decode sets one) and
+        // frees it only for threads of its own: a worker of ours frees it itself.
+        for (std::size_t i = 0; i < workers; ++i) {
+            batch->workers.emplace_back([raw = batch.get()] {
+                raw->Work();
+                SDL_TLSCleanup();
+            });
+        }
     } catch (const std::system_error&) {
         // No thread to be had: the frame decodes what it needs itself, and
         // images for later one a frame (UploadDecoded).

@@ -73,6 +73,7 @@ std::optional<std::filesystem::path> Resources::ResolveFirst(std::string_view pa
                                                              std::initializer_list<std::string_view> exts) const {
     for (const std::filesystem::path& root : {userResourcesFolder(), assetsFolder_}) {
         if (root.empty()) continue;
+        if (root != assetsFolder_ && !UserFolderInside()) continue;
         for (std::string_view ext : exts) {
             const std::optional<std::filesystem::path> relative = RelativeFile(path, ext);
             if (!relative) return std::nullopt;
@@ -109,10 +110,24 @@ std::optional<std::filesystem::path> Resources::ResolveImage(std::string_view pa
     return Resolve(path, "png");
 }
 
+// Resources/ itself must be the data folder's own: a symlink out of it would
+// hand every file below it to wherever it points. Said once a run.
+bool Resources::UserFolderInside() const {
+    std::error_code ec;
+    const std::filesystem::path folder = userResourcesFolder();
+    if (!std::filesystem::exists(std::filesystem::symlink_status(folder, ec))) return true;
+    if (IsInsideFolder(folder, dataFolder_)) return true;
+    if (!userFolderRefused_.exchange(true)) {
+        LogLine("Resource folder " + folder.string() + " leads outside the data folder; not used");
+    }
+    return false;
+}
+
 std::optional<std::filesystem::path> Resources::WritablePath(std::string_view name, std::string_view ext) const {
     const std::optional<std::filesystem::path> relative = RelativeFile(name, ext);
-    if (!relative) return std::nullopt;
+    if (!relative || !UserFolderInside()) return std::nullopt;
     EnsureFolder(userResourcesFolder());
+    if (!UserFolderInside()) return std::nullopt;
     std::filesystem::path file = userResourcesFolder() / *relative;
     // Checked before the folders are made and again after: a symlinked folder
     // on the way must not take the write (or the new folders) elsewhere.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <atomic>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -67,10 +68,12 @@ public:
 private:
     std::optional<std::filesystem::path> ResolveFirst(std::string_view path,
                                                       std::initializer_list<std::string_view> exts) const;
+    bool UserFolderInside() const;
 
     std::filesystem::path dataFolder_;
     std::filesystem::path assetsFolder_;
     int clipMixRate_ = -1;  // not told: preloads decode at the clip's own rate
+    mutable std::atomic<bool> userFolderRefused_{false};
 };
 
 // True for a relative '/'-separated path whose parts are all non-empty and

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <limits>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -91,10 +92,69 @@ private:
 
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
+
+// The file is outside input: whatever its schema says must not run. No
+// triggers, no views, no functions called from the schema, and no writes to
+// the schema tables themselves.
+int TrustNothingOfTheFile(sqlite3* db) {
+    const std::pair<int, int> settings[] = {
+        {SQLITE_DBCONFIG_DEFENSIVE, 1},
+        {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
+        {SQLITE_DBCONFIG_ENABLE_TRIGGER, 0},
+        {SQLITE_DBCONFIG_ENABLE_VIEW, 0},
+    };
+    for (const auto& [option, value] : settings) {
+        const int rc = sqlite3_db_config(db, option, value, nullptr);
+        if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+}
+
+// What in the file's schema is not ours ("" when it is ours, or empty): our
+// store only ever holds the table "entries" with its three columns and the
+// index of its primary key.
+int ForeignSchema(sqlite3* db, std::string& foreign) {
+    Statement objects(db, "SELECT type, name FROM sqlite_schema");
+    if (objects.prepareResult() != SQLITE_OK) return objects.prepareResult();
+    int rc = SQLITE_OK;
+    bool haveTable = false;
+    while ((rc = sqlite3_step(objects.get())) == SQLITE_ROW) {
+        const char* typeText = reinterpret_cast<const char*>(sqlite3_column_text(objects.get(), 0));
+        const char* nameText = reinterpret_cast<const char*>(sqlite3_column_text(objects.get(), 1));
+        const std::string type = typeText == nullptr ? "" : typeText;
+        const std::string name = nameText == nullptr ? "" : nameText;
+        if (type == "table" && name == "entries") {
+            haveTable = true;
+        } else if (!(type == "index" && name == "sqlite_autoindex_entries_1") && foreign.empty()) {
+            foreign = "it holds the " + type + " \"" + name.substr(0, 80) + "\"";
+        }
+    }
+    if (rc != SQLITE_DONE) return rc;
+    if (!foreign.empty() || !haveTable) return SQLITE_OK;
+    Statement columns(db, "SELECT name, type, pk, \"notnull\" FROM pragma_table_info('entries')");
+    if (columns.prepareResult() != SQLITE_OK) return columns.prepareResult();
+    std::string found;
+    while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW) {
+        for (int c = 0; c < 4; ++c) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), c));
+            found += (c == 0 ? (found.empty() ? "" : ", ") : " ") + std::string(text == nullptr ? "" : text);
+        }
+    }
+    if (rc != SQLITE_DONE) return rc;
+    if (found != "key TEXT 1 1, kind INTEGER 0 1, value  0 0") {
+        foreign = "its table \"entries\" has other columns (" + found.substr(0, 160) + ")";
+    }
+    return SQLITE_OK;
+}
+
 // kCorrupt: the file is not a store of ours (fails the integrity check, is
 // not a database, or holds another schema); moving it aside loses nothing.
 // kUnavailable: an error of the surroundings, to live with for this run.
-enum class OpenOutcome { kOk, kReadOnly, kBusy, kCorrupt, kUnavailable };
+// kForeign: a sound database, but not a store of ours (other tables,
+// triggers, views); moved aside like a corrupt one.
+enum class OpenOutcome { kOk, kReadOnly, kBusy, kCorrupt, kForeign, kUnavailable };
 
 struct OpenResult {
     OpenOutcome outcome = OpenOutcome::kUnavailable;
@@ -145,8 +205,9 @@ std::string StrayName(const std::filesystem::path& file, const std::filesystem::
     const auto check = [&](const std::filesystem::path& path) -> std::string {
         const std::filesystem::file_status status = std::filesystem::status(path, ec);
         if (!std::filesystem::exists(status)) {
+            const bool loop = ec == std::errc::too_many_symbolic_link_levels;
             if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) {
-                return path.filename().string() + " is a dangling symlink";
+                return path.filename().string() + (loop ? " is a symlink loop" : " is a dangling symlink");
             }
             return {};
         }
@@ -182,6 +243,7 @@ OpenResult TryOpen(const std::filesystem::path& file, Values& values) {
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if ((rc = TrustNothingOfTheFile(db)) != SQLITE_OK) return fail(rc);
 
     const bool readOnly = sqlite3_db_readonly(db, "main") == 1;
     // A rollback journal with full syncs: a save killed at any point leaves the
@@ -205,15 +267,22 @@ OpenResult TryOpen(const std::filesystem::path& file, Values& values) {
             return result;
         }
     }
+    {
+        std::string foreign;
+        if ((rc = ForeignSchema(db, foreign)) != SQLITE_OK) return fail(rc);
+        if (!foreign.empty()) {
+            result.outcome = OpenOutcome::kForeign;
+            result.reason = foreign;
+            sqlite3_close_v2(db);
+            return result;
+        }
+    }
     if (!readOnly) {
-        rc =
-            Exec(db, "CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)");
+        rc = Exec(db, kCreateTable);
         if (rc != SQLITE_OK) return fail(rc);
     }
     {
         Statement select(db, "SELECT key, kind, value FROM entries");
-        // A table of that name without our columns: a database, but not ours.
-        if ((select.prepareResult() & 0xff) == SQLITE_ERROR) return fail(SQLITE_FORMAT);
         if (select.prepareResult() != SQLITE_OK) return fail(select.prepareResult());
         int skipped = 0;
         while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
@@ -234,8 +303,33 @@ OpenResult TryOpen(const std::filesystem::path& file, Values& values) {
     return result;
 }
 
+// True when `a` is a value of the same type as `b` and greater.
+bool Greater(const Store::Value& a, const Store::Value& b) {
+    if (a.index() != b.index()) return false;
+    if (const int* i = std::get_if<int>(&a)) return *i > std::get<int>(b);
+    if (const float* f = std::get_if<float>(&a)) return *f > std::get<float>(b);
+    return false;
+}
+
+// The value the file holds under `key` now, if it is one of ours.
+template <typename Values>
+int ReadOnDisk(sqlite3* db, const std::string& key, Values& into) {
+    Statement select(db, "SELECT key, kind, value FROM entries WHERE key = ?1");
+    if (select.prepareResult() != SQLITE_OK) return select.prepareResult();
+    select.BindText(1, key);
+    const int rc = sqlite3_step(select.get());
+    if (rc == SQLITE_ROW) ReadRow(select.get(), into);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Writes the changed keys in one transaction. A key in `raised` is only
+// written where it raises what the file holds now (another running game may
+// have written a greater value since this one read it): such greater values
+// of the file come back in `adopted`.
 template <typename Values, typename Keys>
-int WriteChanges(sqlite3* db, const Values& values, const Keys& dirty, bool cleared) {
+int WriteChanges(sqlite3* db, const Values& values, const Keys& dirty, const Keys& raised, bool cleared,
+                 Values& adopted) {
+    adopted.clear();
     int rc = Exec(db, "BEGIN IMMEDIATE");
     if (rc != SQLITE_OK) return rc;
     if (cleared && (rc = Exec(db, "DELETE FROM entries")) != SQLITE_OK) return rc;
@@ -246,6 +340,16 @@ int WriteChanges(sqlite3* db, const Values& values, const Keys& dirty, bool clea
 
     for (const std::string& key : dirty) {
         auto it = values.find(key);
+        if (it != values.end() && raised.find(key) != raised.end()) {
+            Values onDisk;
+            if ((rc = ReadOnDisk(db, key, onDisk)) != SQLITE_OK) return rc;
+            const auto disk = onDisk.find(key);
+            if (disk != onDisk.end() && disk->second.index() == it->second.index() &&
+                !Greater(it->second, disk->second)) {
+                if (Greater(disk->second, it->second)) adopted.insert_or_assign(key, disk->second);
+                continue;
+            }
+        }
         if (it == values.end()) {
             remove.BindText(1, key);
             rc = remove.Run();
@@ -380,7 +484,8 @@ Store Store::Open(const std::filesystem::path& dataFolder) {
             LogLine("Store " + file.string() + " cannot be opened (" + opened.reason +
                     "); left as it is; settings and progress are kept in memory only and will not be saved");
             return store;
-        case OpenOutcome::kCorrupt: break;
+        case OpenOutcome::kCorrupt:
+        case OpenOutcome::kForeign: break;
     }
 
     std::string moveError;
@@ -390,8 +495,10 @@ Store Store::Open(const std::filesystem::path& dataFolder) {
                 "); settings and progress are kept in memory only and will not be saved");
         return store;
     }
-    LogLine("Store " + file.string() + " is damaged (" + opened.reason + ")" +
-            (aside.empty() ? std::string() : "; moved it to " + aside.string()) + "; starting with an empty store");
+    LogLine("Store " + file.string() +
+            (opened.outcome == OpenOutcome::kForeign ? " is not a store of this game (" : " is damaged (") +
+            opened.reason + ")" + (aside.empty() ? std::string() : "; moved it to " + aside.string()) +
+            "; starting with an empty store");
     PruneMovedAside(file);
     opened = TryOpen(file, store.values_);
     if (opened.outcome == OpenOutcome::kOk) {
@@ -407,6 +514,7 @@ Store Store::Open(const std::filesystem::path& dataFolder) {
 Store::Store(Store&& other) noexcept
     : values_(std::move(other.values_)),
       dirty_(std::move(other.dirty_)),
+      raised_(std::move(other.raised_)),
       cleared_(std::exchange(other.cleared_, false)),
       db_(std::exchange(other.db_, nullptr)),
       file_(std::move(other.file_)),
@@ -419,6 +527,7 @@ Store& Store::operator=(Store&& other) noexcept {
         Close();
         values_ = std::move(other.values_);
         dirty_ = std::move(other.dirty_);
+        raised_ = std::move(other.raised_);
         cleared_ = std::exchange(other.cleared_, false);
         db_ = std::exchange(other.db_, nullptr);
         file_ = std::move(other.file_);
@@ -464,7 +573,21 @@ void Store::Set(std::string_view key, Value value) {
         it->second = std::move(value);
     }
     if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+    if (auto raised = raised_.find(key); raised != raised_.end()) raised_.erase(raised);
 }
+
+void Store::Raise(std::string_view key, Value value) {
+    // Absent or of another type reads as 0, as the getters have it.
+    const Value zero = std::visit([](const auto& v) { return Value(std::decay_t<decltype(v)>{}); }, value);
+    auto it = values_.find(key);
+    const bool sameType = it != values_.end() && it->second.index() == value.index();
+    if (!Greater(value, sameType ? it->second : zero)) return;
+    Set(key, std::move(value));
+    if (raised_.find(key) == raised_.end()) raised_.emplace(key);
+}
+
+void Store::RaiseInt(std::string_view key, int value) { Raise(key, value); }
+void Store::RaiseFloat(std::string_view key, float value) { Raise(key, value); }
 
 void Store::SetInt(std::string_view key, int value) { Set(key, value); }
 void Store::SetFloat(std::string_view key, float value) { Set(key, value); }
@@ -477,11 +600,13 @@ void Store::DeleteKey(std::string_view key) {
     if (it == values_.end()) return;
     values_.erase(it);
     if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+    if (auto raised = raised_.find(key); raised != raised_.end()) raised_.erase(raised);
 }
 
 void Store::DeleteAll() {
     values_.clear();
     dirty_.clear();
+    raised_.clear();
     cleared_ = true;
 }
 
@@ -496,9 +621,12 @@ bool Store::Save() {
 // Writes the pending changes in one transaction. On failure nothing is
 // changed on disk and the changes stay pending.
 bool Store::WritePending(bool allowRecreate) {
-    const int rc = WriteChanges(db_, values_, dirty_, cleared_);
+    std::map<std::string, Value, std::less<>> adopted;
+    const int rc = WriteChanges(db_, values_, dirty_, raised_, cleared_, adopted);
     if (rc == SQLITE_OK) {
+        for (auto& [key, value] : adopted) values_.insert_or_assign(key, std::move(value));
         dirty_.clear();
+        raised_.clear();
         cleared_ = false;
         return true;
     }
@@ -535,6 +663,7 @@ bool Store::Recreate() {
     db_ = opened.db;
     cleared_ = true;
     dirty_.clear();
+    raised_.clear();
     for (const auto& entry : values_) dirty_.insert(entry.first);
     // No second recreate: a fresh file that fails at once will not do better.
     return WritePending(false);

@@ -56,6 +56,15 @@ public:
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
 
+    // A best or an unlock: writes `value` only when it is greater than the
+    // key's value now (absent or of another type: 0). At the next Save it is
+    // compared again, in the saving transaction, with what the file holds
+    // then, which another running game may have raised meanwhile: the file
+    // keeps the greater, and so does this store afterwards. A later Set of
+    // the key writes plainly again.
+    void RaiseInt(std::string_view key, int value);
+    void RaiseFloat(std::string_view key, float value);
+
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     // Empties the store; on disk too at the next Save.
@@ -86,13 +95,15 @@ public:
 private:
     Store() = default;
     void Set(std::string_view key, Value value);
+    void Raise(std::string_view key, Value value);
     bool WritePending(bool allowRecreate);
     bool Recreate();
     void Close();
 
     std::map<std::string, Value, std::less<>> values_;
-    std::set<std::string, std::less<>> dirty_;  // keys changed (or deleted) since the last Save
-    bool cleared_ = false;                      // DeleteAll since the last Save
+    std::set<std::string, std::less<>> dirty_;   // keys changed (or deleted) since the last Save
+    std::set<std::string, std::less<>> raised_;  // of those, the ones written by Raise
+    bool cleared_ = false;                       // DeleteAll since the last Save
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;
     std::function<void()> onWritten_;

@@ -117,11 +117,7 @@ std::vector<GameObject*> UIObjectsInDrawOrder() {
 // ---------------------------------------------------------------- dispatcher
 
 UISystem::PointerState& UISystem::Pointer(int id) {
-    for (PointerState& p : pointers_) {
-        if (p.id == id) return p;
-    }
-    pointers_.push_back(PointerState{id, {}, {}, false, {}});
-    return pointers_.back();
+    return pointers_.try_emplace(id, PointerState{id, {}, {}, false, {}}).first->second;
 }
 
 std::vector<Ref<GameObject>> UISystem::RaycastAll(Vec2 point) const {
@@ -160,10 +156,14 @@ void UISystem::SetSelectedGameObject(Ref<GameObject> object) {
 }
 
 bool UISystem::IsPressed(const GameObject& object) const {
-    for (const PointerState& p : pointers_) {
-        if (p.down && p.press && p.press.get() == &object) return true;
+    if (pressedStale_) {
+        pressed_.clear();
+        for (const auto& [id, p] : pointers_) {
+            if (p.down && p.press) pressed_.insert(p.press.get());
+        }
+        pressedStale_ = false;
     }
-    return false;
+    return pressed_.find(&object) != pressed_.end();
 }
 
 bool UISystem::IsHovered(const GameObject& object) const { return hover_ && hover_.get() == &object; }
@@ -185,6 +185,7 @@ bool UISystem::DropdownTakes(PointerState& pointer) {
 }
 
 void UISystem::PointerDown(PointerState& pointer) {
+    pressedStale_ = true;
     pointer.down = true;
     pointer.pressPosition = pointer.position;
     pointer.press.Reset();
@@ -205,6 +206,7 @@ void UISystem::PointerDown(PointerState& pointer) {
 
 void UISystem::PointerUp(PointerState& pointer) {
     if (!pointer.down) return;
+    pressedStale_ = true;
     pointer.down = false;
     Ref<GameObject> press = pointer.press;
     pointer.press.Reset();
@@ -254,6 +256,7 @@ void UISystem::ProcessFrame(Input& input) {
         open_->Hide();
         open_.Reset();
     }
+    pressedStale_ = true;  // what it found last frame may have been destroyed since
     for (const PointerEvent& e : input.pointerEvents()) {
         PointerState& pointer = Pointer(e.pointerId);
         pointer.position = e.position;
@@ -267,7 +270,7 @@ void UISystem::ProcessFrame(Input& input) {
         input.SetHandlingEventTime(kNoEventTime);
     }
     // Lifted touches are forgotten; the mouse keeps its place for hovering.
-    std::erase_if(pointers_, [](const PointerState& p) { return !p.down && p.id != kMousePointerId; });
+    std::erase_if(pointers_, [](const auto& entry) { return !entry.second.down && entry.first != kMousePointerId; });
 
     EditSelected(input);
     NavigateFocus(input);
@@ -293,16 +296,13 @@ void UISystem::ProcessFrame(Input& input) {
 }
 
 void UISystem::CancelPress(int pointerId) {
-    for (PointerState& p : pointers_) {
-        if (p.id == pointerId) p.press.Reset();
-    }
+    if (auto it = pointers_.find(pointerId); it != pointers_.end()) it->second.press.Reset();
+    pressedStale_ = true;
 }
 
 bool UISystem::IsPointerDown(int pointerId) const {
-    for (const PointerState& p : pointers_) {
-        if (p.id == pointerId && p.down) return true;
-    }
-    return false;
+    const auto it = pointers_.find(pointerId);
+    return it != pointers_.end() && it->second.down;
 }
 
 void UISystem::Reset() {
@@ -310,6 +310,7 @@ void UISystem::Reset() {
     topPanel_.Reset();
     focusSettled_ = false;
     pointers_.clear();
+    pressedStale_ = true;
     selected_.Reset();
     if (open_) open_->Hide();
     open_.Reset();

@@ -23,6 +23,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -102,7 +104,13 @@ private:
     void AddPanel(FocusPanel& panel);
     void RemovePanel(const FocusPanel& panel);
 
-    std::vector<PointerState> pointers_;
+    // By pointer id: a touch screen may hold any number of fingers down, and
+    // each event finds its own at once.
+    std::unordered_map<int, PointerState> pointers_;
+    // The objects some pointer holds pressed, gathered when first asked after
+    // a change (the draw list asks for every button each frame).
+    mutable std::unordered_set<const GameObject*> pressed_;
+    mutable bool pressedStale_ = true;
     Ref<GameObject> selected_;
     Ref<Dropdown> open_;
     Ref<GameObject> hover_;                // what the mouse points at, found once per frame
