@@ -214,29 +214,29 @@ HudParts BuildHud(Scene& scene, const LaneParts& lanes) {
     const float inwards = downScroll ? -1.0f : 1.0f;
     const float playerPlateY = inwards * (kPlateGap + kPlayerPlateHeight * 0.5f);
     const float opponentPlateY = inwards * (kPlateGap + kPlayerPlateHeight + 4.0f + kOpponentPlateHeight * 0.5f);
-    GameObject& rightPlate = UIObject(scene, "PlayerScorePlate", &barObject, {0.0f, playerPlateY * kUnscale},
-                                      {kColumnWidth, kPlayerPlateHeight});
-    rightPlate.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
-    AddImage(rightPlate, "", kPlateColor);
-    GameObject& rightLine =
-        UIObject(scene, "PlayerScore", &rightPlate, {0.0f, 0.0f}, {kColumnWidth - 16.0f, 3.0f * kLineHeight});
-    auto rightText = AddText(rightLine, "", kScoreFontSize, TextAnchor::MiddleCenter, kInk, FontStyle::Bold);
-    rightText->wrap = false;
-    auto rightKeeper = rightLine.AddBehaviour<PlayerScoreRight>();
+    // A plate on the bar's column with one side's score text; the opponent's
+    // one line is too long for the column, so it wraps onto a second line.
+    const auto plate = [&](const char* plateName, const char* lineName, float y, float plateHeight, float lineHeight,
+                           bool wrap) -> Ref<Text> {
+        GameObject& plateObject =
+            UIObject(scene, plateName, &barObject, {0.0f, y * kUnscale}, {kColumnWidth, plateHeight});
+        plateObject.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
+        AddImage(plateObject, "", kPlateColor);
+        GameObject& line = UIObject(scene, lineName, &plateObject, {0.0f, 0.0f}, {kColumnWidth - 16.0f, lineHeight});
+        auto text = AddText(line, "", kScoreFontSize, TextAnchor::MiddleCenter, kInk, FontStyle::Bold);
+        text->wrap = wrap;
+        return text;
+    };
+    const Ref<Text> rightText =
+        plate("PlayerScorePlate", "PlayerScore", playerPlateY, kPlayerPlateHeight, 3.0f * kLineHeight, false);
+    auto rightKeeper = rightText->gameObject().AddBehaviour<PlayerScoreRight>();
     rightKeeper->ScoreText = rightText;
     rightKeeper->LinkedChart = lanes.right;
     parts.rightScore = rightKeeper;
 
-    GameObject& leftPlate = UIObject(scene, "OpponentScorePlate", &barObject, {0.0f, opponentPlateY * kUnscale},
-                                     {kColumnWidth, kOpponentPlateHeight});
-    leftPlate.transform().SetLocalScale(Vec3{kUnscale, kUnscale, 1.0f});
-    AddImage(leftPlate, "", kPlateColor);
-    // The opponent's one line is too long for the column: it wraps onto a second line.
-    GameObject& leftLine =
-        UIObject(scene, "OpponentScore", &leftPlate, {0.0f, 0.0f}, {kColumnWidth - 16.0f, kOpponentPlateHeight});
-    auto leftText = AddText(leftLine, "", kScoreFontSize, TextAnchor::MiddleCenter, kInk, FontStyle::Bold);
-    leftText->wrap = true;
-    auto leftKeeper = leftLine.AddBehaviour<PlayerScore>();
+    const Ref<Text> leftText =
+        plate("OpponentScorePlate", "OpponentScore", opponentPlateY, kOpponentPlateHeight, kOpponentPlateHeight, true);
+    auto leftKeeper = leftText->gameObject().AddBehaviour<PlayerScore>();
     leftKeeper->ScoreText = leftText;
     leftKeeper->LinkedChart = lanes.left;
     parts.leftScore = leftKeeper;
