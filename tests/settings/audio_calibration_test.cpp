@@ -28,13 +28,23 @@ TEST(TapFigures, MeanAndSpread) {
     EXPECT_NEAR(f.spreadMs, std::sqrt(125.0), 1e-12);
 }
 
+// The calibration screen loaded on its own, at 60 frames a second.
+struct CalibrationScreen {
+    test::SceneHarness harness{[] {
+        test::HarnessOptions options;
+        options.fps = 60;
+        return options;
+    }()};
+    CalibrationScreen() {
+        RegisterScenes(harness.scenes());
+        harness.Load(std::string(kCalibrationSceneName));
+        harness.Step();
+    }
+};
+
 TEST(AudioCalibrationScene, TapsLateByTwentyFiveMillisecondsOfferAnOffsetOfTwentyFive) {
-    test::HarnessOptions options;
-    options.fps = 60;
-    test::SceneHarness harness(options);
-    RegisterScenes(harness.scenes());
-    harness.Load(std::string(kCalibrationSceneName));
-    harness.Step();
+    CalibrationScreen screen;
+    test::SceneHarness& harness = screen.harness;
     const Ref<AudioCalibration> calibration = harness.Find<AudioCalibration>();
     ASSERT_TRUE(calibration);
     InputScript script;
@@ -67,12 +77,8 @@ TEST(AudioCalibrationScene, TapsLateByTwentyFiveMillisecondsOfferAnOffsetOfTwent
 // Taps by touch count on the tap area only: a click on one of the screen's
 // buttons in time with a beat is no tap.
 TEST(AudioCalibrationScene, OnlyTheTapAreaTakesTouches) {
-    test::HarnessOptions options;
-    options.fps = 60;
-    test::SceneHarness harness(options);
-    RegisterScenes(harness.scenes());
-    harness.Load(std::string(kCalibrationSceneName));
-    harness.Step();
+    CalibrationScreen screen;
+    test::SceneHarness& harness = screen.harness;
     const Ref<AudioCalibration> calibration = harness.Find<AudioCalibration>();
     ASSERT_TRUE(calibration);
     ASSERT_TRUE(calibration->TapArea);
