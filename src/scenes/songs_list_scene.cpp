@@ -2,6 +2,8 @@
 // between an opaque header and footer that cover what scrolls past them.
 
 #include <cctype>
+#include <functional>
+#include <utility>
 
 #include "core/content_paths.h"
 #include "core/game_config.h"
@@ -154,6 +156,31 @@ void BuildDetails(Scene& scene, GameObject& screen, GameObject& content) {
     }
 }
 
+// One of two header buttons, named after its handler, at x on the header.
+struct ChoiceButton {
+    const char* handler;
+    const char* label;
+    float x;
+    std::function<void()> onClick;
+};
+
+// Two buttons of which one is chosen: the chosen one cannot be pressed
+// again and wears the gold frame instead of the greyed look.
+struct ChoicePair {
+    Ref<Button> first, second;
+    Ref<GameObject> firstChosen, secondChosen;
+};
+
+ChoicePair MakeChoicePair(Scene& scene, GameObject& header, Vec2 size, int fontSize, ChoiceButton a, ChoiceButton b) {
+    ChoicePair pair;
+    pair.first = LabelButton(scene, header, a.handler, a.label, {a.x, 0.0f}, std::move(a.onClick), size, fontSize);
+    pair.second = LabelButton(scene, header, b.handler, b.label, {b.x, 0.0f}, std::move(b.onClick), size, fontSize);
+    for (const Ref<Button>& button : {pair.first, pair.second}) button->colors.disabledColor = Color::white();
+    pair.firstChosen = Ref<GameObject>(&ChosenMark(scene, pair.first->gameObject(), size));
+    pair.secondChosen = Ref<GameObject>(&ChosenMark(scene, pair.second->gameObject(), size));
+    return pair;
+}
+
 }  // namespace
 
 void BuildSongsListScene(Scene& scene) {
@@ -198,48 +225,32 @@ void BuildSongsListScene(Scene& scene) {
     // The charts' difficulty for every song started from here; the chosen one
     // cannot be pressed again and wears the gold frame (not the greyed look).
     auto difficulty = header.AddBehaviour<DifficultyChoice>();
-    constexpr Vec2 kDifficultyButton{105.0f, 60.0f};
-    difficulty->NormalButton = LabelButton(
-        scene, header, "setNormal", "NORMAL", {265.0f, 0.0f},
-        [difficulty] {
-            if (difficulty) difficulty->setNormal();
-        },
-        kDifficultyButton, 18);
-    difficulty->HardButton = LabelButton(
-        scene, header, "setHard", "HARD", {380.0f, 0.0f},
-        [difficulty] {
-            if (difficulty) difficulty->setHard();
-        },
-        kDifficultyButton, 18);
-    for (const Ref<Button>& button : {difficulty->NormalButton, difficulty->HardButton}) {
-        button->colors.disabledColor = Color::white();
-    }
-    difficulty->NormalChosen =
-        Ref<GameObject>(&ChosenMark(scene, difficulty->NormalButton->gameObject(), kDifficultyButton));
-    difficulty->HardChosen =
-        Ref<GameObject>(&ChosenMark(scene, difficulty->HardButton->gameObject(), kDifficultyButton));
+    const ChoicePair levels = MakeChoicePair(scene, header, {105.0f, 60.0f}, 18,
+                                             {"setNormal", "NORMAL", 265.0f,
+                                              [difficulty] {
+                                                  if (difficulty) difficulty->setNormal();
+                                              }},
+                                             {"setHard", "HARD", 380.0f, [difficulty] {
+                                                  if (difficulty) difficulty->setHard();
+                                              }});
+    difficulty->NormalButton = levels.first;
+    difficulty->HardButton = levels.second;
+    difficulty->NormalChosen = levels.firstChosen;
+    difficulty->HardChosen = levels.secondChosen;
     // Against the opponent, or a second player on the left side; shown the same way.
     auto players = header.AddBehaviour<PlayersChoice>();
-    constexpr Vec2 kPlayersButton{95.0f, 60.0f};
-    players->OnePlayerButton = LabelButton(
-        scene, header, "setOnePlayer", "1 PLAYER", {487.0f, 0.0f},
-        [players] {
-            if (players) players->setOnePlayer();
-        },
-        kPlayersButton, 13);
-    players->TwoPlayersButton = LabelButton(
-        scene, header, "setTwoPlayers", "2 PLAYERS", {587.0f, 0.0f},
-        [players] {
-            if (players) players->setTwoPlayers();
-        },
-        kPlayersButton, 13);
-    for (const Ref<Button>& button : {players->OnePlayerButton, players->TwoPlayersButton}) {
-        button->colors.disabledColor = Color::white();
-    }
-    players->OnePlayerChosen =
-        Ref<GameObject>(&ChosenMark(scene, players->OnePlayerButton->gameObject(), kPlayersButton));
-    players->TwoPlayersChosen =
-        Ref<GameObject>(&ChosenMark(scene, players->TwoPlayersButton->gameObject(), kPlayersButton));
+    const ChoicePair sides = MakeChoicePair(scene, header, {95.0f, 60.0f}, 13,
+                                            {"setOnePlayer", "1 PLAYER", 487.0f,
+                                             [players] {
+                                                 if (players) players->setOnePlayer();
+                                             }},
+                                            {"setTwoPlayers", "2 PLAYERS", 587.0f, [players] {
+                                                 if (players) players->setTwoPlayers();
+                                             }});
+    players->OnePlayerButton = sides.first;
+    players->TwoPlayersButton = sides.second;
+    players->OnePlayerChosen = sides.firstChosen;
+    players->TwoPlayersChosen = sides.secondChosen;
 
     GameObject& footer = UIObject(scene, "Footer", &screen, {0.0f, -360.0f + 50.0f}, {1280.0f, 100.0f});
     AddImage(footer, kPanelDarkArt, Color{1.0f, 1.0f, 1.0f, 1.0f}, true);
