@@ -25,9 +25,9 @@ void AutoPlayer::SetKey(std::size_t lane, bool down, double at) {
     lanes_[lane].down = down;
 }
 
-// The device time at which the game reaches `moment`, if this frame's pace
-// holds: an event with that time in the next frame's wait is judged at the
-// moment itself, however the frames fall.
+// The device time at which the game was at `moment` (in this frame's wait):
+// an event with that time, taken by the next frame, is judged at the moment
+// itself.
 double AutoPlayer::DeviceTimeOf(double moment) const {
     const Time& clock = time();
     if (!(clock.timeScale() > 0.0f)) return kNoEventTime;
@@ -109,15 +109,15 @@ void AutoPlayer::OnLateUpdate() {
     holdIndexBuilt_ = false;
 
     const float limit = HitWindowEnd(Lanes->InputLeaniency);
-    // The next frame begins about this frame's length from now.
-    const double nextFrame = time().time() + static_cast<double>(dt);
+    const double now = time().time();
     for (const Ref<FallingArrowRight>& arrow : Lanes->Arrows) {
         if (!arrow || arrow->removed() || !IsLane(arrow->direction)) continue;
         if (pressed_.contains(arrow.get())) continue;
-        // Pressed in the next frame when the arrow reaches its receptor
-        // before that frame begins, with the moment it does.
+        // Pressed in the next frame once the arrow has reached its receptor,
+        // with the moment it did: how long the next frame will be is not
+        // known, so a press meant for it could come early.
         const double arrives = arrow->MomentAt(1.0f);
-        if (!(arrives <= nextFrame)) continue;
+        if (!(arrives <= now)) continue;
         pressed_.emplace(arrow.get(), arrow);
         if (arrow->NormalizedPosition + arrow->ChartSpeed * dt > limit) continue;  // already out of reach: leave it
         const std::size_t lane = static_cast<std::size_t>(LaneIndex(arrow->direction));

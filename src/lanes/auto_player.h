@@ -5,10 +5,10 @@
 // next frame's input phase sees them exactly as if a player had pressed.
 //
 // Each plain arrow (and each hold note's head) is pressed at the moment it
-// reaches its receptor (progress 1): the key event carries that moment as its
-// device time and goes to the first frame that begins after it, so the press
-// is judged where the arrow was then, whatever the frame rate or a late
-// frame. A tapped key goes up again in the following frame. A hold note's key stays down until the
+// reaches its receptor (progress 1): once a frame has run past that moment,
+// a key event carrying it as its device time goes to the next frame, so the
+// press is judged where the arrow was then, whatever the frame rate or the
+// frames' lengths. A tapped key goes up again in the following frame. A hold note's key stays down until the
 // hold note has ended by itself. A key is never let go while a hold note of
 // its lane is in (or about to enter) the hit window: the release would end
 // that hold note early. It stays down instead, and the next press in the lane

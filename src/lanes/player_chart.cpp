@@ -222,19 +222,22 @@ void PlayerChartT<Side>::OnFixedUpdate() {
 
 // The player's lanes are held frame by frame (keys in the updates, touch
 // buttons in the UI's): a live hold note that no call held in this frame was
-// let go where the count had got to. One that ended by itself ended when its
-// tail passed.
+// let go when it was last held. One that ended by itself ended when its tail
+// passed. The count stays a frame behind: a press may come a frame after its
+// moment (a scripted player's, which learns of an arrival once the frame it
+// falls in has run), and the ticks after it must wait for it.
 template <class Side>
 void PlayerChartT<Side>::OnLateUpdate() {
     if (Bot) return;
     for (HoldSpan& span : holds_) {
         if (!span.heldNow && Live<Side>(span.note)) {
-            span.releasedAt = std::min(span.releasedAt, std::max(span.from, holdsCountedTo_));
+            span.releasedAt = std::min(span.releasedAt, std::max(span.from, span.heldThrough));
         }
         span.heldNow = false;
         span.caughtNow = false;
     }
-    CountHolds(time().fixedTime());
+    CountHolds(countedFrame_);
+    countedFrame_ = time().fixedTime();
 }
 
 // --- arrow creation ---------------------------------------------------------
@@ -493,7 +496,7 @@ void PlayerChartT<Side>::Holding(const Ref<Arrow>& arrow, Direction dir) {
     HoldSpan* span = OpenHold(dir);
     if (span && span->note != arrow) {
         // The lane moves on to a later hold note: the earlier one is held no longer.
-        span->releasedAt = std::min(span->releasedAt, std::max(span->from, holdsCountedTo_));
+        span->releasedAt = std::min(span->releasedAt, std::max(span->from, span->heldThrough));
         span = nullptr;
     }
     if (!span) {
@@ -506,13 +509,14 @@ void PlayerChartT<Side>::Holding(const Ref<Arrow>& arrow, Direction dir) {
         fresh.note = arrow;
         fresh.from = std::max(reached, lastPressAt_[LaneIndex(dir)]);
         // A note that does not move never reached the window: held from now.
-        if (!std::isfinite(reached)) fresh.from = std::max(fresh.from, holdsCountedTo_);
+        if (!std::isfinite(reached)) fresh.from = std::max(fresh.from, time().fixedTime());
         if (!std::isfinite(fresh.from)) fresh.from = time().fixedTime();
         fresh.caughtNow = true;
         holds_.push_back(fresh);
         span = &holds_.back();
     }
     span->heldNow = true;
+    span->heldThrough = time().fixedTime();
     arrow->TrailBeingConsumed = true;
 }
 

@@ -237,9 +237,10 @@ private:
         Ref<Arrow> note;
         double from = 0.0;
         double releasedAt = std::numeric_limits<double>::infinity();
-        bool caughtNow = false;  // caught in this frame (or fixed step): a press of its lane may still come
-        bool heldNow = false;    // held in this frame
-        bool counted = false;    // the count has seen it
+        double heldThrough = 0.0;  // the last frame or step that held it
+        bool caughtNow = false;    // caught in this frame (or fixed step): a press of its lane may still come
+        bool heldNow = false;      // held in this frame
+        bool counted = false;      // the count has seen it
     };
     HoldSpan* OpenHold(Direction lane);
     double HoldEnd(const HoldSpan& span) const;
@@ -257,6 +258,7 @@ private:
     std::vector<HoldSpan> holds_;       // the spans not yet counted through
     static constexpr double kLongAgo = -std::numeric_limits<double>::infinity();
     double holdsCountedTo_ = kLongAgo;
+    double countedFrame_ = kLongAgo;  // the player's count runs to the previous frame's steps
     std::array<double, 4> lastPressAt_{kLongAgo, kLongAgo, kLongAgo, kLongAgo};  // by lane: its last press
     std::size_t lastTickLane_ = 3;                                // place in the poll order of the last tick's lane
     bool Done = false;                                            // the current press has hit its arrow

@@ -190,16 +190,18 @@ TEST(Press, ControlWithoutKeysTakesNoKeyInput) {
 // --- holds ---------------------------------------------------------------------
 
 // A hold is counted in game time from the fixed step its key press was judged
-// at. At 128 frames per second (fixed steps of 1/120 s) the 13th frame after
-// the press is the first whose steps make 0.1 s (13 / 128 = 0.1016).
+// at, and its ticks are scored a frame behind (a press may come a frame late).
+// At 128 frames per second (fixed steps of 1/120 s) the 13th frame after the
+// press is the first whose steps make 0.1 s (13 / 128 = 0.1016), so the tick
+// comes in the 14th.
 constexpr int kExactFps = 128;
 
-TEST(Hold, OneLaneTicksOnTheThirteenthFrame) {
+TEST(Hold, OneLaneTicksOnTheFourteenthFrame) {
     Match<RightRig> m(kExactFps);
     auto [head, hold] = m.ParkHold(Direction::Left, 1.0f, 0.5f, false);
     m.Key(Direction::Left, true);
     const float before = m.rig.score->Score;
-    m.game.Step(12);
+    m.game.Step(13);
     EXPECT_TRUE(hold->TrailBeingConsumed);
     EXPECT_FLOAT_EQ(m.rig.score->Score, before);
     m.game.Step();
@@ -220,7 +222,7 @@ TEST(Hold, AKeyAndAPadOnOneLaneHoldOnce) {
     m.Key(Direction::Left, true);
     in.QueueDeviceControl(0, DeviceKind::Controller, dpleft, true);
     const float before = m.rig.score->Score;
-    m.game.Step(12);
+    m.game.Step(13);
     EXPECT_FLOAT_EQ(m.rig.score->Score, before);  // not two advances a frame
     m.Key(Direction::Left, false);
     m.game.Step();
@@ -242,7 +244,7 @@ TEST(Hold, TwoLanesShareOneTickTimer) {
     m.game.Step();  // both caught
     const float before = m.rig.score->Score;
 
-    m.game.Step(5);  // 2 x 5 / 120 s
+    m.game.Step(6);  // 2 x 5 / 120 s counted (the count keeps a frame behind)
     EXPECT_FLOAT_EQ(m.rig.score->Score, before);
     EXPECT_FALSE(m.rig.particles[LaneIndex(Direction::Right)]->isPlaying());
 
@@ -304,12 +306,12 @@ TEST_P(HoldAtFrameRate, ALetGoHoldCountsToTheRelease) {
 }
 
 TEST(Hold, HoldingAnEmptyLaneDoesNotAdvanceTheTimer) {
-    Match<RightRig> m(kExactFps);
+    Match<RightRig> m;  // 120 frames per second: one fixed step a frame
     m.Key(Direction::Up, true);
     m.game.Step(40);  // nothing to hold
     m.ParkHold(Direction::Up, 1.0f, 0.5f, false);
     const float before = m.rig.score->Score;
-    m.game.Step(12);
+    m.game.Step(13);
     EXPECT_FLOAT_EQ(m.rig.score->Score, before);
     m.game.Step();
     EXPECT_NEAR(m.rig.score->Score - before, 0.35f, 1e-5f);
@@ -615,14 +617,15 @@ TEST(HoldOrder, TheBotHoldsRightLeftDownUp) {
 }
 
 // The tick comes when 0.1 s has been held, the limit included: at 20 frames
-// per second, in the second frame after the one that caught the hold.
+// per second, the second frame after the one that caught the hold makes it,
+// and the next one scores it.
 TEST(Hold, TicksWhenTheTimerReachesExactlyATenth) {
     Match<RightRig> m(20);
     m.ParkHold(Direction::Left, 1.0f, 0.5f, false);
     m.Key(Direction::Left, true);
     m.game.Step();  // caught
     const float before = m.rig.score->Score;
-    m.game.Step();
+    m.game.Step(2);
     EXPECT_FLOAT_EQ(m.rig.score->Score, before);
     m.game.Step();
     EXPECT_NEAR(m.rig.score->Score - before, 0.35f, 1e-5f);

@@ -220,6 +220,9 @@ TEST_P(LaggedAutoplay, SlowFramesBreakNoCombo) {
 
     EXPECT_TRUE(timing->lagMachineActive());
     EXPECT_GT(slowest, 0.02);
+    // Each press is judged at its arrow's arrival, also after a frame longer
+    // than the one before it.
+    EXPECT_LT(run.engine().report().Gather()["right"]["hit_ms_max"].get<double>(), 1.0);
     PlayerScoreRight& score = *run.rightScore();
     EXPECT_EQ(score.ComboBreaks, 0.0f);
     EXPECT_FLOAT_EQ(score.TotalNotes, 1.0f + static_cast<float>(chart.notes));
