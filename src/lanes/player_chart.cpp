@@ -230,9 +230,7 @@ template <class Side>
 void PlayerChartT<Side>::OnLateUpdate() {
     if (Bot) return;
     for (HoldSpan& span : holds_) {
-        if (!span.heldNow && Live<Side>(span.note)) {
-            span.releasedAt = std::min(span.releasedAt, std::max(span.from, span.heldThrough));
-        }
+        if (!span.heldNow && Live<Side>(span.note)) LetGo(span, span.heldThrough);
         span.heldNow = false;
         span.caughtNow = false;
     }
@@ -496,7 +494,7 @@ void PlayerChartT<Side>::Holding(const Ref<Arrow>& arrow, Direction dir) {
     HoldSpan* span = OpenHold(dir);
     if (span && span->note != arrow) {
         // The lane moves on to a later hold note: the earlier one is held no longer.
-        span->releasedAt = std::min(span->releasedAt, std::max(span->from, span->heldThrough));
+        LetGo(*span, span->heldThrough);
         span = nullptr;
     }
     if (!span) {
@@ -508,6 +506,8 @@ void PlayerChartT<Side>::Holding(const Ref<Arrow>& arrow, Direction dir) {
         fresh.lane = dir;
         fresh.note = arrow;
         fresh.from = std::max(reached, lastPressAt_[LaneIndex(dir)]);
+        // Held again after a let-go without a new press: from now on.
+        if (letGoNote_[LaneIndex(dir)] == arrow.get()) fresh.from = std::max(fresh.from, time().fixedTime());
         // A note that does not move never reached the window: held from now.
         if (!std::isfinite(reached)) fresh.from = std::max(fresh.from, time().fixedTime());
         if (!std::isfinite(fresh.from)) fresh.from = time().fixedTime();
@@ -518,6 +518,12 @@ void PlayerChartT<Side>::Holding(const Ref<Arrow>& arrow, Direction dir) {
     span->heldNow = true;
     span->heldThrough = time().fixedTime();
     arrow->TrailBeingConsumed = true;
+}
+
+template <class Side>
+void PlayerChartT<Side>::LetGo(HoldSpan& span, double at) {
+    span.releasedAt = std::min(span.releasedAt, std::max(span.from, at));
+    letGoNote_[LaneIndex(span.lane)] = span.note.get();
 }
 
 template <class Side>
@@ -609,7 +615,7 @@ void PlayerChartT<Side>::Release(const Ref<Arrow>& arrow) {
     if (!Live<Side>(arrow)) return;
     const double at = std::isnan(PressMoment()) ? time().fixedTime() : PressMoment();
     for (HoldSpan& span : holds_) {
-        if (span.note == arrow) span.releasedAt = std::min(span.releasedAt, std::max(span.from, at));
+        if (span.note == arrow) LetGo(span, at);
     }
     CountHolds(at);
     if (IsEarlyRelease(ProgressAt(*arrow, PressMoment()), arrow->TrailLenght, ReleaseCountsAsMissThreshold)) {

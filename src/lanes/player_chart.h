@@ -243,6 +243,7 @@ private:
         bool counted = false;      // the count has seen it
     };
     HoldSpan* OpenHold(Direction lane);
+    void LetGo(HoldSpan& span, double at);
     double HoldEnd(const HoldSpan& span) const;
     // Runs the tick timer through the spans up to `moment`, scoring the
     // ticks that fall due on the way.
@@ -253,9 +254,10 @@ private:
     Ref<Arrow> left;
     Ref<Arrow> up;
     Ref<Arrow> down;
-    std::array<Vec3, 4> ArrowScales{};  // rest scales: Right, Up, Down, Left receptors
-    double HoldingFxCounter = 0.0;      // one hold-tick timer for all four lanes, seconds
-    std::vector<HoldSpan> holds_;       // the spans not yet counted through
+    std::array<Vec3, 4> ArrowScales{};        // rest scales: Right, Up, Down, Left receptors
+    double HoldingFxCounter = 0.0;            // one hold-tick timer for all four lanes, seconds
+    std::vector<HoldSpan> holds_;             // the spans not yet counted through
+    std::array<const void*, 4> letGoNote_{};  // by lane: the hold note it last let go
     static constexpr double kLongAgo = -std::numeric_limits<double>::infinity();
     double holdsCountedTo_ = kLongAgo;
     double countedFrame_ = kLongAgo;  // the player's count runs to the previous frame's steps

@@ -132,6 +132,10 @@ async function playModel(browser, base, model, want) {
   check(report.right.Score === want.right.Score, `score ${report.right.Score} as the native run's ${want.right.Score}`);
   check(report.right.hits === want.right.hits, `hits ${report.right.hits} as the native run's ${want.right.hits}`);
   check(report.right.sync_ms_max < 7, `sync_ms_max ${report.right.sync_ms_max?.toFixed(2)} ms under 7 ms`);
+  // Each press is judged at its arrow's arrival, also after a long frame: off
+  // by the music's own timing only, far less than one of the page's frames.
+  check(report.right.hit_ms_max < 17, `hit_ms_max ${report.right.hit_ms_max?.toFixed(2)} ms under 17 ms` +
+        ` (native ${want.right.hit_ms_max?.toFixed(2)} ms)`);
   check(report.store.score0 === report.match.score, "the best score was stored");
   check(report.audio && report.audio.buffer_frames === 2048,
         `audio ${report.audio?.driver} with ${report.audio?.buffer_frames} frames, ${report.audio?.underruns} underrun(s)`);
@@ -139,9 +143,8 @@ async function playModel(browser, base, model, want) {
     fs.writeFileSync(path.join(process.env.ARROWCLASH_WEB_REPORTS, model + ".json"), JSON.stringify(report));
   }
   console.log(`  (opponent ${report.left?.Score}, bar ${report.BarPosition})`);
-  console.log(`  (sync_ms_median ${report.right.sync_ms_median?.toFixed(2)} ms, hit_ms_max` +
-              ` ${report.right.hit_ms_max?.toFixed(2)} ms (native ${want.right.hit_ms_max?.toFixed(2)} ms),` +
-              ` frames ${report.frames}, ${report.seconds.toFixed(1)} s)`);
+  console.log(`  (sync_ms_median ${report.right.sync_ms_median?.toFixed(2)} ms, hit_ms_median` +
+              ` ${report.right.hit_ms_median?.toFixed(2)} ms, frames ${report.frames}, ${report.seconds.toFixed(1)} s)`);
 
   // A new visit finds the best score in the browser's storage.
   await page.goto(base + "/?report&ads=test&seconds=3");
