@@ -305,6 +305,36 @@ TEST_P(HoldAtFrameRate, ALetGoHoldCountsToTheRelease) {
     EXPECT_FLOAT_EQ(m.rig.score->ComboBreaks, 1.0f);  // an early release
 }
 
+// A touch button that loses the per-frame call (another button was pressed
+// since) lets its hold go; held again without a new press, the hold counts
+// from then on, not from the press or from when the note reached the window.
+TEST(Hold, HeldAgainAfterALetGoCountsFromThen) {
+    Match<RightRig> m;  // 120 frames per second
+    m.rig.lanes->NotesSpeed = 0.1f;
+    m.rig.Spawn(Direction::Left, NoteType::Trail, 0.5f)->Remove();  // the hold note alone
+    auto hold = m.rig.LastHold();
+    hold->NormalizedPosition = 0.95f;  // in the window for half a second already
+    m.game.Step();
+    m.rig.lanes->PressLeft();
+    const float before = m.rig.score->Score;
+    for (int frame = 0; frame < 6; ++frame) {
+        m.rig.lanes->holdLeftKey();
+        m.game.Step();
+    }
+    m.game.Step(20);  // not held: no ticks for this time
+    for (int frame = 0; frame < 3; ++frame) {
+        m.rig.lanes->holdLeftKey();
+        m.game.Step();
+    }
+    EXPECT_FLOAT_EQ(m.rig.score->Score, before);
+    for (int frame = 0; frame < 12; ++frame) {
+        m.rig.lanes->holdLeftKey();
+        m.game.Step();
+    }
+    EXPECT_NEAR(m.rig.score->Score - before, 0.35f, 1e-5f);  // about 0.16 s held in all
+    EXPECT_FALSE(hold->removed());
+}
+
 TEST(Hold, HoldingAnEmptyLaneDoesNotAdvanceTheTimer) {
     Match<RightRig> m;  // 120 frames per second: one fixed step a frame
     m.Key(Direction::Up, true);
