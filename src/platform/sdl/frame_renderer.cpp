@@ -119,6 +119,7 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, TextureCache& textures, Tex
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     textures_.setStreaming(software_);
+    text_.setStreaming(software_);
     texturesGeneration_ = textures_.generation();
     if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) setOutputFormat(SDL_GetWindowPixelFormat(window));
 }
@@ -607,6 +608,19 @@ void FrameRenderer::DrawTextBox(const DrawText& t) {
     };
     static const int quad[6] = {0, 1, 2, 0, 2, 3};
     auto drawGlyphs = [&](SDL_Texture* texture, bool tint, float dx, float dy) {
+        // Upright in its own colour, its corners on whole pixels: blended
+        // here like any copy (a tinted one is left to SDL, whose tinted
+        // geometry rounds its own way).
+        const DrawVertex mod = place(0, 0, 0, 0, tint);
+        if (surface_ && mod.r == 255 && mod.g == 255 && mod.b == 255 && t.rotation == 0.0f) {
+            Copy copy;
+            copy.texture = texture;
+            copy.dst = SDL_FRect{x + dx, y + dy, w, h};
+            if (OwnBlit(copy, mod, true)) {
+                ++drawCalls_;
+                return;
+            }
+        }
         const DrawVertex v[4] = {place(x + dx, y + dy, 0, 0, tint), place(x + w + dx, y + dy, 1, 0, tint),
                                  place(x + w + dx, y + h + dy, 1, 1, tint), place(x + dx, y + h + dy, 0, 1, tint)};
         SDL_RenderGeometryRaw(renderer_, texture, &v->x, sizeof(DrawVertex), reinterpret_cast<const SDL_Color*>(&v->r),

@@ -309,15 +309,14 @@ SDL_Texture* TextureCache::White() {
     return white_;
 }
 
-// A streaming texture lends its texels to the frame renderer.
-SDL_Texture* TextureCache::Upload(SDL_Surface* surface) {
-    if (streaming_) {
+SDL_Texture* UploadSurface(SDL_Renderer* renderer, SDL_Surface* surface, bool streaming) {
+    if (streaming) {
         SDL_Texture* texture =
-            SDL_CreateTexture(renderer_, surface->format->format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+            SDL_CreateTexture(renderer, surface->format->format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
         if (texture && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) == 0) return texture;
         if (texture) SDL_DestroyTexture(texture);
     }
-    return SDL_CreateTextureFromSurface(renderer_, surface);
+    return SDL_CreateTextureFromSurface(renderer, surface);
 }
 
 SDL_Texture* TextureCache::Oriented(const std::string& image, int orientation) {

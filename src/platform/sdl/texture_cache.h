@@ -17,6 +17,10 @@ struct SDL_Texture;
 
 namespace ac::sdl {
 
+// A texture of `surface`'s pixels. A streaming one (when asked for and the
+// renderer makes it) lends its texels to the frame renderer.
+SDL_Texture* UploadSurface(SDL_Renderer* renderer, SDL_Surface* surface, bool streaming);
+
 // Textures of art images, loaded once per resource path with SDL_image and
 // kept until the renderer goes. A path that cannot be resolved or decoded is
 // remembered as missing (logged once) so a broken sprite costs nothing per
@@ -101,7 +105,7 @@ public:
     static Decoded Decode(const std::filesystem::path& file);
 
 private:
-    SDL_Texture* Upload(SDL_Surface* surface);
+    SDL_Texture* Upload(SDL_Surface* surface) { return UploadSurface(renderer_, surface, streaming_); }
     SDL_Renderer* renderer_;
     Resolver resolve_;
     bool smooth_ = true;
