@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -94,6 +96,36 @@ TEST(ColumnCover, AnOpaqueSquareShowsOnlyWhatTheLaterOneLeaves) {
             EXPECT_EQ(pieces[i].h, c.shown[i].h);
         }
     }
+}
+
+// What is read of a texture is kept while it is drawn; a texture made at
+// the address of one that is gone (user data unset) is read anew.
+TEST(ColumnCover, ATextureMadeAfreshIsReadAnew) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_NE(target, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 8, 8);
+    ASSERT_NE(texture, nullptr);
+    auto fill = [&](std::uint32_t texel) {
+        const std::vector<std::uint32_t> texels(64, texel);
+        ASSERT_EQ(SDL_UpdateTexture(texture, nullptr, texels.data(), 8 * 4), 0);
+    };
+    sdl::ColumnCover cover;
+    fill(0xFF336699);  // opaque: two rows show under one two rows higher
+    const std::vector<sdl::Piece>* shown = cover.Visible(texture, 8, 8, -2);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->size(), 1u);
+    EXPECT_EQ((*shown)[0].h, 2);
+    fill(0x80336699);  // see-through: all of it shows
+    SDL_SetTextureUserData(texture, nullptr);
+    shown = cover.Visible(texture, 8, 8, -2);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->size(), 1u);
+    EXPECT_EQ((*shown)[0].h, 8);
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
 }
 
 // A quad of `image` w x h with its top-left corner at x, y, turned a quarter

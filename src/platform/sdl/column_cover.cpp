@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <iterator>
 
 namespace ac::sdl {
 
@@ -84,9 +85,11 @@ std::vector<Piece> ColumnCover::VisiblePieces(const std::vector<Row>& rows, int 
 }
 
 ColumnCover::Shape& ColumnCover::ShapeOf(SDL_Texture* texture, int width, int height) {
-    auto [it, fresh] = shapes_.try_emplace(texture);
-    Shape& shape = it->second;
-    if (!fresh) return shape;
+    Shape& shape = shapes_[texture];
+    shape.lastUsed = frame_;
+    if (SDL_GetTextureUserData(texture) == &shape && shape.width == width && shape.height == height) return shape;
+    shape = Shape{frame_, width, height};
+    SDL_SetTextureUserData(texture, &shape);
     Uint32 format = 0;
     int access = 0, w = 0, h = 0;
     if (SDL_QueryTexture(texture, &format, &access, &w, &h) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
@@ -127,6 +130,11 @@ const std::vector<Piece>* ColumnCover::Visible(SDL_Texture* texture, int width, 
     return &it->second;
 }
 
-void ColumnCover::EndFrame() { shapes_.clear(); }
+void ColumnCover::EndFrame() {
+    ++frame_;
+    for (auto it = shapes_.begin(); it != shapes_.end();) {
+        it = frame_ - it->second.lastUsed > kKeepFrames ? shapes_.erase(it) : std::next(it);
+    }
+}
 
 }  // namespace ac::sdl

@@ -23,8 +23,9 @@ struct Piece {
 // into a few pieces of whole rows.
 //
 // Textures are read through SDL_LockTexture (they must lend their texels,
-// see LockLendsTexels); what is read is kept for the frame only, as textures
-// come and go between frames.
+// see LockLendsTexels) and must not change afterwards. What is read of one is
+// kept while it is drawn, marked on the texture itself (its user data), so
+// that another texture made later at the same address is read anew.
 class ColumnCover {
 public:
     // A row of a sprite: the columns with any alpha [lo, hi) (empty: none),
@@ -46,16 +47,21 @@ public:
 
     // Rows are cut into pieces of at most this many rows.
     static constexpr int kBandRows = 4;
+    // What is read of a texture not drawn for this many frames is dropped.
+    static constexpr std::uint64_t kKeepFrames = 120;
 
 private:
     struct Shape {
+        std::uint64_t lastUsed = 0;
+        int width = 0, height = 0;
         bool read = false;  // false: its texels could not be read
         std::vector<Row> rows;
         std::unordered_map<int, std::vector<Piece>> byOffset;
     };
     Shape& ShapeOf(SDL_Texture* texture, int width, int height);
 
-    std::unordered_map<SDL_Texture*, Shape> shapes_;
+    std::unordered_map<SDL_Texture*, Shape> shapes_;  // nodes keep their address
+    std::uint64_t frame_ = 1;
 };
 
 }  // namespace ac::sdl

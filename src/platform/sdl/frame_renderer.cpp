@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 namespace ac::sdl {
@@ -264,7 +265,11 @@ void FrameRenderer::FindColumns(const DrawList& list) {
     quads.clear();
     const DrawVertex* v = vertices_.data();
     for (const DrawCommand& command : list.commands) {
-        if (command.kind != DrawCommand::Kind::Triangles || command.texture.empty()) continue;
+        // Particles fly each their own way: only sprites stand in columns.
+        if (command.kind != DrawCommand::Kind::Triangles || command.texture.empty() ||
+            std::strcmp(command.source, "sprite") != 0) {
+            continue;
+        }
         SDL_Texture* image = textures_.Get(command.texture);
         if (!image) continue;
         const std::int32_t* idx = list.indices.data() + command.firstIndex;
