@@ -101,11 +101,10 @@ TEST(ColumnCover, AnOpaqueSquareShowsOnlyWhatTheLaterOneLeaves) {
 // What is read of a texture is kept while it is drawn; a texture made at
 // the address of one that is gone (user data unset) is read anew.
 TEST(ColumnCover, ATextureMadeAfreshIsReadAnew) {
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGB888);
-    ASSERT_NE(target, nullptr);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
-    ASSERT_NE(renderer, nullptr);
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 8, 8);
+    const test::SoftwareRenderer software(16, 16);
+    ASSERT_NE(software.renderer, nullptr);
+    SDL_Texture* texture =
+        SDL_CreateTexture(software.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 8, 8);
     ASSERT_NE(texture, nullptr);
     auto fill = [&](std::uint32_t texel) {
         const std::vector<std::uint32_t> texels(64, texel);
@@ -124,8 +123,6 @@ TEST(ColumnCover, ATextureMadeAfreshIsReadAnew) {
     ASSERT_EQ(shown->size(), 1u);
     EXPECT_EQ((*shown)[0].h, 8);
     SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(target);
 }
 
 // A quad of `image` w x h with its top-left corner at x, y, turned a quarter

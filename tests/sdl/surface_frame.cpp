@@ -48,6 +48,16 @@ sdl::TextureCache::Resolver ImagesIn(std::filesystem::path folder) {
     };
 }
 
+SoftwareRenderer::SoftwareRenderer(int width, int height) {
+    target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    if (target) renderer = SDL_CreateSoftwareRenderer(target);
+}
+
+SoftwareRenderer::~SoftwareRenderer() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (target) SDL_FreeSurface(target);
+}
+
 SurfaceFrame::SurfaceFrame(sdl::TextureCache::Resolver resolve, bool smooth) {
     ttf_ = TTF_Init() == 0;
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGB888);
