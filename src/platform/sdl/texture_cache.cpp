@@ -320,9 +320,12 @@ SDL_Texture* UploadSurface(SDL_Renderer* renderer, SDL_Surface* surface, bool st
 }
 
 SDL_Texture* TextureCache::Oriented(const std::string& image, int orientation) {
-    const std::string key = image + '#' + std::to_string(orientation);
-    if (auto it = oriented_.find(key); it != oriented_.end()) return it->second;
-    SDL_Texture*& texture = oriented_[key];
+    if (orientation < 0 || orientation > 7) return nullptr;
+    Turned& turned = oriented_[image];
+    SDL_Texture*& texture = turned.texture[static_cast<std::size_t>(orientation)];
+    const auto bit = static_cast<std::uint8_t>(1u << orientation);
+    if (turned.tried & bit) return texture;
+    turned.tried |= bit;
     std::optional<std::filesystem::path> file = (Get(image) && resolve_) ? resolve_(image) : std::nullopt;
     SDL_Surface* src = file ? Decode(*file).surface : nullptr;
     if (!src) return texture;
@@ -358,8 +361,10 @@ void TextureCache::Clear() {
     pending_.clear();
     batches_.clear();
     ++generation_;
-    for (auto& [key, texture] : oriented_) {
-        if (texture) SDL_DestroyTexture(texture);
+    for (auto& [image, turned] : oriented_) {
+        for (SDL_Texture* texture : turned.texture) {
+            if (texture) SDL_DestroyTexture(texture);
+        }
     }
     oriented_.clear();
     for (auto& [name, entry] : textures_) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -126,7 +127,13 @@ private:
     std::vector<std::shared_ptr<Batch>> batches_;
 
     std::unordered_map<std::string, Entry> textures_;
-    std::unordered_map<std::string, SDL_Texture*> oriented_;  // image + '#' + orientation
+    // The turned textures of an image, by orientation; looked up per quad
+    // drawn, so by the image's name alone.
+    struct Turned {
+        std::array<SDL_Texture*, 8> texture{};
+        std::uint8_t tried = 0;  // a bit per orientation
+    };
+    std::unordered_map<std::string, Turned> oriented_;
     SDL_Texture* white_ = nullptr;
     std::uint64_t generation_ = 0;
 };
