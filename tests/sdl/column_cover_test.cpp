@@ -64,7 +64,9 @@ TEST(ColumnCover, ThePiecesHoldEveryPixelThatShowsOnce) {
                     for (int x = 0; x < w; ++x) {
                         const int n = InPieces(pieces, r, x);
                         ASSERT_LE(n, 1) << "shape " << shape << " offset " << offset << " at " << x << "," << r;
-                        if (Shows(rows, offset, r, x)) ASSERT_EQ(n, 1) << "shape " << shape << " offset " << offset;
+                        if (Shows(rows, offset, r, x)) {
+                            ASSERT_EQ(n, 1) << "shape " << shape << " offset " << offset;
+                        }
                     }
                 }
             }
