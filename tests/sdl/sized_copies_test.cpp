@@ -44,26 +44,7 @@ void WriteImage(const std::filesystem::path& file, int w, int h, int shade, bool
     SDL_FreeSurface(image);
 }
 
-// An upright sprite of `image` over x0..x1, y0..y1, the image turned a
-// quarter when `turned`.
-void AddSprite(DrawList& list, const std::string& image, float x0, float y0, float x1, float y1, Color tint,
-               bool turned = false) {
-    const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
-    const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
-    DrawVertex corners[4];
-    for (int i = 0; i < 4; ++i) {
-        corners[i].x = xs[i];
-        corners[i].y = ys[i];
-        corners[i].r = ColorByte(tint.r);
-        corners[i].g = ColorByte(tint.g);
-        corners[i].b = ColorByte(tint.b);
-        corners[i].a = ColorByte(tint.a);
-        // Turned: the image's left edge runs along the quad's top edge.
-        corners[i].u = turned ? vs[i] : us[i];
-        corners[i].v = turned ? 1.0f - us[i] : vs[i];
-    }
-    list.AddQuad(image, corners, "sprite");
-}
+using test::AddSprite;
 
 int Channel(std::uint32_t px, int shift) { return static_cast<int>((px >> shift) & 0xFF); }
 

@@ -22,10 +22,40 @@ DrawText TextIn(std::string text, float x, float y, float width, float height, f
     return t;
 }
 
+// An upright sprite, its corners in window order.
+void AddSprite(DrawList& list, const std::string& image, float x0, float y0, float x1, float y1, Color tint,
+               bool turned) {
+    const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+    const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+    DrawVertex corners[4];
+    for (int i = 0; i < 4; ++i) {
+        corners[i].x = xs[i];
+        corners[i].y = ys[i];
+        corners[i].r = ColorByte(tint.r);
+        corners[i].g = ColorByte(tint.g);
+        corners[i].b = ColorByte(tint.b);
+        corners[i].a = ColorByte(tint.a);
+        // Turned: the image's left edge runs along the quad's top edge.
+        corners[i].u = turned ? vs[i] : us[i];
+        corners[i].v = turned ? 1.0f - us[i] : vs[i];
+    }
+    list.AddQuad(image, corners, "sprite");
+}
+
 sdl::TextureCache::Resolver ImagesIn(std::filesystem::path folder) {
     return [folder = std::move(folder)](std::string_view path) -> std::optional<std::filesystem::path> {
         return folder / (std::string(path) + ".png");
     };
+}
+
+SoftwareRenderer::SoftwareRenderer(int width, int height) {
+    target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    if (target) renderer = SDL_CreateSoftwareRenderer(target);
+}
+
+SoftwareRenderer::~SoftwareRenderer() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (target) SDL_FreeSurface(target);
 }
 
 SurfaceFrame::SurfaceFrame(sdl::TextureCache::Resolver resolve, bool smooth) {

@@ -24,6 +24,22 @@ sdl::TextureCache::Resolver ImagesIn(std::filesystem::path folder);
 // A white text in the box x, y, width, height (window pixels).
 DrawText TextIn(std::string text, float x, float y, float width, float height, float pixelSize);
 
+// An upright sprite of `image` over x0..x1, y0..y1 (window pixels), the
+// image turned a quarter when `turned`: its left edge along the quad's top.
+void AddSprite(DrawList& list, const std::string& image, float x0, float y0, float x1, float y1, Color tint,
+               bool turned = false);
+
+// SDL's software renderer on a surface of its own (RGB888), for tests of
+// textures alone.
+struct SoftwareRenderer {
+    SoftwareRenderer(int width, int height);
+    ~SoftwareRenderer();
+    SoftwareRenderer(const SoftwareRenderer&) = delete;
+    SoftwareRenderer& operator=(const SoftwareRenderer&) = delete;
+    SDL_Surface* target = nullptr;
+    SDL_Renderer* renderer = nullptr;
+};
+
 class SurfaceFrame {
 public:
     // `resolve` finds the images (none given: every image is missing).

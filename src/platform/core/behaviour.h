@@ -36,6 +36,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/ref.h"
@@ -176,6 +177,19 @@ private:
     std::vector<std::uint32_t> routineSlots_;  // RoutineScheduler slots it owns
     std::uint32_t invokeCount_ = 0;
 };
+
+// `b` as a T (or a class derived from it), or nullptr. A final T is told by
+// its exact type alone: a failed dynamic_cast walks the whole class
+// hierarchy of `b`, comparing names, and the engine asks this of every
+// behaviour of every object many times a frame.
+template <class T>
+T* BehaviourAs(Behaviour* b) {
+    if constexpr (std::is_final_v<T>) {
+        return typeid(*b) == typeid(T) ? static_cast<T*>(b) : nullptr;
+    } else {
+        return dynamic_cast<T*>(b);
+    }
+}
 
 // Base: an abstract behaviour that Self implements (an interface a lower
 // layer declares, so it can call up without knowing Self).

@@ -57,7 +57,7 @@ Quat Quat::operator*(const Quat& o) const {
             w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
 }
 
-Vec3 Quat::Rotate(Vec3 v) const {
+Vec3 Quat::RotateTurned(Vec3 v) const {
     // v + 2w(q x v) + 2 q x (q x v)
     const Vec3 q{x, y, z};
     const Vec3 t = Cross(q, v) * 2.0f;

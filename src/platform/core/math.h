@@ -160,7 +160,11 @@ struct Quat {
     // Euler angles in degrees, each in [0, 360).
     Vec3 ToEuler() const;
     Quat operator*(const Quat& o) const;
-    Vec3 Rotate(Vec3 v) const;
+    // Most transforms are not turned at all (a lane's arrows under an
+    // upright camera): then v itself, which is what the full rotation gives
+    // for any finite v.
+    Vec3 Rotate(Vec3 v) const { return x == 0.0f && y == 0.0f && z == 0.0f ? v : RotateTurned(v); }
+    Vec3 RotateTurned(Vec3 v) const;
     Quat Inverse() const { return {-x, -y, -z, w}; }
 };
 

@@ -80,7 +80,7 @@ public:
     Ref<T> GetBehaviour() const {
         for (const auto& b : behaviours_) {
             if (b->destroyed_) continue;
-            if (auto* t = dynamic_cast<T*>(b.get())) return Ref<T>(t);
+            if (auto* t = BehaviourAs<T>(b.get())) return Ref<T>(t);
         }
         return {};
     }
@@ -89,7 +89,7 @@ public:
         std::vector<Ref<T>> out;
         for (const auto& b : behaviours_) {
             if (b->destroyed_) continue;
-            if (auto* t = dynamic_cast<T*>(b.get())) out.emplace_back(t);
+            if (auto* t = BehaviourAs<T>(b.get())) out.emplace_back(t);
         }
         return out;
     }
@@ -139,7 +139,7 @@ private:
         if (!includeInactive && !activeInHierarchy_) return;
         for (const auto& b : behaviours_) {
             if (b->destroyed_) continue;
-            if (auto* t = dynamic_cast<T*>(b.get())) out.emplace_back(t);
+            if (auto* t = BehaviourAs<T>(b.get())) out.emplace_back(t);
         }
         for (GameObject* c : children_) c->CollectInChildren<T>(out, includeInactive);
     }
@@ -196,7 +196,7 @@ template <class T>
 Ref<T> FindBehaviour(bool includeInactive = false) {
     for (Behaviour* b : detail::AllBehaviours()) {
         if (b->destroyed() || !(includeInactive || b->gameObject().activeInHierarchy())) continue;
-        if (auto* t = dynamic_cast<T*>(b)) return Ref<T>(t);
+        if (auto* t = BehaviourAs<T>(b)) return Ref<T>(t);
     }
     return {};
 }
@@ -205,7 +205,7 @@ std::vector<Ref<T>> FindBehaviours(bool includeInactive = false) {
     std::vector<Ref<T>> out;
     for (Behaviour* b : detail::AllBehaviours()) {
         if (b->destroyed() || !(includeInactive || b->gameObject().activeInHierarchy())) continue;
-        if (auto* t = dynamic_cast<T*>(b)) out.emplace_back(t);
+        if (auto* t = BehaviourAs<T>(b)) out.emplace_back(t);
     }
     return out;
 }

@@ -373,13 +373,13 @@ void EmitStage(DrawList& list, const View& view) {
     for (Behaviour* b : detail::AllBehaviours()) {
         if (b->destroyed() || !b->isActiveAndEnabled()) continue;
         int kind = -1, order = 0;
-        if (auto* s = dynamic_cast<SpriteRenderer*>(b)) {
+        if (auto* s = BehaviourAs<SpriteRenderer>(b)) {
             kind = 0;
             order = s->sortingOrder;
-        } else if (auto* l = dynamic_cast<LineRenderer*>(b)) {
+        } else if (auto* l = BehaviourAs<LineRenderer>(b)) {
             kind = 1;
             order = l->sortingOrder;
-        } else if (auto* p = dynamic_cast<ParticleSystem*>(b)) {
+        } else if (auto* p = BehaviourAs<ParticleSystem>(b)) {
             if (p->particleCount() == 0) continue;
             kind = 2;
             order = p->sortingOrder;
@@ -580,13 +580,13 @@ std::vector<std::string> ImagesToCome() {
     };
     for (Behaviour* b : detail::AllBehaviours()) {
         if (b->destroyed() || !b->gameObject().activeInHierarchy()) continue;
-        if (auto* s = dynamic_cast<SpriteRenderer*>(b)) {
+        if (auto* s = BehaviourAs<SpriteRenderer>(b)) {
             add(s->sprite);
-        } else if (auto* i = dynamic_cast<Image*>(b)) {
+        } else if (auto* i = BehaviourAs<Image>(b)) {
             add(i->sprite);
-        } else if (auto* p = dynamic_cast<ParticleSystem*>(b)) {
+        } else if (auto* p = BehaviourAs<ParticleSystem>(b)) {
             add(p->sprite);
-        } else if (auto* a = dynamic_cast<Animator*>(b)) {
+        } else if (auto* a = BehaviourAs<Animator>(b)) {
             for (const std::string& pose : a->sprites()) add(pose);
         }
     }

@@ -36,7 +36,7 @@ struct AnimatorState {
 // a transition does nothing. A state entered by a trigger starts in that frame and
 // counts time from the next one. Each frame after the updates the current
 // frame's image is written to the object's SpriteRenderer (or UI Image).
-class Animator : public BehaviourOf<Animator> {
+class Animator final : public BehaviourOf<Animator> {
 public:
     float speed = 1.0f;
 

@@ -31,7 +31,7 @@ Ref<Camera> Camera::Main() {
     Camera* best = nullptr;
     for (Behaviour* b : detail::AllBehaviours()) {
         if (b->destroyed() || !b->isActiveAndEnabled()) continue;
-        if (auto* c = dynamic_cast<Camera*>(b); c && (!best || c->depth > best->depth)) best = c;
+        if (auto* c = BehaviourAs<Camera>(b); c && (!best || c->depth > best->depth)) best = c;
     }
     return best ? Ref<Camera>(best) : Ref<Camera>();
 }

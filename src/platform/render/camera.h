@@ -21,7 +21,7 @@ namespace ac {
 // turns the view (no rotation: looking along +z, +y up). The camera with the
 // highest depth among the enabled cameras of active objects draws the stage
 // (ties: the one created first); see Camera::Main.
-class Camera : public BehaviourOf<Camera> {
+class Camera final : public BehaviourOf<Camera> {
 public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClip = 0.3f;      // nothing nearer than this along the view is drawn

@@ -15,7 +15,7 @@ namespace ac {
 // world units wide at t = 0 (first point) .. 1 (last point), coloured by
 // colorGradient along t. Points are world positions unless useWorldSpace is
 // false, when they are in the object's local frame.
-class LineRenderer : public BehaviourOf<LineRenderer> {
+class LineRenderer final : public BehaviourOf<LineRenderer> {
 public:
     bool useWorldSpace = true;
     int sortingOrder = 0;

@@ -16,7 +16,7 @@ namespace ac {
 // scaled time, so a paused game freezes them and headless tests can count them.
 // Randomness comes from the emitter's own generator (seeded by `seed`), so
 // runs are repeatable.
-class ParticleSystem : public BehaviourOf<ParticleSystem> {
+class ParticleSystem final : public BehaviourOf<ParticleSystem> {
 public:
     struct Particle {
         Vec3 position;

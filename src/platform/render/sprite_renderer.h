@@ -13,7 +13,7 @@ namespace ac {
 // object's scale), centred on the object's position at `pivot`, turned with
 // the object. Drawn back to front by sortingOrder, then by distance from the
 // camera (farther first), then in creation order.
-class SpriteRenderer : public BehaviourOf<SpriteRenderer, ShownSprite> {
+class SpriteRenderer final : public BehaviourOf<SpriteRenderer, ShownSprite> {
 public:
     // sprite (ShownSprite): empty = a plain quad of `color`
     Color color{1.0f, 1.0f, 1.0f, 1.0f};

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 namespace ac::sdl {
 
@@ -112,6 +114,33 @@ bool Invisible(const DrawVertex* v, const std::int32_t* idx, int count) {
     return true;
 }
 
+// Runs `draw` over `rows` (the part `shown` of `dst`, in window pixels), or
+// only over the pieces of it that `pieces` names (in the copy's pixels).
+template <class Draw>
+void ForPieces(const pixels::Rows& rows, const SDL_Rect& dst, const SDL_Rect& shown, const std::vector<Piece>* pieces,
+               Draw draw) {
+    if (!pieces) {
+        draw(rows);
+        return;
+    }
+    for (const Piece& p : *pieces) {
+        const SDL_Rect piece{dst.x + p.x, dst.y + p.y, p.w, p.h};
+        SDL_Rect cut{};
+        if (!SDL_IntersectRect(&piece, &shown, &cut)) continue;
+        const int dx = cut.x - shown.x, dy = cut.y - shown.y;
+        pixels::Rows part = rows;
+        part.dst = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(rows.dst) +
+                                                    static_cast<std::ptrdiff_t>(dy) * rows.dstPitch) +
+                   dx;
+        part.src = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(rows.src) +
+                                                          static_cast<std::ptrdiff_t>(dy) * rows.srcPitch) +
+                   dx;
+        part.width = cut.w;
+        part.height = cut.h;
+        draw(part);
+    }
+}
+
 }  // namespace
 
 FrameRenderer::FrameRenderer(SDL_Renderer* renderer, TextureCache& textures, TextRenderer& text)
@@ -119,6 +148,7 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, TextureCache& textures, Tex
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     textures_.setStreaming(software_);
+    text_.setStreaming(software_);
     texturesGeneration_ = textures_.generation();
     if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) setOutputFormat(SDL_GetWindowPixelFormat(window));
 }
@@ -217,6 +247,85 @@ bool FrameRenderer::Covered(const DrawVertex* v, const std::int32_t* idx, int co
     return false;
 }
 
+// A lane crowded with arrows draws dozens of sprites of one image at one
+// size and place across, each a few rows from the next: for each such quad,
+// how many rows lower the next one drawn after it lies, when that one is
+// opaque and overlaps it (ColumnCover then tells what of the first shows).
+void FrameRenderer::FindColumns(const DrawList& list) {
+    columnOffset_.assign(list.indices.size() / 3, kNoColumn);
+    hiddenPixels_ = 0;
+    if (!columnCovers_ || !software_ || !surface_ || vertices_.empty()) return;
+    struct Quad {
+        std::uint32_t at;
+        SDL_Texture* image;
+        int orientation, x, y, w, h;
+        bool opaque;
+    };
+    static thread_local std::vector<Quad> quads;
+    quads.clear();
+    const DrawVertex* v = vertices_.data();
+    for (const DrawCommand& command : list.commands) {
+        // Particles fly each their own way: only sprites stand in columns.
+        if (command.kind != DrawCommand::Kind::Triangles || command.texture.empty() ||
+            std::strcmp(command.source, "sprite") != 0) {
+            continue;
+        }
+        SDL_Texture* image = textures_.Get(command.texture);
+        if (!image) continue;
+        const std::int32_t* idx = list.indices.data() + command.firstIndex;
+        for (std::uint32_t i = 0; i + 6 <= command.indexCount; i += 3) {
+            CopyQuad quad;
+            if (!AsCopyQuad(v, idx + i, quad)) continue;
+            quads.push_back(Quad{command.firstIndex + i, image, quad.orientation,
+                                 static_cast<int>(std::lround(quad.dst.x)), static_cast<int>(std::lround(quad.dst.y)),
+                                 static_cast<int>(std::lround(quad.dst.w)), static_cast<int>(std::lround(quad.dst.h)),
+                                 quad.color->a == 255});
+            i += 3;
+        }
+    }
+    // From the last drawn back: the latest quad of each column so far is the
+    // next one drawn after the quad at hand.
+    struct Column {
+        SDL_Texture* image;
+        int orientation, x, w, h;
+        bool operator==(const Column&) const = default;
+    };
+    struct ColumnHash {
+        std::size_t operator()(const Column& c) const {
+            return std::hash<const void*>{}(c.image) ^ (static_cast<std::size_t>(c.x) * 0x9E3779B1u) ^
+                   (static_cast<std::size_t>(c.w) << 20) ^ (static_cast<std::size_t>(c.h) << 40) ^
+                   static_cast<std::size_t>(c.orientation);
+        }
+    };
+    static thread_local std::unordered_map<Column, const Quad*, ColumnHash> next;
+    next.clear();
+    for (auto q = quads.rbegin(); q != quads.rend(); ++q) {
+        const Quad*& later = next[Column{q->image, q->orientation, q->x, q->w, q->h}];
+        if (later && later->opaque && std::abs(later->y - q->y) < q->h) {
+            columnOffset_[q->at / 3] = later->y - q->y;
+        }
+        later = &*q;
+    }
+}
+
+const std::vector<Piece>* FrameRenderer::ShownPieces(const Copy& copy, std::uint32_t at) {
+    const std::int32_t offset = at / 3 < columnOffset_.size() ? columnOffset_[at / 3] : kNoColumn;
+    if (offset == kNoColumn || !copy.texture || copy.part) return nullptr;
+    Uint32 format = 0;
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(copy.texture, &format, nullptr, &w, &h) != 0 || !parts_.LockReadsTexels(format) ||
+        w != static_cast<int>(std::lround(copy.dst.w)) || h != static_cast<int>(std::lround(copy.dst.h))) {
+        return nullptr;
+    }
+    const std::vector<Piece>* pieces = columns_.Visible(copy.texture, w, h, offset);
+    if (pieces) {
+        std::size_t shown = 0;
+        for (const Piece& p : *pieces) shown += static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h);
+        hiddenPixels_ += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) - shown;
+    }
+    return pieces;
+}
+
 void FrameRenderer::Draw(const DrawList& list) {
     drawCalls_ = 0;
     ownBlitCount_ = 0;
@@ -229,6 +338,7 @@ void FrameRenderer::Draw(const DrawList& list) {
     }
     SnapUprightRectangles(list);
     FindCovers(list);
+    FindColumns(list);
     const LayoutViewport& vp = list.viewport;
     SDL_Rect layout{static_cast<int>(std::lround(vp.offsetX)), static_cast<int>(std::lround(vp.offsetY)),
                     static_cast<int>(std::lround(1280.0f * vp.scale)),
@@ -269,6 +379,7 @@ void FrameRenderer::Draw(const DrawList& list) {
     text_.EndFrame();
     sized_.EndFrame();
     parts_.EndFrame();
+    columns_.EndFrame();
 }
 
 void FrameRenderer::DrawTriangles(const DrawList& list, const DrawCommand& command) {
@@ -331,7 +442,7 @@ void FrameRenderer::DrawTriangles(const DrawList& list, const DrawCommand& comma
         const bool blend = !(opaque && quad.color->a == 255);
         DrawVertex mod = *quad.color;
         if (!tinted) mod.r = mod.g = mod.b = 255;
-        if (surface_ && OwnBlit(copy, mod, blend)) {
+        if (surface_ && OwnBlit(copy, mod, blend, ShownPieces(copy, command.firstIndex + i))) {
             ++drawCalls_;
         } else {
             if (tinted) {
@@ -426,7 +537,7 @@ SDL_Surface* FrameRenderer::OwnBlitSurface() {
     return surfaceWritable_ ? surface : nullptr;
 }
 
-bool FrameRenderer::OwnBlit(const Copy& copy, const DrawVertex& color, bool blend) {
+bool FrameRenderer::OwnBlit(const Copy& copy, const DrawVertex& color, bool blend, const std::vector<Piece>* pieces) {
     // Whole pixels at the source's size: a plain blit.
     const SDL_FRect& d = copy.dst;
     const SDL_Rect dst{static_cast<int>(std::lround(d.x)), static_cast<int>(std::lround(d.y)),
@@ -484,6 +595,8 @@ bool FrameRenderer::OwnBlit(const Copy& copy, const DrawVertex& color, bool blen
         return true;
     }
     const SDL_Rect area{src.x + shown.x - dst.x, src.y + shown.y - dst.y, shown.w, shown.h};
+    // All that shows, or only the pieces of it asked for.
+    const auto each = [&](auto draw) { ForPieces(rows, dst, shown, pieces, draw); };
     // A copy drawn in a tint (a lane's arrows) blends from its tinted texels,
     // premultiplied once.
     const bool tinted = blend && !(white && color.a == 255) && format != SDL_PIXELFORMAT_RGB888;
@@ -491,7 +604,7 @@ bool FrameRenderer::OwnBlit(const Copy& copy, const DrawVertex& color, bool blen
         if (const std::uint32_t* p = sized_.Premultiplied(copy.texture, color.r, color.g, color.b, color.a)) {
             rows.src = p + static_cast<std::ptrdiff_t>(area.y) * w + area.x;
             rows.srcPitch = w * 4;
-            pixels::BlendPremultiplied(rows);
+            each([](const pixels::Rows& r) { pixels::BlendPremultiplied(r); });
             ++ownBlitCount_;
             return true;
         }
@@ -502,22 +615,22 @@ bool FrameRenderer::OwnBlit(const Copy& copy, const DrawVertex& color, bool blen
     if (format == SDL_PIXELFORMAT_RGB888) {
         // Without an alpha channel: copied, or faded by the alpha alone.
         if (!blend) {
-            pixels::Copy(rows);
+            each([](const pixels::Rows& r) { pixels::Copy(r); });
         } else if (color.a == 255) {
-            pixels::CopyColour(rows);
+            each([](const pixels::Rows& r) { pixels::CopyColour(r); });
         } else {
-            pixels::BlendFaded(rows, color.a);
+            each([&](const pixels::Rows& r) { pixels::BlendFaded(r, color.a); });
         }
     } else if (!blend && white) {
-        pixels::CopyColour(rows);
+        each([](const pixels::Rows& r) { pixels::CopyColour(r); });
     } else if (!blend) {
-        pixels::Modulate(rows, color.r, color.g, color.b);
+        each([&](const pixels::Rows& r) { pixels::Modulate(r, color.r, color.g, color.b); });
     } else {
         const pixels::Order order = format == SDL_PIXELFORMAT_ABGR8888 ? pixels::Order::Abgr : pixels::Order::Argb;
         if (white && color.a == 255) {
-            pixels::Blend(rows, order);
+            each([&](const pixels::Rows& r) { pixels::Blend(r, order); });
         } else {
-            pixels::BlendModulated(rows, color.r, color.g, color.b, color.a, order);
+            each([&](const pixels::Rows& r) { pixels::BlendModulated(r, color.r, color.g, color.b, color.a, order); });
         }
     }
     SDL_UnlockTexture(copy.texture);
@@ -607,6 +720,19 @@ void FrameRenderer::DrawTextBox(const DrawText& t) {
     };
     static const int quad[6] = {0, 1, 2, 0, 2, 3};
     auto drawGlyphs = [&](SDL_Texture* texture, bool tint, float dx, float dy) {
+        // Upright in its own colour, its corners on whole pixels: blended
+        // here like any copy (a tinted one is left to SDL, whose tinted
+        // geometry rounds its own way).
+        const DrawVertex mod = place(0, 0, 0, 0, tint);
+        if (surface_ && mod.r == 255 && mod.g == 255 && mod.b == 255 && t.rotation == 0.0f) {
+            Copy copy;
+            copy.texture = texture;
+            copy.dst = SDL_FRect{x + dx, y + dy, w, h};
+            if (OwnBlit(copy, mod, true)) {
+                ++drawCalls_;
+                return;
+            }
+        }
         const DrawVertex v[4] = {place(x + dx, y + dy, 0, 0, tint), place(x + w + dx, y + dy, 1, 0, tint),
                                  place(x + w + dx, y + h + dy, 1, 1, tint), place(x + dx, y + h + dy, 0, 1, tint)};
         SDL_RenderGeometryRaw(renderer_, texture, &v->x, sizeof(DrawVertex), reinterpret_cast<const SDL_Color*>(&v->r),

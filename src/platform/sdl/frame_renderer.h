@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/draw_list.h"
+#include "platform/sdl/column_cover.h"
 #include "platform/sdl/scaled_parts.h"
 #include "platform/sdl/sized_textures.h"
 #include "platform/sdl/text_renderer.h"
@@ -43,6 +44,13 @@ public:
     // or by SDL on every draw. Off only to compare the two; nothing is
     // scaled here without sized copies either.
     void setScaledParts(bool on) { scaledParts_ = on; }
+    // Whether a sprite drawn opaque over the same sprite a few rows from it
+    // (a lane crowded with arrows) leaves out what it hides of that one (the
+    // default; see ColumnCover) or both are drawn whole. Off only to compare
+    // the two.
+    void setColumnCovers(bool on) { columnCovers_ = on; }
+    // Pixels of sprites left out so in the last frame.
+    std::size_t hiddenPixels() const { return hiddenPixels_; }
     // Copies and sized copies are made only for SDL's software renderer: a
     // GPU turns and scales for free.
     bool software() const { return software_; }
@@ -81,7 +89,8 @@ private:
     // Draws `copy` (its texture times `color`, blended when `blend`) or a box
     // of `color` when it has no texture, into the surface here; false when it
     // must be left to SDL.
-    bool OwnBlit(const Copy& copy, const DrawVertex& color, bool blend);
+    // With `pieces` (in the copy's pixels), only those pieces of it.
+    bool OwnBlit(const Copy& copy, const DrawVertex& color, bool blend, const std::vector<Piece>* pieces = nullptr);
     void DrawTextBox(const DrawText& text);
     // The lines of a top-aligned text that can show above the layout's bottom
     // edge; the whole text when it is not cut.
@@ -89,6 +98,10 @@ private:
     void SnapUprightRectangles(const DrawList& list);
     bool FirstDrawCovers(const DrawList& list, const SDL_Rect& area);
     void FindCovers(const DrawList& list);
+    void FindColumns(const DrawList& list);
+    // The pieces of the copy drawn for the quad at index `at` of the list
+    // that the next sprite of its column leaves to show; nullptr: all of it.
+    const std::vector<Piece>* ShownPieces(const Copy& copy, std::uint32_t at);
     // Whether the triangles at idx (`count` indices, at index `at` of the
     // list) lie wholly under a cover drawn after them.
     bool Covered(const DrawVertex* v, const std::int32_t* idx, int count, std::uint32_t at) const;
@@ -101,6 +114,7 @@ private:
     bool sizedCopies_ = true;
     bool scaledParts_ = true;
     bool ownBlits_ = true;
+    bool columnCovers_ = true;
     bool software_ = false;
     SDL_Surface* targetSurface_ = nullptr;
     std::uint32_t outputFormat_ = 0;
@@ -124,6 +138,12 @@ private:
     static constexpr std::size_t kMaxCovers = 8;
     static constexpr double kLeastPartPixels = 128.0 * 128.0;
     std::vector<Cover> covers_;
+    // Per triangle of the list: for the first of a quad, how many rows lower
+    // the next sprite of its column is drawn over it (see FindColumns).
+    static constexpr std::int32_t kNoColumn = INT32_MIN;
+    std::vector<std::int32_t> columnOffset_;
+    ColumnCover columns_;
+    std::size_t hiddenPixels_ = 0;
 };
 
 }  // namespace ac::sdl

@@ -8,6 +8,7 @@
 
 #include "platform/files/log.h"
 #include "platform/files/utf8.h"
+#include "platform/sdl/texture_cache.h"
 
 namespace ac::sdl {
 
@@ -72,13 +73,15 @@ TextRenderer::Rendered TextRenderer::Render(std::string_view text, const TextSty
         return it->second.rendered;
     }
     if (style.color != 0xFFFFFF) {
-        auto [asked, first] = colorAsked_.try_emplace(key, frame_);
-        if (first || asked->second == frame_) {
+        auto [it, fresh] = colorAsked_.try_emplace(CacheKey({}, style), Streak{frame_, frame_});
+        Streak& asked = it->second;
+        if (!fresh && asked.last + 1 < frame_) asked.first = frame_;
+        asked.last = frame_;
+        if (asked.first == frame_) {
             TextStyle white = style;
             white.color = 0xFFFFFF;
             return Render(text, white);
         }
-        colorAsked_.erase(asked);
     }
     Rendered rendered;
     rendered.color = style.color;
@@ -95,7 +98,7 @@ TextRenderer::Rendered TextRenderer::Render(std::string_view text, const TextSty
                                                               static_cast<Uint32>(std::max(0, style.wrapWidth)));
         ++rasterised_;
         if (surface) {
-            rendered.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            rendered.texture = UploadSurface(renderer_, surface, streaming_);
             rendered.width = surface->w;
             rendered.height = surface->h;
             SDL_FreeSurface(surface);
@@ -123,7 +126,7 @@ int TextRenderer::LineHeight(int pixelSize, bool bold) {
 void TextRenderer::EndFrame() {
     ++frame_;
     for (auto it = colorAsked_.begin(); it != colorAsked_.end();) {
-        it = it->second + 1 < frame_ ? colorAsked_.erase(it) : std::next(it);
+        it = it->second.last + 1 < frame_ ? colorAsked_.erase(it) : std::next(it);
     }
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {

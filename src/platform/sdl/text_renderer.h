@@ -27,9 +27,10 @@ struct TextStyle {
     // The glyphs' colour, 0xRRGGBB. White texts are tinted per draw; a text
     // rendered in its colour spares SDL's software renderer a tinted blend
     // (its slowest) on every draw. A text is rendered in a colour only once
-    // it is asked for in it on two frames in a row (else it comes white, see
-    // Rendered::color), so a text whose colour pulses is not rendered anew
-    // every frame.
+    // that colour has been asked for in its size and layout on two frames in
+    // a row (else it comes white, see Rendered::color): a text whose colour
+    // pulses is not rendered anew every frame, while a number that changes
+    // in a steady colour (a score) comes in its colour at once.
     std::uint32_t color = 0xFFFFFF;
 };
 
@@ -53,6 +54,9 @@ public:
 
     // False when the font files could not be opened; texts are then skipped.
     bool ok() const;
+    // Whether textures are made streaming, so that their texels can be read
+    // back by the frame renderer (SDL's software renderer).
+    void setStreaming(bool on) { streaming_ = on; }
 
     // An empty text, or one that cannot be rendered, gives a null texture.
     Rendered Render(std::string_view text, const TextStyle& style);
@@ -82,7 +86,12 @@ private:
     bool ok_ = false;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
     std::unordered_map<std::string, Entry> cache_;
-    std::unordered_map<std::string, std::uint64_t> colorAsked_;  // key -> frame it was first asked for
+    // The frames a colour was asked for in a size and layout, in a row.
+    struct Streak {
+        std::uint64_t first = 0, last = 0;
+    };
+    std::unordered_map<std::string, Streak> colorAsked_;
+    bool streaming_ = false;
     std::uint64_t frame_ = 0;
     std::size_t rasterised_ = 0;
 };

@@ -309,21 +309,23 @@ SDL_Texture* TextureCache::White() {
     return white_;
 }
 
-// A streaming texture lends its texels to the frame renderer.
-SDL_Texture* TextureCache::Upload(SDL_Surface* surface) {
-    if (streaming_) {
+SDL_Texture* UploadSurface(SDL_Renderer* renderer, SDL_Surface* surface, bool streaming) {
+    if (streaming) {
         SDL_Texture* texture =
-            SDL_CreateTexture(renderer_, surface->format->format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+            SDL_CreateTexture(renderer, surface->format->format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
         if (texture && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) == 0) return texture;
         if (texture) SDL_DestroyTexture(texture);
     }
-    return SDL_CreateTextureFromSurface(renderer_, surface);
+    return SDL_CreateTextureFromSurface(renderer, surface);
 }
 
 SDL_Texture* TextureCache::Oriented(const std::string& image, int orientation) {
-    const std::string key = image + '#' + std::to_string(orientation);
-    if (auto it = oriented_.find(key); it != oriented_.end()) return it->second;
-    SDL_Texture*& texture = oriented_[key];
+    if (orientation < 0 || orientation > 7) return nullptr;
+    Turned& turned = oriented_[image];
+    SDL_Texture*& texture = turned.texture[static_cast<std::size_t>(orientation)];
+    const auto bit = static_cast<std::uint8_t>(1u << orientation);
+    if (turned.tried & bit) return texture;
+    turned.tried |= bit;
     std::optional<std::filesystem::path> file = (Get(image) && resolve_) ? resolve_(image) : std::nullopt;
     SDL_Surface* src = file ? Decode(*file).surface : nullptr;
     if (!src) return texture;
@@ -359,8 +361,10 @@ void TextureCache::Clear() {
     pending_.clear();
     batches_.clear();
     ++generation_;
-    for (auto& [key, texture] : oriented_) {
-        if (texture) SDL_DestroyTexture(texture);
+    for (auto& [image, turned] : oriented_) {
+        for (SDL_Texture* texture : turned.texture) {
+            if (texture) SDL_DestroyTexture(texture);
+        }
     }
     oriented_.clear();
     for (auto& [name, entry] : textures_) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +17,10 @@ struct SDL_Surface;
 struct SDL_Texture;
 
 namespace ac::sdl {
+
+// A texture of `surface`'s pixels. A streaming one (when asked for and the
+// renderer makes it) lends its texels to the frame renderer.
+SDL_Texture* UploadSurface(SDL_Renderer* renderer, SDL_Surface* surface, bool streaming);
 
 // Textures of art images, loaded once per resource path with SDL_image and
 // kept until the renderer goes. A path that cannot be resolved or decoded is
@@ -101,7 +106,7 @@ public:
     static Decoded Decode(const std::filesystem::path& file);
 
 private:
-    SDL_Texture* Upload(SDL_Surface* surface);
+    SDL_Texture* Upload(SDL_Surface* surface) { return UploadSurface(renderer_, surface, streaming_); }
     SDL_Renderer* renderer_;
     Resolver resolve_;
     bool smooth_ = true;
@@ -122,7 +127,13 @@ private:
     std::vector<std::shared_ptr<Batch>> batches_;
 
     std::unordered_map<std::string, Entry> textures_;
-    std::unordered_map<std::string, SDL_Texture*> oriented_;  // image + '#' + orientation
+    // The turned textures of an image, by orientation; looked up per quad
+    // drawn, so by the image's name alone.
+    struct Turned {
+        std::array<SDL_Texture*, 8> texture{};
+        std::uint8_t tried = 0;  // a bit per orientation
+    };
+    std::unordered_map<std::string, Turned> oriented_;
     SDL_Texture* white_ = nullptr;
     std::uint64_t generation_ = 0;
 };

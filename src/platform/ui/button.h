@@ -9,7 +9,7 @@ namespace ac {
 // A clickable control: a click (pointer down and up on it, interactable)
 // fires onClick. Its Image (same object) shows the state tints. While enabled
 // it belongs to its nearest FocusPanel (focus_panel.h), if any.
-class Button : public BehaviourOf<Button> {
+class Button final : public BehaviourOf<Button> {
 public:
     bool interactable = true;
     ColorBlock colors;

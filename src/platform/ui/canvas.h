@@ -6,7 +6,7 @@ namespace ac {
 
 // Groups UI under an object: everything below it draws in its sortingOrder
 // (higher on top). UI outside any canvas draws at order 0.
-class Canvas : public BehaviourOf<Canvas> {
+class Canvas final : public BehaviourOf<Canvas> {
 public:
     int sortingOrder = 0;
 };

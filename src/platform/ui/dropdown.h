@@ -14,7 +14,7 @@ namespace ac {
 // A closed dropdown shows the chosen option; a click opens the list of
 // options below it (above it when there is no room), a click on an option
 // chooses it, a click anywhere else closes the list.
-class Dropdown : public BehaviourOf<Dropdown> {
+class Dropdown final : public BehaviourOf<Dropdown> {
 public:
     bool interactable = true;
     ColorBlock colors;

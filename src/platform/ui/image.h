@@ -11,7 +11,7 @@ namespace ac {
 
 // An image filling its object's UIRect, tinted by `color`; without a sprite
 // it is a plain rectangle of that colour.
-class Image : public BehaviourOf<Image, ShownSprite> {
+class Image final : public BehaviourOf<Image, ShownSprite> {
 public:
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     bool raycastTarget = true;

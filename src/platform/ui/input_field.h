@@ -14,7 +14,7 @@ enum class InputContentType { Standard, IntegerNumber, DecimalNumber };
 // A one-line text box. While selected it takes typed text at its caret, and
 // Backspace, Delete, Left, Right, Home and End; Enter ends the edit
 // (onEndEdit, then deselected); losing the selection also ends it.
-class InputField : public BehaviourOf<InputField> {
+class InputField final : public BehaviourOf<InputField> {
 public:
     bool interactable = true;
     ColorBlock colors;

@@ -24,7 +24,7 @@ enum class FontStyle { Normal, Bold };
 // A text inside its object's UIRect. fontSize is in reference pixels; long
 // lines wrap at the rectangle's width when `wrap` is set, otherwise they run
 // past it. Lines break at '\n' either way.
-class Text : public BehaviourOf<Text> {
+class Text final : public BehaviourOf<Text> {
 public:
     std::string text;
     int fontSize = 14;

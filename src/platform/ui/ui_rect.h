@@ -18,7 +18,7 @@ struct UIRectArea {
 // The rectangle of a UI object: `size` reference pixels before the object's
 // world scale, placed so that `pivot` (0..1 of the rectangle; 0,0 the
 // bottom-left corner) sits at the object's world position.
-class UIRect : public BehaviourOf<UIRect> {
+class UIRect final : public BehaviourOf<UIRect> {
 public:
     Vec2 size{100.0f, 100.0f};
     Vec2 pivot{0.5f, 0.5f};
