@@ -88,7 +88,10 @@ ColumnCover::Shape& ColumnCover::ShapeOf(SDL_Texture* texture, int width, int he
     Shape& shape = shapes_[texture];
     shape.lastUsed = frame_;
     if (SDL_GetTextureUserData(texture) == &shape && shape.width == width && shape.height == height) return shape;
-    shape = Shape{frame_, width, height};
+    shape = Shape{};
+    shape.lastUsed = frame_;
+    shape.width = width;
+    shape.height = height;
     SDL_SetTextureUserData(texture, &shape);
     Uint32 format = 0;
     int access = 0, w = 0, h = 0;
