@@ -335,7 +335,15 @@ void BlendFaded(const Rows& r, std::uint8_t alpha, Path path) {
 void Blend(const Rows& r, Order order, Path path) {
     const bool abgr = order == Order::Abgr;
 #if AC_PIXELS_SSE2
-    if (UseVector(path)) return abgr ? VectorRows(r, BlendAbgr4, BlendAbgrPixel) : VectorRows(r, Blend4, BlendPixel);
+    // Lambdas, not the functions themselves: a pointer would keep them from
+    // being inlined into the rows' loop.
+    if (UseVector(path)) {
+        if (abgr)
+            return VectorRows(
+                r, [](__m128i s, __m128i d) { return BlendAbgr4(s, d); }, BlendAbgrPixel);
+        return VectorRows(
+            r, [](__m128i s, __m128i d) { return Blend4(s, d); }, BlendPixel);
+    }
 #endif
     (void)path;
     if (abgr) return PlainRows(r, BlendAbgrPixel);
@@ -382,7 +390,10 @@ void Premultiply(const Rows& r, std::uint8_t red, std::uint8_t green, std::uint8
 
 void BlendPremultiplied(const Rows& r, Path path) {
 #if AC_PIXELS_SSE2
-    if (UseVector(path)) return VectorRows(r, BlendPremultiplied4, BlendPremultipliedPixel);
+    if (UseVector(path)) {
+        return VectorRows(
+            r, [](__m128i p, __m128i d) { return BlendPremultiplied4(p, d); }, BlendPremultipliedPixel);
+    }
 #endif
     (void)path;
     PlainRows(r, BlendPremultipliedPixel);
