@@ -250,7 +250,9 @@ struct Kernels {
     }
 
     // Runs `step` over each row a vector at a time, up to the last whole one.
-    template <typename Step>
+    // With `kKeepUnderClear` a wholly transparent source leaves the
+    // destination as it is, unread and unwritten (the margins of sprites).
+    template <bool kKeepUnderClear = false, typename Step>
     static int Rows(const pixels::Rows& r, Step step) {
         const int width = r.width / V::kPixels * V::kPixels;
         for (int y = 0; y < r.height; ++y) {
@@ -258,7 +260,11 @@ struct Kernels {
                                                                       static_cast<std::ptrdiff_t>(y) * r.srcPitch);
             auto* to = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(r.dst) +
                                                         static_cast<std::ptrdiff_t>(y) * r.dstPitch);
-            for (int x = 0; x < width; x += V::kPixels) V::Store(to + x, step(V::Load(from + x), V::Load(to + x)));
+            for (int x = 0; x < width; x += V::kPixels) {
+                const T s = V::Load(from + x);
+                if (kKeepUnderClear && AllAlpha<0>(s)) continue;
+                V::Store(to + x, step(s, V::Load(to + x)));
+            }
         }
         return width;
     }
@@ -266,8 +272,8 @@ struct Kernels {
     // The operations of pixel_rows.h over the columns up to the last whole
     // vector; each returns how many columns that is.
     static int BlendRows(const pixels::Rows& r, Order order) {
-        if (order == Order::Abgr) return Rows(r, [](T s, T d) { return BlendAbgr(s, d); });
-        return Rows(r, [](T s, T d) { return Blend(s, d); });
+        if (order == Order::Abgr) return Rows<true>(r, [](T s, T d) { return BlendAbgr(s, d); });
+        return Rows<true>(r, [](T s, T d) { return Blend(s, d); });
     }
     static int BlendFadedRows(const pixels::Rows& r, std::uint8_t alpha) {
         const T a = V::Set16(alpha), rest = V::Set16(256 - alpha);
