@@ -110,6 +110,7 @@ struct Avx2 {
 };
 #endif
 
+#if defined(__SSE2__)
 template <typename V>
 struct Kernels {
     using T = typename V::T;
@@ -300,6 +301,7 @@ struct Kernels {
         return Rows(r, [&](T s, T) { return Modulate(s, m, alpha); });
     }
 };
+#endif
 
 }  // namespace
 }  // namespace ac::sdl::pixels
