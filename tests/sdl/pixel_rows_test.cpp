@@ -80,6 +80,12 @@ int Differences(const std::vector<std::uint32_t>& a, const std::vector<std::uint
 }
 
 TEST(PixelRows, DrawWhatSdlDraws) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    // On a CPU with AVX2 the wide path is there to test (its file is built for it).
+    if (__builtin_cpu_supports("avx2")) {
+        EXPECT_TRUE(sdl::pixels::HasWide());
+    }
+#endif
     // The sources' top bytes run through every value: an ARGB8888 source's
     // alpha, the unused byte of an RGB888 one. The destination's is kept or
     // written as SDL does, so every bit is compared.
