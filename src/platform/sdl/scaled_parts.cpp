@@ -29,7 +29,7 @@ constexpr std::size_t kSplitPixels = std::size_t{256} << 10;
 }  // namespace
 
 // A few threads that scale one large part, each taking bands of rows, while
-// the drawing thread waits: its time is the frame's, and the helpers' passes
+// the drawing thread waits: its time is the frame's, and these passes
 // over a whole window are what it would spend most of it on. Run returns
 // when all bands are done and no helper still holds the work (it may be
 // gone after Run).
