@@ -111,20 +111,6 @@ protected:
         return Compare(scaled, DrawSteady(list));
     }
 
-    // The list drawn steadily by SDL, then with the own blits: the pixels
-    // that differ (the frame's figures are the own blits' frame's).
-    int OwnBlitsAgainstSdl(const DrawList& list) {
-        surface_->frame().setOwnBlits(false);
-        DrawSteady(list);
-        const std::vector<std::uint32_t> bySdl = Draw(list, true);
-        surface_->frame().setOwnBlits(true);
-        DrawSteady(list);
-        const std::vector<std::uint32_t> own = Draw(list, true);
-        int differing = 0;
-        for (std::size_t i = 0; i < own.size(); ++i) differing += own[i] != bySdl[i];
-        return differing;
-    }
-
     test::TempFolder folder_{"arrowclash-sized"};
     std::unique_ptr<test::SurfaceFrame> surface_;
 };
@@ -352,46 +338,6 @@ TEST_F(SizedCopies, OwnBlitsDrawWhatSdlDraws) {
     differing = 0;
     for (std::size_t i = 0; i < ownFirst.size(); ++i) differing += ownFirst[i] != sdlFirst[i];
     EXPECT_EQ(differing, 0);
-}
-
-// Copies of many pixels are queued and drawn together in bands of rows on
-// the scaling threads, before a text that SDL draws and at the frame's end:
-// large see-through sprites over each other, tinted, faded and as boxes, on
-// both sides of a text, draw every bit as SDL draws them, in their order.
-TEST_F(SizedCopies, QueuedCopiesDrawnInBandsKeepTheirOrder) {
-    const Color white{1, 1, 1, 1}, tinted{0.8f, 0.4f, 0.2f, 1}, faded{1, 0.6f, 0.3f, 0.5f}, half{1, 1, 1, 0.5f};
-    DrawList list;
-    list.clearColor = Color{0.1f, 0.2f, 0.3f, 1};
-    const Color tints[] = {white, tinted, faded, half};
-    for (int side = 0; side < 2; ++side) {
-        for (int i = 0; i < 4; ++i) {
-            const float x = 40.0f + 90.0f * static_cast<float>(i) + 600.0f * static_cast<float>(side);
-            const float y = 30.0f + 70.0f * static_cast<float>(i);
-            AddSprite(list, "arrow", x, y, x + 480, y + 360, tints[i]);
-            AddSprite(list, "", x + 50, y + 200, x + 450, y + 330, tints[(i + 1) % 4]);  // a box
-        }
-        if (side == 0) list.AddText(test::TextIn("between", 500, 300, 300, 80, 40), "text");
-    }
-    EXPECT_EQ(OwnBlitsAgainstSdl(list), 0);
-    EXPECT_GE(surface_->frame().ownBlits(), 16);
-    EXPECT_EQ(surface_->frame().bandedFlushes(), 2);
-}
-
-// A copy drawn in more tints in one frame than it keeps premultiplied: the
-// tints queued earlier in the frame keep their texels until they are drawn.
-TEST_F(SizedCopies, AQueuedTintOutlastsTheTintsAfterIt) {
-    DrawList list;
-    list.clearColor = Color{0.1f, 0.2f, 0.3f, 1};
-    for (int i = 0; i < 6; ++i) {
-        const Color tint{0.9f - 0.15f * static_cast<float>(i), 0.3f + 0.1f * static_cast<float>(i), 0.5f, 0.9f};
-        const float x = 20.0f + 200.0f * static_cast<float>(i);
-        for (int twice = 0; twice < 2; ++twice) {
-            const float y = 40.0f + 330.0f * static_cast<float>(twice);
-            AddSprite(list, "arrow", x, y, x + 320, y + 240, tint);
-        }
-    }
-    EXPECT_EQ(OwnBlitsAgainstSdl(list), 0);
-    EXPECT_EQ(surface_->frame().ownBlits(), 12);
 }
 
 // A large opaque image drawn as it is where it shows (a zoomed background) is

@@ -220,7 +220,6 @@ bool FrameRenderer::Covered(const DrawVertex* v, const std::int32_t* idx, int co
 void FrameRenderer::Draw(const DrawList& list) {
     drawCalls_ = 0;
     ownBlitCount_ = 0;
-    bandedFlushes_ = 0;
     surface_ = OwnBlitSurface();
     if (textures_.generation() != texturesGeneration_) {
         // The images the copies were made from may be gone.
@@ -265,8 +264,6 @@ void FrameRenderer::Draw(const DrawList& list) {
             DrawTextBox(list.texts[command.text]);
         }
     }
-    Flush();
-    boxRows_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
     clip_ = nullptr;
     text_.EndFrame();
@@ -357,7 +354,6 @@ void FrameRenderer::DrawTriangles(const DrawList& list, const DrawCommand& comma
             }
             SDL_SetTextureAlphaMod(copy.texture, quad.color->a);
             SDL_SetTextureBlendMode(copy.texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-            Flush();
             SDL_RenderCopyF(renderer_, copy.texture, copy.part ? &copy.src : nullptr, &copy.dst);
             ++drawCalls_;
         }
@@ -401,7 +397,6 @@ FrameRenderer::Copy FrameRenderer::CopySource(const std::string& image, SDL_Text
             if (scaledParts_ && clip_ && large) {
                 ScaledParts::Target target;
                 if (straight && surface_) {
-                    Flush();
                     SDL_RenderFlush(renderer_);
                     target = ScaledParts::Target{static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch,
                                                  surface_->w, surface_->h, surface_->format->format};
@@ -496,19 +491,15 @@ bool FrameRenderer::OwnBlit(const Copy& copy, const DrawVertex& color, bool blen
     if (!copy.texture) {
         // A box: every row the same row of its colour, drawn as SDL draws a
         // copy of it in the opaque format.
-        std::vector<std::uint32_t>& row =
-            boxRows_.emplace_back(static_cast<std::size_t>(shown.w),
-                                  (std::uint32_t{color.r} << 16) | (std::uint32_t{color.g} << 8) | color.b);
-        rows.src = row.data();
+        boxRow_.assign(static_cast<std::size_t>(shown.w),
+                       (std::uint32_t{color.r} << 16) | (std::uint32_t{color.g} << 8) | color.b);
+        rows.src = boxRow_.data();
         rows.srcPitch = 0;
-        const std::uint8_t alpha = color.a;
-        Queue(rows, shown.y, [alpha](const pixels::Rows& r) {
-            if (alpha == 255) {
-                pixels::Copy(r);
-            } else {
-                pixels::BlendFaded(r, alpha);
-            }
-        });
+        if (color.a == 255) {
+            pixels::Copy(rows);
+        } else {
+            pixels::BlendFaded(rows, color.a);
+        }
         ++ownBlitCount_;
         return true;
     }
@@ -520,80 +511,38 @@ bool FrameRenderer::OwnBlit(const Copy& copy, const DrawVertex& color, bool blen
         if (const std::uint32_t* p = sized_.Premultiplied(copy.texture, color.r, color.g, color.b, color.a)) {
             rows.src = p + static_cast<std::ptrdiff_t>(area.y) * w + area.x;
             rows.srcPitch = w * 4;
-            Queue(rows, shown.y, [](const pixels::Rows& r) { pixels::BlendPremultiplied(r); });
+            pixels::BlendPremultiplied(rows);
             ++ownBlitCount_;
             return true;
         }
     }
-    // The texels lent stay where they are after the unlock: the texture is
-    // the renderer's, which lends its own (see ScaledParts::LockReadsTexels).
     void* texels = nullptr;
     if (SDL_LockTexture(copy.texture, &area, &texels, &rows.srcPitch) != 0) return false;
-    SDL_UnlockTexture(copy.texture);
     rows.src = static_cast<const std::uint32_t*>(texels);
-    const pixels::Order order = format == SDL_PIXELFORMAT_ABGR8888 ? pixels::Order::Abgr : pixels::Order::Argb;
-    const DrawVertex c = color;
-    Queue(rows, shown.y, [format, blend, white, order, c](const pixels::Rows& r) {
-        if (format == SDL_PIXELFORMAT_RGB888) {
-            // Without an alpha channel: copied, or faded by the alpha alone.
-            if (!blend) {
-                pixels::Copy(r);
-            } else if (c.a == 255) {
-                pixels::CopyColour(r);
-            } else {
-                pixels::BlendFaded(r, c.a);
-            }
-        } else if (!blend && white) {
-            pixels::CopyColour(r);
-        } else if (!blend) {
-            pixels::Modulate(r, c.r, c.g, c.b);
-        } else if (white && c.a == 255) {
-            pixels::Blend(r, order);
+    if (format == SDL_PIXELFORMAT_RGB888) {
+        // Without an alpha channel: copied, or faded by the alpha alone.
+        if (!blend) {
+            pixels::Copy(rows);
+        } else if (color.a == 255) {
+            pixels::CopyColour(rows);
         } else {
-            pixels::BlendModulated(r, c.r, c.g, c.b, c.a, order);
+            pixels::BlendFaded(rows, color.a);
         }
-    });
+    } else if (!blend && white) {
+        pixels::CopyColour(rows);
+    } else if (!blend) {
+        pixels::Modulate(rows, color.r, color.g, color.b);
+    } else {
+        const pixels::Order order = format == SDL_PIXELFORMAT_ABGR8888 ? pixels::Order::Abgr : pixels::Order::Argb;
+        if (white && color.a == 255) {
+            pixels::Blend(rows, order);
+        } else {
+            pixels::BlendModulated(rows, color.r, color.g, color.b, color.a, order);
+        }
+    }
+    SDL_UnlockTexture(copy.texture);
     ++ownBlitCount_;
     return true;
-}
-
-void FrameRenderer::Queue(const pixels::Rows& rows, int top, std::function<void(const pixels::Rows&)> draw) {
-    pendingPixels_ += static_cast<std::size_t>(rows.width) * static_cast<std::size_t>(rows.height);
-    pending_.push_back(Pending{rows, top, std::move(draw)});
-}
-
-// The copies queued since the last flush, in their order: on the scaling
-// threads when they are many pixels, each thread drawing all of them into
-// bands of the window's rows of its own, else here.
-void FrameRenderer::Flush() {
-    if (pending_.empty()) return;
-    const auto draw = [&](const Pending& p, int first, int end) {
-        first = std::max(first, p.top);
-        end = std::min(end, p.top + p.rows.height);
-        if (first >= end) return;
-        pixels::Rows band = p.rows;
-        band.src = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(p.rows.src) +
-                                                          static_cast<std::ptrdiff_t>(first - p.top) * p.rows.srcPitch);
-        band.dst = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(p.rows.dst) +
-                                                    static_cast<std::ptrdiff_t>(first - p.top) * p.rows.dstPitch);
-        band.height = end - first;
-        p.draw(band);
-    };
-    if (pendingPixels_ < kLeastBandedPixels) {
-        for (const Pending& p : pending_) p.draw(p.rows);
-    } else {
-        int top = pending_.front().top, bottom = top;
-        for (const Pending& p : pending_) {
-            top = std::min(top, p.top);
-            bottom = std::max(bottom, p.top + p.rows.height);
-        }
-        ++bandedFlushes_;
-        parts_.RunInBands(bottom - top, kBandRows, [&](int first, int end) {
-            for (const Pending& p : pending_) draw(p, top + first, top + end);
-        });
-    }
-    pending_.clear();
-    pendingPixels_ = 0;
 }
 
 // SDL looks at every vertex it is handed (whether its texture coordinates
@@ -602,7 +551,6 @@ void FrameRenderer::Flush() {
 // of their number.
 void FrameRenderer::DrawGeometry(SDL_Texture* texture, const std::int32_t* indices, std::uint32_t count) {
     if (count == 0) return;
-    Flush();
     const auto [low, high] = std::minmax_element(indices, indices + count);
     const std::int32_t first = *low;
     if (first > 0) {
@@ -639,7 +587,6 @@ std::string_view FrameRenderer::VisibleLines(const DrawText& t, int pixelSize) c
 
 void FrameRenderer::DrawTextBox(const DrawText& t) {
     if (ColorByte(t.color.a) == 0) return;  // the caret too is in the text's colour
-    Flush();
     const int pixelSize = std::max(1, static_cast<int>(std::lround(t.pixelSize)));
     TextStyle style;
     style.pixelSize = pixelSize;

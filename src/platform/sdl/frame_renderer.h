@@ -1,13 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <string_view>
 #include <vector>
 
 #include "platform/engine/draw_list.h"
-#include "platform/sdl/pixel_rows.h"
 #include "platform/sdl/scaled_parts.h"
 #include "platform/sdl/sized_textures.h"
 #include "platform/sdl/text_renderer.h"
@@ -60,9 +57,6 @@ public:
     // (a window's renderer finds its window's own).
     void setTargetSurface(SDL_Surface* surface) { targetSurface_ = surface; }
     int ownBlits() const { return ownBlitCount_; }  // copies drawn here in the last frame
-    // Times in the last frame that the copies queued were drawn in bands on
-    // the scaling threads (many pixels of them before anything SDL drew).
-    int bandedFlushes() const { return bandedFlushes_; }
     // The pixel format drawn into (found by itself for a window's renderer):
     // sized copies of opaque images are made in it, so drawing them is a
     // plain copy of rows.
@@ -93,11 +87,6 @@ private:
     // of `color` when it has no texture, into the surface here; false when it
     // must be left to SDL.
     bool OwnBlit(const Copy& copy, const DrawVertex& color, bool blend);
-    // Own blits are queued, `draw` to be called with the rows of window
-    // rows from `top` on that it is to draw, and drawn together by Flush
-    // before anything SDL draws itself and at the end of the frame.
-    void Queue(const pixels::Rows& rows, int top, std::function<void(const pixels::Rows&)> draw);
-    void Flush();
     void DrawTextBox(const DrawText& text);
     // The lines of a top-aligned text that can show above the layout's bottom
     // edge; the whole text when it is not cut.
@@ -124,7 +113,7 @@ private:
     SDL_Surface* surfaceChecked_ = nullptr;  // the last one tried
     bool surfaceWritable_ = false;           // and whether it takes pixels written here
     int ownBlitCount_ = 0;
-    int bandedFlushes_ = 0;
+    std::vector<std::uint32_t> boxRow_;     // one row of a box's colour
     std::vector<std::int32_t> runIndices_;  // a run's indices from its first vertex
     SizedTextures sized_;
     ScaledParts parts_;
@@ -139,17 +128,6 @@ private:
     };
     static constexpr std::size_t kMaxCovers = 8;
     static constexpr double kLeastPartPixels = 128.0 * 128.0;
-    // Queued pixels that are drawn in bands on the scaling threads.
-    static constexpr std::size_t kLeastBandedPixels = std::size_t{256} << 10;
-    static constexpr int kBandRows = 32;
-    struct Pending {
-        pixels::Rows rows;  // all of it
-        int top;            // its first row in the window
-        std::function<void(const pixels::Rows&)> draw;
-    };
-    std::vector<Pending> pending_;
-    std::size_t pendingPixels_ = 0;
-    std::deque<std::vector<std::uint32_t>> boxRows_;  // boxes' rows of their colour, this frame's
     std::vector<Cover> covers_;
 };
 

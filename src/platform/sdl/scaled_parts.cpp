@@ -124,13 +124,6 @@ void ScaledParts::setHelpers(int count) {
     helperCount_ = std::max(0, count);
 }
 
-void ScaledParts::RunInBands(int count, int bandRows, const std::function<void(int, int)>& rows) {
-    if (helperCount_ <= 0 || count <= bandRows) return rows(0, count);
-    if (!helpers_) helpers_ = std::make_unique<Helpers>(helperCount_);
-    const std::function<void(int)> band = [&](int b) { rows(b * bandRows, std::min(count, (b + 1) * bandRows)); };
-    helpers_->Run((count + bandRows - 1) / bandRows, band);
-}
-
 // SDL steps through the image in 16.16 fixed point from half a step in, for
 // every row and column of what it draws.
 void ScaledParts::ScaleNearest(const std::uint32_t* texels, int pitch, int w, int h, int drawnW, int drawnH, int x,

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -85,10 +84,6 @@ public:
     // Threads besides the drawing one that scale bands of a large part
     // (started when first needed). The default: up to three, one core left.
     void setHelpers(int count);
-    // Runs `rows(first, end)` over rows 0 to `count` in bands of `bandRows`
-    // on those threads while the calling one waits, or all on the calling
-    // one when there are none.
-    void RunInBands(int count, int bandRows, const std::function<void(int, int)>& rows);
 
     // Part textures unused for kKeepFrames frames are dropped, an image's
     // texels after kKeepTexelsFrames (a pose that shows on every other beat

@@ -228,9 +228,7 @@ const std::uint32_t* SizedTextures::Premultiplied(SDL_Texture* copy, std::uint8_
     Entry& entry = *found->second;
     const std::uint32_t mod = (std::uint32_t{a} << 24) | (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
     for (Entry::Tinted& t : entry.premultiplied) {
-        if (t.mod != mod) continue;
-        t.lastUsed = frame_;
-        return t.texels.data();
+        if (t.mod == mod) return t.texels.data();
     }
     // Premultiplied from the second draw in one frame on.
     bool again = false;
@@ -251,20 +249,16 @@ const std::uint32_t* SizedTextures::Premultiplied(SDL_Texture* copy, std::uint8_
         (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_ABGR8888)) {
         return nullptr;
     }
-    // A sprite is drawn in a few tints at most (a lane's colour, a fade).
-    // The frame renderer may blend from this frame's tints until the frame
-    // is drawn: none of those is dropped for another.
-    constexpr std::size_t kTints = 4;
-    if (entry.premultiplied.size() == kTints && entry.premultiplied.back().lastUsed == frame_) return nullptr;
     void* texels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(copy, nullptr, &texels, &pitch) != 0) return nullptr;
+    // A sprite is drawn in a few tints at most (a lane's colour, a fade).
+    constexpr std::size_t kTints = 4;
     if (entry.premultiplied.size() == kTints) {
         bytes_ -= std::min(bytes_, entry.premultiplied.back().texels.size() * 4);
         entry.premultiplied.pop_back();
     }
-    Entry::Tinted tinted{mod, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h)),
-                         frame_};
+    Entry::Tinted tinted{mod, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h))};
     pixels::Premultiply(
         pixels::Rows{static_cast<const std::uint32_t*>(texels), pitch, tinted.texels.data(), w * 4, w, h}, r, g, b, a,
         format == SDL_PIXELFORMAT_ABGR8888 ? pixels::Order::Abgr : pixels::Order::Argb);

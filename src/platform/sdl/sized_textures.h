@@ -107,7 +107,6 @@ private:
         struct Tinted {
             std::uint32_t mod;  // 0xAARRGGBB
             std::vector<std::uint32_t> texels;
-            std::uint64_t lastUsed = 0;  // drawn from until the frame ends: kept till then
         };
         std::vector<Tinted> premultiplied;  // the latest first
         struct Asked {
