@@ -15,14 +15,23 @@ void AutoPlayer::OnStart() {
     if (!Lanes) Lanes = PlayerChartRight::instance;
 }
 
-void AutoPlayer::SetKey(std::size_t lane, bool down) {
+void AutoPlayer::SetKey(std::size_t lane, bool down, double at) {
     if (UseTouch) {
         input().QueuePointer(down ? PointerEvent::Type::Down : PointerEvent::Type::Up, TouchPoints[lane],
-                             static_cast<int>(lane));
+                             static_cast<int>(lane), at);
     } else {
-        input().QueueKey(LaneKeys[lane], down);
+        input().QueueKey(LaneKeys[lane], down, at);
     }
     lanes_[lane].down = down;
+}
+
+// The device time at which the game was at `moment` (in this frame's wait):
+// an event with that time, taken by the next frame, is judged at the moment
+// itself.
+double AutoPlayer::DeviceTimeOf(double moment) const {
+    const Time& clock = time();
+    if (!(clock.timeScale() > 0.0f)) return kNoEventTime;
+    return clock.frameRealtime() + (moment - clock.time()) / static_cast<double>(clock.timeScale());
 }
 
 void AutoPlayer::BuildHoldIndex() {
@@ -100,22 +109,21 @@ void AutoPlayer::OnLateUpdate() {
     holdIndexBuilt_ = false;
 
     const float limit = HitWindowEnd(Lanes->InputLeaniency);
+    const double now = time().time();
     for (const Ref<FallingArrowRight>& arrow : Lanes->Arrows) {
         if (!arrow || arrow->removed() || !IsLane(arrow->direction)) continue;
         if (pressed_.contains(arrow.get())) continue;
-        // Progress gained over the next frame's fixed steps, taken from this
-        // frame's length.
-        const float gain = arrow->ChartSpeed * dt;
-        const float next = arrow->NormalizedPosition + gain;
-        // Press in the next frame when that frame lands nearer to 1 than the
-        // one after it would.
-        if (next + 0.5f * gain < 1.0f) continue;
+        // Pressed in the next frame once the arrow has reached its receptor,
+        // with the moment it did: how long the next frame will be is not
+        // known, so a press meant for it could come early.
+        const double arrives = arrow->MomentAt(1.0f);
+        if (!(arrives <= now)) continue;
         pressed_.emplace(arrow.get(), arrow);
-        if (next > limit) continue;  // already out of reach: leave it
+        if (arrow->NormalizedPosition + arrow->ChartSpeed * dt > limit) continue;  // already out of reach: leave it
         const std::size_t lane = static_cast<std::size_t>(LaneIndex(arrow->direction));
         LaneState& s = lanes_[lane];
         if (s.down) SetKey(lane, false);  // up and down again within one frame
-        SetKey(lane, true);
+        SetKey(lane, true, DeviceTimeOf(arrives));
         if (!holdIndexBuilt_) BuildHoldIndex();
         s.holding = HoldNoteOf(*arrow);
         s.releaseNext = !s.holding;

@@ -4,9 +4,11 @@
 // arrows in flight and queues arrow-key events into the engine's input, so the
 // next frame's input phase sees them exactly as if a player had pressed.
 //
-// Each plain arrow (and each hold note's head) is pressed in the frame whose
-// fixed steps bring it nearest to its receptor (progress 1); a tapped key goes
-// up again in the following frame. A hold note's key stays down until the
+// Each plain arrow (and each hold note's head) is pressed at the moment it
+// reaches its receptor (progress 1): once a frame has run past that moment,
+// a key event carrying it as its device time goes to the next frame, so the
+// press is judged where the arrow was then, whatever the frame rate or the
+// frames' lengths. A tapped key goes up again in the following frame. A hold note's key stays down until the
 // hold note has ended by itself. A key is never let go while a hold note of
 // its lane is in (or about to enter) the hit window: the release would end
 // that hold note early. It stays down instead, and the next press in the lane
@@ -59,7 +61,8 @@ private:
         std::vector<std::uint32_t> tree;                     // min of places, leaves at notes.size()
     };
 
-    void SetKey(std::size_t lane, bool down);
+    void SetKey(std::size_t lane, bool down, double at = kNoEventTime);
+    double DeviceTimeOf(double moment) const;
     void BuildHoldIndex();
     Ref<FallingArrowRight> HoldNoteOf(const FallingArrowRight& head) const;
     bool HoldNoteNear(Direction lane, float dt) const;

@@ -58,9 +58,20 @@ void FallingArrowT<Side>::Remove() {
 }
 
 template <class Side>
+double FallingArrowT<Side>::MomentAt(float progress) const {
+    const double ahead = static_cast<double>(progress) - static_cast<double>(NormalizedPosition);
+    if (!(ChartSpeed > 0.0f)) {
+        if (ahead == 0.0) return steppedAt_;
+        return ahead < 0.0 ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    }
+    return steppedAt_ + ahead / static_cast<double>(ChartSpeed);
+}
+
+template <class Side>
 void FallingArrowT<Side>::Advance() {
     const float before = NormalizedPosition;
     NormalizedPosition += ChartSpeed * time().fixedDeltaTime();
+    steppedAt_ = time().fixedTime();
     Transform& own = this->transform();
     own.SetLocalPosition(LanePoint(Drawn(NormalizedPosition)));
     Lanes& owner = *CurrentChart;

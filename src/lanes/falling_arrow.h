@@ -45,6 +45,11 @@ public:
 
     // One fixed step. Called once by the lane controller right after creation.
     void Advance();
+    // The game time at which the arrow is (or was) at `progress`, from where
+    // its last step put it: it moves linearly at ChartSpeed. An arrow that
+    // does not move is forever at its progress: -inf for a progress behind
+    // it, +inf for one ahead.
+    double MomentAt(float progress) const;
 
     void OnStart() override;
     void OnFixedUpdate() override;
@@ -67,6 +72,7 @@ private:
     // Where on the lane a progress is drawn.
     float Drawn(float progress) const { return 1.0f + (progress - 1.0f) * ScrollSpeed; }
 
+    double steppedAt_ = 0.0;  // the fixed step time of NormalizedPosition
     Vec3 TrailEnd;
     Vec3 TrailWorldEnd;
     bool removed_ = false;

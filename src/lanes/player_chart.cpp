@@ -27,7 +27,10 @@ namespace ac {
 namespace {
 
 constexpr float kBotPressPoint = 0.98f;  // progress at which the bot presses
-constexpr float kHoldTickSeconds = 0.1f;
+constexpr double kHoldTickSeconds = 0.1;
+// Moments this close count as one: the same hold measured through other
+// frames differs by rounding only, far below this.
+constexpr double kSameMoment = 1e-6;
 // Progress below which an arrow is not yet due (a creation step may start an
 // arrow a hair below 0, one fixed step at most).
 constexpr float kNotYetSpawned = -0.01f;
@@ -217,6 +220,24 @@ void PlayerChartT<Side>::OnFixedUpdate() {
     if (Bot) BotPlay();
 }
 
+// The player's lanes are held frame by frame (keys in the updates, touch
+// buttons in the UI's): a live hold note that no call held in this frame was
+// let go when it was last held. One that ended by itself ended when its tail
+// passed. The count stays a frame behind: a press may come a frame after its
+// moment (a scripted player's, which learns of an arrival once the frame it
+// falls in has run), and the ticks after it must wait for it.
+template <class Side>
+void PlayerChartT<Side>::OnLateUpdate() {
+    if (Bot) return;
+    for (HoldSpan& span : holds_) {
+        if (!span.heldNow && Live<Side>(span.note)) LetGo(span, span.heldThrough);
+        span.heldNow = false;
+        span.caughtNow = false;
+    }
+    CountHolds(countedFrame_);
+    countedFrame_ = time().fixedTime();
+}
+
 // --- arrow creation ---------------------------------------------------------
 
 template <class Side>
@@ -298,6 +319,15 @@ void PlayerChartT<Side>::PressCheck(Direction dir, bool /*isBot: has no effect*/
     // A press is judged where the arrows were when it happened, not where
     // this frame finds them.
     judgedAt_ = PressMoment();
+    if (IsLane(dir)) {
+        // The press that hits a hold note's head also catches the hold note,
+        // when the lanes took the key as held before they saw the press.
+        const double at = JudgedMoment();
+        lastPressAt_[LaneIndex(dir)] = at;
+        for (HoldSpan& span : holds_) {
+            if (span.lane == dir && span.caughtNow && at > span.from) span.from = at;
+        }
+    }
     // Past the hit nothing more is judged: a lane full of arrows behind it costs nothing.
     for (std::size_t i = 0; i < Arrows.size() && !Done; ++i) {
         const Ref<Arrow> arrow = Arrows[i];
@@ -328,8 +358,16 @@ float PlayerChartT<Side>::ProgressAt(const Arrow& arrow, double moment) const {
 }
 
 template <class Side>
+double PlayerChartT<Side>::JudgedMoment() const {
+    return std::isnan(judgedAt_) ? time().fixedTime() : judgedAt_;
+}
+
+template <class Side>
 float PlayerChartT<Side>::CheckAccuracy(float value, const Ref<Arrow>& arrow, Direction dir) {
     VersusBar* bar = VersusBar::CurrentBar ? VersusBar::CurrentBar.get() : nullptr;
+    // The ticks of the holds before this press come first, at their combo
+    // (the bot's presses count them in BotPlay).
+    if (!Bot) CountHolds(JudgedMoment());
     if (InHitWindow(value, InputLeaniency)) {
         arrow->Remove();
         Done = true;
@@ -452,23 +490,134 @@ bool PlayerChartT<Side>::OwnControl(Direction lane, Query query, double* at) con
 
 template <class Side>
 void PlayerChartT<Side>::Holding(const Ref<Arrow>& arrow, Direction dir) {
-    if (!Live<Side>(arrow)) return;
-    // The frame time, or the fixed step length when called from a fixed step.
-    HoldingFxCounter += time().deltaTime();
-    if (HoldingFxCounter >= kHoldTickSeconds) {
-        ReactCharacters(dir, true);
-        HoldingFxCounter = 0.0f;
-        if (Ref<ParticleSystem>& fx = Particle(dir)) fx->Play();
-        FlashReceptor(dir);
-        Side::Score::AddScore(ID, self(), 0, HoldingScore * 0.05f, 0, 0.0f);
-        VoxVolume = 1.0f;
+    if (!Live<Side>(arrow) || !IsLane(dir)) return;
+    HoldSpan* span = OpenHold(dir);
+    if (span && span->note != arrow) {
+        // The lane moves on to a later hold note: the earlier one is held no longer.
+        LetGo(*span, span->heldThrough);
+        span = nullptr;
     }
+    if (!span) {
+        // Caught when both the lane was pressed and the note had reached the
+        // window. A hold note seen late (made in a later frame than its
+        // time) still counts from then on: see CountHolds.
+        const double reached = arrow->MomentAt(HitWindowStart(InputLeaniency));
+        HoldSpan fresh;
+        fresh.lane = dir;
+        fresh.note = arrow;
+        fresh.from = std::max(reached, lastPressAt_[LaneIndex(dir)]);
+        // Held again after a let-go without a new press: from now on.
+        if (letGoNote_[LaneIndex(dir)] == arrow.get()) fresh.from = std::max(fresh.from, time().fixedTime());
+        // A note that does not move never reached the window: held from now.
+        if (!std::isfinite(reached)) fresh.from = std::max(fresh.from, time().fixedTime());
+        if (!std::isfinite(fresh.from)) fresh.from = time().fixedTime();
+        fresh.caughtNow = true;
+        holds_.push_back(fresh);
+        span = &holds_.back();
+    }
+    span->heldNow = true;
+    span->heldThrough = time().fixedTime();
     arrow->TrailBeingConsumed = true;
+}
+
+template <class Side>
+void PlayerChartT<Side>::LetGo(HoldSpan& span, double at) {
+    span.releasedAt = std::min(span.releasedAt, std::max(span.from, at));
+    letGoNote_[LaneIndex(span.lane)] = span.note.get();
+}
+
+template <class Side>
+typename PlayerChartT<Side>::HoldSpan* PlayerChartT<Side>::OpenHold(Direction lane) {
+    for (HoldSpan& span : holds_) {
+        if (span.lane == lane && std::isinf(span.releasedAt) && Live<Side>(span.note)) return &span;
+    }
+    return nullptr;
+}
+
+// A held note ends when its tail passes the receptor, if it was not let go before.
+template <class Side>
+double PlayerChartT<Side>::HoldEnd(const HoldSpan& span) const {
+    // A note destroyed since still has its fields until the scene goes.
+    const Arrow* note = span.note.get();
+    const double tail = note ? note->MomentAt(note->TrailLenght + 1.0f) : span.from;
+    return std::min(span.releasedAt, tail);
+}
+
+template <class Side>
+void PlayerChartT<Side>::CountHolds(double moment) {
+    if (!(moment > holdsCountedTo_) || holds_.empty()) {
+        holdsCountedTo_ = std::max(holdsCountedTo_, moment);
+        return;
+    }
+    double& now = holdsCountedTo_;
+    if (!std::isfinite(now)) now = moment;
+    // A span caught before the count had got there (its note was seen in a
+    // later frame or step than the moment it was caught) adds that time at
+    // once, so that the spans' lengths, not the frames, make the ticks.
+    for (HoldSpan& span : holds_) {
+        if (span.counted) continue;
+        span.counted = true;
+        if (span.from < now) {
+            HoldingFxCounter += std::max(0.0, std::min(now, HoldEnd(span)) - span.from);
+            span.from = now;
+        }
+    }
+    while (true) {
+        std::erase_if(holds_, [&](const HoldSpan& span) { return HoldEnd(span) <= now; });
+        int held = 0;
+        double next = moment;
+        for (const HoldSpan& span : holds_) {
+            if (span.from <= now) {
+                ++held;
+            } else {
+                next = std::min(next, span.from);
+            }
+            next = std::min(next, HoldEnd(span));
+        }
+        if (held > 0) {
+            const double tickAt = now + (kHoldTickSeconds - HoldingFxCounter) / held;
+            if (tickAt <= next + kSameMoment) {
+                now = std::max(now, tickAt);
+                HoldingFxCounter = 0.0;
+                // Lanes held together take the ticks in turn, in poll order.
+                for (std::size_t k = 1; k <= 4; ++k) {
+                    const Direction lane = kPollOrder[(lastTickLane_ + k) % 4];
+                    const bool holding = std::any_of(holds_.begin(), holds_.end(), [&](const HoldSpan& span) {
+                        return span.lane == lane && span.from <= now && HoldEnd(span) + kSameMoment >= now;
+                    });
+                    if (!holding) continue;
+                    lastTickLane_ = (lastTickLane_ + k) % 4;
+                    HoldTick(lane);
+                    break;
+                }
+                continue;
+            }
+        }
+        if (next > now) {
+            HoldingFxCounter += held * (next - now);
+            now = next;
+        }
+        if (now >= moment) break;
+    }
+}
+
+template <class Side>
+void PlayerChartT<Side>::HoldTick(Direction dir) {
+    ReactCharacters(dir, true);
+    if (Ref<ParticleSystem>& fx = Particle(dir)) fx->Play();
+    FlashReceptor(dir);
+    Side::Score::AddScore(ID, self(), 0, HoldingScore * 0.05f, 0, 0.0f);
+    VoxVolume = 1.0f;
 }
 
 template <class Side>
 void PlayerChartT<Side>::Release(const Ref<Arrow>& arrow) {
     if (!Live<Side>(arrow)) return;
+    const double at = std::isnan(PressMoment()) ? time().fixedTime() : PressMoment();
+    for (HoldSpan& span : holds_) {
+        if (span.note == arrow) LetGo(span, at);
+    }
+    CountHolds(at);
     if (IsEarlyRelease(ProgressAt(*arrow, PressMoment()), arrow->TrailLenght, ReleaseCountsAsMissThreshold)) {
         Side::Score::AddScore(ID, self(), 0, 0.0f, 1, 0.0f);
         PlayFeedback(MissSound);
@@ -491,9 +640,19 @@ template <class Side>
 void PlayerChartT<Side>::BotPlay() {
     for (std::size_t i = 0; i < Arrows.size(); ++i) {
         const Ref<Arrow> arrow = Arrows[i];  // PressCheck's sweep may shift the list
-        if (arrow->NormalizedPosition >= kBotPressPoint) PressCheck(arrow->direction, false);
+        if (arrow->NormalizedPosition < kBotPressPoint) continue;
+        // The press is made on this step, but it stands for the moment the
+        // arrow reached the press point: the ticks before that come first.
+        const double pressedAt = std::min(time().fixedTime(), arrow->MomentAt(kBotPressPoint));
+        CountHolds(pressedAt);
+        PressCheck(arrow->direction, false);
+        if (IsLane(arrow->direction)) lastPressAt_[LaneIndex(arrow->direction)] = pressedAt;
     }
     HoldCheck();
+    for (HoldSpan& span : holds_) span.caughtNow = false;
+    // The lanes step before their arrows: the presses of the next step are
+    // for arrows that reach the press point in this one.
+    CountHolds(time().fixedTime() - time().fixedDeltaTime());
 }
 
 // One pass that keeps the order: erasing one by one would be quadratic in a

@@ -189,6 +189,7 @@ public:
     void OnStart() override;
     void OnUpdate() override;
     void OnFixedUpdate() override;
+    void OnLateUpdate() override;
 
 protected:
     // The lane's held-note field.
@@ -221,13 +222,47 @@ private:
     // own progress is judged), and an arrow's progress at that moment.
     double PressMoment() const;
     float ProgressAt(const Arrow& arrow, double moment) const;
+    // The moment being judged, or the fixed step the arrows stand at.
+    double JudgedMoment() const;
+
+    // Hold ticks come from the game time that lanes were held, not from
+    // the frames that time was cut into: each hold is a span from the moment
+    // it was caught (the later of the press and the hold note reaching the
+    // hit window) to the moment it was let go or its tail passed the
+    // receptor, and the shared tick timer runs through those spans at one
+    // second per second per lane held. Ticks are scored in time order with
+    // the side's hits and misses, so each sees the combo of its moment.
+    struct HoldSpan {
+        Direction lane = Direction::Right;
+        Ref<Arrow> note;
+        double from = 0.0;
+        double releasedAt = std::numeric_limits<double>::infinity();
+        double heldThrough = 0.0;  // the last frame or step that held it
+        bool caughtNow = false;    // caught in this frame (or fixed step): a press of its lane may still come
+        bool heldNow = false;      // held in this frame
+        bool counted = false;      // the count has seen it
+    };
+    HoldSpan* OpenHold(Direction lane);
+    void LetGo(HoldSpan& span, double at);
+    double HoldEnd(const HoldSpan& span) const;
+    // Runs the tick timer through the spans up to `moment`, scoring the
+    // ticks that fall due on the way.
+    void CountHolds(double moment);
+    void HoldTick(Direction dir);
 
     Ref<Arrow> right;
     Ref<Arrow> left;
     Ref<Arrow> up;
     Ref<Arrow> down;
-    std::array<Vec3, 4> ArrowScales{};                            // rest scales: Right, Up, Down, Left receptors
-    float HoldingFxCounter = 0.0f;                                // one hold-tick timer for all four lanes
+    std::array<Vec3, 4> ArrowScales{};        // rest scales: Right, Up, Down, Left receptors
+    double HoldingFxCounter = 0.0;            // one hold-tick timer for all four lanes, seconds
+    std::vector<HoldSpan> holds_;             // the spans not yet counted through
+    std::array<const void*, 4> letGoNote_{};  // by lane: the hold note it last let go
+    static constexpr double kLongAgo = -std::numeric_limits<double>::infinity();
+    double holdsCountedTo_ = kLongAgo;
+    double countedFrame_ = kLongAgo;  // the player's count runs to the previous frame's steps
+    std::array<double, 4> lastPressAt_{kLongAgo, kLongAgo, kLongAgo, kLongAgo};  // by lane: its last press
+    std::size_t lastTickLane_ = 3;                                // place in the poll order of the last tick's lane
     bool Done = false;                                            // the current press has hit its arrow
     double pressAt_ = std::numeric_limits<double>::quiet_NaN();   // set around key presses and releases
     double judgedAt_ = std::numeric_limits<double>::quiet_NaN();  // the moment of the press being judged

@@ -202,7 +202,9 @@ TEST(EventTimes, MapOntoGameTimeWithinTheFrameTheyWaitedFor) {
     time.SetFrameRealtime(10.05);
     // The frame's length is kept in single precision.
     EXPECT_NEAR(time.GameTimeAt(10.03), 0.15 - 0.02, 1e-6);
-    EXPECT_NEAR(time.GameTimeAt(9.0), 0.10, 1e-6);   // before the last frame: its start
+    // In the wait before the previous frame (a scripted player's late event).
+    EXPECT_NEAR(time.GameTimeAt(9.97), 0.15 - 0.08, 1e-6);
+    EXPECT_NEAR(time.GameTimeAt(9.0), 0.0, 1e-6);    // before that: where that wait began
     EXPECT_NEAR(time.GameTimeAt(10.2), 0.15, 1e-6);  // "later" than now: now
     EXPECT_EQ(time.GameTimeAt(std::numeric_limits<double>::quiet_NaN()), time.time());
     time.SetTimeScale(0.5f);

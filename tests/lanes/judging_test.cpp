@@ -189,16 +189,19 @@ TEST(Press, ControlWithoutKeysTakesNoKeyInput) {
 
 // --- holds ---------------------------------------------------------------------
 
-// At 128 frames per second a frame lasts exactly 1/128 s, so the shared tick
-// timer reaches 0.1 s on its 13th advance (13 / 128 = 0.1016).
+// A hold is counted in game time from the fixed step its key press was judged
+// at, and its ticks are scored a frame behind (a press may come a frame late).
+// At 128 frames per second (fixed steps of 1/120 s) the 13th frame after the
+// press is the first whose steps make 0.1 s (13 / 128 = 0.1016), so the tick
+// comes in the 14th.
 constexpr int kExactFps = 128;
 
-TEST(Hold, OneLaneTicksOnTheThirteenthFrame) {
+TEST(Hold, OneLaneTicksOnTheFourteenthFrame) {
     Match<RightRig> m(kExactFps);
     auto [head, hold] = m.ParkHold(Direction::Left, 1.0f, 0.5f, false);
     m.Key(Direction::Left, true);
     const float before = m.rig.score->Score;
-    m.game.Step(12);
+    m.game.Step(13);
     EXPECT_TRUE(hold->TrailBeingConsumed);
     EXPECT_FLOAT_EQ(m.rig.score->Score, before);
     m.game.Step();
@@ -219,7 +222,7 @@ TEST(Hold, AKeyAndAPadOnOneLaneHoldOnce) {
     m.Key(Direction::Left, true);
     in.QueueDeviceControl(0, DeviceKind::Controller, dpleft, true);
     const float before = m.rig.score->Score;
-    m.game.Step(12);
+    m.game.Step(13);
     EXPECT_FLOAT_EQ(m.rig.score->Score, before);  // not two advances a frame
     m.Key(Direction::Left, false);
     m.game.Step();
@@ -230,35 +233,115 @@ TEST(Hold, AKeyAndAPadOnOneLaneHoldOnce) {
     EXPECT_TRUE(hold->removed());
 }
 
+// Two lanes held at once run the shared timer at twice the pace: a tick every
+// 0.05 s, the lanes taking them in turn (Right first, polled before Left).
 TEST(Hold, TwoLanesShareOneTickTimer) {
-    Match<RightRig> m(kExactFps);
+    Match<RightRig> m;  // 120 frames per second: one fixed step a frame
     m.ParkHold(Direction::Right, 1.0f, 0.5f, false);
     m.ParkHold(Direction::Left, 1.0f, 0.5f, false);
     m.Key(Direction::Right, true);
     m.Key(Direction::Left, true);
+    m.game.Step();  // both caught
     const float before = m.rig.score->Score;
 
-    m.game.Step(6);  // 12 advances
+    m.game.Step(6);  // 2 x 5 / 120 s counted (the count keeps a frame behind)
     EXPECT_FLOAT_EQ(m.rig.score->Score, before);
     EXPECT_FALSE(m.rig.particles[LaneIndex(Direction::Right)]->isPlaying());
 
-    m.game.Step();  // 13th advance is Right's (polled before Left)
+    m.game.Step();  // 2 x 6 / 120 = 0.1 s: Right's
     EXPECT_NEAR(m.rig.score->Score - before, 0.35f, 1e-5f);
     EXPECT_TRUE(m.rig.particles[LaneIndex(Direction::Right)]->isPlaying());
     EXPECT_FALSE(m.rig.particles[LaneIndex(Direction::Left)]->isPlaying());
 
-    m.game.Step(6);  // 26th advance is Left's
+    m.game.Step(6);  // the next 0.1 s: Left's
     EXPECT_NEAR(m.rig.score->Score - before, 0.70f, 1e-5f);
     EXPECT_TRUE(m.rig.particles[LaneIndex(Direction::Left)]->isPlaying());
 }
 
+// A moving hold note held from before it reaches the window until its tail
+// passes the receptor: held from progress 0.9 to 1.73 at 1 per second, so
+// 0.83 s and eight ticks, however the time is cut into frames. (Counting
+// frame by frame and starting over at each tick gave one fewer at 45 and 144
+// fps.)
+class HoldAtFrameRate : public ::testing::TestWithParam<int> {};
+
+TEST_P(HoldAtFrameRate, TicksComeFromTheTimeHeldNotTheFrames) {
+    Match<RightRig> m(GetParam());
+    m.rig.lanes->NotesSpeed = 1.0f;
+    m.Key(Direction::Up, true);
+    m.game.Step();
+    m.rig.Spawn(Direction::Up, NoteType::Trail, 0.73f)->Remove();  // the hold note alone
+    auto hold = m.rig.LastHold();
+    const float before = m.rig.score->Score;
+    for (int frame = 0; frame < 3 * GetParam() && !hold->removed(); ++frame) m.game.Step();
+    m.game.Step();
+    ASSERT_TRUE(hold->removed());
+    EXPECT_TRUE(hold->TrailBeingConsumed);
+    EXPECT_NEAR(m.rig.score->Score - before, 8 * 0.35f, 1e-4f);
+    EXPECT_FLOAT_EQ(m.rig.score->ComboBreaks, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fps, HoldAtFrameRate, ::testing::Values(30, 45, 60, 120, 144));
+
+// Let go part-way, the hold counts up to the release: 0.45 s from the catch,
+// four ticks, at any frame rate.
+TEST_P(HoldAtFrameRate, ALetGoHoldCountsToTheRelease) {
+    Match<RightRig> m(GetParam());
+    auto [head, hold] = m.ParkHold(Direction::Down, 1.0f, 0.5f, false);
+    Input& in = m.game.engine().input();
+    const Time& clock = m.game.engine().time();
+    // Key events with their device times, each in the wait before the frame
+    // that takes it.
+    const double start = clock.realtimeSinceStartup();
+    in.QueueKey(LaneKey(Direction::Down), true, start);
+    m.game.Step();
+    const float before = m.rig.score->Score;
+    const double heldUntil = start + 0.45;
+    while (clock.realtimeSinceStartup() + 1.0 / GetParam() < heldUntil) m.game.Step();
+    in.QueueKey(LaneKey(Direction::Down), false, heldUntil);
+    m.game.Step();
+    ASSERT_TRUE(hold->removed());
+    EXPECT_NEAR(m.rig.score->Score - before, 4 * 0.35f, 1e-4f);
+    EXPECT_FLOAT_EQ(m.rig.score->ComboBreaks, 1.0f);  // an early release
+}
+
+// A touch button that loses the per-frame call (another button was pressed
+// since) lets its hold go; held again without a new press, the hold counts
+// from then on, not from the press or from when the note reached the window.
+TEST(Hold, HeldAgainAfterALetGoCountsFromThen) {
+    Match<RightRig> m;  // 120 frames per second
+    m.rig.lanes->NotesSpeed = 0.1f;
+    m.rig.Spawn(Direction::Left, NoteType::Trail, 0.5f)->Remove();  // the hold note alone
+    auto hold = m.rig.LastHold();
+    hold->NormalizedPosition = 0.95f;  // in the window for half a second already
+    m.game.Step();
+    m.rig.lanes->PressLeft();
+    const float before = m.rig.score->Score;
+    for (int frame = 0; frame < 6; ++frame) {
+        m.rig.lanes->holdLeftKey();
+        m.game.Step();
+    }
+    m.game.Step(20);  // not held: no ticks for this time
+    for (int frame = 0; frame < 3; ++frame) {
+        m.rig.lanes->holdLeftKey();
+        m.game.Step();
+    }
+    EXPECT_FLOAT_EQ(m.rig.score->Score, before);
+    for (int frame = 0; frame < 12; ++frame) {
+        m.rig.lanes->holdLeftKey();
+        m.game.Step();
+    }
+    EXPECT_NEAR(m.rig.score->Score - before, 0.35f, 1e-5f);  // about 0.16 s held in all
+    EXPECT_FALSE(hold->removed());
+}
+
 TEST(Hold, HoldingAnEmptyLaneDoesNotAdvanceTheTimer) {
-    Match<RightRig> m(kExactFps);
+    Match<RightRig> m;  // 120 frames per second: one fixed step a frame
     m.Key(Direction::Up, true);
     m.game.Step(40);  // nothing to hold
     m.ParkHold(Direction::Up, 1.0f, 0.5f, false);
     const float before = m.rig.score->Score;
-    m.game.Step(12);
+    m.game.Step(13);
     EXPECT_FLOAT_EQ(m.rig.score->Score, before);
     m.game.Step();
     EXPECT_NEAR(m.rig.score->Score - before, 0.35f, 1e-5f);
@@ -532,21 +615,18 @@ INSTANTIATE_TEST_SUITE_P(Pairs, PollOrder,
                                            PollCase{Direction::Down, Direction::Up, 0.0f},
                                            PollCase{Direction::Up, Direction::Down, 1.0f}));
 
-// All four lanes held at 128 frames per second: each HoldCheck advances the
-// shared timer four times by 1/128 s, so the ticks fall on advances 13, 26, 39
-// and 52, that is on the first, second, third and fourth lane held. Returns
-// the lanes in the order they ticked.
+// All four lanes held (by keys, or by the bot): the shared timer runs at four
+// times the pace, a tick every 0.025 s, and the lanes take the ticks in turn.
+// Returns the lanes of the first four ticks, in order.
 template <class Rig>
 std::vector<Direction> TickOrderWithFourLanesHeld() {
-    Match<Rig> m(128);
+    Match<Rig> m;
     const Direction all[] = {Direction::Up, Direction::Down, Direction::Left, Direction::Right};
     for (Direction d : all) m.ParkHold(d, 1.0f, 0.5f, false);
-    m.rig.lanes->SetEnabled(false);  // only our calls below
     for (Direction d : all) m.Key(d, true);
-    m.game.Step();  // the keys are down from now on
     std::vector<Direction> ticks;
-    for (int call = 0; call < 13; ++call) {
-        m.rig.lanes->HoldCheck();
+    for (int frame = 0; frame < 16 && ticks.size() < 4; ++frame) {
+        m.game.Step();
         for (Direction d : all) {
             auto& fx = m.rig.particles[LaneIndex(d)];
             if (fx->isPlaying()) ticks.push_back(d);
@@ -566,15 +646,16 @@ TEST(HoldOrder, TheBotHoldsRightLeftDownUp) {
     EXPECT_EQ(TickOrderWithFourLanesHeld<LeftRig>(), expected);
 }
 
-// The tick comes when the timer reaches 0.1 s, the limit included: at 20
-// frames per second two frames make exactly 0.1f.
+// The tick comes when 0.1 s has been held, the limit included: at 20 frames
+// per second, the second frame after the one that caught the hold makes it,
+// and the next one scores it.
 TEST(Hold, TicksWhenTheTimerReachesExactlyATenth) {
     Match<RightRig> m(20);
-    ASSERT_EQ(m.game.engine().time().deltaTime() + m.game.engine().time().deltaTime(), 0.1f);
     m.ParkHold(Direction::Left, 1.0f, 0.5f, false);
     m.Key(Direction::Left, true);
+    m.game.Step();  // caught
     const float before = m.rig.score->Score;
-    m.game.Step();
+    m.game.Step(2);
     EXPECT_FLOAT_EQ(m.rig.score->Score, before);
     m.game.Step();
     EXPECT_NEAR(m.rig.score->Score - before, 0.35f, 1e-5f);

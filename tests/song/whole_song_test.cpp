@@ -153,6 +153,41 @@ TEST_P(TouchAutoplay, FingersOnTheLaneButtonsHitEveryNoteAndHoldEveryHoldToItsEn
 
 INSTANTIATE_TEST_SUITE_P(EverySong, TouchAutoplay, ::testing::Range(0, 20), SongIndexName);
 
+// One match at other frame rates, with the keys and by touch: holds score by
+// the game time they were held and the scripted player presses as each arrow
+// arrives, so both sides' scores, the hits and the bar are the same at any
+// frame rate, and every press is judged at its arrow's arrival.
+class FrameRates : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FrameRates, AMatchScoresTheSameAt30_60_120And144FramesPerSecond) {
+    constexpr int kSong = 9;  // the player holds six hold notes among the taps
+    std::optional<nlohmann::json> first;
+    for (int fps : {120, 30, 60, 144}) {
+        SongRunOptions options = test::ForSong(kSong, true);
+        options.touch = GetParam();
+        options.fps = fps;
+        SongRun run(options);
+        ASSERT_TRUE(run.StepToMatchStart());
+        ASSERT_TRUE(run.PlayToEnd());
+        const nlohmann::json report = run.engine().report().Gather();
+        SCOPED_TRACE(std::to_string(fps) + " fps");
+        ASSERT_GT(CountsOf(run.spawnerRight()->FilePath).holds, 0);
+        EXPECT_LT(report["right"]["hit_ms_max"].get<double>(), 0.5);
+        if (!first) {
+            first = report;
+            continue;
+        }
+        EXPECT_EQ(report["right"]["Score"].get<double>(), (*first)["right"]["Score"].get<double>());
+        EXPECT_EQ(report["right"]["hits"], (*first)["right"]["hits"]);
+        EXPECT_EQ(report["left"]["Score"].get<double>(), (*first)["left"]["Score"].get<double>());
+        EXPECT_EQ(report["left"]["hits"], (*first)["left"]["hits"]);
+        EXPECT_EQ(report["BarPosition"].get<double>(), (*first)["BarPosition"].get<double>());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeysAndTouch, FrameRates, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Touch" : "Keys"; });
+
 // The lag machine on (G) for the whole match. Its busy work is turned into
 // frame time as a device would spend it, 2,000,000 iterations taking 25 ms:
 // frames then last from about 8 to 33 ms, changing four times a second.
@@ -185,6 +220,9 @@ TEST_P(LaggedAutoplay, SlowFramesBreakNoCombo) {
 
     EXPECT_TRUE(timing->lagMachineActive());
     EXPECT_GT(slowest, 0.02);
+    // Each press is judged at its arrow's arrival, also after a frame longer
+    // than the one before it.
+    EXPECT_LT(run.engine().report().Gather()["right"]["hit_ms_max"].get<double>(), 1.0);
     PlayerScoreRight& score = *run.rightScore();
     EXPECT_EQ(score.ComboBreaks, 0.0f);
     EXPECT_FLOAT_EQ(score.TotalNotes, 1.0f + static_cast<float>(chart.notes));

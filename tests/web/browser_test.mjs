@@ -126,22 +126,25 @@ async function playModel(browser, base, model, want) {
         "scenes " + names.join(" > "));
   check(report.store.play === 0, "song 0 was chosen by keys");
   check(report.match.isOver === true && report.match.winner === "player", "the match ended, won by the player");
-  // Every hit is judged alike, but a hold scores by the frames it is held
-  // through: the page's frames (the display's, 60 a second with jitter) are
-  // not the headless run's 120, so the score may differ by a hold's sliver.
-  const off = Math.abs(report.right.Score - want.right.Score) / want.right.Score;
-  check(off < 0.002, `score ${report.right.Score} within 0.2% of the native run's ${want.right.Score}` +
-        ` (${(100 * off).toFixed(3)}%)`);
+  // The page's frames (the display's, 60 a second with jitter) are not the
+  // headless run's 120, but holds score by the time held and the touch
+  // autoplayer presses as each arrow arrives: the same match scores the same.
+  check(report.right.Score === want.right.Score, `score ${report.right.Score} as the native run's ${want.right.Score}`);
   check(report.right.hits === want.right.hits, `hits ${report.right.hits} as the native run's ${want.right.hits}`);
   check(report.right.sync_ms_max < 7, `sync_ms_max ${report.right.sync_ms_max?.toFixed(2)} ms under 7 ms`);
+  // Each press is judged at its arrow's arrival, also after a long frame: off
+  // by the music's own timing only, far less than one of the page's frames.
+  check(report.right.hit_ms_max < 17, `hit_ms_max ${report.right.hit_ms_max?.toFixed(2)} ms under 17 ms` +
+        ` (native ${want.right.hit_ms_max?.toFixed(2)} ms)`);
   check(report.store.score0 === report.match.score, "the best score was stored");
   check(report.audio && report.audio.buffer_frames === 2048,
         `audio ${report.audio?.driver} with ${report.audio?.buffer_frames} frames, ${report.audio?.underruns} underrun(s)`);
   if (process.env.ARROWCLASH_WEB_REPORTS) {
     fs.writeFileSync(path.join(process.env.ARROWCLASH_WEB_REPORTS, model + ".json"), JSON.stringify(report));
   }
-  console.log(`  (sync_ms_median ${report.right.sync_ms_median?.toFixed(2)} ms, frames ${report.frames},` +
-              ` ${report.seconds.toFixed(1)} s)`);
+  console.log(`  (opponent ${report.left?.Score}, bar ${report.BarPosition})`);
+  console.log(`  (sync_ms_median ${report.right.sync_ms_median?.toFixed(2)} ms, hit_ms_median` +
+              ` ${report.right.hit_ms_median?.toFixed(2)} ms, frames ${report.frames}, ${report.seconds.toFixed(1)} s)`);
 
   // A new visit finds the best score in the browser's storage.
   await page.goto(base + "/?report&ads=test&seconds=3");
@@ -197,7 +200,8 @@ if (!site || !native || !browserPath) {
   process.exit(2);
 }
 const want = nativeMatch();
-console.log(`native headless match of song 0: score ${want.right.Score}, hits ${want.right.hits}`);
+console.log(`native headless match of song 0: score ${want.right.Score}, hits ${want.right.hits},` +
+            ` opponent ${want.left.Score}, bar ${want.BarPosition}`);
 const isolated = await serve(site, { isolated: true });
 const plain = await serve(site, { isolated: false });
 const base = (s) => `http://127.0.0.1:${s.address().port}`;

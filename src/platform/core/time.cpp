@@ -19,7 +19,8 @@ void Time::SetMaximumDeltaTime(double seconds) { maximumDeltaTime_ = std::max(se
 
 double Time::GameTimeAt(double realtime) const {
     if (std::isnan(realtime)) return time_;
-    const double since = std::clamp(frameRealtime_ - realtime, 0.0, static_cast<double>(unscaledDeltaTime_));
+    const double since = std::clamp(frameRealtime_ - realtime, 0.0,
+                                    static_cast<double>(unscaledDeltaTime_) + previousUnscaledDeltaTime_);
     return time_ - since * timeScale_;
 }
 
@@ -40,6 +41,7 @@ int Time::BeginFrame(double unscaledSeconds) {
         }
     }
     ++frameCount_;
+    previousUnscaledDeltaTime_ = unscaledDeltaTime_;
     unscaledDeltaTime_ = static_cast<float>(unscaled);
     deltaTime_ = static_cast<float>(scaled);
     unscaledTime_ += unscaled;

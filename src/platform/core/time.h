@@ -53,8 +53,11 @@ public:
     double frameRealtime() const { return frameRealtime_; }
     // The game time at which something happened at `realtime` on the backend's
     // clock, during the wait before this frame (an input event): this frame's
-    // time less the scaled time since then. Moments before the previous frame
-    // began count as its start; NaN gives this frame's time.
+    // time less the scaled time since then. A device's events always fall in
+    // that wait; one queued a frame late by a scripted player (it learnt of a
+    // frame longer than the one before only once it had run) may fall in the
+    // wait before the previous frame, and keeps its moment. Moments before
+    // that count as where that wait began; NaN gives this frame's time.
     double GameTimeAt(double realtime) const;
 
     // Frames begun: 1 during the first frame.
@@ -98,6 +101,7 @@ public:
 private:
     float deltaTime_ = 0.0f;
     float unscaledDeltaTime_ = 0.0f;
+    float previousUnscaledDeltaTime_ = 0.0f;
     double fixedDeltaTime_ = 1.0 / 120.0;
     float timeScale_ = 1.0f;
     double maximumDeltaTime_ = 1.0 / 3.0;
