@@ -1,6 +1,6 @@
 // The frame renderer's own copies and blends against SDL's software renderer
 // doing the same draw: the same bits in the colour channels, for every
-// source alpha, on both the plain and the vector path.
+// source alpha, on the plain, the vector and the wide path.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,11 @@ namespace ac {
 namespace {
 
 using sdl::pixels::Path;
+
+// Every path; the wide one runs the vector one where the CPU has no AVX2.
+constexpr Path kPaths[] = {Path::Plain, Path::Vector, Path::Wide};
+
+std::string PathName(Path path) { return path == Path::Plain ? " plain" : path == Path::Vector ? " vector" : " wide"; }
 
 // Pixels whose alphas run through every value, in rows of a width that is
 // not a multiple of the vector's four; every second row of one alpha.
@@ -75,6 +80,12 @@ int Differences(const std::vector<std::uint32_t>& a, const std::vector<std::uint
 }
 
 TEST(PixelRows, DrawWhatSdlDraws) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    // On a CPU with AVX2 the wide path is there to test (its file is built for it).
+    if (__builtin_cpu_supports("avx2")) {
+        EXPECT_TRUE(sdl::pixels::HasWide());
+    }
+#endif
     // The sources' top bytes run through every value: an ARGB8888 source's
     // alpha, the unused byte of an RGB888 one. The destination's is kept or
     // written as SDL does, so every bit is compared.
@@ -102,10 +113,10 @@ TEST(PixelRows, DrawWhatSdlDraws) {
         const auto order = c.format == kAbgr ? sdl::pixels::Order::Abgr : sdl::pixels::Order::Argb;
         const bool colour = m.r != 255 || m.g != 255 || m.b != 255;
         const std::vector<std::uint32_t> expected = SdlDraws(source, under, m, c.format);
-        for (const Path path : {Path::Plain, Path::Vector}) {
+        for (const Path path : kPaths) {
             SCOPED_TRACE(std::string(SDL_GetPixelFormatName(c.format)) + " " + std::to_string(m.r) + " " +
                          std::to_string(m.g) + " " + std::to_string(m.b) + " " + std::to_string(m.a) +
-                         (none ? " none" : " blend") + (path == Path::Plain ? " plain" : " vector"));
+                         (none ? " none" : " blend") + PathName(path));
             std::vector<std::uint32_t> got = under;
             const sdl::pixels::Rows rows{source.data(), kW * 4, got.data(), kW * 4, kW, kH};
             if (!argb && none) {
@@ -138,13 +149,12 @@ TEST(PixelRows, PremultipliedBlendsAsTheModulatedOne) {
             std::vector<std::uint32_t> expected = under;
             sdl::pixels::BlendModulated(sdl::pixels::Rows{source.data(), kW * 4, expected.data(), kW * 4, kW, kH}, m[0],
                                         m[1], m[2], m[3], order, Path::Plain);
-            for (const Path path : {Path::Plain, Path::Vector}) {
+            for (const Path path : kPaths) {
                 std::vector<std::uint32_t> premultiplied(source.size());
                 sdl::pixels::Premultiply(sdl::pixels::Rows{source.data(), kW * 4, premultiplied.data(), kW * 4, kW, kH},
                                          m[0], m[1], m[2], m[3], order, path);
                 SCOPED_TRACE(std::to_string(m[0]) + " " + std::to_string(m[3]) +
-                             (order == sdl::pixels::Order::Abgr ? " ABGR" : " ARGB") +
-                             (path == Path::Plain ? " plain" : " vector"));
+                             (order == sdl::pixels::Order::Abgr ? " ABGR" : " ARGB") + PathName(path));
                 std::vector<std::uint32_t> got = under;
                 sdl::pixels::BlendPremultiplied(
                     sdl::pixels::Rows{premultiplied.data(), kW * 4, got.data(), kW * 4, kW, kH}, path);
@@ -157,7 +167,7 @@ TEST(PixelRows, PremultipliedBlendsAsTheModulatedOne) {
 // Part of a row and of the rows: what lies around the rectangle is kept.
 TEST(PixelRows, TouchOnlyTheirRectangle) {
     const std::vector<std::uint32_t> source = Noise(5, true), under = Noise(9, false);
-    for (const Path path : {Path::Plain, Path::Vector}) {
+    for (const Path path : kPaths) {
         std::vector<std::uint32_t> got = under;
         const int x = 3, y = 2, w = 13, h = 5;
         sdl::pixels::Rows rows{source.data(), kW * 4, got.data() + y * kW + x, kW * 4, w, h};

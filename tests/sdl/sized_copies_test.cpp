@@ -321,6 +321,45 @@ TEST_F(SizedCopies, OwnBlitsDrawWhatSdlDraws) {
     EXPECT_EQ(differing, 0);
 }
 
+// A large opaque image drawn as it is where it shows (a zoomed background) is
+// written into the surface's pixels by the helper threads, when its part
+// changed and when it rests, after what SDL had queued before it and under
+// what comes after: every bit as SDL draws it. Tinted or faded it is left to
+// the blends as before.
+TEST_F(SizedCopies, ABackgroundIsWrittenStraightIntoTheSurface) {
+    const Color white{1, 1, 1, 1}, tinted{0.8f, 0.4f, 0.2f, 1}, faded{1, 1, 1, 0.6f};
+    const sdl::ScaledParts& parts = surface_->frame().scaledParts();
+    struct Step {
+        float grow;
+        Color tint;
+        bool written;
+    };
+    const Step steps[] = {{0, white, true},  {0, white, true},    {9, white, true},   {17, white, true},
+                          {17, white, true}, {17, tinted, false}, {17, faded, false}, {17, white, true}};
+    float last = -1.0f;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.grow) + " " + std::to_string(step.tint.b));
+        DrawList list;
+        list.clearColor = Color{0.1f, 0.2f, 0.3f, 1};
+        // Astride the background's edge at its own size: SDL's to draw, and
+        // still queued when the background is drawn.
+        AddSprite(list, "arrow", 896 + step.grow, 300, 904 + step.grow, 304, white);
+        AddSprite(list, "wall", -100 - step.grow, -60 - step.grow, 900 + step.grow, 500 + step.grow, step.tint);
+        AddSprite(list, "arrow", 300, 200, 340, 220, tinted);
+        const std::size_t written = parts.written(), scaled = parts.scaled();
+        const std::vector<std::uint32_t> own = Draw(list, true);
+        EXPECT_EQ(parts.written(), written + (step.written ? 1 : 0));
+        EXPECT_EQ(parts.scaled(), scaled + (step.grow != last ? 1 : 0));
+        last = step.grow;
+        surface_->frame().setOwnBlits(false);
+        const std::vector<std::uint32_t> bySdl = Draw(list, true);
+        surface_->frame().setOwnBlits(true);
+        int differing = 0;
+        for (std::size_t i = 0; i < own.size(); ++i) differing += own[i] != bySdl[i];
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 // The sampling itself, against SDL scaling a whole image into a texture of
 // the drawn size: the same texels exactly, for any part of it, split into
 // bands on helper threads or not.

@@ -416,7 +416,17 @@ void FrameRenderer::DrawTriangles(const DrawList& list, const DrawCommand& comma
         copy.dst = quad.dst;
         bool opaque = opaqueImage, tinted = true;
         if (copyable && texture) {
-            copy = CopySource(command.texture, texture, quad.orientation, quad.dst);
+            // A large opaque image drawn as it is (a background) may be
+            // scaled straight into the window's pixels: what is queued before
+            // it lands first.
+            const DrawVertex& c = *quad.color;
+            const bool straight = surface_ && opaqueImage && c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255 &&
+                                  static_cast<double>(quad.dst.w) * quad.dst.h >= kLeastPartPixels;
+            if (straight) {
+                DrawGeometry(texture, idx + run, i - run);
+                run = i;
+            }
+            copy = CopySource(command.texture, texture, quad.orientation, quad.dst, straight);
         } else if (copyable && command.texture.empty() && sizedCopies_ && surface_ &&
                    OwnBlit(copy, *quad.color, true)) {
             // A plain box: its colour blended here, with no copy of it.
@@ -442,7 +452,10 @@ void FrameRenderer::DrawTriangles(const DrawList& list, const DrawCommand& comma
         const bool blend = !(opaque && quad.color->a == 255);
         DrawVertex mod = *quad.color;
         if (!tinted) mod.r = mod.g = mod.b = 255;
-        if (surface_ && OwnBlit(copy, mod, blend, ShownPieces(copy, command.firstIndex + i))) {
+        if (copy.written) {
+            ++ownBlitCount_;
+            ++drawCalls_;
+        } else if (surface_ && OwnBlit(copy, mod, blend, ShownPieces(copy, command.firstIndex + i))) {
             ++drawCalls_;
         } else {
             if (tinted) {
@@ -461,7 +474,7 @@ void FrameRenderer::DrawTriangles(const DrawList& list, const DrawCommand& comma
 }
 
 FrameRenderer::Copy FrameRenderer::CopySource(const std::string& image, SDL_Texture* upright, int orientation,
-                                              const SDL_FRect& dst) {
+                                              const SDL_FRect& dst, bool straight) {
     Copy copy;
     copy.dst = dst;
     SDL_Texture* source = upright;
@@ -493,10 +506,17 @@ FrameRenderer::Copy FrameRenderer::CopySource(const std::string& image, SDL_Text
             // cheaply by itself, without a texture each.
             const bool large = static_cast<double>(drawn.w) * drawn.h >= kLeastPartPixels;
             if (scaledParts_ && clip_ && large) {
-                const ScaledParts::Part part = parts_.Get(source, drawn, *clip_);
+                ScaledParts::Target target;
+                if (straight && surface_) {
+                    SDL_RenderFlush(renderer_);
+                    target = ScaledParts::Target{static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch,
+                                                 surface_->w, surface_->h, surface_->format->format};
+                }
+                const ScaledParts::Part part = parts_.Get(source, drawn, *clip_, target.pixels ? &target : nullptr);
                 if (part.texture) {
                     copy.texture = part.texture;
                     copy.part = true;
+                    copy.written = part.written;
                     copy.src = part.src;
                     copy.dst = SDL_FRect{static_cast<float>(part.dst.x), static_cast<float>(part.dst.y),
                                          static_cast<float>(part.dst.w), static_cast<float>(part.dst.h)};

@@ -78,11 +78,16 @@ private:
         bool part = false;
         SDL_Rect src{};
         SDL_FRect dst{};
+        bool written = false;  // drawn into the window's pixels already
     };
     // The copy that draws `image` into `dst` with the image in `orientation`
     // (see TextureCache::Oriented); no texture when the quad is left to SDL's
     // geometry (upright at the image's own size, or scaled by SDL).
-    Copy CopySource(const std::string& image, SDL_Texture* upright, int orientation, const SDL_FRect& dst);
+    // `straight`: an opaque copy with no colour or alpha applied, after
+    // everything queued before it, which a part may write into the window's
+    // pixels itself.
+    Copy CopySource(const std::string& image, SDL_Texture* upright, int orientation, const SDL_FRect& dst,
+                    bool straight = false);
     void DrawGeometry(SDL_Texture* texture, const std::int32_t* indices, std::uint32_t count);
     // The surface drawn into when its pixels may be written here, else nullptr.
     SDL_Surface* OwnBlitSurface();

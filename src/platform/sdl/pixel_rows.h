@@ -9,17 +9,20 @@
 // next blend reads them back.
 //
 // Each operation has a plain path and, where the target has SSE2 (the
-// baseline on x86-64), a vector path; Path::Fastest is the vector one where
-// it is compiled in. Both give the same bits.
+// baseline on x86-64), a vector path; the blends also have a wide one of
+// eight pixels a step on CPUs with AVX2 (asked at run time). Path::Fastest
+// is the widest the build and the CPU have. All give the same bits.
 
 #include <cstdint>
 
 namespace ac::sdl::pixels {
 
-enum class Path : std::uint8_t { Plain, Vector, Fastest };
+enum class Path : std::uint8_t { Plain, Vector, Wide, Fastest };
 
 // Whether this build has the vector path (else Vector runs the plain one).
 bool HasVector();
+// Whether the blends' wide path runs here (else Wide runs the vector one).
+bool HasWide();
 
 struct Rows {
     const std::uint32_t* src = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/sdl/scaled_parts.h"
 
+#include "platform/sdl/pixel_rows.h"
 #include "platform/sdl/sized_textures.h"
 
 #include <SDL.h>
@@ -27,9 +28,11 @@ constexpr std::size_t kSplitPixels = std::size_t{256} << 10;
 
 }  // namespace
 
-// A few threads that help scale one large part, each taking bands of rows
-// while the drawing thread takes them too. Run returns when all bands are
-// done and no helper still holds the work (it may be gone after Run).
+// A few threads that scale one large part, each taking bands of rows, while
+// the drawing thread waits: its time is the frame's, and these passes
+// over a whole window are what it would spend most of it on. Run returns
+// when all bands are done and no helper still holds the work (it may be
+// gone after Run).
 class ScaledParts::Helpers {
 public:
     explicit Helpers(int count) {
@@ -53,7 +56,6 @@ public:
             ++generation_;
         }
         wake_.notify_all();
-        Take(work, bands);
         std::unique_lock lock(mutex_);
         done_.wait(lock, [&] { return finished_ == bands_ && busy_ == 0; });
         work_ = nullptr;
@@ -244,7 +246,8 @@ ScaledParts::Slot* ScaledParts::SlotFor(const Content& content, std::uint32_t fo
     return &slots_.back();
 }
 
-ScaledParts::Part ScaledParts::Get(SDL_Texture* source, const SDL_Rect& drawn, const SDL_Rect& clip) {
+ScaledParts::Part ScaledParts::Get(SDL_Texture* source, const SDL_Rect& drawn, const SDL_Rect& clip,
+                                   const Target* into) {
     Part out;
     SDL_Rect part{};
     if (!source || drawn.w <= 0 || drawn.h <= 0 || !SDL_IntersectRect(&drawn, &clip, &part)) return out;
@@ -260,7 +263,12 @@ ScaledParts::Part ScaledParts::Get(SDL_Texture* source, const SDL_Rect& drawn, c
     // Taken for this frame: no other part gets it, and making room for the
     // texels below leaves it alone.
     slot->lastUsed = frame_;
-    if (slot->content == content) {
+    const bool same = slot->content == content;
+    // Written into the target too when it lies inside it, and when resting
+    // only if the part's texels can be read back where they are kept.
+    const bool write = into && into->pixels && into->format == format && part.x >= 0 && part.y >= 0 &&
+                       part.x + part.w <= into->w && part.y + part.h <= into->h && (!same || LockReadsTexels(format));
+    if (same && !write) {
         ++reused_;
     } else {
         // A streaming source's texels are there to read in place; any other
@@ -268,12 +276,12 @@ ScaledParts::Part ScaledParts::Get(SDL_Texture* source, const SDL_Rect& drawn, c
         const std::uint32_t* texels = nullptr;
         int texelPitch = w * 4;
         bool locked = false;
-        if (access == SDL_TEXTUREACCESS_STREAMING && LockReadsTexels(format)) {
+        if (!same && access == SDL_TEXTUREACCESS_STREAMING && LockReadsTexels(format)) {
             void* pixels = nullptr;
             locked = SDL_LockTexture(source, nullptr, &pixels, &texelPitch) == 0;
             texels = static_cast<const std::uint32_t*>(pixels);
         }
-        if (!locked) {
+        if (!same && !locked) {
             const Texels* read = TexelsOf(source, format, w, h);
             if (!read) return out;
             texels = read->data.data();
@@ -284,24 +292,52 @@ ScaledParts::Part ScaledParts::Get(SDL_Texture* source, const SDL_Rect& drawn, c
         int pitch = 0;
         if (SDL_LockTexture(slot->texture, &area, &pixels, &pitch) != 0) {
             if (locked) SDL_UnlockTexture(source);
-            return out;
+            if (same) ++reused_;
+            return same ? Part{slot->texture, area, part, false} : out;
         }
         auto* to = static_cast<std::uint32_t*>(pixels);
+        std::uint32_t* target = nullptr;
+        if (write) {
+            target = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(into->pixels) +
+                                                      static_cast<std::ptrdiff_t>(part.y) * into->pitch) +
+                     part.x;
+        }
         const int x = part.x - drawn.x, y = part.y - drawn.y;
+        // Rows [first, end) of the part: scaled when it changed, then copied
+        // into the target while they are still in the cache.
+        const auto rows = [&](int first, int end) {
+            end = std::min(end, part.h);
+            if (!same)
+                ScaleRows(texels, texelPitch, w, h, drawn.w, drawn.h, x, y, part.w, part.h, to, pitch, first, end);
+            if (!target || first >= end) return;
+            pixels::Rows copy;
+            copy.src = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(to) +
+                                                              static_cast<std::ptrdiff_t>(first) * pitch);
+            copy.srcPitch = pitch;
+            copy.dst = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(target) +
+                                                        static_cast<std::ptrdiff_t>(first) * into->pitch);
+            copy.dstPitch = into->pitch;
+            copy.width = part.w;
+            copy.height = end - first;
+            pixels::Copy(copy);
+        };
         if (helperCount_ > 0 && static_cast<std::size_t>(part.w) * static_cast<std::size_t>(part.h) >= kSplitPixels) {
             if (!helpers_) helpers_ = std::make_unique<Helpers>(helperCount_);
-            const std::function<void(int)> band = [&](int b) {
-                ScaleRows(texels, texelPitch, w, h, drawn.w, drawn.h, x, y, part.w, part.h, to, pitch, b * kBandRows,
-                          (b + 1) * kBandRows);
-            };
+            const std::function<void(int)> band = [&](int b) { rows(b * kBandRows, (b + 1) * kBandRows); };
             helpers_->Run((part.h + kBandRows - 1) / kBandRows, band);
         } else {
-            ScaleNearest(texels, texelPitch, w, h, drawn.w, drawn.h, x, y, part.w, part.h, to, pitch);
+            rows(0, part.h);
         }
         SDL_UnlockTexture(slot->texture);
         if (locked) SDL_UnlockTexture(source);
-        slot->content = content;
-        ++scaled_;
+        if (same) {
+            ++reused_;
+        } else {
+            slot->content = content;
+            ++scaled_;
+        }
+        out.written = target != nullptr;
+        written_ += out.written ? 1 : 0;
     }
     out.texture = slot->texture;
     out.src = SDL_Rect{0, 0, part.w, part.h};

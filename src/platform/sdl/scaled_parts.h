@@ -39,11 +39,20 @@ public:
     ScaledParts(const ScaledParts&) = delete;
     ScaledParts& operator=(const ScaledParts&) = delete;
 
-    // What to copy: `src` of `texture` (at its own size) to `dst`.
+    // What to copy: `src` of `texture` (at its own size) to `dst`; when
+    // `written`, the part is in the target's pixels already.
     struct Part {
         SDL_Texture* texture = nullptr;
         SDL_Rect src{};
         SDL_Rect dst{};
+        bool written = false;
+    };
+    // Pixels a part may be written into directly (the window's), w x h of
+    // `format` in rows of `pitch` bytes.
+    struct Target {
+        std::uint32_t* pixels = nullptr;
+        int pitch = 0, w = 0, h = 0;
+        std::uint32_t format = 0;
     };
     // All of `source` drawn over `drawn` (window pixels), the part of it
     // inside `clip`. No texture: nothing of it is inside, the source is not
@@ -52,7 +61,13 @@ public:
     // source's format; the caller sets colour, alpha and blend mode per draw
     // as for the source. Each call takes a texture of its own until
     // EndFrame.
-    Part Get(SDL_Texture* source, const SDL_Rect& drawn, const SDL_Rect& clip);
+    // With `into` (for a part drawn as an opaque copy, no colour or alpha
+    // applied) the part is also written there, when it lies inside and has
+    // the target's format: a large part is scaled and copied there band by
+    // band on the helper threads, each band while it is still in the cache,
+    // and a part that rests is copied there by them the same way, so that
+    // the drawing thread makes no full pass over the window for it.
+    Part Get(SDL_Texture* source, const SDL_Rect& drawn, const SDL_Rect& clip, const Target* into = nullptr);
 
     void Clear();
     // Call once per frame, after drawing.
@@ -61,6 +76,7 @@ public:
     std::size_t scaled() const { return scaled_; }      // parts scaled so far
     std::size_t reused() const { return reused_; }      // parts drawn again as they were
     std::size_t readBack() const { return readBack_; }  // images whose texels were read back
+    std::size_t written() const { return written_; }    // parts written into a target
     std::size_t bytes() const { return bytes_; }        // texels kept and part textures
     // Whether a streaming texture of `format` lends its texels on a lock
     // (tried once per format).
@@ -114,7 +130,7 @@ private:
     std::unordered_map<std::uint32_t, bool> lockReads_;  // by format
     std::vector<Slot> slots_;
     std::size_t bytes_ = 0;
-    std::size_t scaled_ = 0, reused_ = 0, readBack_ = 0;
+    std::size_t scaled_ = 0, reused_ = 0, readBack_ = 0, written_ = 0;
     std::uint64_t frame_ = 1;
     bool readBackWorks_ = true;
     int helperCount_ = DefaultHelpers();
